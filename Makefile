@@ -1,0 +1,40 @@
+# Front door of the project. Every target installs what is missing first.
+JOBS    ?= $(shell nproc)
+CMAKE   ?= cmake
+GEN     := -G Ninja
+TEST_DIR  := build/test
+TSAN_DIR  := build/tsan
+REL_DIR   := build/release
+
+.PHONY: all setup build test test-asan test-tsan bench run clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+build: setup
+	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVU_SANITIZE=address -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+	$(CMAKE) --build $(TEST_DIR) -j $(JOBS)
+
+# Every test, in the AddressSanitizer + UndefinedBehaviorSanitizer build, then the
+# concurrency tests again in a ThreadSanitizer build of the core.
+test: test-asan test-tsan
+
+test-asan: build
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --no-tests=error
+
+test-tsan: setup
+	$(CMAKE) -S . -B $(TSAN_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVU_SANITIZE=thread -DVU_CONCURRENCY_TESTS_ONLY=ON -DVU_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+	$(CMAKE) --build $(TSAN_DIR) -j $(JOBS)
+	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS) --no-tests=ignore
+
+bench: setup
+	$(CMAKE) -S . -B $(REL_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DVU_SANITIZE=none -DVU_BUILD_TESTS=OFF
+	$(CMAKE) --build $(REL_DIR) -j $(JOBS) --target run_benchmarks
+
+run: setup
+	@echo "The sample application is not built yet: 'make run' will start it once it exists."
+
+clean:
+	rm -rf build
