@@ -33,7 +33,8 @@ U_NAMESPACE_END
 class CVUString
 {
 public:
-    enum CASE_MODE
+    // Any value other than 0 compares insensitively.
+    enum CASE_MODE : VU_INT32
     {
         CASE_SENSITIVE = 0,
         CASE_INSENSITIVE = 1

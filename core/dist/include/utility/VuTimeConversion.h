@@ -8,7 +8,8 @@
 class CVUTimeConversion
 {
 public:
-    enum FORMAT
+    // Any other value writes as FORMAT_HH_MM_SS and is refused by the parser.
+    enum FORMAT : VU_INT32
     {
         // "01:02:05": hours, minutes and seconds, each at least two digits.
         FORMAT_HH_MM_SS = 0,
