@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <unicode/locid.h>
+
 #include "utility/VuString.h"
 
 namespace
@@ -251,4 +253,43 @@ TEST(StringSearch, StreamOperators)
     nothing >> word;
     EXPECT_TRUE(word.IsEmpty());
     EXPECT_TRUE(nothing.fail());
+}
+
+TEST(StringSearch, InsensitiveModeFollowsIcuDefaultLocale)
+{
+    // Under a Turkish default locale, I lower-cases to a dotless i, so ASCII
+    // text must go through ICU there too.
+    const icu::Locale previous = icu::Locale::getDefault();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("tr", "TR"), status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    const int turkishCompare = CVUString("I").Compare(CVUString("i"), CVUString::CASE_INSENSITIVE);
+    const bool turkishContains = CVUString("TITLE").Contains(CVUString("it"), CVUString::CASE_INSENSITIVE);
+    const CVUString turkishLower = CVUString("I").ToLower();
+    icu::Locale::setDefault(previous, status);
+
+    EXPECT_NE(0, turkishCompare);
+    EXPECT_FALSE(turkishContains);
+    EXPECT_EQ(CVUString("\xC4\xB1"), turkishLower);
+
+    EXPECT_EQ(0, CVUString("I").Compare(CVUString("i"), CVUString::CASE_INSENSITIVE));
+    EXPECT_TRUE(CVUString("TITLE").Contains(CVUString("it"), CVUString::CASE_INSENSITIVE));
+}
+
+TEST(StringSearch, InsensitiveCompareAgreesWithLowerCasedCopies)
+{
+    const char* texts[] = {"", "a", "A", "abc", "ABD", "ab", "Zebra", "zebra", "[", "_", "a\xC3\x89", "A\xC3\xA9",
+                           "\xC3\x9F", "SS", "ss", "\xCE\xA3", "AbC1"};
+    for (const char* left : texts)
+    {
+        for (const char* right : texts)
+        {
+            const CVUString a(left);
+            const CVUString b(right);
+            const int expected = a.ToLower().Compare(b.ToLower());
+            const int actual = a.Compare(b, CVUString::CASE_INSENSITIVE);
+            EXPECT_EQ(expected < 0, actual < 0) << left << " / " << right;
+            EXPECT_EQ(expected == 0, actual == 0) << left << " / " << right;
+        }
+    }
 }
