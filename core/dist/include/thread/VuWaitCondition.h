@@ -13,7 +13,7 @@ class CVUWaitCondition
 {
 public:
     // The time-out that waits without limit.
-    static const VU_UINT64 WAIT_FOREVER = 0xFFFFFFFFull;
+    static constexpr VU_UINT64 WAIT_FOREVER = 0xFFFFFFFFull;
 
     CVUWaitCondition();
     virtual ~CVUWaitCondition();
