@@ -5,6 +5,7 @@
 #include <map>
 
 #include "utility/VuColor.h"
+#include "utility/VuString.h"
 
 namespace
 {
@@ -149,4 +150,12 @@ TEST(Color, NamedConstantsHaveCssValues)
     ExpectBytes(CVUColor::Seashell, 0xFF, 0xF5, 0xEE, 255);
     EXPECT_TRUE(CVUColor::Aqua == CVUColor::Cyan);
     EXPECT_TRUE(CVUColor::Fuchsia == CVUColor::Magenta);
+}
+
+TEST(Color, HexText)
+{
+    EXPECT_EQ(CVUString("#00000000"), CVUColor().ToHexString(CVUColor::RGBA));
+    EXPECT_EQ(CVUString("#FF0080FF"), CVUColor(1.5f, -0.2f, 0.5f, 1.0f).ToHexString(CVUColor::RGBA));
+    EXPECT_EQ(CVUString("#44332211"), CVUColor(0x11223344u, CVUColor::RGBA).ToHexString(CVUColor::ABGR));
+    EXPECT_EQ(CVUString("#0A0B0C0D"), CVUColor(10, 11, 12, 13).ToHexString(CVUColor::RGBA));
 }

@@ -4,6 +4,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+
+#include "utility/VuString.h"
 
 // The named colours are constant-initialised, so static initialisers in other
 // files may read them whatever order the files are initialised in.
@@ -256,6 +259,13 @@ unsigned int CVUColor::GetPackedColor(unsigned char red, unsigned int green, uns
     default:
         return 0;
     }
+}
+
+CVUString CVUColor::ToHexString(ByteOrder order) const
+{
+    char text[12];
+    snprintf(text, sizeof(text), "#%08X", GetPackedColor(order));
+    return CVUString(text);
 }
 
 bool CVUColor::IsVisible() const
