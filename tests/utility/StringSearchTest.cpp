@@ -293,3 +293,12 @@ TEST(StringSearch, InsensitiveCompareAgreesWithLowerCasedCopies)
         }
     }
 }
+
+TEST(StringSearch, PrintfStyleFormat)
+{
+    EXPECT_EQ(CVUString("x=42 y=1.50 s=\xC3\xA9t\xC3\xA9"), CVUString::Format("x=%d y=%.2f s=%s", 42, 1.5, "\xC3\xA9t\xC3\xA9"));
+    EXPECT_EQ(4u, CVUString::Format("%s", "\xC3\xA9t\xC3\xA9!").GetLength());
+    EXPECT_TRUE(CVUString::Format("%s", "").IsEmpty());
+    const std::string big(5000, 'z');
+    EXPECT_EQ(CVUString(big), CVUString::Format("%s", big.c_str()));
+}

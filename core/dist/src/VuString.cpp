@@ -1,6 +1,8 @@
 #include "utility/VuString.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <iostream>
@@ -1389,6 +1391,34 @@ CVUString CVUString::Arg(const CVUString& argument) const
     }
     result.append(source, copiedUpTo, std::string::npos);
     return CVUString(std::move(result));
+}
+
+CVUString CVUString::Format(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    CVUString result = FormatV(format, arguments);
+    va_end(arguments);
+    return result;
+}
+
+CVUString CVUString::FormatV(const char* format, va_list arguments)
+{
+    if (!format)
+    {
+        return EMPTY_STRING;
+    }
+    va_list measure;
+    va_copy(measure, arguments);
+    const int size = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (size <= 0)
+    {
+        return EMPTY_STRING;
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    std::vsnprintf(&text[0], static_cast<size_t>(size) + 1, format, arguments);
+    return CVUString(std::move(text));
 }
 
 std::ostream& operator<<(std::ostream& out, const CVUString& text)

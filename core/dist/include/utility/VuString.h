@@ -1,6 +1,7 @@
 #ifndef VUSTRING_H
 #define VUSTRING_H
 
+#include <cstdarg>
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
@@ -276,6 +277,15 @@ public:
 
     // Fills the lowest-numbered placeholder (%1 to %99) with the argument.
     CVUString Arg(const CVUString& argument) const;
+
+    // printf-style formatting (the process's C locale stays "C", so numbers
+    // use '.'); a null or failing format gives the empty string.
+    static CVUString Format(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 1, 2)))
+#endif
+        ;
+    static CVUString FormatV(const char* format, va_list arguments);
 
     // --- Numbers and booleans ---------------------------------------------
     // The value written by a default output string stream (classic locale).
