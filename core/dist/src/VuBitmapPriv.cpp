@@ -168,9 +168,11 @@ VU_UINT16 Get16bppColor(VU_16BPP_FORMATS eLayout, VU_UINT32 uPacked)
 
 VU_UINT32 GetFrom16bppColor(VU_16BPP_FORMATS eLayout, short nValue)
 {
+    // Each field lands at the top of its byte. (The 5-bit green of the 5-5-5 layout
+    // goes to bits 11-15; one bit lower it would come out at half intensity.)
     const VU_UINT32 v = static_cast<VU_UINT16>(nValue);
     if (eLayout == VU_16BPP_555_RED_LOW)
-        return (((v >> 10) & 0x1F) << 3) | (((v >> 5) & 0x1F) << 10) | ((v & 0x1F) << 19);
+        return (((v >> 10) & 0x1F) << 3) | (((v >> 5) & 0x1F) << 11) | ((v & 0x1F) << 19);
     return (((v >> 11) & 0x1F) << 3) | (((v >> 5) & 0x3F) << 10) | ((v & 0x1F) << 19);
 }
 
