@@ -390,24 +390,35 @@ void RowBlit(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, int
     typename D::Elem* pd = reinterpret_cast<typename D::Elem*>(pDest);
     const typename S::Elem* ps = reinterpret_cast<const typename S::Elem*>(pSrc);
     const VU_UINT32 g = uGlobalAlpha;
+    // One pixel: the key test where the routine has one, then the pair's operation.
+    auto pixel = [uKey, g](typename D::Elem* d, const typename S::Elem* s) {
+        const VU_UINT32 sv = S::Load(s);
+        if constexpr (TRANS)
+        {
+            if (P::KeyMatch(sv, uKey))
+                return;
+        }
+        if constexpr ((W == W_NONE && !BLEND) || W == W_GLOBAL_REPLACE)
+            D::Store(d, P::template Pixel<W, TRANS, BLEND>(sv, 0, g));
+        else
+            D::Store(d, P::template Pixel<W, TRANS, BLEND>(sv, D::Load(d), g));
+    };
+    // Adjacent pixels on both sides (the usual case for one-element pixels) get a
+    // unit-stride loop that the compiler can vectorise.
+    const bool bUnitStride = nDestXStep == 1 && nSrcXStep == 1;
     for (; nHeight > 0; --nHeight, pd += nDestYStep, ps += nSrcYStep)
     {
-        typename D::Elem* d = pd;
-        const typename S::Elem* s = ps;
-        for (int n = nWidth; n > 0; --n, d += nDestXStep, s += nSrcXStep)
+        if (bUnitStride)
         {
-            const VU_UINT32 sv = S::Load(s);
-            if constexpr (TRANS)
-            {
-                if (P::KeyMatch(sv, uKey))
-                    continue;
-            }
-            if constexpr (W == W_NONE && !BLEND)
-                D::Store(d, P::template Pixel<W, TRANS, BLEND>(sv, 0, g));
-            else if constexpr (W == W_GLOBAL_REPLACE)
-                D::Store(d, P::template Pixel<W, TRANS, BLEND>(sv, 0, g));
-            else
-                D::Store(d, P::template Pixel<W, TRANS, BLEND>(sv, D::Load(d), g));
+            for (int i = 0; i < nWidth; ++i)
+                pixel(pd + i, ps + i);
+        }
+        else
+        {
+            typename D::Elem* d = pd;
+            const typename S::Elem* s = ps;
+            for (int n = nWidth; n > 0; --n, d += nDestXStep, s += nSrcXStep)
+                pixel(d, s);
         }
     }
 }
