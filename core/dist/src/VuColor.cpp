@@ -4,6 +4,14 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <iomanip>
+#include <locale>
+#include <map>
+#include <sstream>
+
+#include "logging/VuLog.h"
+#include "utility/VuString.h"
 
 // The named colours are constant-initialised, so static initialisers in other
 // files may read them whatever order the files are initialised in.
@@ -163,6 +171,216 @@ VU_COLOR_CONSTANT CVUColor CVUColor::SlateGray(112, 128, 144, 255);
 VU_COLOR_CONSTANT CVUColor CVUColor::DarkSlateGray(47, 79, 79, 255);
 VU_COLOR_CONSTANT CVUColor CVUColor::Black(0, 0, 0, 255);
 
+namespace
+{
+const char *const LOG_TAG = "CVUColor";
+
+typedef std::map<CVUString, const CVUColor *> ColorMap;
+
+// The lower-case names of the constants. Built once, on first use, under the
+// one-time initialisation of the static, so concurrent first calls are safe.
+const ColorMap &GetColorMap()
+{
+    static const ColorMap colormap = {
+        {"transparent", &CVUColor::Transparent},
+        {"pink", &CVUColor::Pink},
+        {"lightpink", &CVUColor::LightPink},
+        {"hotpink", &CVUColor::HotPink},
+        {"deeppink", &CVUColor::DeepPink},
+        {"palevioletred", &CVUColor::PaleVioletRed},
+        {"mediumvioletred", &CVUColor::MediumVioletRed},
+        {"lightsalmon", &CVUColor::LightSalmon},
+        {"salmon", &CVUColor::Salmon},
+        {"darksalmon", &CVUColor::DarkSalmon},
+        {"lightcoral", &CVUColor::LightCoral},
+        {"indianred", &CVUColor::IndianRed},
+        {"crimson", &CVUColor::Crimson},
+        {"firebrick", &CVUColor::FireBrick},
+        {"darkred", &CVUColor::DarkRed},
+        {"red", &CVUColor::Red},
+        {"orangered", &CVUColor::OrangeRed},
+        {"tomato", &CVUColor::Tomato},
+        {"coral", &CVUColor::Coral},
+        {"darkorange", &CVUColor::DarkOrange},
+        {"orange", &CVUColor::Orange},
+        {"yellow", &CVUColor::Yellow},
+        {"lightyellow", &CVUColor::LightYellow},
+        {"lemonchiffon", &CVUColor::LemonChiffon},
+        {"lightgoldenrodyellow", &CVUColor::LightGoldenrodYellow},
+        {"papayawhip", &CVUColor::PapayaWhip},
+        {"moccasin", &CVUColor::Moccasin},
+        {"peachpuff", &CVUColor::PeachPuff},
+        {"palegoldenrod", &CVUColor::PaleGoldenrod},
+        {"khaki", &CVUColor::Khaki},
+        {"darkkhaki", &CVUColor::DarkKhaki},
+        {"gold", &CVUColor::Gold},
+        {"cornsilk", &CVUColor::Cornsilk},
+        {"blanchedalmond", &CVUColor::BlanchedAlmond},
+        {"bisque", &CVUColor::Bisque},
+        {"navajowhite", &CVUColor::NavajoWhite},
+        {"wheat", &CVUColor::Wheat},
+        {"burlywood", &CVUColor::BurlyWood},
+        {"tan", &CVUColor::Tan},
+        {"rosybrown", &CVUColor::RosyBrown},
+        {"sandybrown", &CVUColor::SandyBrown},
+        {"goldenrod", &CVUColor::Goldenrod},
+        {"darkgoldenrod", &CVUColor::DarkGoldenrod},
+        {"peru", &CVUColor::Peru},
+        {"chocolate", &CVUColor::Chocolate},
+        {"saddlebrown", &CVUColor::SaddleBrown},
+        {"sienna", &CVUColor::Sienna},
+        {"brown", &CVUColor::Brown},
+        {"maroon", &CVUColor::Maroon},
+        {"darkolivegreen", &CVUColor::DarkOliveGreen},
+        {"olive", &CVUColor::Olive},
+        {"olivedrab", &CVUColor::OliveDrab},
+        {"yellowgreen", &CVUColor::YellowGreen},
+        {"limegreen", &CVUColor::LimeGreen},
+        {"lime", &CVUColor::Lime},
+        {"lawngreen", &CVUColor::LawnGreen},
+        {"chartreuse", &CVUColor::Chartreuse},
+        {"greenyellow", &CVUColor::GreenYellow},
+        {"springgreen", &CVUColor::SpringGreen},
+        {"mediumspringgreen", &CVUColor::MediumSpringGreen},
+        {"lightgreen", &CVUColor::LightGreen},
+        {"palegreen", &CVUColor::PaleGreen},
+        {"darkseagreen", &CVUColor::DarkSeaGreen},
+        {"mediumseagreen", &CVUColor::MediumSeaGreen},
+        {"seagreen", &CVUColor::SeaGreen},
+        {"forestgreen", &CVUColor::ForestGreen},
+        {"green", &CVUColor::Green},
+        {"darkgreen", &CVUColor::DarkGreen},
+        {"mediumaquamarine", &CVUColor::MediumAquamarine},
+        {"aqua", &CVUColor::Aqua},
+        {"cyan", &CVUColor::Cyan},
+        {"lightcyan", &CVUColor::LightCyan},
+        {"paleturquoise", &CVUColor::PaleTurquoise},
+        {"aquamarine", &CVUColor::Aquamarine},
+        {"turquoise", &CVUColor::Turquoise},
+        {"mediumturquoise", &CVUColor::MediumTurquoise},
+        {"darkturquoise", &CVUColor::DarkTurquoise},
+        {"lightseagreen", &CVUColor::LightSeaGreen},
+        {"cadetblue", &CVUColor::CadetBlue},
+        {"darkcyan", &CVUColor::DarkCyan},
+        {"teal", &CVUColor::Teal},
+        {"lightsteelblue", &CVUColor::LightSteelBlue},
+        {"powderblue", &CVUColor::PowderBlue},
+        {"lightblue", &CVUColor::LightBlue},
+        {"skyblue", &CVUColor::SkyBlue},
+        {"lightskyblue", &CVUColor::LightSkyBlue},
+        {"deepskyblue", &CVUColor::DeepSkyBlue},
+        {"dodgerblue", &CVUColor::DodgerBlue},
+        {"cornflowerblue", &CVUColor::CornflowerBlue},
+        {"steelblue", &CVUColor::SteelBlue},
+        {"royalblue", &CVUColor::RoyalBlue},
+        {"blue", &CVUColor::Blue},
+        {"mediumblue", &CVUColor::MediumBlue},
+        {"darkblue", &CVUColor::DarkBlue},
+        {"navy", &CVUColor::Navy},
+        {"midnightblue", &CVUColor::MidnightBlue},
+        {"lavender", &CVUColor::Lavender},
+        {"thistle", &CVUColor::Thistle},
+        {"plum", &CVUColor::Plum},
+        {"violet", &CVUColor::Violet},
+        {"orchid", &CVUColor::Orchid},
+        {"fuchsia", &CVUColor::Fuchsia},
+        {"magenta", &CVUColor::Magenta},
+        {"mediumorchid", &CVUColor::MediumOrchid},
+        {"mediumpurple", &CVUColor::MediumPurple},
+        {"blueviolet", &CVUColor::BlueViolet},
+        {"darkviolet", &CVUColor::DarkViolet},
+        {"darkorchid", &CVUColor::DarkOrchid},
+        {"darkmagenta", &CVUColor::DarkMagenta},
+        {"purple", &CVUColor::Purple},
+        {"indigo", &CVUColor::Indigo},
+        {"darkslateblue", &CVUColor::DarkSlateBlue},
+        {"rebeccapurple", &CVUColor::RebeccaPurple},
+        {"slateblue", &CVUColor::SlateBlue},
+        {"mediumslateblue", &CVUColor::MediumSlateBlue},
+        {"white", &CVUColor::White},
+        {"snow", &CVUColor::Snow},
+        {"honeydew", &CVUColor::Honeydew},
+        {"mintcream", &CVUColor::MintCream},
+        {"azure", &CVUColor::Azure},
+        {"aliceblue", &CVUColor::AliceBlue},
+        {"ghostwhite", &CVUColor::GhostWhite},
+        {"whitesmoke", &CVUColor::WhiteSmoke},
+        {"seashell", &CVUColor::Seashell},
+        {"beige", &CVUColor::Beige},
+        {"oldlace", &CVUColor::OldLace},
+        {"floralwhite", &CVUColor::FloralWhite},
+        {"ivory", &CVUColor::Ivory},
+        {"antiquewhite", &CVUColor::AntiqueWhite},
+        {"linen", &CVUColor::Linen},
+        {"lavenderblush", &CVUColor::LavenderBlush},
+        {"mistyrose", &CVUColor::MistyRose},
+        {"gainsboro", &CVUColor::Gainsboro},
+        {"lightgrey", &CVUColor::LightGrey},
+        {"silver", &CVUColor::Silver},
+        {"darkgray", &CVUColor::DarkGray},
+        {"gray", &CVUColor::Gray},
+        {"dimgray", &CVUColor::DimGray},
+        {"lightslategray", &CVUColor::LightSlateGray},
+        {"slategray", &CVUColor::SlateGray},
+        {"darkslategray", &CVUColor::DarkSlateGray},
+        {"black", &CVUColor::Black},
+    };
+    return colormap;
+}
+} // namespace
+
+CVUColor CVUColor::GetColorByName(const CVUString &name, bool *error)
+{
+    if (name.IsEmpty())
+    {
+        if (error != nullptr)
+        {
+            *error = true;
+        }
+        else
+        {
+            VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, "Empty color provided. Returing 'Black' instead.",
+                  VU_LOG_SEVERITY_WARNING);
+        }
+        return Black;
+    }
+    const ColorMap &colormap = GetColorMap();
+    if (name.At(0) == '#')
+    {
+        // "#RRGGBBAA": cut after eight characters, padded with F on the
+        // right; the digits are read as far as they go (never a failure).
+        std::string digits = name.ToStdString().substr(1);
+        if (digits.size() != 8)
+        {
+            digits.resize(8, 'F');
+        }
+        std::istringstream in(digits);
+        in.imbue(std::locale::classic());
+        unsigned int packed = 0;
+        in >> std::hex >> packed;
+        if (in.fail())
+        {
+            packed = 0;
+        }
+        return CVUColor(packed, RGBA);
+    }
+    const ColorMap::const_iterator found = colormap.find(name.ToLower());
+    if (found != colormap.end())
+    {
+        return *found->second;
+    }
+    if (error != nullptr)
+    {
+        *error = true;
+    }
+    else
+    {
+        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, "Could not find '%s', color. Returing 'Black' instead.",
+              VU_LOG_SEVERITY_WARNING, name.GetData());
+    }
+    return Black;
+}
+
 CVUColor::CVUColor(unsigned int packed, ByteOrder order)
 {
     SetColor(packed, order);
@@ -256,6 +474,13 @@ unsigned int CVUColor::GetPackedColor(unsigned char red, unsigned int green, uns
     default:
         return 0;
     }
+}
+
+CVUString CVUColor::ToHexString(ByteOrder order) const
+{
+    char text[12];
+    snprintf(text, sizeof(text), "#%08X", GetPackedColor(order));
+    return CVUString(text);
 }
 
 bool CVUColor::IsVisible() const
