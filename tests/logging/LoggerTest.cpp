@@ -41,14 +41,14 @@ TEST(Logger, DisabledLoggingWritesNothingAndEnablingGivesAFreshDefaultPolicy)
 {
     CVULogger::SetLoggingEnabled(false);
     EXPECT_FALSE(CVULogger::IsLoggingEnabled());
-    EXPECT_FALSE(CVULoggerPriv::GetPolicy());
+    EXPECT_FALSE(CVULogger::GetLogPolicy());
     StderrCapture capture;
     // A disabled logger reads no argument.
     VuLog("/src/foo", "f", 1, "Foo", "%s", VU_LOG_SEVERITY_ERROR, reinterpret_cast<const char*>(16));
     EXPECT_EQ("", capture.Finish());
 
     CVULogger::SetLoggingEnabled(true);
-    CVULoggerPriv::PolicyPtr policy = CVULoggerPriv::GetPolicy();
+    CVUSharedPtr<CVULogPolicy> policy = CVULogger::GetLogPolicy();
     ASSERT_TRUE(policy);
     EXPECT_TRUE(policy->IsWriteDirectEnabled());
     StderrCapture capture2;
