@@ -39,6 +39,8 @@ TEST(Logger, DefaultPolicyWritesOneLinePerMessageToStandardError)
 
 TEST(Logger, DisabledLoggingWritesNothingAndEnablingGivesAFreshDefaultPolicy)
 {
+    CVUSharedPtr<CLogTestPolicy> custom(new CLogTestPolicy());
+    CVULogger::SetLogPolicy(custom);
     CVULogger::SetLoggingEnabled(false);
     EXPECT_FALSE(CVULogger::IsLoggingEnabled());
     EXPECT_FALSE(CVULogger::GetLogPolicy());
@@ -50,6 +52,8 @@ TEST(Logger, DisabledLoggingWritesNothingAndEnablingGivesAFreshDefaultPolicy)
     CVULogger::SetLoggingEnabled(true);
     CVUSharedPtr<CVULogPolicy> policy = CVULogger::GetLogPolicy();
     ASSERT_TRUE(policy);
+    EXPECT_TRUE(policy != custom);
+    EXPECT_EQ(1u, custom.GetUseCount());  // the logger let it go
     EXPECT_TRUE(policy->IsWriteDirectEnabled());
     StderrCapture capture2;
     VuLog("/src/foo", "f", 1, "Foo", "y", VU_LOG_SEVERITY_INFO);
