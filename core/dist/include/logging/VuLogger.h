@@ -1,0 +1,38 @@
+#ifndef VULOGGER_H
+#define VULOGGER_H
+
+#include <cstdarg>
+
+#include "logging/VuLog.h"
+
+class CVULogPolicy;
+
+// The process-wide logger front end. Constructing one with the log arguments writes
+// one message through the current log policy; all its state is static and lives in
+// function-local statics, so that it works from other files' static initialisers.
+class CVULogger
+{
+public:
+    CVULogger();
+    CVULogger(const CVUString& file, const CVUString& function, unsigned int line, const CVUString& tag,
+              const CVUString& format, VU_LOG_SEVERITY severity, ...);
+    CVULogger(const CVUString& file, const CVUString& function, unsigned int line, const CVUString& tag,
+              const CVUString& format, VU_LOG_SEVERITY severity, va_list arguments);
+    ~CVULogger();
+
+    // The current local time as HH:MM:SS.
+    CVUString GetTime() const;
+
+    // Enabling creates a default policy when none is current; disabling releases it.
+    static void SetLoggingEnabled(bool enabled);
+    static bool IsLoggingEnabled();
+
+private:
+    CVULogger(const CVULogger&) = delete;
+    CVULogger& operator=(const CVULogger&) = delete;
+
+    void Init(const CVUString& file, const CVUString& function, unsigned int line, const CVUString& tag,
+              const CVUString& format, VU_LOG_SEVERITY severity, va_list arguments);
+};
+
+#endif
