@@ -43,3 +43,8 @@ if(VU_BUILD_TESTS AND NOT VU_CONCURRENCY_TESTS_ONLY)
       COMMAND ${Python3_EXECUTABLE} ${VU_GL_DATA_DIR}/generate_gl_tables.py --check)
   endif()
 endif()
+
+# The GL benchmark times CVUGL::Init on a headless EGL context.
+if(TARGET bench_gl_GLCallBench)
+  target_link_libraries(bench_gl_GLCallBench PRIVATE PkgConfig::EGL)
+endif()

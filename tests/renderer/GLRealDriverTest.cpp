@@ -68,3 +68,23 @@ TEST(GLRealDriver, NoCurrentContextGivesNoSurface)
     EXPECT_EQ(1, log.Count("Unable to initialize VuGL Wrangler"));
     EXPECT_FALSE(CVUGL::CurrentAPI.bInitialized);
 }
+
+TEST(GLRealDriver, SurfacelessFixtureDrawsIntoItsFramebuffer)
+{
+    CVUTestGLContext context(16, 8, false);
+    ASSERT_TRUE(context.IsValid()) << context.GetError();
+    EXPECT_FALSE(context.UsesPbuffer());
+    CVUSurface::Config config = {16, 8, 32, false, nullptr};
+    std::unique_ptr<CVUSurface> surface(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
+    ASSERT_NE(nullptr, surface);
+    GLint framebuffer = 0;
+    VuGLGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    EXPECT_NE(0, framebuffer);
+    VuGLClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    VuGLClear(GL_COLOR_BUFFER_BIT);
+    unsigned char pixel[4] = {0, 0, 0, 0};
+    VuGLReadPixels(15, 7, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(0, pixel[0]);
+    EXPECT_EQ(255, pixel[2]);
+    CVUGL::CurrentAPI = CVUGL::API();
+}

@@ -79,22 +79,22 @@ TEST(Surface, GLSurfaceRunsTheLoaderAndForcesDepth32)
     EXPECT_TRUE(CVUGL::CurrentAPI.bInitialized) << "deleting the surface leaves the table loaded";
 }
 
-TEST(Surface, ErrorsLeftByTheLoadAreReportedUnderTheSurfaceLabel)
+TEST(Surface, ErrorsLeftAfterTheLoadAreReportedUnderTheSurfaceLabel)
 {
     CVUFakeGL fake;
     CVUTestLogCapture log;
     fake.version = "OpenGL ES 2.0";
-    // Unknown query name: the fake raises GL_INVALID_ENUM at the first glGetString
-    // of the extension list, which the loader drains itself; add one for the surface.
-    CVUSurface::Config config = MakeConfig(8, 8, 32);
     fake.extensionString = "GL_OES_depth_texture";
-    fake.pendingErrors = {};
+    // The loader checks errors after each of its five queries; an error that turns
+    // up only afterwards is left to the surface's own check (the sixth call).
+    fake.errorAtGetErrorCall = {{6, GL_OUT_OF_MEMORY}};
+    CVUSurface::Config config = MakeConfig(8, 8, 32);
     std::unique_ptr<CVUSurface> surface(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
     ASSERT_NE(nullptr, surface);
-    fake.pendingErrors = {GL_OUT_OF_MEMORY};
-    CVUGL::CheckError("CVUSurfaceGLES::OpenglInitDisplay");
-    EXPECT_EQ(1, log.Count("CVUSurfaceGLES::OpenglInitDisplay: GL_OUT_OF_MEMORY: There is not enough memory left to "
-                           "execute the command."));
+    EXPECT_EQ(7, fake.getErrorCalls);
+    EXPECT_EQ(std::vector<std::string>{"CVUSurfaceGLES::OpenglInitDisplay: GL_OUT_OF_MEMORY: There is not enough "
+                                       "memory left to execute the command."},
+              log.Texts(VU_LOG_SEVERITY_ERROR));
 }
 
 TEST(Surface, FailedLoaderGivesNoSurface)

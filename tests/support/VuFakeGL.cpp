@@ -62,6 +62,9 @@ void GL_APIENTRY FakeGetIntegerv(GLenum name, GLint *data)
 GLenum GL_APIENTRY FakeGetError()
 {
     ++g_pFake->getErrorCalls;
+    auto late = g_pFake->errorAtGetErrorCall.find(g_pFake->getErrorCalls);
+    if (late != g_pFake->errorAtGetErrorCall.end())
+        g_pFake->pendingErrors.push_back(late->second);
     if (g_pFake->pendingErrors.empty())
         return GL_NO_ERROR;
     GLenum code = g_pFake->pendingErrors.front();

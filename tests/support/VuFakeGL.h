@@ -2,6 +2,7 @@
 #define VUFAKEGL_H
 
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     bool nullExtensionString = false;
     std::vector<std::string> indexedExtensions;  // indexed form (GL_NUM_EXTENSIONS, glGetStringi)
     std::deque<unsigned int> pendingErrors;  // returned by glGetError, then 0
+    // Errors that turn up at a given glGetError call (1 = the first call), as if
+    // raised by the driver in between: for tests of who drains what.
+    std::map<int, unsigned int> errorAtGetErrorCall;
     std::set<std::string> missing;           // commands the fake driver lacks
 
     // Record.

@@ -19,7 +19,7 @@ std::string EglError(const char *what)
 }
 }
 
-CVUTestGLContext::CVUTestGLContext(int width, int height)
+CVUTestGLContext::CVUTestGLContext(int width, int height, bool usePbuffer)
     : m_nWidth(width)
     , m_nHeight(height)
     , m_nClientVersion(0)
@@ -31,7 +31,7 @@ CVUTestGLContext::CVUTestGLContext(int width, int height)
     , m_uColorRenderbuffer(0)
     , m_uDepthRenderbuffer(0)
 {
-    if (!Create())
+    if (!Create(usePbuffer))
         Destroy();
 }
 
@@ -40,7 +40,7 @@ CVUTestGLContext::~CVUTestGLContext()
     Destroy();
 }
 
-bool CVUTestGLContext::Create()
+bool CVUTestGLContext::Create(bool usePbuffer)
 {
     PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -70,10 +70,11 @@ bool CVUTestGLContext::Create()
     const EGLint pbufferConfig[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
                                     EGL_DEPTH_SIZE, 24, EGL_NONE};
-    const EGLint anyConfig[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
+    // Surface type 0: any configuration, also one that serves no surface at all.
+    const EGLint anyConfig[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
-    bool pbuffer = eglChooseConfig(m_display, pbufferConfig, &config, 1, &count) && count > 0;
+    bool pbuffer = usePbuffer && eglChooseConfig(m_display, pbufferConfig, &config, 1, &count) && count > 0;
     if (!pbuffer && !(eglChooseConfig(m_display, anyConfig, &config, 1, &count) && count > 0))
     {
         m_error = EglError("eglChooseConfig");

@@ -17,7 +17,8 @@
 class CVUTestGLContext
 {
 public:
-    explicit CVUTestGLContext(int width = 64, int height = 64);
+    // usePbuffer false goes straight to the surfaceless + framebuffer-object form.
+    explicit CVUTestGLContext(int width = 64, int height = 64, bool usePbuffer = true);
     ~CVUTestGLContext();
 
     bool IsValid() const { return m_context != EGL_NO_CONTEXT && m_bCurrent; }
@@ -39,7 +40,7 @@ private:
     CVUTestGLContext(const CVUTestGLContext &) = delete;
     CVUTestGLContext &operator=(const CVUTestGLContext &) = delete;
 
-    bool Create();
+    bool Create(bool usePbuffer);
     bool CreateFramebuffer();
     void Destroy();
 
