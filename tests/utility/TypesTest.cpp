@@ -10,3 +10,9 @@ TEST(Types, FixedWidthAliasesHaveTheirSizes)
     EXPECT_EQ(8u, sizeof(VU_UID));
     EXPECT_EQ(4u, sizeof(VU_FLOAT));
 }
+
+TEST(Types, NullPointerAlias)
+{
+    const char* pointer = VU_NULL;
+    EXPECT_EQ(nullptr, pointer);
+}

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "logging/VuLogLinesCache.h"
+#include "logging/VuLoggingThread.h"
 #include "logging/VuStatementBuilder.h"
 
 const char* const CVULogPolicy::PROP_REPORT_TIME_STAMP = "REPORT_TIME_STAMP";
@@ -398,10 +399,32 @@ bool CVULogPolicy::HasLoggingThread() const
 
 void CVULogPolicy::EnsureLoggingThread()
 {
-    // The logging thread arrives with the threads; until then queued records wait
-    // for FlushLogQueue.
+    if (m_pLoggingThread.Load() != nullptr || m_bRetired)
+        return;
+    // Checked again under the lock: a policy has at most one logging thread.
+    if (!m_threadMutex.Lock())
+        return;
+    if (m_pLoggingThread.Load() == nullptr && !m_bRetired)
+    {
+        CVULoggingThread* thread = new CVULoggingThread(this);
+        if (thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING))
+            m_pLoggingThread = thread;
+        else
+            delete thread;
+    }
+    m_threadMutex.Unlock();
 }
 
-void CVULogPolicy::StopLoggingThread(bool)
+void CVULogPolicy::StopLoggingThread(bool join)
 {
+    CVUAutoMutex lock(m_threadMutex);
+    CVULoggingThread* thread = m_pLoggingThread.Load();
+    if (thread == nullptr)
+        return;
+    thread->StopLogging();
+    if (!join || thread->GetThreadId() == CVUThread::GetCurrentThreadId())
+        return;
+    thread->WaitUntilEnded();
+    m_pLoggingThread = nullptr;
+    delete thread;
 }

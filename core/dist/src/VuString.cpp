@@ -1,12 +1,15 @@
 #include "utility/VuString.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <iostream>
 #include <iterator>
 #include <vector>
 
+#include <unicode/locid.h>
 #include <unicode/stringpiece.h>
 #include <unicode/unistr.h>
 #include <utf8cpp/utf8/unchecked.h>
@@ -291,11 +294,6 @@ CVUString::ConstIteratorPriv::ConstIteratorPriv()
 {
 }
 
-CVUString::ConstIteratorPriv::ConstIteratorPriv(const CVUString& string, const char* position)
-    : m_begin(string.GetData()), m_end(m_begin + string.GetSizeInBytes()), m_position(position)
-{
-}
-
 CVUString::ConstIteratorPriv::ConstIteratorPriv(const CVUString& string, VU_UINT32 index)
     : m_begin(string.GetData()), m_end(m_begin + string.GetSizeInBytes()), m_position(m_begin)
 {
@@ -304,106 +302,20 @@ CVUString::ConstIteratorPriv::ConstIteratorPriv(const CVUString& string, VU_UINT
     m_position = vuro_private::GetBaseAddress(m_begin, m_end, m_begin, steps);
 }
 
-VU_UINT32 CVUString::ConstIteratorPriv::operator*() const
+VU_UINT32 CVUString::ConstIteratorPriv::DecodeMultiByte() const
 {
     return vuro_private::Decode(m_begin, m_end, m_position);
 }
 
-CVUString::ConstIteratorPriv& CVUString::ConstIteratorPriv::operator++()
+void CVUString::ConstIteratorPriv::StepMultiByte()
 {
     m_position = vuro_private::StepForward(m_position, m_end);
-    return *this;
 }
 
 CVUString::ConstIteratorPriv& CVUString::ConstIteratorPriv::operator--()
 {
     m_position = vuro_private::StepBack(m_begin, m_position);
     return *this;
-}
-
-CVUString::ConstIterator::ConstIterator() : m_priv()
-{
-}
-
-CVUString::ConstIterator::ConstIterator(const CVUString& string, VU_UINT32 index) : m_priv(string, index)
-{
-}
-
-CVUString::ConstIterator::ConstIterator(const CVUString& string, int index)
-    : m_priv(string, static_cast<VU_UINT32>(index))
-{
-}
-
-CVUString::ConstIterator::ConstIterator(const CVUString& string, const char* position) : m_priv(string, position)
-{
-}
-
-CVUString::ConstIterator::ConstIterator(const ConstIterator& other) : m_priv(other.m_priv)
-{
-}
-
-CVUString::ConstIterator::~ConstIterator()
-{
-}
-
-CVUString::ConstIterator& CVUString::ConstIterator::operator=(const ConstIterator& other)
-{
-    if (this != &other)
-    {
-        m_priv = other.m_priv;
-    }
-    return *this;
-}
-
-VU_UINT32 CVUString::ConstIterator::operator*() const
-{
-    return *m_priv;
-}
-
-CVUString::ConstIterator& CVUString::ConstIterator::operator++()
-{
-    ++m_priv;
-    return *this;
-}
-
-CVUString::ConstIterator CVUString::ConstIterator::operator++(int)
-{
-    ConstIterator copy(*this);
-    ++m_priv;
-    return copy;
-}
-
-CVUString::ConstIterator& CVUString::ConstIterator::operator--()
-{
-    --m_priv;
-    return *this;
-}
-
-CVUString::ConstIterator CVUString::ConstIterator::operator--(int)
-{
-    ConstIterator copy(*this);
-    --m_priv;
-    return copy;
-}
-
-bool CVUString::ConstIterator::operator==(const ConstIterator& other) const
-{
-    return m_priv == other.m_priv;
-}
-
-bool CVUString::ConstIterator::operator!=(const ConstIterator& other) const
-{
-    return m_priv != other.m_priv;
-}
-
-bool CVUString::ConstIterator::operator<(const ConstIterator& other) const
-{
-    return m_priv.m_position < other.m_priv.m_position;
-}
-
-const char* CVUString::ConstIterator::GetData() const
-{
-    return m_priv.GetData();
 }
 
 std::reverse_iterator<CVUString::ConstIterator> CVUString::ConstIterator::Reverse() const
@@ -616,16 +528,6 @@ icu::UnicodeString CVUString::ToUnicodeString() const
 // ---------------------------------------------------------------------------
 // Iteration and indexing
 // ---------------------------------------------------------------------------
-CVUString::ConstIterator CVUString::begin() const
-{
-    return ConstIterator(*this, m_string.data());
-}
-
-CVUString::ConstIterator CVUString::end() const
-{
-    return ConstIterator(*this, m_string.data() + m_string.size());
-}
-
 CVUString::ConstReverseIterator CVUString::rbegin() const
 {
     return ConstReverseIterator(end());
@@ -1225,6 +1127,51 @@ CVUString::ConstReverseIterator CVUString::ReverseFind(const CVUString& text, co
     return ConstReverseIterator(ConstIterator(*this, m_string.data() + found));
 }
 
+namespace
+{
+// Case-insensitive operations compare lower-cased copies made by ICU. For
+// ASCII text ICU's lower-case mapping is the plain A-Z to a-z mapping under
+// every default locale except Turkish and Azeri (where I lower-cases to a
+// dotless i), so ASCII text skips the round trip through UTF-16 there; the
+// results are the same.
+bool AsciiLowerCaseIsExact()
+{
+    const char* language = icu::Locale::getDefault().getLanguage();
+    return std::strcmp(language, "tr") != 0 && std::strcmp(language, "az") != 0;
+}
+
+bool IsAscii(const std::string& bytes)
+{
+    for (char byte : bytes)
+    {
+        if (static_cast<unsigned char>(byte) >= 0x80)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+inline unsigned char AsciiLower(unsigned char byte)
+{
+    return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
+std::string LowerForComparison(const CVUString& text, bool asciiExact)
+{
+    if (asciiExact && IsAscii(text.ToStdString()))
+    {
+        std::string lower(text.ToStdString());
+        for (char& byte : lower)
+        {
+            byte = static_cast<char>(AsciiLower(static_cast<unsigned char>(byte)));
+        }
+        return lower;
+    }
+    return text.ToLower().ToStdString();
+}
+}
+
 bool CVUString::Contains(const CVUString& text, CASE_MODE mode) const
 {
     if (text.IsEmpty())
@@ -1233,9 +1180,10 @@ bool CVUString::Contains(const CVUString& text, CASE_MODE mode) const
     }
     if (mode != CASE_SENSITIVE)
     {
-        const CVUString lowerThis = ToLower();
-        const CVUString lowerText = text.ToLower();
-        return lowerThis.Contains(lowerText, CASE_SENSITIVE);
+        const bool asciiExact = AsciiLowerCaseIsExact();
+        const std::string lowerThis = LowerForComparison(*this, asciiExact);
+        const std::string lowerText = LowerForComparison(text, asciiExact);
+        return lowerText.size() <= lowerThis.size() && lowerThis.find(lowerText) != std::string::npos;
     }
     if (text.m_string.size() > m_string.size())
     {
@@ -1244,30 +1192,35 @@ bool CVUString::Contains(const CVUString& text, CASE_MODE mode) const
     return m_string.find(text.m_string) != std::string::npos;
 }
 
+static bool BytesStartWith(const std::string& bytes, const std::string& prefix)
+{
+    return prefix.size() <= bytes.size() && bytes.compare(0, prefix.size(), prefix) == 0;
+}
+
+static bool BytesEndWith(const std::string& bytes, const std::string& suffix)
+{
+    return suffix.size() <= bytes.size() &&
+           bytes.compare(bytes.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 bool CVUString::StartsWith(const CVUString& text, CASE_MODE mode) const
 {
     if (mode != CASE_SENSITIVE)
     {
-        return ToLower().StartsWith(text.ToLower(), CASE_SENSITIVE);
+        const bool asciiExact = AsciiLowerCaseIsExact();
+        return BytesStartWith(LowerForComparison(*this, asciiExact), LowerForComparison(text, asciiExact));
     }
-    if (text.m_string.size() > m_string.size())
-    {
-        return false;
-    }
-    return m_string.compare(0, text.m_string.size(), text.m_string) == 0;
+    return BytesStartWith(m_string, text.m_string);
 }
 
 bool CVUString::EndsWith(const CVUString& text, CASE_MODE mode) const
 {
     if (mode != CASE_SENSITIVE)
     {
-        return ToLower().EndsWith(text.ToLower(), CASE_SENSITIVE);
+        const bool asciiExact = AsciiLowerCaseIsExact();
+        return BytesEndWith(LowerForComparison(*this, asciiExact), LowerForComparison(text, asciiExact));
     }
-    if (text.m_string.size() > m_string.size())
-    {
-        return false;
-    }
-    return m_string.compare(m_string.size() - text.m_string.size(), text.m_string.size(), text.m_string) == 0;
+    return BytesEndWith(m_string, text.m_string);
 }
 
 static VU_INT32 CompareBytes(const std::string& left, const std::string& right)
@@ -1302,8 +1255,23 @@ VU_INT32 CVUString::Compare(const CVUString& other, CASE_MODE mode) const
     if (mode != CASE_SENSITIVE)
     {
         // Comparison of lower-cased copies: Unicode lower-case mapping, not
-        // case folding (so "ß" and "SS" differ).
-        return CompareBytes(ToLower().m_string, other.ToLower().m_string);
+        // case folding (so sharp s and "SS" differ).
+        const bool asciiExact = AsciiLowerCaseIsExact();
+        if (asciiExact && IsAscii(m_string) && IsAscii(other.m_string))
+        {
+            const size_t common = std::min(m_string.size(), other.m_string.size());
+            for (size_t i = 0; i < common; ++i)
+            {
+                const unsigned char a = AsciiLower(static_cast<unsigned char>(m_string[i]));
+                const unsigned char b = AsciiLower(static_cast<unsigned char>(other.m_string[i]));
+                if (a != b)
+                {
+                    return static_cast<VU_INT32>(a) - static_cast<VU_INT32>(b);
+                }
+            }
+            return m_string.size() < other.m_string.size() ? -1 : (m_string.size() > other.m_string.size() ? 1 : 0);
+        }
+        return CompareBytes(LowerForComparison(*this, asciiExact), LowerForComparison(other, asciiExact));
     }
     return CompareBytes(m_string, other.m_string);
 }
@@ -1423,6 +1391,34 @@ CVUString CVUString::Arg(const CVUString& argument) const
     }
     result.append(source, copiedUpTo, std::string::npos);
     return CVUString(std::move(result));
+}
+
+CVUString CVUString::Format(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    CVUString result = FormatV(format, arguments);
+    va_end(arguments);
+    return result;
+}
+
+CVUString CVUString::FormatV(const char* format, va_list arguments)
+{
+    if (!format)
+    {
+        return EMPTY_STRING;
+    }
+    va_list measure;
+    va_copy(measure, arguments);
+    const int size = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (size <= 0)
+    {
+        return EMPTY_STRING;
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    std::vsnprintf(&text[0], static_cast<size_t>(size) + 1, format, arguments);
+    return CVUString(std::move(text));
 }
 
 std::ostream& operator<<(std::ostream& out, const CVUString& text)

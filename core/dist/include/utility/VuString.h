@@ -1,6 +1,7 @@
 #ifndef VUSTRING_H
 #define VUSTRING_H
 
+#include <cstdarg>
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
@@ -33,7 +34,8 @@ U_NAMESPACE_END
 class CVUString
 {
 public:
-    enum CASE_MODE
+    // Any value other than 0 compares insensitively.
+    enum CASE_MODE : VU_INT32
     {
         CASE_SENSITIVE = 0,
         CASE_INSENSITIVE = 1
@@ -54,18 +56,46 @@ public:
     {
     public:
         ConstIteratorPriv();
-        ConstIteratorPriv(const CVUString& string, const char* position);
+        ConstIteratorPriv(const CVUString& string, const char* position)
+            : m_begin(string.m_string.data()), m_end(m_begin + string.m_string.size()), m_position(position)
+        {
+        }
         ConstIteratorPriv(const CVUString& string, VU_UINT32 index);
 
         const char* GetData() const { return m_position; }
-        VU_UINT32 operator*() const;
-        ConstIteratorPriv& operator++();
+        VU_UINT32 operator*() const
+        {
+            if (m_position >= m_end)
+            {
+                return 0;
+            }
+            const unsigned char byte = static_cast<unsigned char>(*m_position);
+            return byte < 0x80 ? byte : DecodeMultiByte();
+        }
+        ConstIteratorPriv& operator++()
+        {
+            if (m_position < m_end)
+            {
+                if (static_cast<unsigned char>(*m_position) < 0x80)
+                {
+                    ++m_position;
+                }
+                else
+                {
+                    StepMultiByte();
+                }
+            }
+            return *this;
+        }
         ConstIteratorPriv& operator--();
         bool operator==(const ConstIteratorPriv& other) const { return m_position == other.m_position; }
         bool operator!=(const ConstIteratorPriv& other) const { return m_position != other.m_position; }
 
     private:
         friend class ConstIterator;
+        VU_UINT32 DecodeMultiByte() const;
+        void StepMultiByte();
+
         const char* m_begin;
         const char* m_end;
         const char* m_position;
@@ -83,29 +113,51 @@ public:
         typedef VU_UINT32 reference;
 
         // At the start (which is also the end) of EMPTY_STRING.
-        ConstIterator();
+        ConstIterator() {}
         // At the code point with that index; an index at or past the length gives end().
-        ConstIterator(const CVUString& string, VU_UINT32 index);
-        ConstIterator(const CVUString& string, int index);
+        ConstIterator(const CVUString& string, VU_UINT32 index) : m_priv(string, index) {}
+        ConstIterator(const CVUString& string, int index) : m_priv(string, static_cast<VU_UINT32>(index)) {}
         // At that byte of the string (a pointer within its bytes or just past them).
-        ConstIterator(const CVUString& string, const char* position);
-        ConstIterator(const ConstIterator& other);
-        ~ConstIterator();
-        ConstIterator& operator=(const ConstIterator& other);
+        ConstIterator(const CVUString& string, const char* position) : m_priv(string, position) {}
+        ConstIterator(const ConstIterator& other) : m_priv(other.m_priv) {}
+        ~ConstIterator() {}
+        ConstIterator& operator=(const ConstIterator& other)
+        {
+            m_priv = other.m_priv;
+            return *this;
+        }
 
         // The code point at the position, 0 at the end.
-        VU_UINT32 operator*() const;
-        ConstIterator& operator++();
-        ConstIterator operator++(int);
-        ConstIterator& operator--();
-        ConstIterator operator--(int);
-        bool operator==(const ConstIterator& other) const;
-        bool operator!=(const ConstIterator& other) const;
+        VU_UINT32 operator*() const { return *m_priv; }
+        ConstIterator& operator++()
+        {
+            ++m_priv;
+            return *this;
+        }
+        ConstIterator operator++(int)
+        {
+            ConstIterator copy(*this);
+            ++m_priv;
+            return copy;
+        }
+        ConstIterator& operator--()
+        {
+            --m_priv;
+            return *this;
+        }
+        ConstIterator operator--(int)
+        {
+            ConstIterator copy(*this);
+            --m_priv;
+            return copy;
+        }
+        bool operator==(const ConstIterator& other) const { return m_priv == other.m_priv; }
+        bool operator!=(const ConstIterator& other) const { return m_priv != other.m_priv; }
         // Orders by byte position (for iterators of the same string).
-        bool operator<(const ConstIterator& other) const;
+        bool operator<(const ConstIterator& other) const { return m_priv.m_position < other.m_priv.m_position; }
 
         // Byte pointer of the position.
-        const char* GetData() const;
+        const char* GetData() const { return m_priv.m_position; }
         std::reverse_iterator<ConstIterator> Reverse() const;
 
     private:
@@ -155,8 +207,8 @@ public:
     icu::UnicodeString ToUnicodeString() const;
 
     // --- Iteration and indexing -------------------------------------------
-    ConstIterator begin() const;
-    ConstIterator end() const;
+    ConstIterator begin() const { return ConstIterator(*this, m_string.data()); }
+    ConstIterator end() const { return ConstIterator(*this, m_string.data() + m_string.size()); }
     ConstReverseIterator rbegin() const;
     ConstReverseIterator rend() const;
     // Code point at a code-point index, 0 when out of range. Walks from the start.
@@ -225,6 +277,15 @@ public:
 
     // Fills the lowest-numbered placeholder (%1 to %99) with the argument.
     CVUString Arg(const CVUString& argument) const;
+
+    // printf-style formatting (the process's C locale stays "C", so numbers
+    // use '.'); a null or failing format gives the empty string.
+    static CVUString Format(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 1, 2)))
+#endif
+        ;
+    static CVUString FormatV(const char* format, va_list arguments);
 
     // --- Numbers and booleans ---------------------------------------------
     // The value written by a default output string stream (classic locale).

@@ -17,4 +17,9 @@ typedef char VU_CHAR;
 // 64-bit signed identifier.
 typedef long long VU_UID;
 
+// The null pointer, as the engine's sources and messages name it.
+#ifndef VU_NULL
+#define VU_NULL nullptr
+#endif
+
 #endif

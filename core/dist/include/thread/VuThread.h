@@ -1,0 +1,122 @@
+#ifndef VUTHREAD_H
+#define VUTHREAD_H
+
+#include "thread/VuThreadHandle.h"
+#include "utility/VuString.h"
+#include "utility/VuTypes.h"
+
+// Thread priority, 0 lowest to 4 highest; 5 inherits the creating thread's scheduling.
+// Priorities never select real-time scheduling.
+enum VU_PRIORITY
+{
+    VU_PRIORITY_LOWEST = 0,
+    VU_PRIORITY_LOW = 1,
+    VU_PRIORITY_NORMAL = 2,
+    VU_PRIORITY_HIGH = 3,
+    VU_PRIORITY_HIGHEST = 4,
+    VU_PRIORITY_INHERIT = 5
+};
+
+// What a thread tells its listeners.
+enum VU_THREAD_LISTENER_EVENT
+{
+    VU_THREAD_LISTENER_EVENT_STARTED = 0,
+    VU_THREAD_LISTENER_EVENT_TERMINATED = 1,
+    VU_THREAD_LISTENER_EVENT_FINISHED = 2,
+    VU_THREAD_LISTENER_EVENT_DESTROYED = 3
+};
+
+class CVUThreadPriv;
+
+// Base of every thread the engine starts: a subclass implements Run. Every getter and
+// setter may be called from any thread. A started thread must be joined before it is
+// destroyed: subclasses call Join() at the top of their destructor.
+class CVUThread
+{
+public:
+    // 1: StartThread returns once the new thread runs; any other value: at once.
+    enum VU_START_TYPE
+    {
+        VU_START_TYPE_NO_WAIT = 0,
+        VU_START_TYPE_WAIT_UNTIL_RUNNING = 1
+    };
+
+    // Hooks a thread calls. Started and terminated/finished run on the thread itself
+    // with its lock held (a hook must not add or remove listeners of that thread);
+    // destroyed runs on the destroying thread, and the pointer is then only an identity.
+    class Listener
+    {
+    public:
+        virtual ~Listener() {}
+        virtual void OnThreadStarted(CVUThread*) {}
+        virtual void OnThreadTerminated(CVUThread*) {}
+        virtual void OnThreadFinished(CVUThread*) {}
+        virtual void OnThreadDestroyed(CVUThread*) {}
+    };
+
+    // The engine's threads use priority 5 and a 128 KiB stack.
+    static constexpr VU_UINT32 DEFAULT_STACK_SIZE = 0x20000;
+
+    CVUThread(const CVUString& name, VU_PRIORITY priority = VU_PRIORITY_INHERIT,
+              VU_UINT32 stackSize = DEFAULT_STACK_SIZE);
+    virtual ~CVUThread();
+
+    // The thread's body.
+    virtual void Run() = 0;
+
+    // True when the thread was created.
+    bool StartThread(VU_START_TYPE type = VU_START_TYPE_WAIT_UNTIL_RUNNING);
+
+    // Requests termination, and cancels the thread when termination is enabled.
+    void Terminate();
+    void EnableTermination();
+    void DisableTermination();
+    bool IsTerminationEnabled() const;
+    bool IsTerminationRequested() const;
+
+    // Waits until the thread is no longer running; false when called by the thread itself.
+    bool Join();
+    // As Join with a time-out in milliseconds (0xFFFFFFFF: no limit); false when the
+    // thread still runs.
+    bool Join(VU_UINT32 timeoutMs);
+
+    bool IsRunning() const;
+    CVUThreadHandle GetThreadId() const;
+
+    // A running thread keeps its name until its next start. The operating system gets
+    // at most the first 15 bytes.
+    void SetName(const CVUString& name);
+    const CVUString& GetName() const;
+
+    void SetPriority(VU_PRIORITY priority);
+    VU_PRIORITY GetPriority() const;
+
+    // False (and applied at the next start) while the thread runs.
+    bool SetStackSize(VU_UINT32 size);
+    VU_UINT32 GetStackSize() const;
+
+    bool AddThreadListener(Listener* listener);
+    bool RemoveThreadListener(Listener* listener);
+
+    static CVUThreadHandle GetCurrentThreadId();
+    static void Sleep(VU_UINT32 milliseconds);
+    static void YieldCurrentThread();
+    // 0 on this platform: callers read the processor count themselves.
+    static VU_UINT32 GetOSIdealThreadCount();
+    // Logs the default thread attributes (debug lines).
+    static void ReportDefaults();
+
+    // The scheduling priority for an engine priority 0 to 4 within a policy's range.
+    static int MapPriority(VU_PRIORITY priority, int minimum, int maximum);
+    // The longest thread name the operating system takes, in bytes.
+    static constexpr unsigned int MAX_OS_NAME_BYTES = 15;
+
+private:
+    CVUThread(const CVUThread&) = delete;
+    CVUThread& operator=(const CVUThread&) = delete;
+
+    friend class CVUThreadPriv;
+    CVUThreadPriv* m_pPriv;
+};
+
+#endif

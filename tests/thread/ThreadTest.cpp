@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "ThreadTestSupport.h"
+
+namespace
+{
+std::string OwnComm()
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+std::string Hex(const void* p)
+{
+    char buffer[32];
+    snprintf(buffer, sizeof(buffer), "%p", p);
+    return buffer;
+}
+} // namespace
+
+TEST(Thread, EmptyRunStartedWithTypeOneTellsStartedThenFinished)
+{
+    CRecordingListener listener;
+    {
+        CFunctionThread thread("Empty", nullptr);
+        EXPECT_TRUE(thread.AddThreadListener(&listener));
+        EXPECT_TRUE(thread.AddThreadListener(&listener));  // listed once
+        EXPECT_TRUE(thread.StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING));
+        EXPECT_TRUE(thread.Join());
+        EXPECT_FALSE(thread.IsRunning());
+        EXPECT_EQ(std::vector<std::string>({"started", "finished"}), listener.Events());
+        EXPECT_EQ(&thread, listener.LastThread());
+    }
+    EXPECT_EQ(std::vector<std::string>({"started", "finished", "destroyed"}), listener.Events());
+}
+
+TEST(Thread, LongNameReachesTheSystemAsItsFirstFifteenBytes)
+{
+    std::string seen;
+    std::string seenByProc;
+    CFunctionThread thread("ABCDEFGHIJKLMNOPQRST", [&](CFunctionThread&) {
+        char name[32] = {0};
+        pthread_getname_np(pthread_self(), name, sizeof(name));
+        seen = name;
+        seenByProc = OwnComm();
+    });
+    ASSERT_TRUE(thread.StartThread());
+    thread.Join();
+    EXPECT_EQ("ABCDEFGHIJKLMNO", seen);
+    EXPECT_EQ("ABCDEFGHIJKLMNO", seenByProc);
+    EXPECT_STREQ("ABCDEFGHIJKLMNOPQRST", thread.GetName().GetData());
+}
+
+TEST(Thread, JoinOfItselfIsRefusedWithAWarning)
+{
+    bool result = true;
+    CFunctionThread* self = nullptr;
+    CStderrCapture capture;
+    {
+        CFunctionThread thread("Selfie", [&](CFunctionThread& t) { result = t.Join(); });
+        self = &thread;
+        ASSERT_TRUE(thread.StartThread());
+        while (thread.IsRunning())
+            CVUThread::Sleep(1);
+        EXPECT_TRUE(thread.Join());
+    }
+    const std::string text = capture.Finish();
+    EXPECT_FALSE(result);
+    EXPECT_NE(std::string::npos,
+              text.find(" W/CVUThreadPriv::Join: Cannot join 'Selfie' (0x" + Hex(self) +
+                        ") to itself. Deadlock Avoided.\n"))
+        << text;
+}
+
+TEST(Thread, JoinRulesAndTimedJoin)
+{
+    CFunctionThread idle("Idle", nullptr);
+    EXPECT_TRUE(idle.Join());  // never started: at once
+
+    std::atomic<bool> release(false);
+    CFunctionThread thread("Waiter", [&](CFunctionThread&) {
+        for (int i = 0; i < 5000 && !release.load(); ++i)
+            CVUThread::Sleep(1);
+    });
+    ASSERT_TRUE(thread.StartThread());
+    CStderrCapture capture;
+    EXPECT_FALSE(thread.Join(0));
+    EXPECT_FALSE(thread.Join(20));
+    release = true;
+    EXPECT_TRUE(thread.Join(0xFFFFFFFFu));
+    const std::string text = capture.Finish();
+    EXPECT_NE(std::string::npos, text.find(" I/CVUThreadPriv::Join: Thread 'Waiter' (0x")) << text;
+    EXPECT_NE(std::string::npos, text.find("is still running. Waiting for thread to finish.")) << text;
+    // Finished: joining again is immediate.
+    EXPECT_TRUE(thread.Join(0));
+}
+
+TEST(Thread, StartWhileRunningIsRefusedAndAFinishedThreadStartsAgain)
+{
+    std::atomic<int> runs(0);
+    std::atomic<bool> release(false);
+    CFunctionThread thread("Again", [&](CFunctionThread&) {
+        ++runs;
+        for (int i = 0; i < 5000 && !release.load(); ++i)
+            CVUThread::Sleep(1);
+    });
+    ASSERT_TRUE(thread.StartThread());
+    CStderrCapture capture;
+    EXPECT_FALSE(thread.StartThread());
+    const std::string text = capture.Finish();
+    EXPECT_NE(std::string::npos, text.find(" W/CVUThreadPriv::StartThread: Thread 'Again' (0x")) << text;
+    EXPECT_NE(std::string::npos, text.find(") is already running.\n")) << text;
+    release = true;
+    while (thread.IsRunning())
+        CVUThread::Sleep(1);
+    // Finished but not joined: the old run is reclaimed and a new one starts.
+    EXPECT_TRUE(thread.StartThread());
+    EXPECT_TRUE(thread.Join());
+    EXPECT_EQ(2, runs.load());
+}
+
+TEST(Thread, TerminateWithTerminationDisabledOnlySetsTheFlag)
+{
+    CRecordingListener listener;
+    std::atomic<bool> sawRequest(false);
+    CFunctionThread thread("Polite", [&](CFunctionThread& t) {
+        for (int i = 0; i < 5000; ++i)
+        {
+            if (t.IsTerminationRequested())
+            {
+                sawRequest = true;
+                return;
+            }
+            CVUThread::Sleep(1);
+        }
+    });
+    thread.DisableTermination();
+    EXPECT_FALSE(thread.IsTerminationEnabled());
+    thread.AddThreadListener(&listener);
+    ASSERT_TRUE(thread.StartThread());
+    CStderrCapture capture;
+    thread.Terminate();
+    EXPECT_TRUE(thread.Join());
+    const std::string text = capture.Finish();
+    EXPECT_TRUE(sawRequest.load());
+    EXPECT_EQ(std::vector<std::string>({"started", "terminated"}), listener.Events());
+    EXPECT_NE(std::string::npos, text.find(" W/CVUThreadPriv::threadCleanUpFunction: thread 'Polite' (0x")) << text;
+    EXPECT_NE(std::string::npos, text.find(") execution was aborted.\n")) << text;
+}
+
+TEST(Thread, TerminateCancelsARunningThreadAndItsCleanUpRuns)
+{
+    CRecordingListener listener;
+    CFunctionThread thread("Doomed", [](CFunctionThread&) {
+        for (int i = 0; i < 10000; ++i)
+            CVUThread::Sleep(1);  // a cancellation point
+    });
+    thread.AddThreadListener(&listener);
+    ASSERT_TRUE(thread.StartThread());
+    CStderrCapture capture;
+    thread.Terminate();
+    EXPECT_TRUE(thread.Join());
+    capture.Finish();
+    EXPECT_EQ(std::vector<std::string>({"started", "terminated"}), listener.Events());
+}
+
+TEST(Thread, TerminateBeforeStartIsClearedByTheStart)
+{
+    CFunctionThread thread("Fresh", nullptr);
+    thread.Terminate();
+    EXPECT_TRUE(thread.IsTerminationRequested());
+    ASSERT_TRUE(thread.StartThread());
+    thread.Join();
+    EXPECT_FALSE(thread.IsTerminationRequested());
+}
+
+TEST(Thread, HandlesCompareByThreadIdentity)
+{
+    CVUThreadHandle a;
+    CVUThreadHandle b;
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a.IsValid());
+
+    CVUThreadHandle inside;
+    CFunctionThread thread("Handle", [&](CFunctionThread&) { inside = CVUThread::GetCurrentThreadId(); });
+    CStderrCapture capture;
+    EXPECT_TRUE(thread.GetThreadId() == CVUThreadHandle());  // not started: null identity, warned
+    const std::string text = capture.Finish();
+    EXPECT_NE(std::string::npos, text.find(" W/CVUThreadPriv::GetThreadId: Thread 'Handle' (0x")) << text;
+    ASSERT_TRUE(thread.StartThread());
+    thread.Join();
+    const CVUThreadHandle id = thread.GetThreadId();
+    EXPECT_TRUE(id == inside);
+    EXPECT_TRUE(id != a);
+    EXPECT_TRUE(CVUThread::GetCurrentThreadId() != id);
+    CVUThreadHandle copy(id);
+    copy = copy;
+    EXPECT_TRUE(copy == id);
+    EXPECT_TRUE(a < id || id < a);
+}
+
+TEST(Thread, PriorityMappingSplitsThePolicyRange)
+{
+    EXPECT_EQ(15, CVUThread::MapPriority(VU_PRIORITY_LOWEST, 15, 47));
+    EXPECT_EQ(23, CVUThread::MapPriority(VU_PRIORITY_LOW, 15, 47));
+    EXPECT_EQ(31, CVUThread::MapPriority(VU_PRIORITY_NORMAL, 15, 47));
+    EXPECT_EQ(39, CVUThread::MapPriority(VU_PRIORITY_HIGH, 15, 47));
+    EXPECT_EQ(47, CVUThread::MapPriority(VU_PRIORITY_HIGHEST, 15, 47));
+    EXPECT_EQ(0, CVUThread::MapPriority(VU_PRIORITY_HIGH, 0, 0));
+}
+
+TEST(Thread, ExplicitPriorityNeverSelectsRealTimeScheduling)
+{
+    int policy = -1;
+    CFunctionThread thread("Prio", [&](CFunctionThread&) {
+        sched_param param;
+        pthread_getschedparam(pthread_self(), &policy, &param);
+    });
+    thread.SetPriority(VU_PRIORITY_HIGHEST);
+    EXPECT_EQ(VU_PRIORITY_HIGHEST, thread.GetPriority());
+    ASSERT_TRUE(thread.StartThread());
+    thread.Join();
+    EXPECT_NE(SCHED_FIFO, policy);
+    EXPECT_NE(SCHED_RR, policy);
+}
+
+TEST(Thread, StackSizeAppliesAtTheNextStart)
+{
+    size_t stack = 0;
+    std::atomic<bool> release(false);
+    CFunctionThread thread("Stack", [&](CFunctionThread&) {
+        pthread_attr_t attr;
+        pthread_getattr_np(pthread_self(), &attr);
+        pthread_attr_getstacksize(&attr, &stack);
+        pthread_attr_destroy(&attr);
+        for (int i = 0; i < 5000 && !release.load(); ++i)
+            CVUThread::Sleep(1);
+    });
+    EXPECT_EQ(0x20000u, thread.GetStackSize());
+    ASSERT_TRUE(thread.StartThread());
+    CStderrCapture capture;
+    EXPECT_FALSE(thread.SetStackSize(0x40000));
+    const std::string text = capture.Finish();
+    EXPECT_NE(std::string::npos, text.find(" E/CVUThread::SetStackSize: Please restart thread 'Stack' (0x")) << text;
+    release = true;
+    thread.Join();
+    EXPECT_EQ(0x20000u, stack);
+    EXPECT_EQ(0x40000u, thread.GetStackSize());
+    EXPECT_TRUE(thread.SetStackSize(0x20000));
+}
+
+TEST(Thread, RemovingAListenerFromAThreadWithoutListenersFails)
+{
+    CFunctionThread thread("NoListeners", nullptr);
+    CRecordingListener listener;
+    EXPECT_FALSE(thread.RemoveThreadListener(&listener));
+    EXPECT_TRUE(thread.AddThreadListener(&listener));
+    EXPECT_TRUE(thread.RemoveThreadListener(&listener));
+    ASSERT_TRUE(thread.StartThread());
+    thread.Join();
+    EXPECT_TRUE(listener.Events().empty());
+}
+
+TEST(Thread, ReportDefaultsLogsFourDebugLines)
+{
+    CStderrCapture capture;
+    CVUThread::ReportDefaults();
+    const std::string text = capture.Finish();
+    EXPECT_NE(std::string::npos,
+              text.find(" D/CVUThreadPriv::ReportDefaults: \tDetach state        = PTHREAD_CREATE_JOINABLE\n"))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("\tScheduling policy   = SCHED_OTHER\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("\tScheduling priority = 0\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("\tStack size          = 0x20000 bytes\n")) << text;
+    EXPECT_EQ(0u, CVUThread::GetOSIdealThreadCount());
+}
+
+TEST(ThreadDeathTest, DestroyingAStartedThreadThatWasNotJoinedIsFatal)
+{
+    class Unjoined : public CVUThread
+    {
+    public:
+        Unjoined() : CVUThread("Unjoined") {}
+        void Run() override {}
+    };
+    EXPECT_DEATH(
+        {
+            Unjoined* thread = new Unjoined();
+            thread->StartThread();
+            while (thread->IsRunning())
+                CVUThread::Sleep(1);
+            delete thread;  // finished, but never joined
+        },
+        "F/CVUThreadPriv::~CVUThreadPriv: Thread 'Unjoined' \\(0x0x[0-9a-f]+\\) has not been Join\\(\\)'ed prior to "
+        "destruction\\. It is highly recommended");
+}
+
