@@ -63,10 +63,15 @@ TEST(GLWrapper, ArgumentsAndResultsPassThroughUnchanged)
 {
     CVUFakeGL fake;
     ASSERT_TRUE(fake.Init());
+    fake.calls.clear();
+    fake.getErrorCalls = 0;
+    fake.pendingErrors = {GL_INVALID_VALUE};
     VuGLClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     VuGLTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA, 3, 5, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     EXPECT_EQ(-1, VuGLGetUniformLocation(7, "VuUnused"));
-    EXPECT_EQ(GL_NO_ERROR, VuGLGetError());
+    EXPECT_EQ(0, fake.getErrorCalls) << "wrappers never read the error state";
+    EXPECT_EQ(static_cast<GLenum>(GL_INVALID_VALUE), VuGLGetError());
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), VuGLGetError());
     EXPECT_EQ((std::vector<std::string>{"glClear(0x4100)", "glTexImage2D(0xDE1, 1, 0x1908, 3, 5, 0, 0x1908, 0x1401, null)",
                                         "glGetUniformLocation(7, VuUnused)"}),
               fake.calls);
