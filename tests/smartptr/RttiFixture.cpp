@@ -18,3 +18,4 @@ VU_DEFINE_RTTI(VuTestMixed);
 VU_DEFINE_RTTI(VuTestExtra);
 VU_DEFINE_RTTI(VuTestTriple);
 VU_DEFINE_RTTI(VuTestOffsetView);
+VU_DEFINE_RTTI(VuTestZeroFilled);

@@ -150,4 +150,14 @@ class VuTestUnregisteredView : public VuTestView
 {
 };
 
+// No constructor of its own: creation through the descriptor zero-fills it.
+class VuTestZeroFilled : public VuTestNode
+{
+    VU_DECLARE_RTTI(VuTestZeroFilled, VuTestNode, VU_RTTI_INSTANTIABLE)
+public:
+    int m_count;
+    double m_factor;
+    void* m_pPointer;
+};
+
 #endif

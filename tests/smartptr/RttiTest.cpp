@@ -208,6 +208,17 @@ TEST(Rtti, CreationByName)
 
     std::unique_ptr<VuTestNode> pNode(push.CreateInstance<VuTestNode>());
     EXPECT_NE(nullptr, pNode);
+
+    // Value-initialised: fields that no constructor sets are zero.
+    for (int i = 0; i < 4; ++i)
+    {
+        std::unique_ptr<VuTestNode> pZero(VuRTTINew<VuTestNode>("VuTestZeroFilled"));
+        VuTestZeroFilled* pZeroFilled = VuDynamicCast<VuTestZeroFilled>(pZero.get());
+        ASSERT_NE(nullptr, pZeroFilled);
+        EXPECT_EQ(0, pZeroFilled->m_count);
+        EXPECT_EQ(0.0, pZeroFilled->m_factor);
+        EXPECT_EQ(nullptr, pZeroFilled->m_pPointer);
+    }
 }
 
 TEST(Rtti, CreationFailuresWriteOneLineToStandardError)
