@@ -381,48 +381,36 @@ CVUString::CVUString(const std::wstring& text)
 {
 }
 
-CVUString::CVUString(const wchar_t* text, VU_UINT32 count) : m_length(0)
+// UTF-8 of `count` units of UTF-16 or UTF-32 text; count NPOS takes the units
+// up to the first 0 unit. A null text gives an empty string.
+template <typename Unit>
+static std::string UTF8FromUnits(const Unit* text, VU_UINT32 count)
 {
-    if (text)
+    if (!text)
     {
-        if (count == NPOS)
-        {
-            count = static_cast<VU_UINT32>(std::wcslen(text));
-        }
-        m_string = vuro_private::CreateUTF8String(text, count);
+        return std::string();
     }
+    if (count == CVUString::NPOS)
+    {
+        count = 0;
+        while (text[count] != 0)
+        {
+            ++count;
+        }
+    }
+    return vuro_private::CreateUTF8String(text, count);
 }
 
-CVUString::CVUString(const unsigned short* text, VU_UINT32 count) : m_length(0)
+CVUString::CVUString(const wchar_t* text, VU_UINT32 count) : m_string(UTF8FromUnits(text, count)), m_length(0)
 {
-    if (text)
-    {
-        if (count == NPOS)
-        {
-            count = 0;
-            while (text[count] != 0)
-            {
-                ++count;
-            }
-        }
-        m_string = vuro_private::CreateUTF8String(text, count);
-    }
 }
 
-CVUString::CVUString(const unsigned int* text, VU_UINT32 count) : m_length(0)
+CVUString::CVUString(const unsigned short* text, VU_UINT32 count) : m_string(UTF8FromUnits(text, count)), m_length(0)
 {
-    if (text)
-    {
-        if (count == NPOS)
-        {
-            count = 0;
-            while (text[count] != 0)
-            {
-                ++count;
-            }
-        }
-        m_string = vuro_private::CreateUTF8String(text, count);
-    }
+}
+
+CVUString::CVUString(const unsigned int* text, VU_UINT32 count) : m_string(UTF8FromUnits(text, count)), m_length(0)
+{
 }
 
 CVUString::CVUString(const icu::UnicodeString& text, VU_UINT32 reserveBytes) : m_length(0)
