@@ -56,7 +56,9 @@ std::string CreateUTF8String(VU_UINT32 codePoint)
     return bytes;
 }
 
-std::string CreateUTF8String(const unsigned short* text, VU_UINT32 count)
+// UTF-8 of `count` UTF-16 or UTF-32 units, written by `transcode` (first, last, out).
+template <typename Unit, typename Transcode>
+static std::string TranscodeToUTF8(const Unit* text, VU_UINT32 count, Transcode transcode)
 {
     std::string bytes;
     if (!text || count == 0)
@@ -64,24 +66,22 @@ std::string CreateUTF8String(const unsigned short* text, VU_UINT32 count)
         return bytes;
     }
     bytes.reserve(count);
-    CheckedIterator<unsigned short> first(text, text + count, text);
-    CheckedIterator<unsigned short> last(first, text + count);
-    utf8::unchecked::utf16to8(first, last, std::back_inserter(bytes));
+    CheckedIterator<Unit> first(text, text + count, text);
+    CheckedIterator<Unit> last(first, text + count);
+    transcode(first, last, std::back_inserter(bytes));
     return bytes;
+}
+
+std::string CreateUTF8String(const unsigned short* text, VU_UINT32 count)
+{
+    return TranscodeToUTF8(text, count,
+                           [](auto first, auto last, auto out) { utf8::unchecked::utf16to8(first, last, out); });
 }
 
 std::string CreateUTF8String(const unsigned int* text, VU_UINT32 count)
 {
-    std::string bytes;
-    if (!text || count == 0)
-    {
-        return bytes;
-    }
-    bytes.reserve(count);
-    CheckedIterator<unsigned int> first(text, text + count, text);
-    CheckedIterator<unsigned int> last(first, text + count);
-    utf8::unchecked::utf32to8(first, last, std::back_inserter(bytes));
-    return bytes;
+    return TranscodeToUTF8(text, count,
+                           [](auto first, auto last, auto out) { utf8::unchecked::utf32to8(first, last, out); });
 }
 
 std::string CreateUTF8String(const wchar_t* text, VU_UINT32 count)
