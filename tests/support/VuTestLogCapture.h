@@ -1,11 +1,11 @@
 #ifndef VUTESTLOGCAPTURE_H
 #define VUTESTLOGCAPTURE_H
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "logging/VuLog.h"
+#include "smartptr/VuSharedPtr.h"
 
 class CVULogPolicy;
 
@@ -37,8 +37,8 @@ private:
     CVUTestLogCapture &operator=(const CVUTestLogCapture &) = delete;
 
     class Policy;
-    std::shared_ptr<Policy> m_pPolicy;
-    std::shared_ptr<CVULogPolicy> m_pPrevious;
+    CVUSharedPtr<Policy> m_pPolicy;
+    CVUSharedPtr<CVULogPolicy> m_pPrevious;
 };
 
 #endif
