@@ -1,6 +1,7 @@
 #ifndef VUFILEWATCHER_H
 #define VUFILEWATCHER_H
 
+#include "signal/VuSignal.h"
 #include "utility/VuString.h"
 
 // Interface of a file-watching back end: registers watches and reports
@@ -20,6 +21,10 @@ public:
 class CVUFileWatcher
 {
 public:
+    CVUSignal<const CVUString&> FileModified;
+    CVUSignal<const CVUString&> FileDeleted;
+    CVUSignal<const CVUString&> FileCreated;
+
     CVUFileWatcher();
     ~CVUFileWatcher();
 
