@@ -5,6 +5,7 @@
 
 #include "logging/VuLogLinesCache.h"
 #include "logging/VuLoggingThread.h"
+#include "logging/VuPreferences.h"
 #include "logging/VuStatementBuilder.h"
 
 const char* const CVULogPolicy::PROP_REPORT_TIME_STAMP = "REPORT_TIME_STAMP";
@@ -437,4 +438,104 @@ void CVULogPolicy::StopLoggingThread(bool join)
     thread->WaitUntilEnded();
     m_pLoggingThread = nullptr;
     delete thread;
+}
+
+// ---------------------------------------------------------------------------
+// Configuration from preferences.
+// ---------------------------------------------------------------------------
+
+void CVULogPolicy::SetPreferences(const CVUSharedPtr<CVUPreferences>& preferences)
+{
+    if (preferences.IsNull())
+    {
+        VU_LOG("CVULogPolicy", VU_LOG_SEVERITY_ERROR, "Null preferences refused.");
+        return;
+    }
+    // The file is reloaded under the preferences lock only; its reader may log
+    // (a bad line), which takes the logger's policy lock briefly and this
+    // policy's configuration lock, never the preferences lock.
+    if (m_preferencesMutex.Lock())
+    {
+        m_pPreferences = preferences;
+        preferences->Load();
+        m_preferencesMutex.Unlock();
+    }
+    // Without the lock the new preferences are not stored, and the thresholds
+    // and switches come from the ones stored before.
+    const VU_LOG_SEVERITY general = ParseSeverityType("TAG_GENERAL");
+    SeverityMap severityTags = BuildSeverityTagCache(*preferences);
+    AttributeMap attributes = BuildAttributeCache(*preferences);
+    // One new snapshot: names the preferences no longer hold keep their
+    // earlier entries (std::map::insert never replaces).
+    ChangeConfiguration([&](Configuration& c) {
+        c.generalThreshold = general;
+        severityTags.insert(c.severityTags.begin(), c.severityTags.end());
+        attributes.insert(c.attributes.begin(), c.attributes.end());
+        c.severityTags.swap(severityTags);
+        c.attributes.swap(attributes);
+    });
+}
+
+CVUSharedPtr<CVUPreferences> CVULogPolicy::GetPreferences() const
+{
+    CVUAutoMutex lock(m_preferencesMutex);
+    return m_pPreferences;
+}
+
+void CVULogPolicy::UpdateConfigMonitor() const
+{
+    CVUAutoMutex lock(m_preferencesMutex);
+    if (!m_pPreferences.IsNull())
+        m_pPreferences->UpdateFileMonitor();
+}
+
+bool CVULogPolicy::ParseAttribute(const CVUString& name) const
+{
+    const CVUSharedPtr<CVUPreferences> preferences = GetPreferences();
+    if (preferences.IsNull())
+        return false;
+    return preferences->Get(name).Compare(ATTR_VALUE_ENABLED, CVUString::CASE_INSENSITIVE) == 0;
+}
+
+VU_LOG_SEVERITY CVULogPolicy::ParseSeverityType(const CVUString& name) const
+{
+    const CVUSharedPtr<CVUPreferences> preferences = GetPreferences();
+    if (preferences.IsNull())
+        return VU_LOG_SEVERITY_NONE;
+    const CVUString value = preferences->Get(name).ToUpper();
+    static const char* const names[] = {PROP_VALUE_FATAL, PROP_VALUE_ERROR, PROP_VALUE_WARNING, PROP_VALUE_INFO,
+                                        PROP_VALUE_DEBUG};
+    for (int i = 0; i < 5; ++i)
+        if (value == names[i])
+            return static_cast<VU_LOG_SEVERITY>(VU_LOG_SEVERITY_FATAL + i);
+    return VU_LOG_SEVERITY_NONE;
+}
+
+CVULogPolicy::SeverityMap CVULogPolicy::BuildSeverityTagCache(const CVUPreferences& preferences) const
+{
+    SeverityMap cache;
+    const std::vector<CVUString> names = preferences.GetNames();
+    for (const CVUString& name : names)
+        cache.insert(std::make_pair(name, ParseSeverityType(name)));
+    return cache;
+}
+
+CVULogPolicy::AttributeMap CVULogPolicy::BuildAttributeCache(const CVUPreferences& preferences) const
+{
+    AttributeMap cache;
+    const std::vector<CVUString> names = preferences.GetNames();
+    for (const CVUString& name : names)
+        cache.insert(std::make_pair(name, ParseAttribute(name)));
+    return cache;
+}
+
+CVUString CVULogPolicy::ParsePropertyName(const CVUString& name, const CVUString& prefix)
+{
+    const VU_INT32 index = name.IndexOf(prefix);
+    const VU_UINT32 nameLength = name.GetLength();
+    const VU_UINT32 prefixLength = prefix.GetLength();
+    if (index < 0 || nameLength == prefixLength)
+        return CVUString();
+    // A prefix longer than the name cannot occur in it.
+    return name.SubStr(static_cast<VU_UINT32>(index) + prefixLength, nameLength - prefixLength);
 }

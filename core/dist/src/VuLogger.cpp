@@ -128,3 +128,27 @@ bool CVULogger::IsLoggingEnabled()
 {
     return CVULoggerPriv::IsEnabled();
 }
+
+CVUSharedPtr<CVUPreferences> CVULogger::GetPreferences()
+{
+    CVULoggerPriv::PolicyPtr policy;
+    CVULoggerPriv::ValidateLogging(policy);
+    if (!policy)
+        policy = CVULoggerPriv::GetPolicy();
+    if (!policy)
+        return CVUSharedPtr<CVUPreferences>();
+    return policy->GetPreferences();
+}
+
+void CVULogger::SetPreferences(const CVUSharedPtr<CVUPreferences>& preferences)
+{
+    // The policy is kept alive by this reference while it reloads the file;
+    // the policy lock is not held meanwhile, so a bad line that the preferences
+    // reader logs cannot deadlock.
+    CVULoggerPriv::PolicyPtr policy;
+    CVULoggerPriv::ValidateLogging(policy);
+    if (!policy)
+        policy = CVULoggerPriv::GetPolicy();
+    if (policy)
+        policy->SetPreferences(preferences);
+}

@@ -227,3 +227,12 @@ void CVULoggerPriv::WriteToSystemLog(const char* text, size_t bytes)
     if (buffer != stackBuffer)
         free(buffer);
 }
+
+void CVULoggerPriv::UpdateConfigurationMonitor()
+{
+    // The policy is used outside the policy lock: a watching back end may
+    // reload the preferences here, and their reader logs.
+    PolicyPtr policy;
+    if (ValidateLogging(policy) && policy)
+        policy->UpdateConfigMonitor();
+}

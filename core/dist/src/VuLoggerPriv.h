@@ -17,6 +17,8 @@ public:
     static void Shutdown();
     // Makes the current policy write what it has queued.
     static void Flush();
+    // Lets the current policy check its configuration (once per update).
+    static void UpdateConfigurationMonitor();
 
     // Whether logging is enabled; creates the default policy when enabled and none is
     // current.

@@ -7,11 +7,13 @@
 
 #include "logging/VuLog.h"
 #include "logging/VuLoggingParams.h"
+#include "smartptr/VuSharedPtr.h"
 #include "thread/VuAtomic.h"
 #include "thread/VuConcurrentQueue.h"
 #include "thread/VuMutex.h"
 
 class CVULogLinesCache;
+class CVUPreferences;
 class CVULoggingThread;
 
 // Base of log sinks. A policy filters each message by its tag's threshold, formats it,
@@ -110,6 +112,29 @@ public:
     // Whether this policy runs a logging thread at the moment.
     bool HasLoggingThread() const;
 
+    // Configuration from preferences. SetPreferences stores them (they must not
+    // be null), reloads their file, then takes the general threshold from
+    // "TAG_GENERAL" and merges every name into both caches: names that the new
+    // preferences no longer hold keep their earlier entries.
+    void SetPreferences(const CVUSharedPtr<CVUPreferences>& preferences);
+    // The stored preferences (a copy of the pointer, taken under the lock).
+    CVUSharedPtr<CVUPreferences> GetPreferences() const;
+    // Lets the preferences check their file (per frame).
+    void UpdateConfigMonitor() const;
+    // Whether the stored preferences' value of the name is "ON" (any case).
+    bool ParseAttribute(const CVUString& name) const;
+    // The stored preferences' value of the name as a threshold: "FATAL" to
+    // "DEBUG" in any case give 2 to 6, anything else 1 (silent).
+    VU_LOG_SEVERITY ParseSeverityType(const CVUString& name) const;
+    // Every name of the preferences with its threshold or switch, read from
+    // the stored preferences.
+    SeverityMap BuildSeverityTagCache(const CVUPreferences& preferences) const;
+    AttributeMap BuildAttributeCache(const CVUPreferences& preferences) const;
+    // The part of the name after the first occurrence of the prefix, as many
+    // code points long as the name is longer than the prefix; empty when the
+    // prefix does not occur or both are equally long.
+    static CVUString ParsePropertyName(const CVUString& name, const CVUString& prefix);
+
 protected:
     // Writes one record's statement (queued mode). The base writes nothing.
     virtual void _Write(const VU_LOGGING_PARAMS& record);
@@ -149,6 +174,8 @@ private:
     std::shared_ptr<CVULogLinesCache> m_pLinesCache;
     CVUAtomic<bool> m_bHasLinesCache;
     CVUAtomic<bool> m_bRetired;                  // let go by the logger: no new logging thread
+    mutable CVUMutex m_preferencesMutex;         // guards the preferences and their reloading
+    CVUSharedPtr<CVUPreferences> m_pPreferences;
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "smartptr/VuSharedPtr.h"
 
 class CVULogPolicy;
+class CVUPreferences;
 
 // The process-wide logger front end. Constructing one with the log arguments writes
 // one message through the current log policy; all its state is static and lives in
@@ -37,6 +38,13 @@ public:
     // Enabling creates a default policy when none is current; disabling releases it.
     static void SetLoggingEnabled(bool enabled);
     static bool IsLoggingEnabled();
+
+    // The current policy's preferences; null without a policy.
+    static CVUSharedPtr<CVUPreferences> GetPreferences();
+    // Configures the current policy from the preferences (reloading their
+    // file). Nothing happens without a current policy. The file is read
+    // outside the policy lock, so that its reader may log.
+    static void SetPreferences(const CVUSharedPtr<CVUPreferences>& preferences);
 
 private:
     CVULogger(const CVULogger&) = delete;

@@ -1,0 +1,45 @@
+#include "framework/VuTranslation.h"
+
+#include "VuTranslationPriv.h"
+#include "framework/VuMOTranslator.h"
+
+CVUTranslation::CVUTranslation()
+    : m_pPriv(new CVUTranslationPriv(CVUSharedPtr<CVUTranslator>(new CVUMOTranslator())))
+{
+}
+
+CVUTranslation::CVUTranslation(const CVUTranslation& other)
+    : m_pPriv(new CVUTranslationPriv(other.m_pPriv->GetTranslator()))
+{
+}
+
+CVUTranslation& CVUTranslation::operator=(const CVUTranslation& other)
+{
+    if (this != &other)
+    {
+        CVUTranslationPriv* priv = new CVUTranslationPriv(other.m_pPriv->GetTranslator());
+        delete m_pPriv;
+        m_pPriv = priv;
+    }
+    return *this;
+}
+
+CVUTranslation::~CVUTranslation()
+{
+    delete m_pPriv;
+}
+
+CVUSharedPtr<CVUTranslator> CVUTranslation::GetTranslator() const
+{
+    return m_pPriv->GetTranslator();
+}
+
+void CVUTranslation::SetTranslator(const CVUSharedPtr<CVUTranslator>& translator)
+{
+    m_pPriv->SetTranslator(translator);
+}
+
+CVUString CVUTranslation::Translate(const CVUString& text) const
+{
+    return m_pPriv->Translate(text);
+}

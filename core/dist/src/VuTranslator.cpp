@@ -1,0 +1,3 @@
+#include "framework/VuTranslator.h"
+
+CVUTranslator::~CVUTranslator() {}
