@@ -3,6 +3,7 @@
 #include "event/VuDeferredDeletionEvent.h"
 #include "logging/VuLog.h"
 #include "signal/VuSignalEmitEventHandler.h"
+#include "thread/VuTaskEvent.h"
 
 #include <cstdlib>
 #include <time.h>
@@ -75,6 +76,7 @@ CVUEventDispatcher::CVUEventDispatcher()
     : m_bRunning(false),
       m_pSignalEmitEventHandler(new CVUSignalEmitEventHandler()),
       m_pDeferredDeletionEventHandler(new CVUDeferredDeletionEventHandler()),
+      m_pTaskEventHandler(new CVUTaskEventHandler()),
       m_queueMutex((CVUMutex::VU_MUTEX_MODE)0),
       m_loopEndCount(0),
       m_drainCount(0)
@@ -106,7 +108,9 @@ CVUEventDispatcher::~CVUEventDispatcher()
     // Queued deferred deletions go without deleting their objects; queued blocking
     // emissions release their emitters.
     DeleteEvents(leftovers);
-    // The task handler, when there is one, goes first.
+    // The task handler goes first.
+    delete m_pTaskEventHandler;
+    m_pTaskEventHandler = nullptr;
     delete m_pDeferredDeletionEventHandler;
     m_pDeferredDeletionEventHandler = nullptr;
     delete m_pSignalEmitEventHandler;
