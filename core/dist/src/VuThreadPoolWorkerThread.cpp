@@ -55,6 +55,14 @@ void CVUThreadPool::WorkerThread::Run()
     {
         if (pool->m_pendingTasks.empty())
         {
+            // A surplus worker without a deadline would otherwise sleep until the next
+            // task or the shut-down (a worker added for a task that another worker took
+            // first): it leaves as soon as it finds the queue empty.
+            if (deadline == 0 && pool->m_workers.size() > pool->m_maxSleepingThreads)
+            {
+                retire = true;
+                break;
+            }
             Slice(pool->m_overheadTime, mark);
             ++pool->m_sleepingThreads;
             if (deadline == 0)
