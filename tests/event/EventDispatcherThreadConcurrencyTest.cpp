@@ -83,6 +83,48 @@ TEST(EventDispatcherThread, RegisteredWhileRunningAndRemovedAfterwards)
     EXPECT_TRUE(CVUEventDispatcher::GetDispatcher(id).IsNull());
 }
 
+namespace
+{
+struct LoopListener : public IVUEventDispatcherListener
+{
+    std::atomic<int> started{0}, exited{0}, dispatched{0};
+    void OnEventLoopStarted(const CVUSharedPtr<CVUEventDispatcher>&) override { ++started; }
+    void OnEventLoopExited(const CVUSharedPtr<CVUEventDispatcher>&) override { ++exited; }
+    void OnEventDispatchStarted(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*) override { ++dispatched; }
+    void OnEventDispatchEnded(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*) override {}
+    void OnEventPreFilteredByDispatcher(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*) override {}
+    void OnEventPreFilteredByHandler(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*,
+                                     CVUEventHandler*) override
+    {
+    }
+    void OnEventHandled(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler*) override {}
+    void OnEventPostFilteredByHandler(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*,
+                                      CVUEventHandler*) override
+    {
+    }
+    void OnEventPostFilteredByDispatcher(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*) override
+    {
+    }
+};
+}  // namespace
+
+TEST(EventDispatcherThread, ListenersHearTheLoopStartAndEnd)
+{
+    LoopListener listener;
+    CountingHandler handler;
+    {
+        CVUEventDispatcherThread thread("Listened", (VU_PRIORITY)5, 0x20000);
+        thread.GetEventDispatcher()->RegisterEventDispatcherListener(&listener);
+        ASSERT_TRUE(thread.StartThread((CVUThread::VU_START_TYPE)1));
+        thread.GetEventDispatcher()->WaitUntilEventQueueRunning();
+        EXPECT_EQ(1, listener.started.load());
+        thread.GetEventDispatcher()->PostEvent(new CVUEvent(VU_EVENT_NONE), &handler, 0, false);
+        EXPECT_TRUE(WaitFor([&]() { return handler.count.load() == 1; }));
+    }
+    EXPECT_EQ(1, listener.exited.load());
+    EXPECT_EQ(1, listener.dispatched.load());
+}
+
 TEST(EventDispatcherThread, DestroyingNeverStartedOrJustStartedThreadsReturns)
 {
     {

@@ -4,9 +4,9 @@
 #include "logging/VuLog.h"
 #include "signal/VuSignalEmitEventHandler.h"
 #include "thread/VuTaskEvent.h"
+#include "utility/VuStdLib.h"
 
 #include <cstdlib>
-#include <time.h>
 
 namespace
 {
@@ -53,14 +53,6 @@ public:
 private:
     VuDeliveryFrame m_frame;
 };
-
-// Monotonic microseconds.
-unsigned long long NowMicroseconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (unsigned long long)ts.tv_sec * 1000000ull + (unsigned long long)ts.tv_nsec / 1000ull;
-}
 
 void DeleteEvents(std::vector<CVUEvent*>& events)
 {
@@ -268,7 +260,7 @@ bool CVUEventDispatcher::ProcessAllEvents(unsigned long long budgetMicroseconds)
     bool any = false;
     if (!pending.IsEmpty())
     {
-        unsigned long long start = NowMicroseconds();
+        unsigned long long start = VuGetTimeuS();
         unsigned long long elapsed = 0;
         while (!pending.IsEmpty() && elapsed <= budgetMicroseconds)
         {
@@ -277,7 +269,7 @@ bool CVUEventDispatcher::ProcessAllEvents(unsigned long long budgetMicroseconds)
             {
                 any = true;
             }
-            elapsed = NowMicroseconds() - start;
+            elapsed = VuGetTimeuS() - start;
         }
         // What is left goes back behind the events of its priority posted meanwhile.
         m_queueMutex.Lock();
