@@ -69,13 +69,13 @@ CVUTestLogCapture::~CVUTestLogCapture()
 
 std::vector<CVUTestLogCapture::Line> CVUTestLogCapture::Lines() const
 {
-    return m_pPolicy->Lines();
+    return static_cast<Policy *>(m_pPolicy.Get())->Lines();
 }
 
 std::vector<std::string> CVUTestLogCapture::Texts(VU_LOG_SEVERITY severity) const
 {
     std::vector<std::string> texts;
-    for (const Line &line : m_pPolicy->Lines())
+    for (const Line &line : static_cast<Policy *>(m_pPolicy.Get())->Lines())
     {
         if (line.severity == severity)
             texts.push_back(line.text);
@@ -86,7 +86,7 @@ std::vector<std::string> CVUTestLogCapture::Texts(VU_LOG_SEVERITY severity) cons
 int CVUTestLogCapture::Count(const std::string &text) const
 {
     int count = 0;
-    for (const Line &line : m_pPolicy->Lines())
+    for (const Line &line : static_cast<Policy *>(m_pPolicy.Get())->Lines())
     {
         if (line.text == text)
             ++count;
@@ -96,5 +96,5 @@ int CVUTestLogCapture::Count(const std::string &text) const
 
 void CVUTestLogCapture::Clear()
 {
-    m_pPolicy->Clear();
+    static_cast<Policy *>(m_pPolicy.Get())->Clear();
 }

@@ -3,6 +3,7 @@
 #include "event/VuDeferredDeletionEvent.h"
 #include "logging/VuLog.h"
 #include "signal/VuSignalEmitEventHandler.h"
+#include "thread/VuTaskEvent.h"
 #include "utility/VuStdLib.h"
 
 #include <cstdlib>
@@ -67,6 +68,7 @@ CVUEventDispatcher::CVUEventDispatcher()
     : m_bRunning(false),
       m_pSignalEmitEventHandler(new CVUSignalEmitEventHandler()),
       m_pDeferredDeletionEventHandler(new CVUDeferredDeletionEventHandler()),
+      m_pTaskEventHandler(new CVUTaskEventHandler()),
       m_queueMutex((CVUMutex::VU_MUTEX_MODE)0),
       m_loopEndCount(0),
       m_drainCount(0)
@@ -98,7 +100,9 @@ CVUEventDispatcher::~CVUEventDispatcher()
     // Queued deferred deletions go without deleting their objects; queued blocking
     // emissions release their emitters.
     DeleteEvents(leftovers);
-    // The task handler, when there is one, goes first.
+    // The task handler goes first.
+    delete m_pTaskEventHandler;
+    m_pTaskEventHandler = nullptr;
     delete m_pDeferredDeletionEventHandler;
     m_pDeferredDeletionEventHandler = nullptr;
     delete m_pSignalEmitEventHandler;

@@ -21,6 +21,7 @@
 class CVUEventDispatcher;
 class CVUSignalEmitEventHandler;
 class CVUDeferredDeletionEventHandler;
+class CVUTaskEventHandler;
 
 // Signed posting priority; larger is delivered first. Ordinary posts use 0.
 typedef VU_INT32 VU_EVENT_PRIORITY;
@@ -114,6 +115,8 @@ public:
     {
         return m_pDeferredDeletionEventHandler;
     }
+    // Runs task events (never registered in the handler list).
+    CVUTaskEventHandler* GetTaskEventHandler() const { return m_pTaskEventHandler; }
 
     void NotifyEventPreFilteredByHandler(CVUEvent* event, CVUEventFilter* filter, CVUEventHandler* handler);
     void NotifyEventPostFilteredByHandler(CVUEvent* event, CVUEventFilter* filter, CVUEventHandler* handler);
@@ -159,6 +162,7 @@ private:
     bool m_bRunning;
     CVUSignalEmitEventHandler* m_pSignalEmitEventHandler;
     CVUDeferredDeletionEventHandler* m_pDeferredDeletionEventHandler;
+    CVUTaskEventHandler* m_pTaskEventHandler;
     std::vector<CVUSharedPtr<CVUEventHandlerProxy> > m_handlers;
     std::vector<CVUSharedPtr<CVUEventFilterProxy> > m_filters;
     std::vector<IVUEventDispatcherListener*> m_listeners;

@@ -1,0 +1,102 @@
+#ifndef VUTIME_H
+#define VUTIME_H
+
+#include "utility/VuTypes.h"
+
+#include <list>
+#include <vector>
+
+// The frame clock. The application's update calls UpdateTime once per frame on the
+// main thread; the clock turns the real time since the previous update, scaled by the
+// time dilation factor, into a frame time in whole milliseconds and hands it to every
+// registered listener (timelines, timers, focus swipes, the video player). The clock,
+// its listeners and timers are used on the main thread only and take no locks.
+class CVUTime
+{
+public:
+    // Bits of the last update status.
+    enum
+    {
+        VU_TIME_STATUS_INPUT_DISABLED = 1,
+        VU_TIME_STATUS_NOTIFIED = 2
+    };
+
+    // Something called once per frame while registered.
+    class UpdateListener
+    {
+        friend class CVUTime;
+
+    public:
+        UpdateListener();
+        // A copy starts unregistered.
+        UpdateListener(const UpdateListener& other);
+        // Assignment leaves the registration as it is.
+        UpdateListener& operator=(const UpdateListener&) { return *this; }
+        // Unregisters the listener when it is still registered. A listener must not be
+        // destroyed while its own OnFrameTimeUpdated runs.
+        virtual ~UpdateListener();
+
+        // Returning false unregisters the listener after the call.
+        virtual bool OnFrameTimeUpdated(VU_UINT64 frameTimeMs) = 0;
+        // Asked after each OnFrameTimeUpdated: true marks the frame as input-disabling.
+        virtual bool GetDisablesInput() const { return false; }
+
+        bool IsRegistered() const { return m_bRegistered; }
+
+    private:
+        bool m_bRegistered;
+        std::list<UpdateListener*>::iterator m_position;
+        // The clock the listener is registered with.
+        CVUTime* m_pClock;
+    };
+
+    // Microseconds of a monotonic clock.
+    typedef VU_UINT64 (*TimeSource)();
+
+    CVUTime();
+    // Listeners still registered are left unregistered.
+    virtual ~CVUTime();
+
+    // One frame step measured on the time source (at least 1 ms).
+    void UpdateTime();
+    // One frame step of the given length (dilated; may be 0). The reference time moves
+    // on by the same undilated length.
+    void UpdateTime(VU_UINT64 ms);
+
+    // Factors that are not greater than 0 are refused with an error.
+    void SetTimeDilationFactor(float factor);
+    float GetTimeDilationFactor() const { return m_dilationFactor; }
+
+    VU_UINT64 GetFrameTime() const { return m_frameTime; }
+    // The reference time in milliseconds.
+    VU_UINT64 GetRefTime() const { return m_refTime / 1000; }
+    VU_UINT32 GetLastUpdateStatus() const { return m_lastUpdateStatus; }
+
+    void RegisterTimeUpdateListener(UpdateListener* listener);
+    void UnregisterTimeUpdateListener(UpdateListener* listener);
+
+    // Replaces the monotonic microsecond clock (null: VuGetTimeuS), so that frames can
+    // be stepped by hand; the reference time restarts from the new source.
+    void SetTimeSource(TimeSource source);
+
+private:
+    CVUTime(const CVUTime&) = delete;
+    CVUTime& operator=(const CVUTime&) = delete;
+
+    VU_UINT64 Now() const;
+    void NotifyTimeUpdated(VU_UINT64 frameTimeMs);
+    bool IsPendingRemoval(UpdateListener* listener) const;
+
+    VU_UINT64 m_frameTime;
+    VU_UINT64 m_refTime;
+    float m_dilationFactor;
+    std::list<UpdateListener*> m_listeners;
+    std::vector<UpdateListener*> m_pendingRemovals;
+    bool m_bNotifying;
+    VU_UINT32 m_lastUpdateStatus;
+    TimeSource m_timeSource;
+    // Kept between frames so that a notification does not allocate.
+    std::vector<UpdateListener*> m_snapshot;
+};
+
+#endif

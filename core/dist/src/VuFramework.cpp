@@ -1,0 +1,64 @@
+#include "framework/VuFramework.h"
+
+#include "VuFrameworkPriv.h"
+#include "thread/VuAtomic.h"
+#include "thread/VuMutex.h"
+
+namespace
+{
+// Function-local statics: ready for callers in other files' static initialisers.
+CVUAtomic<CVUFramework*>& Singleton()
+{
+    static CVUAtomic<CVUFramework*> s_pFrameworkSingleton(nullptr);
+    return s_pFrameworkSingleton;
+}
+
+CVUMutex& FrameworkMutex()
+{
+    static CVUMutex* s_FrameworkMutex = new CVUMutex(CVUMutex::VU_MUTEX_MODE_NORMAL);
+    return *s_FrameworkMutex;
+}
+}  // namespace
+
+CVUFramework* CVUFramework::GetInstance()
+{
+    CVUFramework* framework = Singleton().Load();
+    if (framework != nullptr)
+    {
+        return framework;
+    }
+    CVUAutoMutex lock(FrameworkMutex());
+    framework = Singleton().Load();
+    if (framework == nullptr)
+    {
+        framework = new CVUFramework();
+        Singleton().Store(framework);
+    }
+    return framework;
+}
+
+CVUFramework* CVUFramework::GetExistingInstance()
+{
+    return Singleton().Load();
+}
+
+CVUFramework::CVUFramework() : m_pPriv(new CVUFrameworkPriv())
+{
+}
+
+CVUFramework::~CVUFramework()
+{
+    delete m_pPriv;
+    m_pPriv = nullptr;
+    Singleton().CompareAndSwap(this, nullptr);
+}
+
+CVUTime* CVUFramework::GetTime()
+{
+    return m_pPriv != nullptr ? m_pPriv->m_pTime : nullptr;
+}
+
+CVUThreadPools* CVUFramework::GetThreadPools() const
+{
+    return m_pPriv != nullptr ? m_pPriv->m_pThreadPools : nullptr;
+}

@@ -1,0 +1,155 @@
+#include "thread/VuTime.h"
+
+#include "logging/VuLog.h"
+#include "utility/VuStdLib.h"
+
+#include <algorithm>
+
+CVUTime::UpdateListener::UpdateListener() : m_bRegistered(false), m_pClock(nullptr)
+{
+}
+
+CVUTime::UpdateListener::UpdateListener(const UpdateListener&) : m_bRegistered(false), m_pClock(nullptr)
+{
+}
+
+CVUTime::UpdateListener::~UpdateListener()
+{
+    if (m_bRegistered && m_pClock != nullptr)
+    {
+        m_pClock->UnregisterTimeUpdateListener(this);
+    }
+}
+
+CVUTime::CVUTime()
+    : m_frameTime(0),
+      m_refTime(0),
+      m_dilationFactor(1.0f),
+      m_bNotifying(false),
+      m_lastUpdateStatus(0),
+      m_timeSource(nullptr)
+{
+    m_refTime = Now();
+}
+
+CVUTime::~CVUTime()
+{
+    for (std::list<UpdateListener*>::iterator it = m_listeners.begin(); it != m_listeners.end(); ++it)
+    {
+        (*it)->m_bRegistered = false;
+        (*it)->m_pClock = nullptr;
+    }
+}
+
+VU_UINT64 CVUTime::Now() const
+{
+    return m_timeSource != nullptr ? m_timeSource() : VuGetTimeuS();
+}
+
+void CVUTime::SetTimeSource(TimeSource source)
+{
+    m_timeSource = source;
+    m_refTime = Now();
+}
+
+void CVUTime::UpdateTime()
+{
+    const VU_UINT64 now = Now();
+    // A reference time moved ahead by hand-stepped frames counts as no time passed.
+    const VU_UINT64 elapsed = now > m_refTime ? now - m_refTime : 0;
+    const float ms = static_cast<float>(elapsed) / 1000.0f * m_dilationFactor;
+    VU_UINT64 frameTime = static_cast<VU_UINT32>(static_cast<VU_UINT64>(ms));
+    m_refTime = now;
+    if (frameTime == 0)
+    {
+        frameTime = 1;  // every update advances listeners by at least 1 ms
+    }
+    m_frameTime = frameTime;
+    NotifyTimeUpdated(frameTime);
+}
+
+void CVUTime::UpdateTime(VU_UINT64 ms)
+{
+    m_frameTime = static_cast<VU_UINT64>(static_cast<float>(ms) * m_dilationFactor);
+    m_refTime += ms * 1000;
+    NotifyTimeUpdated(m_frameTime);
+}
+
+void CVUTime::SetTimeDilationFactor(float factor)
+{
+    if (!(factor > 0.0f))
+    {
+        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUTime", "Time dilation factor [%f] must be larger than 0.",
+              VU_LOG_SEVERITY_ERROR, static_cast<double>(factor));
+        return;
+    }
+    m_dilationFactor = factor;
+}
+
+void CVUTime::RegisterTimeUpdateListener(UpdateListener* listener)
+{
+    if (listener == nullptr || listener->m_bRegistered)
+    {
+        return;
+    }
+    m_listeners.push_back(listener);
+    listener->m_position = std::prev(m_listeners.end());
+    listener->m_bRegistered = true;
+    listener->m_pClock = this;
+}
+
+void CVUTime::UnregisterTimeUpdateListener(UpdateListener* listener)
+{
+    if (listener == nullptr || !listener->m_bRegistered || listener->m_pClock != this)
+    {
+        return;
+    }
+    listener->m_bRegistered = false;
+    listener->m_pClock = nullptr;
+    m_listeners.erase(listener->m_position);
+    if (m_bNotifying)
+    {
+        m_pendingRemovals.push_back(listener);
+    }
+}
+
+bool CVUTime::IsPendingRemoval(UpdateListener* listener) const
+{
+    return !m_pendingRemovals.empty() &&
+           std::find(m_pendingRemovals.begin(), m_pendingRemovals.end(), listener) != m_pendingRemovals.end();
+}
+
+void CVUTime::NotifyTimeUpdated(VU_UINT64 frameTimeMs)
+{
+    m_lastUpdateStatus = 0;
+    // A nested update (a listener updating the clock) walks a copy of its own.
+    const bool nested = m_bNotifying;
+    std::vector<UpdateListener*> local;
+    std::vector<UpdateListener*>& snapshot = nested ? local : m_snapshot;
+    snapshot.assign(m_listeners.begin(), m_listeners.end());
+    m_bNotifying = true;
+    for (size_t i = 0; i < snapshot.size(); ++i)
+    {
+        UpdateListener* listener = snapshot[i];
+        if (IsPendingRemoval(listener))
+        {
+            continue;  // unregistered earlier in this notification, possibly destroyed
+        }
+        const bool keep = listener->OnFrameTimeUpdated(frameTimeMs);
+        if (listener->GetDisablesInput())
+        {
+            m_lastUpdateStatus |= VU_TIME_STATUS_INPUT_DISABLED;
+        }
+        m_lastUpdateStatus |= VU_TIME_STATUS_NOTIFIED;
+        if (!keep)
+        {
+            UnregisterTimeUpdateListener(listener);
+        }
+    }
+    if (!nested)
+    {
+        m_pendingRemovals.clear();
+        m_bNotifying = false;
+        snapshot.clear();
+    }
+}

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "TaskTestSupport.h"
+#include "thread/VuLoadThreadManager.h"
+
+#include <mutex>
+#include <vector>
+
+namespace
+{
+// Shared record of what the items did.
+struct Journal
+{
+    std::mutex mutex;
+    std::vector<std::string> entries;
+    std::atomic<int> running{0};
+    void Add(const std::string& entry)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        entries.push_back(entry);
+    }
+    std::vector<std::string> Get()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return entries;
+    }
+    int IndexOf(const std::string& entry)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i] == entry)
+                return static_cast<int>(i);
+        return -1;
+    }
+};
+
+class Item : public IVURunOnThread
+{
+public:
+    Item(Journal& journal, std::string name, Gate* gate = nullptr) : m_journal(journal), m_name(std::move(name)), m_pGate(gate)
+    {
+    }
+    ~Item() override { m_journal.Add("~" + m_name); }
+    void DoInWorkerThread() override
+    {
+        ++m_journal.running;
+        m_journal.Add("start " + m_name);
+        if (m_pGate != nullptr)
+            m_pGate->Pass();
+        m_journal.Add("end " + m_name);
+        --m_journal.running;
+    }
+
+private:
+    Journal& m_journal;
+    std::string m_name;
+    Gate* m_pGate;
+};
+}  // namespace
+
+TEST(LoadThreadManagerTest, SeventhLoadStartsOnlyAfterTheFirstEndedAndWasJoined)
+{
+    Journal journal;
+    std::vector<Gate> gates(7);
+    std::vector<Item*> items;
+    CVULoadThreadManager* manager = new CVULoadThreadManager(6);
+    manager->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+    for (int i = 0; i < 7; ++i)
+    {
+        items.push_back(new Item(journal, std::to_string(i), &gates[i]));
+        manager->Load(items.back());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return journal.running.load() == 6; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(-1, journal.IndexOf("start 6"));
+    EXPECT_EQ(6, ThreadsNamed("LoadThread"));
+    EXPECT_EQ(1, ThreadsNamed("LoadThreadMgr"));
+    // Finishing a younger one does not free a slot: the manager waits for the oldest.
+    gates[3].open = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(-1, journal.IndexOf("start 6"));
+    gates[0].open = true;
+    ASSERT_TRUE(WaitUntil([&] { return journal.IndexOf("start 6") >= 0; }));
+    EXPECT_LT(journal.IndexOf("end 0"), journal.IndexOf("start 6"));
+    for (Gate& gate : gates)
+        gate.open = true;
+    for (Item* item : items)
+        manager->Unload(item);
+    ASSERT_TRUE(WaitUntil([&] {
+        for (int i = 0; i < 7; ++i)
+            if (journal.IndexOf("~" + std::to_string(i)) < 0)
+                return false;
+        return true;
+    }));
+    delete manager;
+    EXPECT_EQ(0, ThreadsNamed("LoadThread"));
+}
+
+TEST(LoadThreadManagerTest, UnloadOfARunningItemWaitsForItsWork)
+{
+    Journal journal;
+    Gate gate;
+    Item* item = new Item(journal, "a", &gate);
+    CVULoadThreadManager* manager = new CVULoadThreadManager(2);
+    manager->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+    manager->Load(item);
+    ASSERT_TRUE(WaitUntil([&] { return gate.reached.load(); }));
+    manager->Unload(item);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(-1, journal.IndexOf("~a"));
+    gate.open = true;
+    ASSERT_TRUE(WaitUntil([&] { return journal.IndexOf("~a") >= 0; }));
+    EXPECT_LT(journal.IndexOf("end a"), journal.IndexOf("~a"));
+    delete manager;
+}
+
+TEST(LoadThreadManagerTest, UnloadOfAQueuedItemDeletesItUnrun)
+{
+    Journal journal;
+    Gate gate;
+    Item* blocker = new Item(journal, "blocker", &gate);
+    Item* queued = new Item(journal, "queued");
+    CVULoadThreadManager* manager = new CVULoadThreadManager(0);  // one slot
+    manager->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+    manager->Load(blocker);
+    ASSERT_TRUE(WaitUntil([&] { return gate.reached.load(); }));
+    manager->Load(queued);
+    manager->Unload(queued);
+    gate.open = true;
+    ASSERT_TRUE(WaitUntil([&] { return journal.IndexOf("~queued") >= 0; }));
+    EXPECT_EQ(-1, journal.IndexOf("start queued"));
+    manager->Unload(blocker);
+    ASSERT_TRUE(WaitUntil([&] { return journal.IndexOf("~blocker") >= 0; }));
+    delete manager;
+}
+
+TEST(LoadThreadManagerTest, PendingUnloadsAreDeletedWithTheManager)
+{
+    Journal journal;
+    CVULoadThreadManager* manager = new CVULoadThreadManager(1);  // never started
+    Item* loaded = new Item(journal, "loaded");
+    manager->Load(loaded);
+    manager->Unload(new Item(journal, "unloaded"));
+    manager->Unload(new Item(journal, "unloaded"));
+    delete manager;
+    EXPECT_EQ(2, static_cast<int>(journal.Get().size()));
+    EXPECT_EQ(-1, journal.IndexOf("~loaded"));  // still the caller's
+    delete loaded;
+}
+
+TEST(LoadThreadManagerTest, NullItemsAreRefused)
+{
+    CVULoadThreadManager manager(1);
+    TaskLogCapture capture;
+    manager.Load(nullptr);
+    manager.Unload(nullptr);
+    const std::string log = capture.Finish();
+    EXPECT_NE(std::string::npos, log.find("E/CVULoadThreadManager::Load: Invalid input data."));
+    EXPECT_NE(std::string::npos, log.find("E/CVULoadThreadManager::Unload: Invalid input data."));
+
+    CVULoadThread thread;
+    TaskLogCapture runCapture;
+    thread.StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+    thread.Join();
+    EXPECT_NE(std::string::npos,
+              runCapture.Finish().find("E/CVULoadThread::Run: Cannot run LoadThread due to invalid data"));
+}

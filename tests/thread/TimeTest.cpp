@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include "TaskTestSupport.h"
+#include "framework/VuFramework.h"
+#include "thread/VuTime.h"
+#include "thread/VuTimer.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+VU_UINT64 g_nowUs = 1000000;
+VU_UINT64 HandClock()
+{
+    return g_nowUs;
+}
+
+std::vector<std::string> g_calls;
+
+class Listener : public CVUTime::UpdateListener
+{
+public:
+    explicit Listener(std::string name, bool keep = true, bool disables = false)
+        : m_name(std::move(name)), m_keep(keep), m_disables(disables)
+    {
+    }
+    bool OnFrameTimeUpdated(VU_UINT64 frameTimeMs) override
+    {
+        g_calls.push_back(m_name);
+        lastFrame = frameTimeMs;
+        if (action)
+            action();
+        return m_keep;
+    }
+    bool GetDisablesInput() const override { return m_disables; }
+
+    std::function<void()> action;
+    VU_UINT64 lastFrame = 0;
+
+private:
+    std::string m_name;
+    bool m_keep;
+    bool m_disables;
+};
+
+std::string Calls()
+{
+    std::string text;
+    for (const std::string& c : g_calls)
+        text += (text.empty() ? "" : " ") + c;
+    g_calls.clear();
+    return text;
+}
+
+// Counts expirations of a timer.
+class TimerRecorder : public CVUSignalHandler
+{
+public:
+    void OnExpired(int id)
+    {
+        ++fired;
+        lastId = id;
+        if (action)
+            action();
+    }
+    int fired = 0;
+    int lastId = -1;
+    std::function<void()> action;
+};
+
+class TimerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clock = CVUFramework::GetInstance()->GetTime();
+        timer.TimerExpired.Connect(recorder, &TimerRecorder::OnExpired, VU_CONNECTION_DIRECT);
+    }
+    void TearDown() override
+    {
+        timer.Stop();
+        delete CVUFramework::GetInstance();
+    }
+
+    CVUTime* clock = nullptr;
+    TimerRecorder recorder;
+    CVUTimer timer{7};
+};
+}  // namespace
+
+TEST(TimeTest, RealClockFramesAreDilatedAndNeverZero)
+{
+    struct Case
+    {
+        float factor;
+        VU_UINT64 stepUs;
+        VU_UINT64 frame;
+    } cases[] = {{1.0f, 400, 1}, {1.0f, 16700, 16}, {2.0f, 16700, 33}, {0.5f, 16700, 8}, {1.0f, 0, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stepUs);
+        CVUTime clock;
+        clock.SetTimeSource(&HandClock);
+        clock.SetTimeDilationFactor(c.factor);
+        g_nowUs += c.stepUs;
+        clock.UpdateTime();
+        EXPECT_EQ(c.frame, clock.GetFrameTime());
+        EXPECT_EQ(g_nowUs / 1000, clock.GetRefTime());
+    }
+}
+
+TEST(TimeTest, SteppedFramesAreDilatedAndMoveTheReferenceTime)
+{
+    CVUTime clock;
+    clock.SetTimeSource(&HandClock);
+    const VU_UINT64 ref = clock.GetRefTime();
+    clock.SetTimeDilationFactor(2.0f);
+    clock.UpdateTime(16);
+    EXPECT_EQ(32u, clock.GetFrameTime());
+    EXPECT_EQ(ref + 16, clock.GetRefTime());
+    clock.UpdateTime(0);
+    EXPECT_EQ(0u, clock.GetFrameTime());
+}
+
+TEST(TimeTest, DilationFactorMustBePositive)
+{
+    CVUTime clock;
+    clock.SetTimeDilationFactor(1.5f);
+    for (float bad : {0.0f, -1.0f})
+    {
+        TaskLogCapture capture;
+        clock.SetTimeDilationFactor(bad);
+        const std::string log = capture.Finish();
+        EXPECT_NE(std::string::npos, log.find("E/CVUTime: Time dilation factor [")) << log;
+        EXPECT_FLOAT_EQ(1.5f, clock.GetTimeDilationFactor());
+    }
+    TaskLogCapture capture;
+    clock.SetTimeDilationFactor(0.0f);
+    EXPECT_NE(std::string::npos, capture.Finish().find("Time dilation factor [0.000000] must be larger than 0."));
+}
+
+TEST(TimeTest, StatusReportsNotifiedAndInputDisablingListeners)
+{
+    CVUTime clock;
+    clock.UpdateTime(16);
+    EXPECT_EQ(0u, clock.GetLastUpdateStatus());
+    Listener plain("plain");
+    clock.RegisterTimeUpdateListener(&plain);
+    clock.UpdateTime(16);
+    EXPECT_EQ(2u, clock.GetLastUpdateStatus());
+    Listener blocking("blocking", true, true);
+    clock.RegisterTimeUpdateListener(&blocking);
+    clock.UpdateTime(16);
+    EXPECT_EQ(3u, clock.GetLastUpdateStatus());
+    Calls();
+}
+
+TEST(TimeTest, ListenersAreCalledInOrderAndMayLeaveOrRemoveOthers)
+{
+    CVUTime clock;
+    Listener a("a"), c("c");
+    Listener* b = new Listener("b");
+    Listener once("once", false);
+    clock.RegisterTimeUpdateListener(&a);
+    clock.RegisterTimeUpdateListener(b);
+    clock.RegisterTimeUpdateListener(&c);
+    clock.RegisterTimeUpdateListener(&once);
+    clock.RegisterTimeUpdateListener(&a);  // ignored
+    clock.UpdateTime(10);
+    EXPECT_EQ("a b c once", Calls());
+    EXPECT_FALSE(once.IsRegistered());
+    EXPECT_EQ(10u, a.lastFrame);
+
+    // a deletes b, which comes later: b is not called and never touched again.
+    Listener late("late");
+    a.action = [&] {
+        delete b;
+        b = nullptr;
+        clock.RegisterTimeUpdateListener(&late);
+    };
+    clock.UpdateTime(10);
+    EXPECT_EQ("a c", Calls());
+    a.action = nullptr;
+    clock.UpdateTime(10);
+    EXPECT_EQ("a c late", Calls());
+
+    clock.UnregisterTimeUpdateListener(&c);
+    clock.UnregisterTimeUpdateListener(&c);
+    clock.UnregisterTimeUpdateListener(nullptr);
+    clock.UpdateTime(10);
+    EXPECT_EQ("a late", Calls());
+}
+
+TEST(TimeTest, ListenersOutliveTheirClockSafely)
+{
+    Listener survivor("survivor");
+    {
+        CVUTime clock;
+        clock.RegisterTimeUpdateListener(&survivor);
+    }
+    EXPECT_FALSE(survivor.IsRegistered());
+    Calls();
+}
+
+TEST_F(TimerTest, RepeatingTimerFiresOnTheSeventhSixteenMillisecondFrameAndCarries)
+{
+    timer.SetSingleShot(false);
+    timer.Start(100);
+    for (int i = 1; i <= 6; ++i)
+        clock->UpdateTime(16);
+    EXPECT_EQ(0, recorder.fired);
+    clock->UpdateTime(16);
+    EXPECT_EQ(1, recorder.fired);
+    EXPECT_EQ(7, recorder.lastId);
+    EXPECT_EQ(12u, timer.GetElapsed());
+    EXPECT_EQ(CVUTimer::TIMER_RUNNING, timer.GetState());
+    // Next when the count reaches 100 again: 12 + 6 * 16 = 108.
+    for (int i = 0; i < 5; ++i)
+        clock->UpdateTime(16);
+    EXPECT_EQ(1, recorder.fired);
+    clock->UpdateTime(16);
+    EXPECT_EQ(2, recorder.fired);
+    EXPECT_EQ(8u, timer.GetElapsed());
+}
+
+TEST_F(TimerTest, OneLongFrameFiresOnceAndKeepsTheRemainder)
+{
+    timer.SetSingleShot(false);
+    timer.Start(100);
+    clock->UpdateTime(250);
+    EXPECT_EQ(1, recorder.fired);
+    EXPECT_EQ(50u, timer.GetElapsed());
+}
+
+TEST_F(TimerTest, ZeroIntervalFiresEveryFrameOrOnce)
+{
+    timer.SetSingleShot(true);
+    timer.Start(0);
+    clock->UpdateTime(16);
+    clock->UpdateTime(16);
+    EXPECT_EQ(1, recorder.fired);
+    EXPECT_EQ(CVUTimer::TIMER_STOPPED, timer.GetState());
+
+    timer.SetSingleShot(false);
+    timer.Start();
+    clock->UpdateTime(16);
+    clock->UpdateTime(16);
+    EXPECT_EQ(3, recorder.fired);
+}
+
+TEST_F(TimerTest, SingleShotRestartedByItsSlotFiresAgainAnIntervalLater)
+{
+    timer.Start(50);
+    recorder.action = [&] {
+        if (recorder.fired == 1)
+            timer.Start();
+    };
+    clock->UpdateTime(50);
+    EXPECT_EQ(1, recorder.fired);
+    EXPECT_EQ(CVUTimer::TIMER_RUNNING, timer.GetState());
+    clock->UpdateTime(40);
+    EXPECT_EQ(1, recorder.fired);
+    clock->UpdateTime(10);
+    EXPECT_EQ(2, recorder.fired);
+    EXPECT_EQ(CVUTimer::TIMER_STOPPED, timer.GetState());
+}
+
+TEST_F(TimerTest, SuspendKeepsTheCountAndStartResetsIt)
+{
+    timer.SetSingleShot(false);
+    timer.Start(100);
+    clock->UpdateTime(60);
+    timer.Suspend();
+    EXPECT_EQ(CVUTimer::TIMER_SUSPENDED, timer.GetState());
+    clock->UpdateTime(200);
+    EXPECT_EQ(0, recorder.fired);
+    timer.Resume();
+    clock->UpdateTime(40);
+    EXPECT_EQ(1, recorder.fired);
+
+    clock->UpdateTime(90);
+    timer.Start();  // running: from 0 again, a full interval later
+    clock->UpdateTime(90);
+    EXPECT_EQ(1, recorder.fired);
+    clock->UpdateTime(10);
+    EXPECT_EQ(2, recorder.fired);
+
+    timer.Stop();
+    timer.Resume();  // only a suspended timer resumes
+    EXPECT_EQ(CVUTimer::TIMER_STOPPED, timer.GetState());
+    timer.Suspend();
+    EXPECT_EQ(CVUTimer::TIMER_STOPPED, timer.GetState());
+}
+
+TEST_F(TimerTest, DestroyedTimerLeavesTheClock)
+{
+    CVUTimer* doomed = new CVUTimer(3);
+    TimerRecorder other;
+    doomed->TimerExpired.Connect(other, &TimerRecorder::OnExpired, VU_CONNECTION_DIRECT);
+    doomed->SetSingleShot(false);
+    doomed->Start(0);
+    clock->UpdateTime(16);
+    EXPECT_EQ(1, other.fired);
+    delete doomed;
+    clock->UpdateTime(16);
+    EXPECT_EQ(1, other.fired);
+    EXPECT_EQ(0u, clock->GetLastUpdateStatus());
+}
