@@ -571,7 +571,9 @@ bool CVUAnimatedGIF::DecodeImage(const VU_UINT8* pData, VU_UINT32 uDataLength, V
         {
             // Only the code about to be defined, after a real string, has a meaning; any
             // other undefined code (corrupt data) ends the image.
-            if (nCode != nNextFree || nPrevious == nClear || nPrevious == nEnd)
+            // A previous code that was itself never defined (4095 once the table is full)
+            // has no string in the table either.
+            if (nCode != nNextFree || nPrevious == nClear || nPrevious == nEnd || nPrevious >= nNextFree)
                 break;
             nCurrent = nPrevious;
             n = 1;
