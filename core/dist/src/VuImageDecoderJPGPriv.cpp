@@ -3,7 +3,6 @@
 #include "VuImageDecoderJPGPriv.h"
 
 #include <new>
-#include <vector>
 
 #include "graphics/VuBitmap.h"
 #include "logging/VuLog.h"
@@ -88,8 +87,10 @@ CVUBitmap* CVUImageDecoderJPGPriv::DoDecompression(VU_JPEG_READ_CONTEXT* pContex
     JSAMPARRAY ppRow = (*pInfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(pInfo), JPOOL_IMAGE,
                                                    static_cast<JDIMENSION>(nOutputWidth * nComponents), 1);
 
-    // The sample offset of every output column.
-    std::vector<VU_INT32> columns(static_cast<size_t>(nWidth > 0 ? nWidth : 0));
+    // The sample offset of every output column. The table comes from libjpeg's image
+    // pool: libjpeg may jump out of any call below, past any destructor of this frame.
+    VU_INT32* columns = static_cast<VU_INT32*>((*pInfo->mem->alloc_large)(
+        reinterpret_cast<j_common_ptr>(pInfo), JPOOL_IMAGE, sizeof(VU_INT32) * static_cast<size_t>(nWidth > 0 ? nWidth : 1)));
     double dX = 0.0;
     for (VU_INT32 j = 0; j < nWidth; ++j, dX += dStepX)
     {
