@@ -5,7 +5,6 @@
 
 #include <climits>
 #include <new>
-#include <vector>
 
 #include "graphics/VuBitmap.h"
 #include "logging/VuLog.h"
@@ -22,6 +21,20 @@ void VU_PNG_READ_CONTEXT::Release()
     ppRows = nullptr;
     VU_FREE(pImage);
     pImage = nullptr;
+    VU_FREE(pColumns);
+    pColumns = nullptr;
+}
+
+const VU_UINT8* VU_PNG_READ_CONTEXT::Row(VU_INT32 y)
+{
+    if (ppRows)
+        return ppRows[y];
+    while (nRowsRead <= y)
+    {
+        png_read_row(pPng, pImage, nullptr);
+        ++nRowsRead;
+    }
+    return pImage;
 }
 
 CVUBitmap* CVUImageDecoderPNGPriv::DoDecompression(VU_PNG_READ_CONTEXT* pContext,
@@ -41,24 +54,30 @@ CVUBitmap* CVUImageDecoderPNGPriv::DoDecompression(VU_PNG_READ_CONTEXT* pContext
     png_set_interlace_handling(pPng);
     png_read_update_info(pPng, pInfo);
 
+    // Interlaced images arrive in passes and are read whole; the rows of the others are
+    // read one at a time into one buffer as the conversion reaches them.
+    const bool bInterlaced = png_get_interlace_type(pPng, pInfo) != PNG_INTERLACE_NONE;
     const VU_UINT64 uRowBytes = png_get_rowbytes(pPng, pInfo);
-    const VU_UINT64 uImageBytes = uRowBytes * static_cast<VU_UINT64>(nImageHeight);
-    if (uImageBytes > INT_MAX || nImageHeight == 0)
+    const VU_UINT64 uImageBytes = uRowBytes * static_cast<VU_UINT64>(bInterlaced ? nImageHeight : 1);
+    if (uImageBytes > INT_MAX || nImageHeight == 0 || uRowBytes == 0)
     {
         VU_LOG("(CVUImageDecoderPNGPriv::DoDecompression", VU_LOG_SEVERITY_ERROR, "png_get_rows failed.");
         return nullptr;
     }
     pContext->pImage = static_cast<VU_UINT8*>(VU_MALLOC(static_cast<int>(uImageBytes)));
-    pContext->ppRows = static_cast<png_bytep*>(VU_MALLOC(static_cast<int>(nImageHeight * sizeof(png_bytep))));
-    if (!pContext->pImage || !pContext->ppRows)
+    if (bInterlaced)
+        pContext->ppRows = static_cast<png_bytep*>(VU_MALLOC(static_cast<int>(nImageHeight * sizeof(png_bytep))));
+    if (!pContext->pImage || (bInterlaced && !pContext->ppRows))
     {
         VU_LOG("(CVUImageDecoderPNGPriv::DoDecompression", VU_LOG_SEVERITY_ERROR, "png_get_rows failed.");
         return nullptr;
     }
-    for (VU_INT64 y = 0; y < nImageHeight; ++y)
-        pContext->ppRows[y] = pContext->pImage + y * uRowBytes;
-    png_read_image(pPng, pContext->ppRows);
-    png_read_end(pPng, pContext->pEndInfo);
+    if (bInterlaced)
+    {
+        for (VU_INT64 y = 0; y < nImageHeight; ++y)
+            pContext->ppRows[y] = pContext->pImage + y * uRowBytes;
+        png_read_image(pPng, pContext->ppRows);
+    }
 
     const VU_INT32 nOutWidth = pParams->nWidth == -1 ? static_cast<VU_INT32>(nImageWidth) : pParams->nWidth;
     const VU_INT32 nOutHeight = pParams->nHeight == -1 ? static_cast<VU_INT32>(nImageHeight) : pParams->nHeight;
@@ -87,6 +106,7 @@ CVUBitmap* CVUImageDecoderPNGPriv::DoDecompression(VU_PNG_READ_CONTEXT* pContext
             return nullptr;
         }
     }
+    // From here libpng may still jump back; the trap deletes the working bitmap.
     pContext->pWorkingBitmap = pBitmap;
 
     if (!LoadPngData(pContext, pBitmap, nOutWidth, nOutHeight, pParams->bPremultiplyAlpha))
@@ -95,6 +115,11 @@ CVUBitmap* CVUImageDecoderPNGPriv::DoDecompression(VU_PNG_READ_CONTEXT* pContext
         delete pBitmap;
         return nullptr;
     }
+    // The rest of the image and the chunks after it, so that a broken end still fails.
+    if (!bInterlaced)
+        while (pContext->nRowsRead < nImageHeight)
+            pContext->Row(pContext->nRowsRead);
+    png_read_end(pPng, pContext->pEndInfo);
     pContext->pWorkingBitmap = nullptr;
     return pBitmap;
 }
@@ -158,12 +183,17 @@ bool CVUImageDecoderPNGPriv::LoadPngData(VU_PNG_READ_CONTEXT* pContext, CVUBitma
     // Nearest-neighbour steps, accumulated in double precision.
     const double dStepX = static_cast<double>(nImageWidth) / nOutWidth;
     const double dStepY = static_cast<double>(nImageHeight) / nOutHeight;
-    std::vector<VU_INT32> columns(static_cast<size_t>(nOutWidth));
+    // libpng may jump out of this function while it reads rows: no destructors here, the
+    // table belongs to the context.
+    pContext->pColumns = static_cast<VU_INT32*>(VU_MALLOC(static_cast<int>(sizeof(VU_INT32)) * nOutWidth));
+    if (!pContext->pColumns)
+        return false;
+    VU_INT32* columns = pContext->pColumns;
     double dX = 0.0;
     for (VU_INT32 j = 0; j < nOutWidth; ++j, dX += dStepX)
     {
         VU_INT32 nColumn = static_cast<VU_INT32>(dX);
-        columns[static_cast<size_t>(j)] = (nColumn < nImageWidth ? nColumn : nImageWidth - 1) * nBytesPerPixel;
+        columns[j] = (nColumn < nImageWidth ? nColumn : nImageWidth - 1) * nBytesPerPixel;
     }
 
     double dY = 0.0;
@@ -172,13 +202,13 @@ bool CVUImageDecoderPNGPriv::LoadPngData(VU_PNG_READ_CONTEXT* pContext, CVUBitma
         VU_INT32 nRow = static_cast<VU_INT32>(dY);
         if (nRow >= nImageHeight)
             nRow = nImageHeight - 1;
-        const VU_UINT8* pRow = pContext->ppRows[nRow];
+        const VU_UINT8* pRow = pContext->Row(nRow);
         switch (eLayout)
         {
         case GREY8:
             for (VU_INT32 j = 0; j < nOutWidth; ++j, pOut += 4)
             {
-                const VU_UINT8 g = pRow[columns[static_cast<size_t>(j)]];
+                const VU_UINT8 g = pRow[columns[j]];
                 pOut[0] = g;
                 pOut[1] = g;
                 pOut[2] = g;
@@ -191,7 +221,7 @@ bool CVUImageDecoderPNGPriv::LoadPngData(VU_PNG_READ_CONTEXT* pContext, CVUBitma
             const int nAlphaOffset = eLayout == GREY_ALPHA8 ? 1 : 2;
             for (VU_INT32 j = 0; j < nOutWidth; ++j, pOut += 4)
             {
-                const VU_UINT8* p = pRow + columns[static_cast<size_t>(j)];
+                const VU_UINT8* p = pRow + columns[j];
                 const VU_UINT8 a = p[nAlphaOffset];
                 const VU_UINT8 g = bPremultiply ? Premultiply(p[0], a) : p[0];
                 pOut[0] = g;
@@ -204,7 +234,7 @@ bool CVUImageDecoderPNGPriv::LoadPngData(VU_PNG_READ_CONTEXT* pContext, CVUBitma
         case GREY16:
             for (VU_INT32 j = 0; j < nOutWidth; ++j, pOut += 4)
             {
-                const VU_UINT8 h = pRow[columns[static_cast<size_t>(j)]];
+                const VU_UINT8 h = pRow[columns[j]];
                 pOut[0] = h;
                 pOut[1] = h;
                 pOut[2] = h;
@@ -214,7 +244,7 @@ bool CVUImageDecoderPNGPriv::LoadPngData(VU_PNG_READ_CONTEXT* pContext, CVUBitma
         case RGB8:
             for (VU_INT32 j = 0; j < nOutWidth; ++j, pOut += 4)
             {
-                const VU_UINT8* p = pRow + columns[static_cast<size_t>(j)];
+                const VU_UINT8* p = pRow + columns[j];
                 pOut[0] = p[0];
                 pOut[1] = p[1];
                 pOut[2] = p[2];
@@ -226,7 +256,7 @@ bool CVUImageDecoderPNGPriv::LoadPngData(VU_PNG_READ_CONTEXT* pContext, CVUBitma
             {
                 for (VU_INT32 j = 0; j < nOutWidth; ++j, pOut += 4)
                 {
-                    const VU_UINT8* p = pRow + columns[static_cast<size_t>(j)];
+                    const VU_UINT8* p = pRow + columns[j];
                     const unsigned a = p[3];
                     pOut[0] = Premultiply(p[0], a);
                     pOut[1] = Premultiply(p[1], a);
@@ -238,7 +268,7 @@ bool CVUImageDecoderPNGPriv::LoadPngData(VU_PNG_READ_CONTEXT* pContext, CVUBitma
             {
                 for (VU_INT32 j = 0; j < nOutWidth; ++j, pOut += 4)
                 {
-                    const VU_UINT8* p = pRow + columns[static_cast<size_t>(j)];
+                    const VU_UINT8* p = pRow + columns[j];
                     pOut[0] = p[0];
                     pOut[1] = p[1];
                     pOut[2] = p[2];

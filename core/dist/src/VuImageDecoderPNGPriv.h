@@ -14,13 +14,17 @@ struct VU_PNG_READ_CONTEXT
     png_structp pPng = nullptr;
     png_infop pInfo = nullptr;
     png_infop pEndInfo = nullptr;
-    VU_UINT8* pImage = nullptr;      // the expanded image, all rows
-    png_bytep* ppRows = nullptr;     // row pointers into pImage
+    VU_UINT8* pImage = nullptr;      // interlaced images: all rows; others: one row
+    png_bytep* ppRows = nullptr;     // interlaced images: row pointers into pImage
+    VU_INT32 nRowsRead = 0;          // rows read so far, one at a time (not interlaced)
+    VU_INT32* pColumns = nullptr;    // source byte offset of every output column
     CVUBitmap* pWorkingBitmap = nullptr;
     CVUBitmap* pResult = nullptr;
 
     // Destroys the libpng structures and frees the rows (not the bitmaps).
     void Release();
+    // Source row y; rows of a plain image are read on demand, in order (y never decreases).
+    const VU_UINT8* Row(VU_INT32 y);
 };
 
 // The conversion steps of the PNG decoder: reading the expanded image and turning its
