@@ -317,7 +317,7 @@ uint32_t Pixel(RefPair p, std::string name, uint32_t s, uint32_t d, uint32_t g)
 // Where the keyed routine is not the plain one behind a key test: the keyed half
 // blend of 16 onto 16A keeps the destination's alpha, and the keyed global-alpha copy
 // of 32 onto 32 composites while the plain one replaces.
-uint32_t PixelWithQuirks(RefPair p, const std::string& routine, uint32_t s, uint32_t d, uint32_t g)
+uint32_t RoutinePixel(RefPair p, const std::string& routine, uint32_t s, uint32_t d, uint32_t g)
 {
     if (p == P1616A && routine == "TransBlendCopy_16_16A")
         return Half16A(0xFF000000 | s, d);
@@ -453,7 +453,7 @@ TEST_P(BlitModeTable, EveryModeMatchesTheReferenceAndWritesOnlyTheRectangle)
                             uint32_t d = RawPixel(dest, DEST_RECT.x + i, DEST_RECT.y + j);
                             const bool keyed = routine.compare(0, 5, "Trans") == 0 && KeyMatches(c.pair, s, key);
                             if (!routine.empty() && !keyed)
-                                d = PixelWithQuirks(c.pair, routine, s, d, g);
+                                d = RoutinePixel(c.pair, routine, s, d, g);
                             Logic(c.pair, mode, v, d);
                             const size_t at = static_cast<size_t>((DEST_RECT.y + j) * dest.GetYPitch() +
                                                                   (DEST_RECT.x + i) * dest.GetXPitch());

@@ -1007,7 +1007,7 @@ void CVUBitmapPriv::InternalBitBltTrans(CVUBitmapPriv* pSrcImage, VU_POINT* pP1,
 void CVUBitmapPriv::InternalBitBlit(CVUBitmapPriv* pSrcImage, VU_UINT32 uBlitMode, VU_RECT_REL* pDestRect,
                                     VU_RECT_REL* pSrcRect)
 {
-    if (!pSrcImage || !pDestRect || !pSrcRect)
+    if (!pSrcImage || !pDestRect || !pSrcRect || !m_pLogicalBuffer || !pSrcImage->GetBuffer())
         return;
     switch (ChoosePair(*this, *pSrcImage))
     {
