@@ -73,6 +73,31 @@ TEST(LoggingConcurrency, WritersWhilePoliciesSwitchesAndCacheChange)
         EXPECT_TRUE(WellFormed(line)) << line;
 }
 
+TEST(LoggingConcurrency, WritersRacingForTheFirstQueuedMessageStartOneLoggerThread)
+{
+    for (int round = 0; round < 5; ++round)
+    {
+        const int before = ThreadsNamed("Logger");
+        CLogTestPolicy policy(false);
+        std::atomic<int> ready(0);
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w)
+            writers.emplace_back([&] {
+                ++ready;
+                while (ready.load() < kWriters)
+                {
+                }
+                policy.Post(VU_LOG_SEVERITY_ERROR, "T", "first");
+            });
+        for (auto& t : writers)
+            t.join();
+        EXPECT_TRUE(policy.HasLoggingThread());
+        EXPECT_EQ(before + 1, ThreadsNamed("Logger"));
+        policy.FinishQueuedWrites();
+        EXPECT_EQ(static_cast<size_t>(kWriters), policy.Lines().size());
+    }
+}
+
 TEST(LoggingConcurrency, EnablingAndDisablingWhileOthersLog)
 {
     // Between enabling and installing the test policy, lines go to standard error.

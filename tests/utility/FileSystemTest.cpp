@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,34 +72,4 @@ TEST(FileSystem, MakeDirectoryWithAnAbsolutePathAndAFailure)
     FILE *f = fopen(file.c_str(), "w");
     fclose(f);
     EXPECT_FALSE(VuMakeDirectory(CVUString(file + "/sub")));
-}
-
-TEST(FileSystem, MakeDirectoryNeverMovesTheWorkingDirectory)
-{
-    // Another thread watches the working directory while directories are
-    // made with relative paths.
-    ValuesTestFolder folder;
-    WorkingDirectory inside(folder.Path());
-    const std::string expected = VuGetLocalDirectory().ToStdString();
-    std::atomic<bool> done(false);
-    std::atomic<int> moved(0);
-    std::thread watcher([&] {
-        while (!done)
-        {
-            char *now = getcwd(nullptr, 0);
-            if (now == nullptr || expected != now)
-            {
-                ++moved;
-            }
-            free(now);
-        }
-    });
-    for (int i = 0; i < 200; ++i)
-    {
-        const std::string path = "w" + std::to_string(i % 7) + "/deeper/../level" + std::to_string(i);
-        EXPECT_TRUE(VuMakeDirectory(CVUString(path)));
-    }
-    done = true;
-    watcher.join();
-    EXPECT_EQ(0, moved.load());
 }

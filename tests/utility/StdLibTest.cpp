@@ -36,6 +36,11 @@ TEST(StdLibMemory, CallocZeroesAndReallocKeepsContent)
     block = static_cast<unsigned char *>(VU_REALLOC(block, 4096));
     ASSERT_NE(nullptr, block);
     EXPECT_EQ(7, block[0]);
+    // Negative sizes are refused, not read as huge unsigned requests.
+    EXPECT_EQ(nullptr, VU_MALLOC(-1));
+    EXPECT_EQ(nullptr, VU_CALLOC(-8));
+    EXPECT_EQ(nullptr, VU_REALLOC(block, -1));
+    EXPECT_EQ(7, block[0]);
     VU_FREE(block);
 }
 

@@ -136,3 +136,13 @@ TEST(StringIteration, IndexedAccess)
     EXPECT_EQ('b', text.ByteAt(3));
     EXPECT_EQ(0, text.ByteAt(text.GetSizeInBytes()));
 }
+
+TEST(StringIteration, IndexConstructorTakesAnyIntegerType)
+{
+    const CVUString text("a\xC3\xA9z");
+    const size_t two = 2;
+    EXPECT_EQ(0x7Au, *CVUString::ConstIterator(text, two));
+    EXPECT_EQ(0xE9u, *CVUString::ConstIterator(text, 1ll));
+    EXPECT_TRUE(CVUString::ConstIterator(text, 0) == text.begin());
+    EXPECT_TRUE(CVUString::ConstIterator(text, -1) == text.end());
+}

@@ -176,12 +176,22 @@ void CVULogPolicy::PostWrite(const VU_LOGGING_PARAMS& record)
         // A queued record outlives the caller's argument list.
         copy.m_pArguments = nullptr;
         m_queue.Push(copy);
-        // A fatal line usually precedes an abort: write it (and what was queued before
-        // it) before returning, so that it is never lost with the process. A policy the
-        // logger has let go has no logging thread any more: its writers write their own
-        // records (tested after the push, so none is left behind by the final drain).
-        if (copy.m_severity == VU_LOG_SEVERITY_FATAL || m_bRetired)
+        if (copy.m_severity == VU_LOG_SEVERITY_FATAL)
+        {
+            // A fatal line usually precedes an abort: write it, and what was queued
+            // before it, in order, before returning, so that it is never lost with the
+            // process. The logging thread finishes its record and ends first; the next
+            // queued message starts a new one.
+            StopLoggingThread(true);
             DrainQueue();
+        }
+        else if (m_bRetired)
+        {
+            // A policy the logger has let go has no logging thread any more: its
+            // writers write their own records (tested after the push, so that none is
+            // left behind by the final drain).
+            DrainQueue();
+        }
     }
 
     if (m_bHasLinesCache)

@@ -6,6 +6,7 @@
 #include "logging/VuLogPolicy.h"
 #include "logging/VuLoggingParams.h"
 #include "VuLoggerPriv.h"
+#include "utility/VuDateTimePriv.h"
 
 CVULogger::CVULogger()
 {
@@ -79,10 +80,11 @@ CVUString CVULogger::GetTime() const
     const time_t now = time(nullptr);
     if (now != t_lastTime)
     {
+        const long seconds = static_cast<long>(now);
         struct tm local;
         memset(&local, 0, sizeof(local));
         char buffer[9] = {0};
-        if (localtime_r(&now, &local) != nullptr && strftime(buffer, sizeof(buffer), "%H:%M:%S", &local) == 8)
+        if (CVUDateTimePriv::LocalTime(&seconds, local) && strftime(buffer, sizeof(buffer), "%H:%M:%S", &local) == 8)
         {
             memcpy(t_lastText, buffer, sizeof(buffer));
             t_lastTime = now;

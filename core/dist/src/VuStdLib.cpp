@@ -22,14 +22,20 @@
 // Allocation
 // ---------------------------------------------------------------------------
 
+// Sizes are signed: a negative size (often a size read from a damaged file)
+// is refused rather than turned into a huge unsigned request.
 void *VU_MALLOC(int size)
 {
-    return malloc(size);
+    if (size < 0)
+    {
+        return nullptr;
+    }
+    return malloc(static_cast<size_t>(size));
 }
 
 void *VU_CALLOC(int size)
 {
-    void *pointer = malloc(size);
+    void *pointer = VU_MALLOC(size);
     if (pointer != nullptr)
     {
         memset(pointer, 0, size);
@@ -39,7 +45,11 @@ void *VU_CALLOC(int size)
 
 void *VU_REALLOC(void *pointer, int size)
 {
-    return realloc(pointer, size);
+    if (size < 0)
+    {
+        return nullptr; // the block stays as it was, like any failed realloc
+    }
+    return realloc(pointer, static_cast<size_t>(size));
 }
 
 void VU_FREE(void *pointer)

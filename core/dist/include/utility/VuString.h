@@ -116,7 +116,15 @@ public:
         ConstIterator() {}
         // At the code point with that index; an index at or past the length gives end().
         ConstIterator(const CVUString& string, VU_UINT32 index) : m_priv(string, index) {}
-        ConstIterator(const CVUString& string, int index) : m_priv(string, static_cast<VU_UINT32>(index)) {}
+        // Any other integer type (so that a literal 0 or a size_t index is no
+        // ambiguous call); a negative index counts as beyond the end.
+        template <typename Integer, typename = typename std::enable_if<std::is_integral<Integer>::value>::type>
+        ConstIterator(const CVUString& string, Integer index)
+            : m_priv(string, index < 0 || static_cast<unsigned long long>(index) > 0xFFFFFFFFull
+                                 ? 0xFFFFFFFFu
+                                 : static_cast<VU_UINT32>(index))
+        {
+        }
         // At that byte of the string (a pointer within its bytes or just past them).
         ConstIterator(const CVUString& string, const char* position) : m_priv(string, position) {}
         ConstIterator(const ConstIterator& other) : m_priv(other.m_priv) {}
