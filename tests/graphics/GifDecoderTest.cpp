@@ -318,3 +318,18 @@ TEST(GifDecoder, CorruptImageDataEndsTheFrameSafely)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(GifDecoder, HugeScreensAreRefusedBeforeAllocating)
+{
+    GifFrameSpec f = Frame(1, 1, {0});
+    StderrCapture capture;
+    EXPECT_FALSE(Decode(EncodeGif(65535, 65535, kMap, {f})));
+    const std::string log = capture.Finish();
+    EXPECT_EQ(1u, CountOf(log, "Image too large."));
+    EXPECT_EQ(1u, CountOf(log, "CVUAnimatedGIF::DecodeNextFrame: Out of memory pBitmap."));
+}
+
+} // namespace

@@ -375,3 +375,37 @@ TEST(PngDecoder, OversizedOutputIsRefused)
 }
 
 } // namespace
+
+#include <zlib.h>
+
+namespace
+{
+
+void PutChunk(Bytes& out, const char* type, const Bytes& data)
+{
+    const uint32_t n = static_cast<uint32_t>(data.size());
+    out.insert(out.end(), {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
+                           static_cast<uint8_t>(n)});
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
+    out.insert(out.end(), {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
+                           static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)});
+}
+
+TEST(PngDecoder, HugeHeaderIsRefusedBeforeAnyRowIsAllocated)
+{
+    // A valid IHDR announcing 100000 x 100000 RGBA pixels, and no image data.
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    PutChunk(png, "IHDR", {0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0});
+    PutChunk(png, "IDAT", {0x78, 0x9C, 0x03, 0x00});
+    PutChunk(png, "IEND", {});
+    CVUImageDecoderPNG decoder;
+    StderrCapture capture;
+    EXPECT_FALSE(decoder.Decode(png.data(), static_cast<VU_UINT32>(png.size())));
+    const std::string log = capture.Finish();
+    EXPECT_EQ(1u, CountOf(log, "CVUImageDecoderPNGPriv::DoDecompression: Image too large.")) << log;
+}
+
+} // namespace

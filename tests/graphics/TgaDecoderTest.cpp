@@ -216,3 +216,19 @@ TEST(TgaDecoder, TruncatedDataAndTargets)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(TgaDecoder, HugeHeadersAreRefusedBeforeAllocating)
+{
+    StderrCapture capture;
+    EXPECT_FALSE(Decode(Concat(TgaHeader(2, 65535, 65535, 32), {1, 2, 3, 4})));
+    VU_DECODER_BITMAP_PARAMS params;
+    params.nWidth = 100000;
+    params.nHeight = 100000;
+    EXPECT_FALSE(Decode(Concat(TgaHeader(2, 1, 1, 24), {1, 2, 3}), &params));
+    EXPECT_EQ(2u, CountOf(capture.Finish(), "CVUImageDecoderTGA::DoDecompression: Image too large."));
+}
+
+} // namespace
