@@ -3,7 +3,7 @@
 #include "logging/VuLog.h"
 #include "logging/VuLogPolicy.h"
 #include "logging/VuLogger.h"
-#include "VuLoggerPriv.h"
+
 
 namespace
 {
@@ -29,7 +29,7 @@ protected:
 void InstallSink()
 {
     static bool installed = [] {
-        CVULoggerPriv::SetPolicy(CVULoggerPriv::PolicyPtr(new CSinkPolicy()));
+        CVULogger::SetLogPolicy(CVUSharedPtr<CVULogPolicy>(new CSinkPolicy()));
         return true;
     }();
     benchmark::DoNotOptimize(installed);
@@ -67,7 +67,7 @@ static void BM_VuLogDisabled(benchmark::State& state)
     if (state.thread_index() == 0)
     {
         CVULogger::SetLoggingEnabled(true);
-        CVULoggerPriv::SetPolicy(CVULoggerPriv::PolicyPtr(new CSinkPolicy()));
+        CVULogger::SetLogPolicy(CVUSharedPtr<CVULogPolicy>(new CSinkPolicy()));
     }
 }
 BENCHMARK(BM_VuLogDisabled);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,85 @@ TEST(AefPack, MissingRequiredFieldFailsWhereProtocEncodeDoesNot) {
   EXPECT_FALSE(std::filesystem::exists(dir / "Bad.layout"));
 }
 
+// Text -> pack -> decode -> pack gives the same bytes; the kind is told from
+// the file name, or from the framing when the name does not say.
+TEST(AefPack, DecodeRoundTripsThePackedFixtures) {
+  ScratchDir dir;
+  for (const char* name : {"Sample.layout", "Sample.timeline"}) {
+    SCOPED_TRACE(name);
+    const std::string packedPath = kPackedDir + "/" + name;
+    const std::string packed = ReadFile(packedPath);
+    ASSERT_FALSE(packed.empty());
+    const std::string text = (dir / (std::string(name) + ".txtpb")).string();
+    RunResult r = RunCommand(dir, kAefpack + " --decode " + Quote(packedPath) + " " + Quote(text));
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err);
+
+    const std::filesystem::path repacked = dir / name;
+    r = RunCommand(dir, kAefpack + " -q " + Quote(text) + " " + Quote(repacked.string()));
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(packed, ReadFile(repacked));
+
+    WriteFile(dir / "unnamed.bin", packed);
+    r = RunCommand(dir, kAefpack + " --decode " + Quote((dir / "unnamed.bin").string()));
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(ReadFile(text), r.out);
+  }
+}
+
+// --decode applies the engine's framing checks and never prints bytes that the
+// file does not hold.
+TEST(AefPack, DecodeRefusesDamagedFiles) {
+  ScratchDir dir;
+  const std::string message = MakeLayout(2).SerializeAsString();
+  const std::string layout = LayoutFile(message);
+  const std::string timeline = layout.substr(8);  // count + message
+  auto withCount = [](std::string file, size_t at, int32_t count) {
+    std::memcpy(&file[at], &count, 4);
+    return file;
+  };
+  const int n = static_cast<int>(message.size());
+  struct Case {
+    const char* label;
+    const char* kind;
+    std::string file;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"truncated layout", "layout", layout.substr(0, layout.size() - 1),
+       "data bytes read: " + std::to_string(n - 1) + ", expected " + std::to_string(n) + " bytes"},
+      {"truncated timeline", "timeline", timeline.substr(0, timeline.size() - 3),
+       "data bytes read: " + std::to_string(n - 3) + ", expected " + std::to_string(n) + " bytes"},
+      {"huge count", "layout", withCount(layout, 8, 0x7FFFFFFF),
+       "data bytes read: " + std::to_string(n) + ", expected 2147483647 bytes"},
+      {"negative count", "timeline", withCount(timeline, 0, -5), "negative byte count -5"},
+      {"6-byte file", "layout", layout.substr(0, 6), "MINOR version bytes read: 2, expected 4 bytes"},
+      {"2-byte timeline", "timeline", timeline.substr(0, 2), "size bytes read: 2, expected 4 bytes"},
+      {"version 3.0", "layout", LayoutFile(message, 3, 0),
+       "File import filter MAJOR version [3] must be <= 2."},
+      {"version 1.9", "layout", LayoutFile(message, 1, 9),
+       "File import filter MINOR version [9] must be <= 8."},
+      {"empty layout message", "layout", LayoutFile(""), "missing required fields: activecomp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::filesystem::path path = dir / "damaged.bin";
+    WriteFile(path, c.file);
+    const RunResult r =
+        RunCommand(dir, kAefpack + " --decode --kind " + c.kind + " " + Quote(path.string()));
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
+    EXPECT_EQ("", r.out);
+  }
+
+  // Bytes after the message are ignored by the engine: a warning, not a failure.
+  WriteFile(dir / "Long.layout", layout + "xyz");
+  const RunResult r = RunCommand(dir, kAefpack + " --decode " + Quote((dir / "Long.layout").string()));
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("3 bytes after the message")) << r.err;
+  EXPECT_NE(std::string::npos, r.out.find("name: \"Layer2\"")) << r.out;
+}
+
 TEST(AefPack, UsageErrors) {
   ScratchDir dir;
   WriteFile(dir / "plain.txt", kBaseLayout);
@@ -268,6 +348,13 @@ TEST(AefPack, UsageErrors) {
                    .status);
   EXPECT_EQ(0, RunCommand(dir, kAefpack + " --kind layout " + Quote((dir / "plain.txt").string()) + " " +
                             Quote((dir / "out.bin").string()))
+                   .status);
+  // Text is neither framing: decoding it needs --kind (and then fails).
+  EXPECT_EQ(2, RunCommand(dir, kAefpack + " --decode").status);
+  EXPECT_EQ(2, RunCommand(dir, kAefpack + " --decode " + Quote((dir / "plain.txt").string())).status);
+  EXPECT_EQ(2, RunCommand(dir, kAefpack + " --decode --kind page " + Quote((dir / "plain.txt").string()))
+                   .status);
+  EXPECT_EQ(1, RunCommand(dir, kAefpack + " --decode --kind layout " + Quote((dir / "plain.txt").string()))
                    .status);
   EXPECT_EQ(1, RunCommand(dir, kAefpack + " " + Quote((dir / "missing.layout.txtpb").string()) + " " +
                             Quote((dir / "x.layout").string()))

@@ -25,10 +25,10 @@ bool WellFormed(const std::string& line)
 
 TEST(LoggingConcurrency, WritersWhilePoliciesSwitchesAndCacheChange)
 {
-    std::shared_ptr<CLogTestPolicy> direct(new CLogTestPolicy(true));
-    std::shared_ptr<CLogTestPolicy> queued(new CLogTestPolicy(false));
-    CVULoggerPriv::PolicyPtr previous = CVULoggerPriv::GetPolicy();
-    CVULoggerPriv::SetPolicy(direct);
+    CVUSharedPtr<CLogTestPolicy> direct(new CLogTestPolicy(true));
+    CVUSharedPtr<CLogTestPolicy> queued(new CLogTestPolicy(false));
+    CVUSharedPtr<CVULogPolicy> previous = CVULogger::GetLogPolicy();
+    CVULogger::SetLogPolicy(direct);
 
     std::atomic<int> running(kWriters);
     std::vector<std::thread> writers;
@@ -43,8 +43,8 @@ TEST(LoggingConcurrency, WritersWhilePoliciesSwitchesAndCacheChange)
     int round = 0;
     while (running.load() > 0 && round < 100000)
     {
-        CLogTestPolicy* current = (round % 2 == 0) ? direct.get() : queued.get();
-        CVULoggerPriv::SetPolicy((round % 2 == 0) ? CVULoggerPriv::PolicyPtr(queued) : CVULoggerPriv::PolicyPtr(direct));
+        CLogTestPolicy* current = (round % 2 == 0) ? direct.Get() : queued.Get();
+        CVULogger::SetLogPolicy((round % 2 == 0) ? CVUSharedPtr<CVULogPolicy>(queued) : CVUSharedPtr<CVULogPolicy>(direct));
         current->SetUseLinesCache(round % 3 != 0);
         (void)current->GetLastLoggedLines(10);
         if (round % 4 == 0)
@@ -60,7 +60,7 @@ TEST(LoggingConcurrency, WritersWhilePoliciesSwitchesAndCacheChange)
     for (auto& t : writers)
         t.join();
 
-    CVULoggerPriv::SetPolicy(previous ? previous : CVULoggerPriv::CreateDefaultPolicy());
+    CVULogger::SetLogPolicy(previous ? previous : CVULogger::CreateDefaultLogPolicy());
     direct->FinishQueuedWrites();
     queued->FinishQueuedWrites();
 
@@ -104,7 +104,7 @@ TEST(LoggingConcurrency, EnablingAndDisablingWhileOthersLog)
     StderrCapture capture;
     std::atomic<bool> stop(false);
     std::vector<std::thread> writers;
-    std::shared_ptr<CLogTestPolicy> policy(new CLogTestPolicy(true));
+    CVUSharedPtr<CLogTestPolicy> policy(new CLogTestPolicy(true));
     for (int w = 0; w < kWriters; ++w)
         writers.emplace_back([&] {
             int i = 0;
@@ -116,18 +116,18 @@ TEST(LoggingConcurrency, EnablingAndDisablingWhileOthersLog)
         CVULogger::SetLoggingEnabled(false);
         CVULogger::SetLoggingEnabled(true);
         // Keep the default policy from writing to the test's standard error.
-        CVULoggerPriv::SetPolicy(policy);
+        CVULogger::SetLogPolicy(policy);
         if (round % 10 == 0)
         {
             CVULoggerPriv::Shutdown();
             CVULoggerPriv::Startup();
-            CVULoggerPriv::SetPolicy(policy);
+            CVULogger::SetLogPolicy(policy);
         }
     }
     stop = true;
     for (auto& t : writers)
         t.join();
-    CVULoggerPriv::SetPolicy(CVULoggerPriv::CreateDefaultPolicy());
+    CVULogger::SetLogPolicy(CVULogger::CreateDefaultLogPolicy());
     const std::string written = capture.Finish();
     size_t start = 0;
     while (start < written.size())

@@ -8,6 +8,7 @@
 #include "logging/VuLoggingThread.h"
 #include "thread/VuThread.h"
 #include "VuLoggerPriv.h"
+#include "logging/VuLogger.h"
 
 namespace
 {
@@ -112,7 +113,7 @@ TEST(LoggingThreadDeathTest, FatalLineInQueuedModeIsWrittenBeforeTheAbort)
 {
     EXPECT_DEATH(
         {
-            CVULoggerPriv::SetPolicy(CVULoggerPriv::PolicyPtr(new CSlowStderrPolicy()));
+            CVULogger::SetLogPolicy(CVUSharedPtr<CVULogPolicy>(new CSlowStderrPolicy()));
             for (int i = 0; i < 5; ++i)
                 VuLog("/src/foo", "f", 1, "Foo", "info %d", VU_LOG_SEVERITY_INFO, i);
             VuLog("/src/foo", "f", 7, "Foo", "Assertion failed: %s", VU_LOG_SEVERITY_FATAL, "boom");
@@ -128,7 +129,7 @@ TEST(LoggingThreadDeathTest, LoggingThreadWithoutPolicyIsFatal)
 
 TEST(LoggerDeathTest, SettingANullPolicyIsFatal)
 {
-    EXPECT_DEATH(CVULoggerPriv::SetPolicy(CVULoggerPriv::PolicyPtr()),
+    EXPECT_DEATH(CVULogger::SetLogPolicy(CVUSharedPtr<CVULogPolicy>()),
                  "F/CVULogger::SetLogPolicy: Assertion failed: Attempting to set a null log policy\\. If attempting to "
                  "disable the logger use CVULogger::SetLoggingEnabled instead\\.");
 }

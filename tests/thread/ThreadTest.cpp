@@ -304,3 +304,27 @@ TEST(ThreadDeathTest, DestroyingAStartedThreadThatWasNotJoinedIsFatal)
         "destruction\\. It is highly recommended");
 }
 
+
+TEST(Thread, NewNameAppliesFromTheNextStart)
+{
+    std::string seen;
+    std::atomic<bool> release(false);
+    CFunctionThread thread("First", [&](CFunctionThread&) {
+        char name[32] = {0};
+        pthread_getname_np(pthread_self(), name, sizeof(name));
+        seen = name;
+        for (int i = 0; i < 5000 && !release.load(); ++i)
+            CVUThread::Sleep(1);
+    });
+    ASSERT_TRUE(thread.StartThread());
+    thread.SetName("Second");
+    release = true;
+    thread.Join();
+    EXPECT_EQ("First", seen);
+    release = false;
+    ASSERT_TRUE(thread.StartThread());
+    release = true;
+    thread.Join();
+    EXPECT_EQ("Second", seen);
+    EXPECT_STREQ("Second", thread.GetName().GetData());
+}

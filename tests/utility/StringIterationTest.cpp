@@ -146,3 +146,12 @@ TEST(StringIteration, IndexConstructorTakesAnyIntegerType)
     EXPECT_TRUE(CVUString::ConstIterator(text, 0) == text.begin());
     EXPECT_TRUE(CVUString::ConstIterator(text, -1) == text.end());
 }
+
+TEST(StringIteration, SubscriptWithUnsignedIndexesReadsCodePoints)
+{
+    // The subscript reads code points, never bytes through the C-string conversion.
+    const CVUString text("\xC3\xA9z");
+    const size_t one = 1;
+    EXPECT_EQ(0x7Au, text[1u]);
+    EXPECT_EQ(0x7Au, text[one]);
+}

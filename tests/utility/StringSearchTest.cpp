@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -301,4 +303,21 @@ TEST(StringSearch, PrintfStyleFormat)
     EXPECT_TRUE(CVUString::Format("%s", "").IsEmpty());
     const std::string big(5000, 'z');
     EXPECT_EQ(CVUString(big), CVUString::Format("%s", big.c_str()));
+}
+
+TEST(StringSearch, KeysOfHashedAndOrderedContainers)
+{
+    std::unordered_map<CVUString, int> hashed;
+    hashed[CVUString("\xC3\xA9")] = 1;
+    hashed[CVUString("e")] = 2;
+    EXPECT_EQ(1, hashed[CVUString("\xC3\xA9")]);
+    EXPECT_EQ(2u, hashed.size());
+
+    std::map<CVUString, int> ordered = {{CVUString("b"), 1}, {CVUString("B"), 2}, {CVUString("a"), 3}};
+    std::vector<std::string> keys;
+    for (const auto& entry : ordered)
+    {
+        keys.push_back(entry.first.ToStdString());
+    }
+    EXPECT_EQ((std::vector<std::string>{"B", "a", "b"}), keys);
 }

@@ -1,5 +1,6 @@
 #include "AEFPack.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -581,6 +582,108 @@ std::string Frame(Kind kind, const std::string& message) {
   put(static_cast<int32_t>(message.size()));
   out += message;
   return out;
+}
+
+namespace {
+
+// A 32-bit little-endian word of the framing.
+int32_t Word(const std::string& file, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) {
+    v |= static_cast<uint32_t>(static_cast<unsigned char>(file[at + i])) << (8 * i);
+  }
+  return static_cast<int32_t>(v);
+}
+
+// Bytes of a header word that a file of `size` bytes holds from `at` on.
+int WordBytes(size_t size, size_t at) {
+  return size <= at ? 0 : static_cast<int>(std::min<size_t>(4, size - at));
+}
+
+}  // namespace
+
+bool Unframe(Kind kind, const std::string& file, std::string* message,
+             std::vector<Diagnostic>* diags) {
+  const size_t size = file.size();
+  size_t at = 0;
+  if (kind == Kind::Layout) {
+    if (WordBytes(size, 0) < 4) {
+      diags->push_back({true, Format("MAJOR version bytes read: %d, expected 4 bytes", WordBytes(size, 0))});
+      return false;
+    }
+    const int32_t major = Word(file, 0);
+    if (major > AEFILTER_MAJOR_VERSION_NUMBER) {
+      diags->push_back({true, Format("File import filter MAJOR version [%d] must be <= %d.", major,
+                                     AEFILTER_MAJOR_VERSION_NUMBER)});
+      return false;
+    }
+    if (WordBytes(size, 4) < 4) {
+      diags->push_back({true, Format("MINOR version bytes read: %d, expected 4 bytes", WordBytes(size, 4))});
+      return false;
+    }
+    const int32_t minor = Word(file, 4);
+    if (minor > AEFILTER_MINOR_VERSION_NUMBER) {
+      diags->push_back({true, Format("File import filter MINOR version [%d] must be <= %d.", minor,
+                                     AEFILTER_MINOR_VERSION_NUMBER)});
+      return false;
+    }
+    at = 8;
+  }
+  if (WordBytes(size, at) < 4) {
+    diags->push_back({true, Format("size bytes read: %d, expected 4 bytes", WordBytes(size, at))});
+    return false;
+  }
+  const int32_t count = Word(file, at);
+  at += 4;
+  if (count < 0) {
+    diags->push_back({true, Format("negative byte count %d", count)});
+    return false;
+  }
+  const size_t left = size - at;
+  if (static_cast<size_t>(count) > left) {
+    diags->push_back({true, Format("data bytes read: %zu, expected %d bytes", left, count)});
+    return false;
+  }
+  if (static_cast<size_t>(count) < left) {
+    diags->push_back({false, Format("%zu bytes after the message, which the engine ignores",
+                                    left - static_cast<size_t>(count))});
+  }
+  message->assign(file, at, static_cast<size_t>(count));
+  return true;
+}
+
+bool GuessKind(const std::string& file, Kind* kind) {
+  const bool layout = file.size() >= 12 && Word(file, 8) >= 0 &&
+                      static_cast<size_t>(Word(file, 8)) == file.size() - 12;
+  const bool timeline = file.size() >= 4 && Word(file, 0) >= 0 &&
+                        static_cast<size_t>(Word(file, 0)) == file.size() - 4;
+  if (layout == timeline) {
+    return false;
+  }
+  *kind = layout ? Kind::Layout : Kind::Timeline;
+  return true;
+}
+
+bool Decode(Kind kind, const std::string& message, std::string* text,
+            std::vector<Diagnostic>* diags) {
+  aefilter::AELayout layout;
+  aefilter::AETimeline timeline;
+  google::protobuf::Message* parsed =
+      kind == Kind::Layout ? static_cast<google::protobuf::Message*>(&layout) : &timeline;
+  if (!parsed->ParsePartialFromString(message)) {
+    diags->push_back({true, "the message bytes are not a valid " + parsed->GetTypeName()});
+    return false;
+  }
+  google::protobuf::TextFormat::Printer printer;
+  if (!printer.PrintToString(*parsed, text)) {
+    diags->push_back({true, "cannot print the " + parsed->GetTypeName() + " as text"});
+    return false;
+  }
+  if (!parsed->IsInitialized()) {
+    diags->push_back({true, "missing required fields: " + parsed->InitializationErrorString()});
+    return false;
+  }
+  return true;
 }
 
 }  // namespace aefpack

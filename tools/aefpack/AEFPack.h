@@ -55,6 +55,24 @@ unsigned long long SecondsToMilliseconds(float seconds);
 // 32-bit little-endian.
 std::string Frame(Kind kind, const std::string& message);
 
+// The inverse of Frame: takes the message bytes out of a framed file, with the
+// checks the engine's readers apply (a layout's versions against the format
+// version, a header or message cut short, a negative count or one larger than
+// the bytes left). Returns false with the reason in `diags`; bytes after the
+// message, which the engine ignores, give a warning.
+bool Unframe(Kind kind, const std::string& file, std::string* message,
+             std::vector<Diagnostic>* diags);
+
+// Tells a framed file's kind from its size: true when the count of exactly one
+// of the two framings accounts for every byte of the file.
+bool GuessKind(const std::string& file, Kind* kind);
+
+// Parses message bytes as the engine does and prints them in protobuf text
+// format. A message that lacks required fields is still printed as far as it
+// goes, with an error: the engine refuses it.
+bool Decode(Kind kind, const std::string& message, std::string* text,
+            std::vector<Diagnostic>* diags);
+
 // True when any diagnostic is an error.
 bool HasErrors(const std::vector<Diagnostic>& diags);
 

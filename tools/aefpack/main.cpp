@@ -2,10 +2,13 @@
 // framed binary file that the engine loads.
 //
 //   aefpack [options] INPUT OUTPUT
+//   aefpack --decode [--kind K] [--raw] FILE [OUTPUT]
 //
 // INPUT is "<Name>.layout.txtpb" or "<Name>.timeline.txtpb" (or any name with
 // --kind). OUTPUT is written only when the input parses and passes the checks;
 // otherwise every problem is printed and the exit status is 1.
+//
+// --decode turns a packed file back into text, for debugging.
 
 #include <cstdio>
 #include <cstring>
@@ -24,15 +27,19 @@ namespace {
 void Usage() {
   std::cerr
       << "usage: aefpack [options] INPUT OUTPUT\n"
-         "  Packs a layout or timeline in protobuf text format into a framed file.\n"
+         "       aefpack --decode [--kind K] [--raw] FILE [OUTPUT]\n"
+         "  Packs a layout or timeline in protobuf text format into a framed file,\n"
+         "  or with --decode prints a framed file's message as text (to OUTPUT or\n"
+         "  standard output).\n"
          "options:\n"
          "  --kind layout|timeline  the message in INPUT (default: from the names,\n"
-         "                          \"*.layout.txtpb\" or \"*.timeline.txtpb\")\n"
+         "                          \"*.layout.txtpb\" or \"*.timeline.txtpb\"; when\n"
+         "                          decoding \"*.layout\", \"*.timeline\" or the framing)\n"
          "  --layout FILE           text of the layout a timeline animates, to check the\n"
          "                          track targets (default: \"<Name>.layout.txtpb\" beside\n"
          "                          a \"<Name>.timeline.txtpb\" input, when it exists)\n"
          "  --font NAME             a font the application registers itself (repeatable)\n"
-         "  --raw                   write the message alone, without the framing\n"
+         "  --raw                   write (or decode) the message alone, without the framing\n"
          "  --no-checks             apply only the schema's own rules\n"
          "  --quiet                 print errors and warnings only\n";
 }
@@ -78,6 +85,53 @@ void Print(const std::vector<aefpack::Diagnostic>& diags, const std::string& inp
   }
 }
 
+// --decode: the framed file back to text, refused as the engine would refuse it.
+int Decode(const std::string& kindName, bool raw, bool quiet, const std::string& input,
+           const std::string& output) {
+  std::string file;
+  if (!ReadFile(input, &file)) {
+    std::cerr << "aefpack: cannot read " << input << ": " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  aefpack::Kind kind;
+  if (kindName == "layout" || (kindName.empty() && EndsWith(input, ".layout"))) {
+    kind = aefpack::Kind::Layout;
+  } else if (kindName == "timeline" || (kindName.empty() && EndsWith(input, ".timeline"))) {
+    kind = aefpack::Kind::Timeline;
+  } else if (raw || !aefpack::GuessKind(file, &kind)) {
+    std::cerr << "aefpack: cannot tell whether " << input
+              << " is a layout or a timeline; use --kind\n";
+    return 2;
+  }
+
+  std::vector<aefpack::Diagnostic> diags;
+  std::string message;
+  std::string text;
+  bool ok = true;
+  if (raw) {
+    message = file;
+  } else {
+    ok = aefpack::Unframe(kind, file, &message, &diags);
+  }
+  if (ok) {
+    ok = aefpack::Decode(kind, message, &text, &diags);
+  }
+  if (!quiet || !ok) {
+    Print(diags, input);
+  }
+  // A message that lacks required fields is still shown as far as it goes,
+  // but the run fails: the engine would refuse that file.
+  if (!text.empty() || ok) {
+    if (output.empty()) {
+      std::cout << text;
+    } else if (!WriteFile(output, text)) {
+      std::cerr << "aefpack: cannot write " << output << ": " << std::strerror(errno) << "\n";
+      return 1;
+    }
+  }
+  return ok ? 0 : 1;
+}
+
 int Run(int argc, char** argv) {
   std::string kindName;
   std::string layoutPath;
@@ -85,6 +139,7 @@ int Run(int argc, char** argv) {
   aefpack::Options options;
   bool raw = false;
   bool quiet = false;
+  bool decode = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string* out) {
@@ -103,6 +158,8 @@ int Run(int argc, char** argv) {
       std::string font;
       if (!value(&font)) return 2;
       options.appFonts.push_back(font);
+    } else if (arg == "--decode") {
+      decode = true;
     } else if (arg == "--raw") {
       raw = true;
     } else if (arg == "--no-checks") {
@@ -119,6 +176,13 @@ int Run(int argc, char** argv) {
     } else {
       positional.push_back(arg);
     }
+  }
+  if (!kindName.empty() && kindName != "layout" && kindName != "timeline") {
+    std::cerr << "aefpack: --kind takes layout or timeline, not " << kindName << "\n";
+    return 2;
+  }
+  if (decode && (positional.size() == 1 || positional.size() == 2)) {
+    return Decode(kindName, raw, quiet, positional[0], positional.size() == 2 ? positional[1] : "");
   }
   if (positional.size() != 2) {
     Usage();

@@ -98,6 +98,25 @@ CVUString CVULogger::GetTime() const
     return CVUString(t_lastText);
 }
 
+CVUSharedPtr<CVULogPolicy> CVULogger::CreateDefaultLogPolicy()
+{
+    return CVULoggerPriv::CreateDefaultPolicy();
+}
+
+void CVULogger::SetLogPolicy(const CVUSharedPtr<CVULogPolicy>& policy)
+{
+    CVULoggerPriv::SetPolicy(policy);
+}
+
+CVUSharedPtr<CVULogPolicy> CVULogger::GetLogPolicy()
+{
+    // Like a message, asking for the policy creates the default one when logging is
+    // enabled and none is current.
+    if (CVULoggerPriv::IsEnabled() && !CVULoggerPriv::IsPolicyLockHeldByCurrentThread())
+        CVULoggerPriv::ValidateLogging();
+    return CVULoggerPriv::GetPolicy();
+}
+
 void CVULogger::SetLoggingEnabled(bool enabled)
 {
     CVULoggerPriv::SetEnabled(enabled);

@@ -63,7 +63,7 @@ void Retire(CVULoggerPriv::PolicyPtr& policy)
     if (policy)
     {
         policy->FinishQueuedWrites();
-        policy.reset();
+        policy.Reset();
     }
 }
 
@@ -74,7 +74,8 @@ LoggerReaper::~LoggerReaper()
     CVULoggerPriv::PolicyPtr old;
     {
         PolicyLock lock;
-        old.swap(State().policy);
+        old = State().policy;
+        State().policy.Reset();
     }
     Retire(old);
 }
@@ -92,7 +93,8 @@ void CVULoggerPriv::Shutdown()
     {
         PolicyLock lock;
         State().enabled = false;
-        old.swap(State().policy);
+        old = State().policy;
+        State().policy.Reset();
     }
     // Released outside the lock: its destruction may take time (a logging thread).
     Retire(old);
@@ -166,7 +168,7 @@ void CVULoggerPriv::SetPolicy(const PolicyPtr& policy)
         {
             // Setting the current policy again closes and reopens it.
             old->Close();
-            old.reset();
+            old.Reset();
         }
         else if (old)
         {
@@ -177,7 +179,7 @@ void CVULoggerPriv::SetPolicy(const PolicyPtr& policy)
         State().policy = policy;
         policy->Open();
     }
-    old.reset();
+    old.Reset();
 }
 
 CVULoggerPriv::PolicyPtr CVULoggerPriv::CreateDefaultPolicy()

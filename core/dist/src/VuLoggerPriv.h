@@ -1,16 +1,15 @@
 #ifndef VULOGGERPRIV_H
 #define VULOGGERPRIV_H
 
-#include <memory>
-
 #include "logging/VuLogPolicy.h"
+#include "smartptr/VuSharedPtr.h"
 
 // Start-up, shut-down and flush of the logger, and the lock that guards the current
 // policy (not recursive: nothing may log through VuLog while holding it).
 class CVULoggerPriv
 {
 public:
-    typedef std::shared_ptr<CVULogPolicy> PolicyPtr;
+    typedef CVUSharedPtr<CVULogPolicy> PolicyPtr;
 
     // Enables logging (and creates the default policy when none is current).
     static void Startup();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "logging/VuLog.h"
+#include "smartptr/VuLazy.h"
 #include "thread/VuAtomic.h"
 #include "thread/VuMutex.h"
 #include "thread/VuWaitCondition.h"
@@ -59,7 +60,6 @@ public:
           m_bTerminationEnabled(true),
           m_bJoined(true),
           m_thread(),
-          m_pListenerMutex(nullptr),
           m_pPublic(owner)
     {
     }
@@ -92,21 +92,13 @@ public:
     CVUWaitCondition m_started;
     CVUWaitCondition m_finished;
     std::vector<CVUThread::Listener*> m_listeners;
-    CVUAtomic<CVUMutex*> m_pListenerMutex;  // created by the first AddThreadListener
+    CVULazy<CVUMutex> m_listenerMutex;  // created by the first AddThreadListener
     CVUThread* m_pPublic;
 };
 
 CVUMutex* CVUThreadPriv::GetListenerMutex(bool create)
 {
-    CVUMutex* mutex = m_pListenerMutex.Load();
-    if (mutex != nullptr || !create)
-        return mutex;
-    CVUMutex* candidate = new CVUMutex();
-    CVUMutex* observed = m_pListenerMutex.CompareAndSwap(nullptr, candidate);
-    if (observed == nullptr)
-        return candidate;
-    delete candidate;
-    return observed;
+    return create ? m_listenerMutex.Get() : m_listenerMutex.TryGet();
 }
 
 void CVUThreadPriv::Notify(VU_THREAD_LISTENER_EVENT event)
@@ -329,7 +321,6 @@ CVUThreadPriv::~CVUThreadPriv()
         pthread_join(m_thread, nullptr);
     m_pPublic = nullptr;
     m_lock.Unlock();
-    delete m_pListenerMutex.Load();
 }
 
 CVUThread::CVUThread(const CVUString& name, VU_PRIORITY priority, VU_UINT32 stackSize)

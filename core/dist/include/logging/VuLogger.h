@@ -4,6 +4,7 @@
 #include <cstdarg>
 
 #include "logging/VuLog.h"
+#include "smartptr/VuSharedPtr.h"
 
 class CVULogPolicy;
 
@@ -22,6 +23,16 @@ public:
 
     // The current local time as HH:MM:SS.
     CVUString GetTime() const;
+
+    // A new default policy (writes each line at once to the system log).
+    static CVUSharedPtr<CVULogPolicy> CreateDefaultLogPolicy();
+    // Replaces the current policy: the old one writes what it has queued and is
+    // closed, the new one is opened. A null policy is a broken precondition (fatal):
+    // to silence logging use SetLoggingEnabled(false).
+    static void SetLogPolicy(const CVUSharedPtr<CVULogPolicy>& policy);
+    // The current policy; null while logging is shut down. It stays alive as long as
+    // the caller holds it, even when another thread replaces it meanwhile.
+    static CVUSharedPtr<CVULogPolicy> GetLogPolicy();
 
     // Enabling creates a default policy when none is current; disabling releases it.
     static void SetLoggingEnabled(bool enabled);

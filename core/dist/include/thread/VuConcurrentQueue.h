@@ -1,6 +1,7 @@
 #ifndef VUCONCURRENTQUEUE_H
 #define VUCONCURRENTQUEUE_H
 
+#include <cstddef>
 #include <deque>
 
 #include "thread/VuMutex.h"
@@ -80,7 +81,7 @@ public:
         return m_queue.empty();
     }
 
-    size_t GetSize()
+    std::size_t GetSize()
     {
         CVUAutoMutex lock(m_mutex);
         return m_queue.size();

@@ -1,0 +1,33 @@
+#ifndef VUSIGNALHANDLERABSTRACTCONNECTION_H
+#define VUSIGNALHANDLERABSTRACTCONNECTION_H
+
+#include "signal/VuSignalHandler.h"
+
+// A signal's link to one slot of one handler, seen without its handler class or
+// slot signature. The signal that lists it owns it.
+class CVUSignalHandlerAbstractConnection
+{
+public:
+    CVUSignalHandlerAbstractConnection(unsigned int numParam, VU_CONNECTION_TYPE type)
+        : m_numParam(numParam), m_connectionType(type)
+    {
+    }
+    virtual ~CVUSignalHandlerAbstractConnection() {}
+
+    virtual CVUSignalHandlerAbstractConnection* Clone() const = 0;
+    virtual CVUSignalHandlerAbstractConnection* Clone(CVUSignalHandler* handler) const = 0;
+    virtual CVUSignalHandler* GetSignalHandler() const = 0;
+
+    VU_CONNECTION_TYPE GetConnectionType() const { return m_connectionType; }
+    unsigned int GetNumParam() const { return m_numParam; }
+
+    // The thread on which the slot belongs: the handler's affinity, else the
+    // default dispatcher's thread, else the given fallback.
+    CVUThreadHandle GetThreadAffinity(const CVUThreadHandle& fallback) const;
+
+private:
+    unsigned int m_numParam;
+    VU_CONNECTION_TYPE m_connectionType;
+};
+
+#endif

@@ -1,0 +1,874 @@
+#include "event/VuEventDispatcher.h"
+
+#include "event/VuDeferredDeletionEvent.h"
+#include "logging/VuLog.h"
+#include "signal/VuSignalEmitEventHandler.h"
+#include "utility/VuStdLib.h"
+
+#include <cstdlib>
+
+namespace
+{
+const char* const CANNOT_POST_TWICE =
+    "Assertion failed: Cannot post same event twice.  Please instantiate a new CVUEvent.";
+
+// The registry of dispatchers. Built on first use, so that it is ready for any
+// static initialiser, and never destroyed, so that dispatchers still registered at
+// exit are not torn down behind the back of threads that may still post.
+struct VuDispatcherRegistry
+{
+    CVUReadWriteMutex s_dispatcherMapMutex;
+    std::vector<std::pair<CVUThreadHandle, CVUSharedPtr<CVUEventDispatcher> > > s_dispatcherMap;
+    CVUSharedPtr<CVUEventDispatcher> s_dispatcherDefault;
+    CVUThreadHandle s_dispatcherDefaultThreadAffinity;
+    CVUSharedPtr<CVUEventDispatcher> s_dispatcherDraw;
+};
+
+VuDispatcherRegistry& Registry()
+{
+    static VuDispatcherRegistry* registry = new VuDispatcherRegistry();
+    return *registry;
+}
+
+// The dispatchers delivering on this thread, innermost first.
+struct VuDeliveryFrame
+{
+    const CVUEventDispatcher* pDispatcher;
+    VuDeliveryFrame* pPrevious;
+};
+thread_local VuDeliveryFrame* t_pDelivery = nullptr;
+
+class VuDeliveryScope
+{
+public:
+    explicit VuDeliveryScope(const CVUEventDispatcher* dispatcher)
+    {
+        m_frame.pDispatcher = dispatcher;
+        m_frame.pPrevious = t_pDelivery;
+        t_pDelivery = &m_frame;
+    }
+    ~VuDeliveryScope() { t_pDelivery = m_frame.pPrevious; }
+
+private:
+    VuDeliveryFrame m_frame;
+};
+
+void DeleteEvents(std::vector<CVUEvent*>& events)
+{
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        delete events[i];
+    }
+    events.clear();
+}
+}  // namespace
+
+CVUEventDispatcher::CVUEventDispatcher()
+    : m_bRunning(false),
+      m_pSignalEmitEventHandler(new CVUSignalEmitEventHandler()),
+      m_pDeferredDeletionEventHandler(new CVUDeferredDeletionEventHandler()),
+      m_queueMutex((CVUMutex::VU_MUTEX_MODE)0),
+      m_loopEndCount(0),
+      m_drainCount(0)
+{
+}
+
+CVUEventDispatcher::~CVUEventDispatcher()
+{
+    std::vector<CVUEvent*> leftovers;
+    m_queueMutex.Lock();
+    if (m_bRunning)
+    {
+        unsigned int loopEnd = m_loopEndCount;
+        m_bRunning = false;
+        m_waitCondition.WakeAll();
+        if (!(m_loopThread == CVUThread::GetCurrentThreadId()))
+        {
+            while (m_loopEndCount == loopEnd)
+            {
+                m_waitCondition.Wait(m_queueMutex);
+            }
+        }
+    }
+    while (!m_queue.IsEmpty())
+    {
+        leftovers.push_back(m_queue.Dequeue().first);
+    }
+    m_queueMutex.Unlock();
+    // Queued deferred deletions go without deleting their objects; queued blocking
+    // emissions release their emitters.
+    DeleteEvents(leftovers);
+    // The task handler, when there is one, goes first.
+    delete m_pDeferredDeletionEventHandler;
+    m_pDeferredDeletionEventHandler = nullptr;
+    delete m_pSignalEmitEventHandler;
+    m_pSignalEmitEventHandler = nullptr;
+}
+
+bool CVUEventDispatcher::PostEvent(CVUEvent* event, VU_EVENT_PRIORITY priority, bool front)
+{
+    return Post(event, nullptr, priority, front, false, __PRETTY_FUNCTION__, __LINE__);
+}
+
+bool CVUEventDispatcher::PostEvent(CVUEvent* event, CVUEventHandler* handler, VU_EVENT_PRIORITY priority, bool front)
+{
+    return Post(event, handler, priority, front, false, __PRETTY_FUNCTION__, __LINE__);
+}
+
+bool CVUEventDispatcher::PostUniqueEvent(CVUEvent* event, VU_EVENT_PRIORITY priority)
+{
+    return Post(event, nullptr, priority, false, true, __PRETTY_FUNCTION__, __LINE__);
+}
+
+bool CVUEventDispatcher::PostUniqueEvent(CVUEvent* event, CVUEventHandler* handler, VU_EVENT_PRIORITY priority)
+{
+    return Post(event, handler, priority, false, true, __PRETTY_FUNCTION__, __LINE__);
+}
+
+bool CVUEventDispatcher::Post(CVUEvent* event, CVUEventHandler* handler, VU_EVENT_PRIORITY priority, bool front,
+                              bool unique, const char* function, unsigned int line)
+{
+    if (event == nullptr)
+    {
+        return false;
+    }
+    CVUSharedPtr<CVUEventHandlerProxy> proxy;
+    if (handler != nullptr)
+    {
+        proxy = handler->GetEventHandlerProxy();
+    }
+    std::vector<CVUEvent*> replaced;
+    m_queueMutex.Lock();
+    // Every queued event carries a flag, so the duplicate check costs nothing
+    // however long the queue is. It also refuses an event still waiting in a queue
+    // that ProcessAllEvents has taken out, which would otherwise be deleted twice.
+    if (event->m_bQueued)
+    {
+        VuLog(__FILE__, function, line,
+              unique ? "CVUEventDispatcher::PostUniqueEvent" : "CVUEventDispatcher::PostEvent", CANNOT_POST_TWICE,
+              VU_LOG_SEVERITY_FATAL);
+        abort();
+    }
+    if (unique)
+    {
+        for (Queue::Iterator it = m_queue.Begin(); it != m_queue.End();)
+        {
+            if (it->second.first->GetType() == event->GetType())
+            {
+                replaced.push_back(it->second.first);
+                it = m_queue.Remove(it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+    }
+    event->m_bQueued = true;
+    if (front && !unique)
+    {
+        m_queue.Push(QueueItem(event, proxy), priority);
+    }
+    else
+    {
+        m_queue.Enqueue(QueueItem(event, proxy), priority);
+    }
+    WakeLoopForPost();
+    m_queueMutex.Unlock();
+    DeleteEvents(replaced);
+    return true;
+}
+
+void CVUEventDispatcher::WakeLoopForPost()
+{
+    if (!m_bRunning)
+    {
+        return;
+    }
+    // While an Exit drains the queue it waits on the same condition: wake everyone
+    // so that the loop itself cannot miss the post.
+    if (m_drainCount > 0)
+    {
+        m_waitCondition.WakeAll();
+    }
+    else
+    {
+        m_waitCondition.WakeOne();
+    }
+}
+
+bool CVUEventDispatcher::SendEvent(CVUEvent* event)
+{
+    return SendEvent(event, nullptr);
+}
+
+bool CVUEventDispatcher::SendEvent(CVUEvent* event, CVUEventHandler* handler)
+{
+    if (event == nullptr)
+    {
+        return false;
+    }
+    CVUSharedPtr<CVUEventHandlerProxy> proxy;
+    if (handler != nullptr)
+    {
+        proxy = handler->GetEventHandlerProxy();
+    }
+    bool result = DispatchEvent(event, proxy);
+    delete event;
+    return result;
+}
+
+bool CVUEventDispatcher::DeliverAndDelete(const QueueItem& item)
+{
+    CVUEvent* event = item.first;
+    event->m_bQueued = false;
+    bool result = DispatchEvent(event, item.second);
+    delete event;
+    return result;
+}
+
+bool CVUEventDispatcher::ProcessAllEvents()
+{
+    Queue pending;
+    m_queueMutex.Lock();
+    m_queue.Swap(pending);
+    m_queueMutex.Unlock();
+
+    bool any = false;
+    while (!pending.IsEmpty())
+    {
+        QueueItem item = pending.Dequeue();
+        if (DeliverAndDelete(item))
+        {
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool CVUEventDispatcher::ProcessAllEvents(unsigned long long budgetMicroseconds)
+{
+    Queue pending;
+    m_queueMutex.Lock();
+    m_queue.Swap(pending);
+    m_queueMutex.Unlock();
+
+    bool any = false;
+    if (!pending.IsEmpty())
+    {
+        unsigned long long start = VuGetTimeuS();
+        unsigned long long elapsed = 0;
+        while (!pending.IsEmpty() && elapsed <= budgetMicroseconds)
+        {
+            QueueItem item = pending.Dequeue();
+            if (DeliverAndDelete(item))
+            {
+                any = true;
+            }
+            elapsed = VuGetTimeuS() - start;
+        }
+        // What is left goes back behind the events of its priority posted meanwhile.
+        m_queueMutex.Lock();
+        m_queue.Merge(pending);
+        m_queueMutex.Unlock();
+    }
+    return any;
+}
+
+bool CVUEventDispatcher::ProcessOneEvent()
+{
+    m_queueMutex.Lock();
+    if (m_queue.IsEmpty())
+    {
+        m_queueMutex.Unlock();
+        return false;
+    }
+    QueueItem item = m_queue.Dequeue();
+    m_queueMutex.Unlock();
+    return DeliverAndDelete(item);
+}
+
+bool CVUEventDispatcher::Shutdown()
+{
+    return ProcessAllEvents();
+}
+
+bool CVUEventDispatcher::Start()
+{
+    // The caller keeps its own reference until Start returns; this one keeps the
+    // dispatcher alive across the registry changes below.
+    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
+    CVUThreadHandle current = CVUThread::GetCurrentThreadId();
+
+    m_queueMutex.Lock();
+    if (m_bRunning)
+    {
+        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUEventDispatcher::Start", "Event dispatcher already running",
+              VU_LOG_SEVERITY_WARNING);
+        m_queueMutex.Unlock();
+        return false;
+    }
+    m_bRunning = true;
+    m_loopThread = current;
+    m_waitCondition.WakeAll();
+    SetDispatcher(current, self);
+    NotifyEventLoopStarted();
+
+    while (m_bRunning)
+    {
+        while (m_bRunning && !m_queue.IsEmpty())
+        {
+            QueueItem item = m_queue.Dequeue();
+            m_queueMutex.Unlock();
+            DeliverAndDelete(item);
+            item = QueueItem();
+            m_queueMutex.Lock();
+        }
+        if (m_drainCount > 0 && m_queue.IsEmpty())
+        {
+            m_waitCondition.WakeAll();  // a draining Exit can go on at once
+        }
+        if (m_bRunning)
+        {
+            m_waitCondition.Wait(m_queueMutex);
+        }
+    }
+
+    NotifyEventLoopExited();
+    RemoveDispatcher(current);
+    m_loopThread = CVUThreadHandle();
+    ++m_loopEndCount;
+    m_waitCondition.WakeAll();
+    m_queueMutex.Unlock();
+    return true;
+}
+
+bool CVUEventDispatcher::Exit(bool wait, bool drain)
+{
+    m_queueMutex.Lock();
+    if (!m_bRunning)
+    {
+        m_queueMutex.Unlock();
+        return true;
+    }
+    const unsigned int loopEnd = m_loopEndCount;
+    // The loop cannot be waited for from inside itself.
+    const bool onLoopThread = m_loopThread == CVUThread::GetCurrentThreadId();
+    if (drain && !onLoopThread)
+    {
+        ++m_drainCount;
+        while (m_bRunning && !m_queue.IsEmpty())
+        {
+            m_waitCondition.Wait(m_queueMutex, 10);
+        }
+        --m_drainCount;
+    }
+    if (m_loopEndCount == loopEnd)
+    {
+        m_bRunning = false;
+        m_waitCondition.WakeAll();
+        if (wait && !onLoopThread)
+        {
+            while (m_loopEndCount == loopEnd)
+            {
+                m_waitCondition.Wait(m_queueMutex);
+            }
+        }
+    }
+    bool stopped = !m_bRunning;
+    m_queueMutex.Unlock();
+    return stopped;
+}
+
+void CVUEventDispatcher::WaitUntilEventQueueRunning()
+{
+    m_queueMutex.Lock();
+    while (!m_bRunning)
+    {
+        m_waitCondition.Wait(m_queueMutex);
+    }
+    m_queueMutex.Unlock();
+}
+
+bool CVUEventDispatcher::IsRunning() const
+{
+    CVUAutoMutex guard(m_queueMutex);
+    return m_bRunning;
+}
+
+int CVUEventDispatcher::GetEventCount() const
+{
+    CVUAutoMutex guard(m_queueMutex);
+    return m_queue.Count();
+}
+
+void CVUEventDispatcher::DiscardPosts(CVUEventHandler* handler)
+{
+    if (handler == nullptr)
+    {
+        return;
+    }
+    const CVUSharedPtr<CVUEventHandlerProxy>& proxy = handler->GetEventHandlerProxy();
+    std::vector<CVUEvent*> discarded;
+    m_queueMutex.Lock();
+    for (Queue::Iterator it = m_queue.Begin(); it != m_queue.End();)
+    {
+        if (it->second.second == proxy)
+        {
+            discarded.push_back(it->second.first);
+            it = m_queue.Remove(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    m_queueMutex.Unlock();
+    DeleteEvents(discarded);
+}
+
+void CVUEventDispatcher::DiscardAllPosts()
+{
+    std::vector<CVUEvent*> discarded;
+    m_queueMutex.Lock();
+    while (!m_queue.IsEmpty())
+    {
+        discarded.push_back(m_queue.Dequeue().first);
+    }
+    m_queueMutex.Unlock();
+    DeleteEvents(discarded);
+}
+
+void CVUEventDispatcher::DiscardPostsIf(DiscardPredicate predicate)
+{
+    if (predicate == nullptr)
+    {
+        return;
+    }
+    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
+    std::vector<CVUEvent*> discarded;
+    m_queueMutex.Lock();
+    for (Queue::Iterator it = m_queue.Begin(); it != m_queue.End();)
+    {
+        CVUEventHandler* handler = it->second.second ? it->second.second->GetHandler() : nullptr;
+        if (predicate(self, it->second.first, handler, it->first))
+        {
+            discarded.push_back(it->second.first);
+            it = m_queue.Remove(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    m_queueMutex.Unlock();
+    DeleteEvents(discarded);
+}
+
+bool CVUEventDispatcher::RegisterEventHandler(CVUEventHandler* handler)
+{
+    if (handler == nullptr)
+    {
+        return false;
+    }
+    const CVUSharedPtr<CVUEventHandlerProxy>& proxy = handler->GetEventHandlerProxy();
+    CVUAutoMutex guard(*m_handlerMutex.Get());
+    for (size_t i = 0; i < m_handlers.size(); ++i)
+    {
+        if (m_handlers[i] == proxy)
+        {
+            return false;
+        }
+    }
+    m_handlers.push_back(proxy);
+    return true;
+}
+
+bool CVUEventDispatcher::UnregisterEventHandler(CVUEventHandler* handler)
+{
+    CVUMutex* mutex = m_handlerMutex.TryGet();
+    if (handler == nullptr || mutex == nullptr)
+    {
+        return false;
+    }
+    const CVUSharedPtr<CVUEventHandlerProxy>& proxy = handler->GetEventHandlerProxy();
+    bool removed = false;
+    CVUAutoMutex guard(*mutex);
+    for (size_t i = 0; i < m_handlers.size(); ++i)
+    {
+        if (m_handlers[i] == proxy)
+        {
+            m_handlers.erase(m_handlers.begin() + i);
+            removed = true;
+            break;
+        }
+    }
+    DiscardPosts(handler);
+    return removed;
+}
+
+bool CVUEventDispatcher::RegisterEventFilter(CVUEventFilter* filter)
+{
+    if (filter == nullptr)
+    {
+        return false;
+    }
+    const CVUSharedPtr<CVUEventFilterProxy>& proxy = filter->GetEventFilterProxy();
+    CVUAutoMutex guard(*m_filterMutex.Get());
+    for (size_t i = 0; i < m_filters.size(); ++i)
+    {
+        if (m_filters[i] == proxy)
+        {
+            return false;
+        }
+    }
+    m_filters.push_back(proxy);
+    return true;
+}
+
+bool CVUEventDispatcher::UnregisterEventFilter(CVUEventFilter* filter)
+{
+    CVUMutex* mutex = m_filterMutex.TryGet();
+    if (filter == nullptr || mutex == nullptr)
+    {
+        return false;
+    }
+    const CVUSharedPtr<CVUEventFilterProxy>& proxy = filter->GetEventFilterProxy();
+    CVUAutoMutex guard(*mutex);
+    for (size_t i = 0; i < m_filters.size(); ++i)
+    {
+        if (m_filters[i] == proxy)
+        {
+            m_filters.erase(m_filters.begin() + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CVUEventDispatcher::RegisterEventDispatcherListener(IVUEventDispatcherListener* listener)
+{
+    if (listener == nullptr)
+    {
+        return false;
+    }
+    CVUAutoMutex guard(*m_listenerMutex.Get());
+    for (size_t i = 0; i < m_listeners.size(); ++i)
+    {
+        if (m_listeners[i] == listener)
+        {
+            return false;
+        }
+    }
+    m_listeners.push_back(listener);
+    return true;
+}
+
+bool CVUEventDispatcher::UnregisterEventDispatcherListener(IVUEventDispatcherListener* listener)
+{
+    CVUMutex* mutex = m_listenerMutex.TryGet();
+    if (listener == nullptr || mutex == nullptr)
+    {
+        return false;
+    }
+    CVUAutoMutex guard(*mutex);
+    for (size_t i = 0; i < m_listeners.size(); ++i)
+    {
+        if (m_listeners[i] == listener)
+        {
+            m_listeners.erase(m_listeners.begin() + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CVUEventDispatcher::IsDeliveringOnCurrentThread() const
+{
+    for (VuDeliveryFrame* frame = t_pDelivery; frame != nullptr; frame = frame->pPrevious)
+    {
+        if (frame->pDispatcher == this)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CVUEventDispatcher::DispatchEvent(CVUEvent* event, const CVUSharedPtr<CVUEventHandlerProxy>& proxy)
+{
+    VuDeliveryScope scope(this);
+    NotifyEventDispatchStarted(event);
+    bool result = false;
+    if (proxy)
+    {
+        // Addressed posts never reach the registered handlers.
+        result = ProcessEvent(event, proxy);
+    }
+    else
+    {
+        CVUMutex* mutex = m_handlerMutex.TryGet();
+        if (mutex != nullptr)
+        {
+            CVUAutoMutex guard(*mutex);
+            for (size_t i = 0; i < m_handlers.size(); ++i)
+            {
+                CVUSharedPtr<CVUEventHandlerProxy> handler = m_handlers[i];
+                if (ProcessEvent(event, handler))
+                {
+                    result = true;
+                    break;
+                }
+            }
+        }
+    }
+    NotifyEventDispatchEnded(event);
+    return result;
+}
+
+bool CVUEventDispatcher::ProcessEvent(CVUEvent* event, const CVUSharedPtr<CVUEventHandlerProxy>& proxy)
+{
+    CVUEventHandler* handler = proxy->GetHandler();
+    if (PreFilter(event, handler))
+    {
+        return true;
+    }
+    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
+    if (proxy->PreFilter(self, event))
+    {
+        return true;
+    }
+    if (proxy->HandleEvent(self, event))
+    {
+        NotifyEventHandled(event, handler);
+        return true;
+    }
+    if (proxy->PostFilter(self, event))
+    {
+        return true;
+    }
+    return PostFilter(event, handler);
+}
+
+bool CVUEventDispatcher::PreFilter(CVUEvent* event, CVUEventHandler* handler)
+{
+    CVUMutex* mutex = m_filterMutex.TryGet();
+    if (mutex == nullptr)
+    {
+        return false;
+    }
+    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
+    CVUAutoMutex guard(*mutex);
+    for (size_t i = 0; i < m_filters.size(); ++i)
+    {
+        if (m_filters[i]->PreFilterEvent(self, event, handler))
+        {
+            NotifyEventPreFilteredByDispatcher(event, m_filters[i]->GetFilter());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CVUEventDispatcher::PostFilter(CVUEvent* event, CVUEventHandler* handler)
+{
+    CVUMutex* mutex = m_filterMutex.TryGet();
+    if (mutex == nullptr)
+    {
+        return false;
+    }
+    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
+    CVUAutoMutex guard(*mutex);
+    for (size_t i = 0; i < m_filters.size(); ++i)
+    {
+        if (m_filters[i]->PostFilterEvent(self, event, handler))
+        {
+            NotifyEventPostFilteredByDispatcher(event, m_filters[i]->GetFilter());
+            return true;
+        }
+    }
+    return false;
+}
+
+#define VU_NOTIFY_LISTENERS(call)                                   \
+    do                                                              \
+    {                                                               \
+        CVUMutex* mutex = m_listenerMutex.TryGet();                 \
+        if (mutex == nullptr)                                       \
+        {                                                           \
+            return;                                                 \
+        }                                                           \
+        CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();   \
+        CVUAutoMutex guard(*mutex);                                 \
+        for (size_t i = 0; i < m_listeners.size(); ++i)             \
+        {                                                           \
+            m_listeners[i]->call;                                   \
+        }                                                           \
+    } while (false)
+
+void CVUEventDispatcher::NotifyEventLoopStarted()
+{
+    VU_NOTIFY_LISTENERS(OnEventLoopStarted(self));
+}
+
+void CVUEventDispatcher::NotifyEventLoopExited()
+{
+    VU_NOTIFY_LISTENERS(OnEventLoopExited(self));
+}
+
+void CVUEventDispatcher::NotifyEventDispatchStarted(CVUEvent* event)
+{
+    VU_NOTIFY_LISTENERS(OnEventDispatchStarted(self, event));
+}
+
+void CVUEventDispatcher::NotifyEventDispatchEnded(CVUEvent* event)
+{
+    VU_NOTIFY_LISTENERS(OnEventDispatchEnded(self, event));
+}
+
+void CVUEventDispatcher::NotifyEventHandled(CVUEvent* event, CVUEventHandler* handler)
+{
+    VU_NOTIFY_LISTENERS(OnEventHandled(self, event, handler));
+}
+
+void CVUEventDispatcher::NotifyEventPreFilteredByDispatcher(CVUEvent* event, CVUEventFilter* filter)
+{
+    VU_NOTIFY_LISTENERS(OnEventPreFilteredByDispatcher(self, event, filter));
+}
+
+void CVUEventDispatcher::NotifyEventPostFilteredByDispatcher(CVUEvent* event, CVUEventFilter* filter)
+{
+    VU_NOTIFY_LISTENERS(OnEventPostFilteredByDispatcher(self, event, filter));
+}
+
+void CVUEventDispatcher::NotifyEventPreFilteredByHandler(CVUEvent* event, CVUEventFilter* filter,
+                                                         CVUEventHandler* handler)
+{
+    VU_NOTIFY_LISTENERS(OnEventPreFilteredByHandler(self, event, filter, handler));
+}
+
+void CVUEventDispatcher::NotifyEventPostFilteredByHandler(CVUEvent* event, CVUEventFilter* filter,
+                                                          CVUEventHandler* handler)
+{
+    VU_NOTIFY_LISTENERS(OnEventPostFilteredByHandler(self, event, filter, handler));
+}
+
+#undef VU_NOTIFY_LISTENERS
+
+void CVUEventDispatcher::SetDispatcher(const CVUThreadHandle& thread, const CVUSharedPtr<CVUEventDispatcher>& dispatcher)
+{
+    // A dispatcher whose last reference leaves the registry is destroyed after the
+    // registry lock is released.
+    CVUSharedPtr<CVUEventDispatcher> released;
+    VuDispatcherRegistry& registry = Registry();
+    CVUAutoWriteMutex guard(registry.s_dispatcherMapMutex);
+    bool found = false;
+    for (size_t i = 0; i < registry.s_dispatcherMap.size(); ++i)
+    {
+        if (registry.s_dispatcherMap[i].first == thread)
+        {
+            found = true;
+            released = registry.s_dispatcherMap[i].second;
+            if (!dispatcher)
+            {
+                registry.s_dispatcherMap.erase(registry.s_dispatcherMap.begin() + i);
+            }
+            else
+            {
+                registry.s_dispatcherMap[i].second = dispatcher;
+            }
+            break;
+        }
+    }
+    if (!found && dispatcher)
+    {
+        registry.s_dispatcherMap.push_back(std::make_pair(thread, dispatcher));
+    }
+    if (dispatcher == registry.s_dispatcherDefault)
+    {
+        registry.s_dispatcherDefaultThreadAffinity = thread;
+    }
+}
+
+void CVUEventDispatcher::RemoveDispatcher(const CVUThreadHandle& thread)
+{
+    CVUSharedPtr<CVUEventDispatcher> released;
+    VuDispatcherRegistry& registry = Registry();
+    CVUAutoWriteMutex guard(registry.s_dispatcherMapMutex);
+    for (size_t i = 0; i < registry.s_dispatcherMap.size(); ++i)
+    {
+        if (registry.s_dispatcherMap[i].first == thread)
+        {
+            released = registry.s_dispatcherMap[i].second;
+            if (released == registry.s_dispatcherDefault)
+            {
+                registry.s_dispatcherDefaultThreadAffinity = CVUThreadHandle();
+            }
+            registry.s_dispatcherMap.erase(registry.s_dispatcherMap.begin() + i);
+            return;
+        }
+    }
+}
+
+CVUSharedPtr<CVUEventDispatcher> CVUEventDispatcher::GetDispatcher(const CVUThreadHandle& thread)
+{
+    VuDispatcherRegistry& registry = Registry();
+    CVUAutoReadMutex guard(registry.s_dispatcherMapMutex);
+    for (size_t i = 0; i < registry.s_dispatcherMap.size(); ++i)
+    {
+        if (registry.s_dispatcherMap[i].first == thread)
+        {
+            return registry.s_dispatcherMap[i].second;
+        }
+    }
+    return CVUSharedPtr<CVUEventDispatcher>();
+}
+
+void CVUEventDispatcher::SetDefaultDispatcher(const CVUSharedPtr<CVUEventDispatcher>& dispatcher)
+{
+    CVUSharedPtr<CVUEventDispatcher> released;
+    VuDispatcherRegistry& registry = Registry();
+    CVUAutoWriteMutex guard(registry.s_dispatcherMapMutex);
+    released = registry.s_dispatcherDefault;
+    registry.s_dispatcherDefault = dispatcher;
+}
+
+void CVUEventDispatcher::RemoveDefaultDispatcher()
+{
+    SetDefaultDispatcher(CVUSharedPtr<CVUEventDispatcher>());
+}
+
+CVUSharedPtr<CVUEventDispatcher> CVUEventDispatcher::GetDefaultDispatcher()
+{
+    VuDispatcherRegistry& registry = Registry();
+    CVUAutoReadMutex guard(registry.s_dispatcherMapMutex);
+    return registry.s_dispatcherDefault;
+}
+
+CVUThreadHandle CVUEventDispatcher::GetDefaultDispatcherThreadAffinity()
+{
+    VuDispatcherRegistry& registry = Registry();
+    CVUAutoReadMutex guard(registry.s_dispatcherMapMutex);
+    return registry.s_dispatcherDefaultThreadAffinity;
+}
+
+void CVUEventDispatcher::SetDrawDispatcher(const CVUSharedPtr<CVUEventDispatcher>& dispatcher)
+{
+    CVUSharedPtr<CVUEventDispatcher> released;
+    VuDispatcherRegistry& registry = Registry();
+    CVUAutoWriteMutex guard(registry.s_dispatcherMapMutex);
+    released = registry.s_dispatcherDraw;
+    registry.s_dispatcherDraw = dispatcher;
+}
+
+void CVUEventDispatcher::RemoveDrawDispatcher()
+{
+    SetDrawDispatcher(CVUSharedPtr<CVUEventDispatcher>());
+}
+
+CVUSharedPtr<CVUEventDispatcher> CVUEventDispatcher::GetDrawDispatcher()
+{
+    VuDispatcherRegistry& registry = Registry();
+    CVUAutoReadMutex guard(registry.s_dispatcherMapMutex);
+    return registry.s_dispatcherDraw;
+}

@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include "event/VuEventDispatcher.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> g_trace;
+
+std::string Joined()
+{
+    std::string text;
+    for (size_t i = 0; i < g_trace.size(); ++i)
+    {
+        text += (i ? " " : "") + g_trace[i];
+    }
+    g_trace.clear();
+    return text;
+}
+
+// An event that records its name when delivered and when deleted.
+struct NamedEvent : public CVUEvent
+{
+    std::string name;
+    explicit NamedEvent(const std::string& n, VU_EVENT_TYPE type = VU_EVENT_NONE) : CVUEvent(type), name(n) {}
+    ~NamedEvent() override { g_trace.push_back("~" + name); }
+};
+
+struct Handler : public CVUEventHandler
+{
+    std::string name;
+    bool result;
+    std::function<void(const CVUSharedPtr<CVUEventDispatcher>&)> action;
+    Handler(const std::string& n, bool r) : name(n), result(r) {}
+    bool HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event) override
+    {
+        NamedEvent* named = dynamic_cast<NamedEvent*>(event);
+        g_trace.push_back(name + ":" + (named ? named->name : event->GetName().ToStdString()));
+        if (action)
+        {
+            action(dispatcher);
+        }
+        return result;
+    }
+};
+
+struct Filter : public CVUEventFilter
+{
+    std::string name;
+    bool pre, post;
+    Filter(const std::string& n, bool p, bool q) : name(n), pre(p), post(q) {}
+    bool PreFilterEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler*) override
+    {
+        g_trace.push_back(name + ".pre");
+        return pre;
+    }
+    bool PostFilterEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler*) override
+    {
+        g_trace.push_back(name + ".post");
+        return post;
+    }
+};
+
+struct Listener : public IVUEventDispatcherListener
+{
+    void OnEventLoopStarted(const CVUSharedPtr<CVUEventDispatcher>&) override { g_trace.push_back("L.loop+"); }
+    void OnEventLoopExited(const CVUSharedPtr<CVUEventDispatcher>&) override { g_trace.push_back("L.loop-"); }
+    void OnEventDispatchStarted(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*) override
+    {
+        g_trace.push_back("L.start");
+    }
+    void OnEventDispatchEnded(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*) override
+    {
+        g_trace.push_back("L.end");
+    }
+    void OnEventPreFilteredByDispatcher(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*) override
+    {
+        g_trace.push_back("L.preD");
+    }
+    void OnEventPreFilteredByHandler(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*,
+                                     CVUEventHandler*) override
+    {
+        g_trace.push_back("L.preH");
+    }
+    void OnEventHandled(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler* handler) override
+    {
+        g_trace.push_back(std::string("L.handled") + (handler ? "" : "(null)"));
+    }
+    void OnEventPostFilteredByHandler(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*,
+                                      CVUEventHandler*) override
+    {
+        g_trace.push_back("L.postH");
+    }
+    void OnEventPostFilteredByDispatcher(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*) override
+    {
+        g_trace.push_back("L.postD");
+    }
+};
+
+class EventDispatcher : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_trace.clear();
+        d = CVUSharedPtr<CVUEventDispatcher>(new CVUEventDispatcher());
+    }
+    void TearDown() override
+    {
+        d.Reset();
+        g_trace.clear();
+    }
+    // Delivery traces only (drops the deletion marks).
+    std::string Deliveries()
+    {
+        std::string text;
+        for (size_t i = 0; i < g_trace.size(); ++i)
+        {
+            if (g_trace[i][0] == '~')
+            {
+                continue;
+            }
+            text += (text.empty() ? "" : " ") + g_trace[i];
+        }
+        g_trace.clear();
+        return text;
+    }
+
+    CVUSharedPtr<CVUEventDispatcher> d;
+};
+}  // namespace
+
+TEST_F(EventDispatcher, QueueOrderByPriority)
+{
+    Handler h("h", true);
+    d->PostEvent(new NamedEvent("A"), &h, 0, false);
+    d->PostEvent(new NamedEvent("B"), &h, 0, false);
+    d->PostEvent(new NamedEvent("C"), &h, 0, false);
+    d->PostEvent(new NamedEvent("D"), &h, 5, false);
+    d->PostEvent(new NamedEvent("E"), &h, -1, false);
+    EXPECT_EQ(5, d->GetEventCount());
+    EXPECT_TRUE(d->ProcessAllEvents());
+    EXPECT_EQ("h:D h:A h:B h:C h:E", Deliveries());
+    EXPECT_EQ(0, d->GetEventCount());
+}
+
+TEST_F(EventDispatcher, FrontFlagGoesAheadOfItsPriority)
+{
+    Handler h("h", true);
+    d->PostEvent(new NamedEvent("A"), &h, 0, false);
+    d->PostEvent(new NamedEvent("B"), &h, 0, true);
+    d->PostEvent(new NamedEvent("C"), &h, 0, true);
+    d->PostEvent(new NamedEvent("hi"), &h, 1, false);
+    d->ProcessAllEvents();
+    EXPECT_EQ("h:hi h:C h:B h:A", Deliveries());
+}
+
+TEST_F(EventDispatcher, EventsDeletedAfterDeliveryAndNullIsRefused)
+{
+    Handler h("h", false);
+    EXPECT_FALSE(d->PostEvent(nullptr, &h, 0, false));
+    EXPECT_FALSE(d->PostUniqueEvent(nullptr, 0));
+    EXPECT_FALSE(d->SendEvent(nullptr));
+    d->PostEvent(new NamedEvent("A"), &h, 0, false);
+    EXPECT_FALSE(d->ProcessAllEvents());
+    EXPECT_EQ("h:A ~A", Joined());
+    EXPECT_FALSE(d->SendEvent(new NamedEvent("S"), &h));
+    EXPECT_EQ("h:S ~S", Joined());
+}
+
+TEST_F(EventDispatcher, PostsDuringProcessingWaitForTheNextCall)
+{
+    Handler h("h", true);
+    int reposts = 0;
+    h.action = [&](const CVUSharedPtr<CVUEventDispatcher>& dispatcher) {
+        if (reposts++ == 0)
+        {
+            dispatcher->PostEvent(new NamedEvent("later"), &h, 10, false);
+            EXPECT_EQ(1, dispatcher->GetEventCount());
+        }
+    };
+    d->PostEvent(new NamedEvent("A"), &h, 0, false);
+    d->PostEvent(new NamedEvent("B"), &h, 0, false);
+    d->ProcessAllEvents();
+    EXPECT_EQ("h:A h:B", Deliveries());
+    d->ProcessAllEvents();
+    EXPECT_EQ("h:later", Deliveries());
+}
+
+TEST_F(EventDispatcher, BudgetedProcessingDeliversOneAndMergesTheRest)
+{
+    Handler h("h", true);
+    h.action = [&](const CVUSharedPtr<CVUEventDispatcher>& dispatcher) {
+        if (g_trace.size() == 1)
+        {
+            dispatcher->PostEvent(new NamedEvent("new0"), &h, 0, false);
+            dispatcher->PostEvent(new NamedEvent("low"), &h, -1, false);
+        }
+    };
+    d->PostEvent(new NamedEvent("A"), &h, 0, false);
+    d->PostEvent(new NamedEvent("B"), &h, 0, false);
+    d->PostEvent(new NamedEvent("C"), &h, 0, false);
+    d->ProcessAllEvents(0ull);
+    EXPECT_EQ("h:A", Deliveries());
+    EXPECT_EQ(4, d->GetEventCount());
+    h.action = nullptr;
+    d->ProcessAllEvents();
+    EXPECT_EQ("h:new0 h:B h:C h:low", Deliveries());
+}
+
+TEST_F(EventDispatcher, ProcessOneEvent)
+{
+    Handler h("h", true);
+    EXPECT_FALSE(d->ProcessOneEvent());
+    d->PostEvent(new NamedEvent("A"), &h, 0, false);
+    d->PostEvent(new NamedEvent("B"), &h, 1, false);
+    EXPECT_TRUE(d->ProcessOneEvent());
+    EXPECT_EQ("h:B", Deliveries());
+    EXPECT_EQ(1, d->GetEventCount());
+}
+
+TEST_F(EventDispatcher, PostUniqueEventLeavesOneOfItsKindLastAmongItsPriority)
+{
+    Handler h1("h1", true), h2("h2", true);
+    d->PostEvent(new NamedEvent("k1", VU_GPU_LOAD_BUFFER), &h1, 0, false);
+    d->PostEvent(new NamedEvent("other"), &h1, 0, false);
+    d->PostEvent(new NamedEvent("k2", VU_GPU_LOAD_BUFFER), &h2, 3, false);
+    d->PostEvent(new NamedEvent("k3", VU_GPU_LOAD_BUFFER), &h2, -2, true);
+    d->PostEvent(new NamedEvent("other2"), &h1, 0, false);
+    d->PostUniqueEvent(new NamedEvent("unique", VU_GPU_LOAD_BUFFER), &h2, 0);
+    EXPECT_EQ("~k2 ~k1 ~k3", Joined());
+    EXPECT_EQ(3, d->GetEventCount());
+    d->ProcessAllEvents();
+    EXPECT_EQ("h1:other h1:other2 h2:unique", Deliveries());
+}
+
+TEST_F(EventDispatcher, HandlerLessEventTriesRegisteredHandlersInOrder)
+{
+    Handler decline("decline", false), accept("accept", true), never("never", true);
+    Filter wide("wide", false, false);
+    EXPECT_TRUE(d->RegisterEventHandler(&decline));
+    EXPECT_FALSE(d->RegisterEventHandler(&decline));
+    EXPECT_FALSE(d->RegisterEventHandler(nullptr));
+    d->RegisterEventHandler(&accept);
+    d->RegisterEventHandler(&never);
+    d->RegisterEventFilter(&wide);
+    d->PostEvent(new NamedEvent("A"), 0, false);
+    EXPECT_TRUE(d->ProcessAllEvents());
+    EXPECT_EQ("wide.pre decline:A wide.post wide.pre accept:A", Deliveries());
+    d->UnregisterEventFilter(&wide);
+    d->PostEvent(new NamedEvent("B"), &decline, 0, false);
+    EXPECT_FALSE(d->ProcessAllEvents());
+    // An addressed post never reaches the registered handlers.
+    EXPECT_EQ("decline:B", Deliveries());
+}
+
+TEST_F(EventDispatcher, HandlerLessEventWithoutHandlersGoesToNobody)
+{
+    Listener listener;
+    d->RegisterEventDispatcherListener(&listener);
+    d->PostEvent(new NamedEvent("A"), 0, false);
+    EXPECT_FALSE(d->ProcessAllEvents());
+    EXPECT_EQ("L.start L.end ~A", Joined());
+    d->UnregisterEventDispatcherListener(&listener);
+}
+
+TEST_F(EventDispatcher, PostToADestroyedHandlerIsNotHandled)
+{
+    Handler* gone = new Handler("gone", true);
+    Filter wide("wide", false, false);
+    Listener listener;
+    d->RegisterEventFilter(&wide);
+    d->RegisterEventDispatcherListener(&listener);
+    d->PostEvent(new NamedEvent("A"), gone, 0, false);
+    delete gone;
+    EXPECT_FALSE(d->ProcessAllEvents());
+    EXPECT_EQ("L.start wide.pre wide.post L.end", Deliveries());
+    d->UnregisterEventDispatcherListener(&listener);
+}
+
+TEST_F(EventDispatcher, FilterChainOrderAndListenerNotifications)
+{
+    Handler h("h", false);
+    Filter own("own", false, false), wide("wide", false, false);
+    Listener listener;
+    h.RegisterEventFilter(&own);
+    d->RegisterEventFilter(&wide);
+    EXPECT_FALSE(d->RegisterEventFilter(&wide));
+    EXPECT_TRUE(d->RegisterEventDispatcherListener(&listener));
+    EXPECT_FALSE(d->RegisterEventDispatcherListener(&listener));
+
+    // Declined: pre-filters dispatcher first, post-filters handler first.
+    d->SendEvent(new NamedEvent("A"), &h);
+    EXPECT_EQ("L.start wide.pre own.pre h:A own.post wide.post L.end", Deliveries());
+
+    h.result = true;
+    d->SendEvent(new NamedEvent("B"), &h);
+    EXPECT_EQ("L.start wide.pre own.pre h:B L.handled L.end", Deliveries());
+
+    own.pre = true;
+    EXPECT_TRUE(d->SendEvent(new NamedEvent("C"), &h));
+    EXPECT_EQ("L.start wide.pre own.pre L.preH L.end", Deliveries());
+
+    wide.pre = true;
+    EXPECT_TRUE(d->SendEvent(new NamedEvent("D"), &h));
+    EXPECT_EQ("L.start wide.pre L.preD L.end", Deliveries());
+
+    wide.pre = false;
+    own.pre = false;
+    h.result = false;
+    own.post = true;
+    EXPECT_TRUE(d->SendEvent(new NamedEvent("E"), &h));
+    EXPECT_EQ("L.start wide.pre own.pre h:E own.post L.postH L.end", Deliveries());
+
+    own.post = false;
+    wide.post = true;
+    EXPECT_TRUE(d->SendEvent(new NamedEvent("F"), &h));
+    EXPECT_EQ("L.start wide.pre own.pre h:F own.post wide.post L.postD L.end", Deliveries());
+
+    EXPECT_TRUE(d->UnregisterEventDispatcherListener(&listener));
+    EXPECT_FALSE(d->UnregisterEventDispatcherListener(&listener));
+    EXPECT_TRUE(d->UnregisterEventFilter(&wide));
+    EXPECT_FALSE(d->UnregisterEventFilter(&wide));
+}
+
+TEST_F(EventDispatcher, DiscardingPosts)
+{
+    Handler a("a", true), b("b", true);
+    EXPECT_FALSE(d->UnregisterEventHandler(&a));  // nothing ever registered
+    d->PostEvent(new NamedEvent("a1"), &a, 0, false);
+    d->PostEvent(new NamedEvent("b1"), &b, 0, false);
+    d->PostEvent(new NamedEvent("free"), 0, false);
+    d->DiscardPosts(&a);
+    EXPECT_EQ("~a1", Joined());
+    d->RegisterEventHandler(&b);
+    d->PostEvent(new NamedEvent("a2"), &a, 0, false);
+    // Not registered, yet its posts go, because some handler was once registered.
+    EXPECT_FALSE(d->UnregisterEventHandler(&a));
+    EXPECT_EQ("~a2", Joined());
+    d->DiscardPostsIf([](const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent* event, CVUEventHandler* handler,
+                         VU_EVENT_PRIORITY) { return handler == nullptr && event->GetType() == VU_EVENT_NONE; });
+    EXPECT_EQ("~free", Joined());
+    d->DiscardAllPosts();
+    EXPECT_EQ("~b1", Joined());
+    EXPECT_EQ(0, d->GetEventCount());
+}
+
+TEST_F(EventDispatcher, RegistryEntries)
+{
+    CVUThreadHandle here = CVUThread::GetCurrentThreadId();
+    CVUSharedPtr<CVUEventDispatcher> other(new CVUEventDispatcher());
+    EXPECT_TRUE(CVUEventDispatcher::GetDispatcher(here).IsNull());
+    CVUEventDispatcher::SetDispatcher(here, d);
+    EXPECT_EQ(d.Get(), CVUEventDispatcher::GetDispatcher(here).Get());
+    CVUEventDispatcher::SetDispatcher(here, other);
+    EXPECT_EQ(other.Get(), CVUEventDispatcher::GetDispatcher(here).Get());
+    CVUEventDispatcher::SetDispatcher(here, CVUSharedPtr<CVUEventDispatcher>());
+    EXPECT_TRUE(CVUEventDispatcher::GetDispatcher(here).IsNull());
+
+    CVUEventDispatcher::SetDefaultDispatcher(d);
+    CVUEventDispatcher::SetDispatcher(here, d);
+    EXPECT_TRUE(CVUEventDispatcher::GetDefaultDispatcherThreadAffinity() == here);
+    EXPECT_EQ(d.Get(), CVUEventDispatcher::GetDefaultDispatcher().Get());
+    CVUEventDispatcher::RemoveDispatcher(here);
+    EXPECT_TRUE(CVUEventDispatcher::GetDefaultDispatcherThreadAffinity() == CVUThreadHandle());
+    CVUEventDispatcher::RemoveDefaultDispatcher();
+    EXPECT_TRUE(CVUEventDispatcher::GetDefaultDispatcher().IsNull());
+
+    CVUEventDispatcher::SetDrawDispatcher(other);
+    EXPECT_EQ(other.Get(), CVUEventDispatcher::GetDrawDispatcher().Get());
+    CVUEventDispatcher::RemoveDrawDispatcher();
+    EXPECT_TRUE(CVUEventDispatcher::GetDrawDispatcher().IsNull());
+}
+
+TEST_F(EventDispatcher, DestroyingDeletesQueuedEventsUndelivered)
+{
+    Handler h("h", true);
+    d->PostEvent(new NamedEvent("A"), &h, 0, false);
+    d.Reset();
+    EXPECT_EQ("~A", Joined());
+}
+
+TEST_F(EventDispatcher, ExitOfAPumpedDispatcherReturnsAtOnce)
+{
+    EXPECT_TRUE(d->Exit(true, true));
+    EXPECT_FALSE(d->IsRunning());
+}
+
+TEST(EventDispatcherDeathTest, PostingTheSameEventTwiceIsFatal)
+{
+    EXPECT_DEATH(
+        {
+            CVUSharedPtr<CVUEventDispatcher> d(new CVUEventDispatcher());
+            CVUEvent* event = new CVUEvent(VU_EVENT_NONE);
+            d->PostEvent(event, 0, false);
+            d->PostEvent(event, 0, false);
+        },
+        "F/CVUEventDispatcher::PostEvent: Assertion failed: Cannot post same event twice\\.  Please instantiate a "
+        "new CVUEvent\\.");
+    EXPECT_DEATH(
+        {
+            CVUSharedPtr<CVUEventDispatcher> d(new CVUEventDispatcher());
+            CVUEvent* event = new CVUEvent(VU_EVENT_NONE);
+            d->PostEvent(event, 0, false);
+            d->PostUniqueEvent(event, 0);
+        },
+        "F/CVUEventDispatcher::PostUniqueEvent: Assertion failed: Cannot post same event twice");
+}

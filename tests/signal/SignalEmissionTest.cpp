@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include "signal/VuSignal.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> g_trace;
+
+// A handler whose slots run a configurable action after recording their name.
+struct Actor : public CVUSignalHandler
+{
+    std::string name;
+    std::function<void()> onA;
+    std::function<void()> onB;
+
+    explicit Actor(const std::string& n) : name(n) {}
+    void SlotA()
+    {
+        g_trace.push_back(name + ".A");
+        if (onA)
+        {
+            onA();
+        }
+    }
+    void SlotB()
+    {
+        g_trace.push_back(name + ".B");
+        if (onB)
+        {
+            onB();
+        }
+    }
+    void SlotInt(int value)
+    {
+        g_trace.push_back(name + ".int" + std::to_string(value));
+        if (onA)
+        {
+            onA();
+        }
+    }
+};
+
+class SignalEmission : public testing::Test
+{
+protected:
+    void SetUp() override { g_trace.clear(); }
+};
+
+std::string Joined()
+{
+    std::string text;
+    for (size_t i = 0; i < g_trace.size(); ++i)
+    {
+        text += (i ? " " : "") + g_trace[i];
+    }
+    return text;
+}
+}  // namespace
+
+TEST_F(SignalEmission, SlotDisconnectingItselfDoesNotStopTheEmission)
+{
+    CVUSignal<> signal;
+    Actor a("a"), b("b");
+    a.onA = [&]() { signal.Disconnect(a, &Actor::SlotA); };
+    signal.Connect(a, &Actor::SlotA);
+    signal.Connect(b, &Actor::SlotA);
+    signal();
+    EXPECT_EQ("a.A b.A", Joined());
+    g_trace.clear();
+    signal();
+    EXPECT_EQ("b.A", Joined());
+}
+
+TEST_F(SignalEmission, SlotDisconnectingTheNextConnectionSkipsIt)
+{
+    CVUSignal<> signal;
+    Actor a("a"), b("b"), c("c");
+    a.onA = [&]() { signal.Disconnect(b, &Actor::SlotA); };
+    signal.Connect(a, &Actor::SlotA);
+    signal.Connect(b, &Actor::SlotA);
+    signal.Connect(c, &Actor::SlotA);
+    signal();
+    EXPECT_EQ("a.A c.A", Joined());
+}
+
+TEST_F(SignalEmission, SlotConnectingAddsToTheSameEmissionUnlessItWasLast)
+{
+    CVUSignal<> signal;
+    Actor a("a"), b("b"), late("late");
+    a.onA = [&]() { signal.Connect(late, &Actor::SlotA); };
+    signal.Connect(a, &Actor::SlotA);
+    signal.Connect(b, &Actor::SlotA);
+    signal();
+    EXPECT_EQ("a.A b.A late.A", Joined());
+
+    CVUSignal<> lastOne;
+    Actor x("x"), y("y");
+    x.onA = [&]() { lastOne.Connect(y, &Actor::SlotA); };
+    lastOne.Connect(x, &Actor::SlotA);
+    g_trace.clear();
+    lastOne();
+    EXPECT_EQ("x.A", Joined());
+    g_trace.clear();
+    lastOne();
+    EXPECT_EQ("x.A y.A", Joined());
+}
+
+TEST_F(SignalEmission, DisconnectAllFromASlotEndsTheEmission)
+{
+    CVUSignal<> signal;
+    Actor a("a"), b("b");
+    a.onA = [&]() { signal.DisconnectAll(); };
+    signal.Connect(a, &Actor::SlotA);
+    signal.Connect(b, &Actor::SlotA);
+    signal();
+    EXPECT_EQ("a.A", Joined());
+    EXPECT_FALSE(signal.IsConnected());
+    EXPECT_FALSE(b.IsConnected());
+}
+
+TEST_F(SignalEmission, SlotDestroyingItsOwnHandlerSkipsItsLaterConnections)
+{
+    struct Doomed : public CVUSignalHandler
+    {
+        void SlotA()
+        {
+            g_trace.push_back("doomed.A");
+            delete this;
+        }
+        void SlotB() { g_trace.push_back("doomed.B"); }
+    };
+    CVUSignal<> signal;
+    Doomed* doomed = new Doomed();
+    Actor other("other");
+    signal.Connect(*doomed, &Doomed::SlotA);
+    signal.Connect(other, &Actor::SlotA);
+    signal.Connect(*doomed, &Doomed::SlotB);
+    signal.Connect(other, &Actor::SlotB);
+    signal();
+    EXPECT_EQ("doomed.A other.A other.B", Joined());
+    EXPECT_TRUE(signal.IsConnected(other));
+}
+
+TEST_F(SignalEmission, NestedReEmissionSharesTheCursor)
+{
+    // The inner emission reaches every connection, the re-emitting one included;
+    // the outer emission then ends, because the cursor belongs to the signal.
+    CVUSignal<int> signal;
+    Actor a("a"), b("b"), c("c");
+    bool reEmitted = false;
+    b.onA = [&]() {
+        if (!reEmitted)
+        {
+            reEmitted = true;
+            signal(2);
+        }
+    };
+    signal.Connect(a, &Actor::SlotInt);
+    signal.Connect(b, &Actor::SlotInt);
+    signal.Connect(c, &Actor::SlotInt);
+    signal(1);
+    EXPECT_EQ("a.int1 b.int1 a.int2 b.int2 c.int2", Joined());
+    g_trace.clear();
+    signal(3);
+    EXPECT_EQ("a.int3 b.int3 c.int3", Joined());
+}
+
+TEST_F(SignalEmission, ChainedSignalsEmitInsideTheFirstEmission)
+{
+    CVUSignal<int> first;
+    CVUSignal<int> second;
+    Actor a("a"), b("b");
+    second.Connect(b, &Actor::SlotInt);
+    first.Connect(second, &CVUSignal<int>::Emit);
+    first.Connect(a, &Actor::SlotInt);
+    first(4);
+    EXPECT_EQ("b.int4 a.int4", Joined());
+}
+
+TEST_F(SignalEmission, ByValueArgumentsAreCopiedPerSlot)
+{
+    struct Mutator : public CVUSignalHandler
+    {
+        std::vector<std::string> seen;
+        void Take(std::vector<int> values)
+        {
+            seen.push_back(std::to_string(values.size()));
+            values.push_back(99);
+        }
+    };
+    CVUSignal<std::vector<int> > signal;
+    Mutator m1, m2;
+    signal.Connect(m1, &Mutator::Take);
+    signal.Connect(m2, &Mutator::Take);
+    std::vector<int> values(3, 1);
+    signal(values);
+    EXPECT_EQ(3u, values.size());
+    ASSERT_EQ(1u, m2.seen.size());
+    EXPECT_EQ("3", m2.seen[0]);
+}
+
+namespace
+{
+class AffinityThread : public CVUThread
+{
+public:
+    AffinityThread() : CVUThread("AffinityTest", (VU_PRIORITY)5, 0x20000) {}
+    ~AffinityThread() { Join(); }
+    void Run() override
+    {
+        CVUAutoMutex guard(m_mutex);
+        while (!m_bStop)
+        {
+            m_condition.Wait(m_mutex);
+        }
+    }
+    void Stop()
+    {
+        CVUAutoMutex guard(m_mutex);
+        m_bStop = true;
+        m_condition.WakeAll();
+    }
+
+private:
+    CVUMutex m_mutex;
+    CVUWaitCondition m_condition;
+    bool m_bStop = false;
+};
+}  // namespace
+
+TEST_F(SignalEmission, ThreadAffinityFollowsTheMovedToThread)
+{
+    CVUSignal<> signal;
+    Actor a("a");
+    signal.Connect(a, &Actor::SlotA);
+    const CVUThreadHandle here = CVUThread::GetCurrentThreadId();
+    AffinityThread* thread = new AffinityThread();
+    a.MoveToThread(thread);
+    EXPECT_TRUE(a.GetThreadAffinity() == here);  // not started yet
+    ASSERT_TRUE(thread->StartThread((CVUThread::VU_START_TYPE)1));
+    EXPECT_TRUE(a.GetThreadAffinity() == thread->GetThreadId());
+    EXPECT_FALSE(a.GetThreadAffinity() == here);
+    thread->Stop();
+    thread->Join();
+    EXPECT_TRUE(a.GetThreadAffinity() == here);  // finished
+    delete thread;
+    EXPECT_TRUE(a.GetThreadAffinity() == here);
+    EXPECT_TRUE(signal.IsConnected(a));
+    signal();
+    EXPECT_EQ("a.A", Joined());
+
+    // SetThreadAffinity forgets a moved-to thread.
+    AffinityThread other;
+    a.MoveToThread(&other);
+    CVUThreadHandle none;
+    a.SetThreadAffinity(none);
+    ASSERT_TRUE(other.StartThread((CVUThread::VU_START_TYPE)1));
+    EXPECT_TRUE(a.GetThreadAffinity() == none);
+    other.Stop();
+}

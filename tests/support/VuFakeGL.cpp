@@ -1,0 +1,151 @@
+#include "support/VuFakeGL.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+CVUFakeGL *g_pFake = nullptr;
+
+std::string Hex(unsigned int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%X", value);
+    return text;
+}
+
+const GLubyte *GL_APIENTRY FakeGetString(GLenum name)
+{
+    const CVUFakeGL &fake = *g_pFake;
+    const std::string *text = nullptr;
+    switch (name)
+    {
+    case GL_VERSION:
+        if (fake.nullVersion)
+            return nullptr;
+        text = &fake.version;
+        break;
+    case GL_VENDOR: text = &fake.vendor; break;
+    case GL_RENDERER: text = &fake.renderer; break;
+    case GL_SHADING_LANGUAGE_VERSION: text = &fake.shadingLanguageVersion; break;
+    case GL_EXTENSIONS:
+        if (fake.nullExtensionString)
+            return nullptr;
+        text = &fake.extensionString;
+        break;
+    default:
+        g_pFake->pendingErrors.push_back(GL_INVALID_ENUM);
+        return nullptr;
+    }
+    return reinterpret_cast<const GLubyte *>(text->c_str());
+}
+
+const GLubyte *GL_APIENTRY FakeGetStringi(GLenum name, GLuint index)
+{
+    if (name != GL_EXTENSIONS || index >= g_pFake->indexedExtensions.size())
+    {
+        g_pFake->pendingErrors.push_back(GL_INVALID_VALUE);
+        return nullptr;
+    }
+    return reinterpret_cast<const GLubyte *>(g_pFake->indexedExtensions[index].c_str());
+}
+
+void GL_APIENTRY FakeGetIntegerv(GLenum name, GLint *data)
+{
+    g_pFake->calls.push_back("glGetIntegerv(" + Hex(name) + ")");
+    if (name == GL_NUM_EXTENSIONS)
+        *data = static_cast<GLint>(g_pFake->indexedExtensions.size());
+    else
+        *data = 0;
+}
+
+GLenum GL_APIENTRY FakeGetError()
+{
+    ++g_pFake->getErrorCalls;
+    auto late = g_pFake->errorAtGetErrorCall.find(g_pFake->getErrorCalls);
+    if (late != g_pFake->errorAtGetErrorCall.end())
+        g_pFake->pendingErrors.push_back(late->second);
+    if (g_pFake->pendingErrors.empty())
+        return GL_NO_ERROR;
+    GLenum code = g_pFake->pendingErrors.front();
+    g_pFake->pendingErrors.pop_front();
+    return code;
+}
+
+void GL_APIENTRY FakeClear(GLbitfield mask)
+{
+    g_pFake->calls.push_back("glClear(" + Hex(mask) + ")");
+}
+
+void GL_APIENTRY FakeTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
+                                GLint border, GLenum format, GLenum type, const void *pixels)
+{
+    g_pFake->calls.push_back("glTexImage2D(" + Hex(target) + ", " + std::to_string(level) + ", " +
+                             Hex(static_cast<unsigned int>(internalformat)) + ", " + std::to_string(width) + ", " +
+                             std::to_string(height) + ", " + std::to_string(border) + ", " + Hex(format) + ", " +
+                             Hex(type) + ", " + (pixels == nullptr ? "null" : "data") + ")");
+}
+
+GLint GL_APIENTRY FakeGetUniformLocation(GLuint program, const GLchar *name)
+{
+    g_pFake->calls.push_back("glGetUniformLocation(" + std::to_string(program) + ", " + name + ")");
+    return -1;
+}
+
+void GL_APIENTRY FakeNoop()
+{
+}
+
+struct Entry
+{
+    const char *name;
+    CVUGL::VU_GL_PROC proc;
+};
+
+const Entry g_entries[] = {
+    {"glGetString", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGetString)},
+    {"glGetStringi", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGetStringi)},
+    {"glGetIntegerv", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGetIntegerv)},
+    {"glGetError", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGetError)},
+    {"glClear", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeClear)},
+    {"glTexImage2D", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeTexImage2D)},
+    {"glGetUniformLocation", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGetUniformLocation)},
+};
+}
+
+CVUFakeGL::CVUFakeGL()
+{
+    g_pFake = this;
+    CVUGL::CurrentAPI = CVUGL::API();
+    CVUGL::SetProcAddressResolver(&CVUFakeGL::Resolve);
+}
+
+CVUFakeGL::~CVUFakeGL()
+{
+    CVUGL::SetProcAddressResolver(nullptr);
+    CVUGL::CurrentAPI = CVUGL::API();
+    g_pFake = nullptr;
+}
+
+CVUFakeGL *CVUFakeGL::Current()
+{
+    return g_pFake;
+}
+
+bool CVUFakeGL::Init()
+{
+    return CVUGL::Init();
+}
+
+CVUGL::VU_GL_PROC CVUFakeGL::Resolve(const char *name)
+{
+    ++g_pFake->lookups;
+    if (g_pFake->missing.count(name) != 0)
+        return nullptr;
+    for (const Entry &entry : g_entries)
+    {
+        if (std::strcmp(entry.name, name) == 0)
+            return entry.proc;
+    }
+    return &FakeNoop;
+}

@@ -1,0 +1,100 @@
+#include "support/VuTestLogCapture.h"
+
+#include <mutex>
+
+#include "VuLoggerPriv.h"
+#include "logging/VuLogPolicy.h"
+#include "logging/VuLoggingParams.h"
+
+class CVUTestLogCapture::Policy : public CVULogPolicy
+{
+public:
+    Policy()
+    {
+        SetWriteDirectEnabled(true);
+        DisableTimeStamp();
+        DisableClassName();
+        DisableLineNumber();
+        DisableSeverity();
+        DisableTagName();
+        SetAttribute(CVULogPolicy::PROP_REPORT_FUNCTION_NAME, false);
+        SetGeneralThreshold(VU_LOG_SEVERITY_DEBUG);
+    }
+    ~Policy() override { FinishQueuedWrites(); }
+
+    bool Open() override { return m_bOpen = true; }
+    bool Close() override
+    {
+        m_bOpen = false;
+        return true;
+    }
+    bool IsOpen() const override { return m_bOpen; }
+
+    std::vector<Line> Lines() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.clear();
+    }
+
+protected:
+    void _Write(const VU_LOGGING_PARAMS &record) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.push_back(Line{record.m_tag.GetData(), record.m_severity, record.m_statement.GetData()});
+    }
+    void _WriteDirect(const VU_LOGGING_PARAMS &record) override { _Write(record); }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Line> m_lines;
+    bool m_bOpen = false;
+};
+
+CVUTestLogCapture::CVUTestLogCapture()
+    : m_pPolicy(new Policy())
+    , m_pPrevious(CVULoggerPriv::GetPolicy())
+{
+    CVULoggerPriv::SetPolicy(m_pPolicy);
+}
+
+CVUTestLogCapture::~CVUTestLogCapture()
+{
+    CVULoggerPriv::SetPolicy(m_pPrevious ? m_pPrevious : CVULoggerPriv::CreateDefaultPolicy());
+}
+
+std::vector<CVUTestLogCapture::Line> CVUTestLogCapture::Lines() const
+{
+    return m_pPolicy->Lines();
+}
+
+std::vector<std::string> CVUTestLogCapture::Texts(VU_LOG_SEVERITY severity) const
+{
+    std::vector<std::string> texts;
+    for (const Line &line : m_pPolicy->Lines())
+    {
+        if (line.severity == severity)
+            texts.push_back(line.text);
+    }
+    return texts;
+}
+
+int CVUTestLogCapture::Count(const std::string &text) const
+{
+    int count = 0;
+    for (const Line &line : m_pPolicy->Lines())
+    {
+        if (line.text == text)
+            ++count;
+    }
+    return count;
+}
+
+void CVUTestLogCapture::Clear()
+{
+    m_pPolicy->Clear();
+}

@@ -1,0 +1,44 @@
+#ifndef VUTESTLOGCAPTURE_H
+#define VUTESTLOGCAPTURE_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "logging/VuLog.h"
+
+class CVULogPolicy;
+
+// Collects every log line (all severities, message text only) while it lives,
+// in place of the current log policy, which it puts back when destroyed.
+class CVUTestLogCapture
+{
+public:
+    struct Line
+    {
+        std::string tag;
+        VU_LOG_SEVERITY severity;
+        std::string text;
+    };
+
+    CVUTestLogCapture();
+    ~CVUTestLogCapture();
+
+    std::vector<Line> Lines() const;
+    // Texts of the lines of one severity, in order.
+    std::vector<std::string> Texts(VU_LOG_SEVERITY severity) const;
+    // Number of lines whose text is exactly `text`.
+    int Count(const std::string &text) const;
+    bool Contains(const std::string &text) const { return Count(text) > 0; }
+    void Clear();
+
+private:
+    CVUTestLogCapture(const CVUTestLogCapture &) = delete;
+    CVUTestLogCapture &operator=(const CVUTestLogCapture &) = delete;
+
+    class Policy;
+    std::shared_ptr<Policy> m_pPolicy;
+    std::shared_ptr<CVULogPolicy> m_pPrevious;
+};
+
+#endif
