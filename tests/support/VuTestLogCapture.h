@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "logging/VuLog.h"
+#include "smartptr/VuSharedPtr.h"
 
 class CVULogPolicy;
 
@@ -37,8 +38,8 @@ private:
     CVUTestLogCapture &operator=(const CVUTestLogCapture &) = delete;
 
     class Policy;
-    std::shared_ptr<Policy> m_pPolicy;
-    std::shared_ptr<CVULogPolicy> m_pPrevious;
+    CVUSharedPtr<Policy> m_pPolicy;
+    CVUSharedPtr<CVULogPolicy> m_pPrevious;
 };
 
 #endif
