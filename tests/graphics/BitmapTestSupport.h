@@ -11,46 +11,11 @@
 #include <vector>
 
 #include "VuBitmapPriv.h"
+#include "support/VuTestStderrCapture.h"
 
 // Captures what is written to standard error meanwhile (the default log policy writes
 // there), so that tests can look for a log line.
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        char path[] = "/tmp/vubitmapcaptureXXXXXX";
-        m_fd = mkstemp(path);
-        unlink(path);
-        fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_fd, STDERR_FILENO);
-    }
-    ~StderrCapture()
-    {
-        if (m_saved >= 0)
-            Finish();
-    }
-    std::string Finish()
-    {
-        fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        m_saved = -1;
-        std::string text;
-        char buffer[4096];
-        lseek(m_fd, 0, SEEK_SET);
-        ssize_t n;
-        while ((n = read(m_fd, buffer, sizeof(buffer))) > 0)
-            text.append(buffer, static_cast<size_t>(n));
-        close(m_fd);
-        return text;
-    }
-
-private:
-    int m_fd = -1;
-    int m_saved = -1;
-};
+using StderrCapture = CVUTestStderrCapture;
 
 inline size_t CountOf(const std::string& text, const std::string& what)
 {

@@ -12,6 +12,7 @@
 
 #include "logging/VuLogPolicy.h"
 #include "thread/VuMutex.h"
+#include "support/VuTestStderrCapture.h"
 
 // A policy that keeps the lines it writes, for tests.
 class CLogTestPolicy : public CVULogPolicy
@@ -107,39 +108,9 @@ private:
     int m_closes = 0;
 };
 
-// Captures what is written to file descriptor 2 meanwhile, without gtest (it runs
-// during static initialisation too).
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        char path[] = "/tmp/vulogcaptureXXXXXX";
-        m_fd = mkstemp(path);
-        unlink(path);
-        fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_fd, STDERR_FILENO);
-    }
-    std::string Finish()
-    {
-        fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        std::string text;
-        char buffer[4096];
-        lseek(m_fd, 0, SEEK_SET);
-        ssize_t n;
-        while ((n = read(m_fd, buffer, sizeof(buffer))) > 0)
-            text.append(buffer, static_cast<size_t>(n));
-        close(m_fd);
-        return text;
-    }
-
-private:
-    int m_fd = -1;
-    int m_saved = -1;
-};
+// Captures what is written to file descriptor 2 meanwhile (usable during static
+// initialisation too).
+using StderrCapture = CVUTestStderrCapture;
 
 // The number of this process's threads that the system knows by the given name.
 inline int ThreadsNamed(const std::string& name)

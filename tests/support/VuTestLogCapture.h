@@ -1,7 +1,6 @@
 #ifndef VUTESTLOGCAPTURE_H
 #define VUTESTLOGCAPTURE_H
 
-#include <memory>
 #include <string>
 #include <vector>
 

@@ -11,6 +11,7 @@
 
 #include "thread/VuMutex.h"
 #include "thread/VuThread.h"
+#include "support/VuTestStderrCapture.h"
 
 // A thread whose body is a function.
 class CFunctionThread : public CVUThread
@@ -68,36 +69,6 @@ private:
 };
 
 // Captures what is written to file descriptor 2 meanwhile.
-class CStderrCapture
-{
-public:
-    CStderrCapture()
-    {
-        char path[] = "/tmp/vuthreadcaptureXXXXXX";
-        m_fd = mkstemp(path);
-        unlink(path);
-        fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_fd, STDERR_FILENO);
-    }
-    std::string Finish()
-    {
-        fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        std::string text;
-        char buffer[4096];
-        lseek(m_fd, 0, SEEK_SET);
-        ssize_t n;
-        while ((n = read(m_fd, buffer, sizeof(buffer))) > 0)
-            text.append(buffer, static_cast<size_t>(n));
-        close(m_fd);
-        return text;
-    }
-
-private:
-    int m_fd = -1;
-    int m_saved = -1;
-};
+using CStderrCapture = CVUTestStderrCapture;
 
 #endif

@@ -46,6 +46,31 @@ size_t ReadWord(FILE* file, VU_INT32* value)
     return read;
 }
 
+// Reads one header word of a layout file; a file that ends first is reported
+// ("<what> bytes read: ...") and refused.
+bool ReadLayoutWord(FILE* file, const char* what, VU_INT32* value)
+{
+    const size_t read = ReadWord(file, value);
+    if (read < 4)
+    {
+        AEF_LOG_ERROR("%s bytes read: %d, expected %d bytes", what, static_cast<int>(read), 4);
+        return false;
+    }
+    return true;
+}
+
+// A layout file written by a newer format version than this reader knows
+// ("MAJOR" or "MINOR" one) is reported and refused.
+bool IsReadableVersion(const char* which, VU_INT32 version, int newest)
+{
+    if (version > newest)
+    {
+        AEF_LOG_ERROR("File import filter %s version [%d] must be <= %d.", which, version, newest);
+        return false;
+    }
+    return true;
+}
+
 // Reads the N message bytes that follow the header into a new buffer. A count
 // larger than what is left in the file is refused before anything is
 // allocated, so a damaged count never asks for gigabytes. The file is closed
@@ -104,17 +129,9 @@ bool CVUAEFilterUtilities::LoadLayout(aefilter::AELayout& layout, const CVUStrin
     }
 
     VU_INT32 major = 0;
-    size_t read = ReadWord(file, &major);
-    if (read < 4)
+    if (!ReadLayoutWord(file, "MAJOR version", &major) ||
+        !IsReadableVersion("MAJOR", major, AEFILTER_MAJOR_VERSION_NUMBER))
     {
-        AEF_LOG_ERROR("MAJOR version bytes read: %d, expected %d bytes", static_cast<int>(read), 4);
-        VU_FCLOSE(file);
-        return false;
-    }
-    if (major > AEFILTER_MAJOR_VERSION_NUMBER)
-    {
-        AEF_LOG_ERROR("File import filter MAJOR version [%d] must be <= %d.", major,
-                      AEFILTER_MAJOR_VERSION_NUMBER);
         VU_FCLOSE(file);
         return false;
     }
@@ -122,26 +139,16 @@ bool CVUAEFilterUtilities::LoadLayout(aefilter::AELayout& layout, const CVUStrin
     // The minor limit holds for every major version: a 1.9 file is refused
     // although its major version is older. There is no lower bound.
     VU_INT32 minor = 0;
-    read = ReadWord(file, &minor);
-    if (read < 4)
+    if (!ReadLayoutWord(file, "MINOR version", &minor) ||
+        !IsReadableVersion("MINOR", minor, AEFILTER_MINOR_VERSION_NUMBER))
     {
-        AEF_LOG_ERROR("MINOR version bytes read: %d, expected %d bytes", static_cast<int>(read), 4);
-        VU_FCLOSE(file);
-        return false;
-    }
-    if (minor > AEFILTER_MINOR_VERSION_NUMBER)
-    {
-        AEF_LOG_ERROR("File import filter MINOR version [%d] must be <= %d.", minor,
-                      AEFILTER_MINOR_VERSION_NUMBER);
         VU_FCLOSE(file);
         return false;
     }
 
     VU_INT32 count = 0;
-    read = ReadWord(file, &count);
-    if (read < 4)
+    if (!ReadLayoutWord(file, "size", &count))
     {
-        AEF_LOG_ERROR("size bytes read: %d, expected %d bytes", static_cast<int>(read), 4);
         VU_FCLOSE(file);
         return false;
     }

@@ -56,7 +56,9 @@ std::string CreateUTF8String(VU_UINT32 codePoint)
     return bytes;
 }
 
-std::string CreateUTF8String(const unsigned short* text, VU_UINT32 count)
+// UTF-8 of `count` UTF-16 or UTF-32 units, written by `transcode` (first, last, out).
+template <typename Unit, typename Transcode>
+static std::string TranscodeToUTF8(const Unit* text, VU_UINT32 count, Transcode transcode)
 {
     std::string bytes;
     if (!text || count == 0)
@@ -64,24 +66,22 @@ std::string CreateUTF8String(const unsigned short* text, VU_UINT32 count)
         return bytes;
     }
     bytes.reserve(count);
-    CheckedIterator<unsigned short> first(text, text + count, text);
-    CheckedIterator<unsigned short> last(first, text + count);
-    utf8::unchecked::utf16to8(first, last, std::back_inserter(bytes));
+    CheckedIterator<Unit> first(text, text + count, text);
+    CheckedIterator<Unit> last(first, text + count);
+    transcode(first, last, std::back_inserter(bytes));
     return bytes;
+}
+
+std::string CreateUTF8String(const unsigned short* text, VU_UINT32 count)
+{
+    return TranscodeToUTF8(text, count,
+                           [](auto first, auto last, auto out) { utf8::unchecked::utf16to8(first, last, out); });
 }
 
 std::string CreateUTF8String(const unsigned int* text, VU_UINT32 count)
 {
-    std::string bytes;
-    if (!text || count == 0)
-    {
-        return bytes;
-    }
-    bytes.reserve(count);
-    CheckedIterator<unsigned int> first(text, text + count, text);
-    CheckedIterator<unsigned int> last(first, text + count);
-    utf8::unchecked::utf32to8(first, last, std::back_inserter(bytes));
-    return bytes;
+    return TranscodeToUTF8(text, count,
+                           [](auto first, auto last, auto out) { utf8::unchecked::utf32to8(first, last, out); });
 }
 
 std::string CreateUTF8String(const wchar_t* text, VU_UINT32 count)
@@ -381,48 +381,36 @@ CVUString::CVUString(const std::wstring& text)
 {
 }
 
-CVUString::CVUString(const wchar_t* text, VU_UINT32 count) : m_length(0)
+// UTF-8 of `count` units of UTF-16 or UTF-32 text; count NPOS takes the units
+// up to the first 0 unit. A null text gives an empty string.
+template <typename Unit>
+static std::string UTF8FromUnits(const Unit* text, VU_UINT32 count)
 {
-    if (text)
+    if (!text)
     {
-        if (count == NPOS)
-        {
-            count = static_cast<VU_UINT32>(std::wcslen(text));
-        }
-        m_string = vuro_private::CreateUTF8String(text, count);
+        return std::string();
     }
+    if (count == CVUString::NPOS)
+    {
+        count = 0;
+        while (text[count] != 0)
+        {
+            ++count;
+        }
+    }
+    return vuro_private::CreateUTF8String(text, count);
 }
 
-CVUString::CVUString(const unsigned short* text, VU_UINT32 count) : m_length(0)
+CVUString::CVUString(const wchar_t* text, VU_UINT32 count) : m_string(UTF8FromUnits(text, count)), m_length(0)
 {
-    if (text)
-    {
-        if (count == NPOS)
-        {
-            count = 0;
-            while (text[count] != 0)
-            {
-                ++count;
-            }
-        }
-        m_string = vuro_private::CreateUTF8String(text, count);
-    }
 }
 
-CVUString::CVUString(const unsigned int* text, VU_UINT32 count) : m_length(0)
+CVUString::CVUString(const unsigned short* text, VU_UINT32 count) : m_string(UTF8FromUnits(text, count)), m_length(0)
 {
-    if (text)
-    {
-        if (count == NPOS)
-        {
-            count = 0;
-            while (text[count] != 0)
-            {
-                ++count;
-            }
-        }
-        m_string = vuro_private::CreateUTF8String(text, count);
-    }
+}
+
+CVUString::CVUString(const unsigned int* text, VU_UINT32 count) : m_string(UTF8FromUnits(text, count)), m_length(0)
+{
 }
 
 CVUString::CVUString(const icu::UnicodeString& text, VU_UINT32 reserveBytes) : m_length(0)
