@@ -13,6 +13,7 @@
 #include "logging/VuLogPolicy.h"
 #include "thread/VuMutex.h"
 #include "support/VuTestStderrCapture.h"
+#include "support/VuTestThreads.h"
 
 // A policy that keeps the lines it writes, for tests.
 class CLogTestPolicy : public CVULogPolicy
@@ -111,26 +112,5 @@ private:
 // Captures what is written to file descriptor 2 meanwhile (usable during static
 // initialisation too).
 using StderrCapture = CVUTestStderrCapture;
-
-// The number of this process's threads that the system knows by the given name.
-inline int ThreadsNamed(const std::string& name)
-{
-    int count = 0;
-    DIR* dir = opendir("/proc/self/task");
-    if (dir == nullptr)
-        return -1;
-    while (dirent* entry = readdir(dir))
-    {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream in(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string comm;
-        std::getline(in, comm);
-        if (comm == name)
-            ++count;
-    }
-    closedir(dir);
-    return count;
-}
 
 #endif

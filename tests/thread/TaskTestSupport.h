@@ -14,45 +14,12 @@
 #include <thread>
 
 #include "signal/VuSignalHandler.h"
+#include "support/VuTestStderrCapture.h"
+#include "support/VuTestThreads.h"
 #include "thread/VuTask.h"
 
 // Collects what the default log policy writes to standard error meanwhile.
-class TaskLogCapture
-{
-public:
-    TaskLogCapture()
-    {
-        char path[] = "/tmp/vutasklogXXXXXX";
-        m_fd = mkstemp(path);
-        unlink(path);
-        fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_fd, STDERR_FILENO);
-    }
-    ~TaskLogCapture() { Finish(); }
-
-    std::string Finish()
-    {
-        if (m_fd < 0)
-            return m_text;
-        fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        char buffer[4096];
-        lseek(m_fd, 0, SEEK_SET);
-        ssize_t n;
-        while ((n = read(m_fd, buffer, sizeof(buffer))) > 0)
-            m_text.append(buffer, static_cast<size_t>(n));
-        close(m_fd);
-        m_fd = -1;
-        return m_text;
-    }
-
-private:
-    int m_fd = -1;
-    int m_saved = -1;
-    std::string m_text;
-};
+using TaskLogCapture = CVUTestStderrCapture;
 
 // Number of occurrences of a text.
 inline int Occurrences(const std::string& text, const std::string& what)
@@ -60,27 +27,6 @@ inline int Occurrences(const std::string& text, const std::string& what)
     int count = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++count;
-    return count;
-}
-
-// The number of this process's threads that the system knows by the given name.
-inline int ThreadsNamed(const std::string& name)
-{
-    int count = 0;
-    DIR* dir = opendir("/proc/self/task");
-    if (dir == nullptr)
-        return -1;
-    while (dirent* entry = readdir(dir))
-    {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream in(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string comm;
-        std::getline(in, comm);
-        if (comm == name)
-            ++count;
-    }
-    closedir(dir);
     return count;
 }
 

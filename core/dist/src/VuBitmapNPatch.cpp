@@ -14,6 +14,48 @@ inline bool IsFramePixel(unsigned int uValue)
 {
     return uValue == MARKER || uValue == NO_MARKER;
 }
+
+// What one axis's marker edges say: the number of patches (runs of equal values
+// along the stretch edge), the number of stretchable pixels, and the first and
+// last content pixel on the opposite edge (the whole length when none is marked).
+struct MarkerScan
+{
+    int nPatches;
+    int nStretchable;
+    int nContentFirst;
+    int nContentLast;
+};
+
+// Scans the inner pixels 1 .. length - 2 of an axis; pixel(i, false) reads the
+// stretch edge, pixel(i, true) the content edge.
+template <typename PixelFn>
+MarkerScan ScanMarkers(int length, PixelFn pixel)
+{
+    MarkerScan scan = {1, 0, INT_MAX, INT_MIN};
+    unsigned int uPrevious = pixel(1, false);
+    for (int i = 1; i <= length - 2; ++i)
+    {
+        const unsigned int uStretch = pixel(i, false);
+        if (uStretch != uPrevious)
+            ++scan.nPatches;
+        if (uStretch == MARKER)
+            ++scan.nStretchable;
+        if (pixel(i, true) == MARKER)
+        {
+            if (i < scan.nContentFirst)
+                scan.nContentFirst = i;
+            if (i > scan.nContentLast)
+                scan.nContentLast = i;
+        }
+        uPrevious = uStretch;
+    }
+    if (scan.nContentFirst == INT_MAX)
+    {
+        scan.nContentFirst = 0;
+        scan.nContentLast = length - 1;
+    }
+    return scan;
+}
 } // namespace
 
 CVUBitmapNPatch::CVUBitmapNPatch()
@@ -101,64 +143,24 @@ void CVUBitmapNPatch::PreProcessWidthSectionMarkers()
 {
     const int w = GetWidth();
     const int h = GetHeight();
-    m_nHorizontalPatches = 1;
-    m_nStretchableWidth = 0;
-    m_nContentLeft = INT_MAX;
-    m_nContentRight = INT_MIN;
-    unsigned int uPrevious = GetPixelPacked(1, 0);
-    for (int x = 1; x <= w - 2; ++x)
-    {
-        const unsigned int uTop = GetPixelPacked(x, 0);
-        if (uTop != uPrevious)
-            ++m_nHorizontalPatches;
-        if (uTop == MARKER)
-            ++m_nStretchableWidth;
-        if (GetPixelPacked(x, h - 1) == MARKER)
-        {
-            if (x < m_nContentLeft)
-                m_nContentLeft = x;
-            if (x > m_nContentRight)
-                m_nContentRight = x;
-        }
-        uPrevious = uTop;
-    }
-    if (m_nContentLeft == INT_MAX)
-    {
-        m_nContentLeft = 0;
-        m_nContentRight = w - 1;
-    }
+    const MarkerScan scan =
+        ScanMarkers(w, [this, h](int x, bool bContentEdge) { return GetPixelPacked(x, bContentEdge ? h - 1 : 0); });
+    m_nHorizontalPatches = scan.nPatches;
+    m_nStretchableWidth = scan.nStretchable;
+    m_nContentLeft = scan.nContentFirst;
+    m_nContentRight = scan.nContentLast;
 }
 
 void CVUBitmapNPatch::PreProcessHeightSectionMarkers()
 {
     const int w = GetWidth();
     const int h = GetHeight();
-    m_nVerticalPatches = 1;
-    m_nStretchableHeight = 0;
-    m_nContentTop = INT_MAX;
-    m_nContentBottom = INT_MIN;
-    unsigned int uPrevious = GetPixelPacked(0, 1);
-    for (int y = 1; y <= h - 2; ++y)
-    {
-        const unsigned int uLeft = GetPixelPacked(0, y);
-        if (uLeft != uPrevious)
-            ++m_nVerticalPatches;
-        if (uLeft == MARKER)
-            ++m_nStretchableHeight;
-        if (GetPixelPacked(w - 1, y) == MARKER)
-        {
-            if (y < m_nContentTop)
-                m_nContentTop = y;
-            if (y > m_nContentBottom)
-                m_nContentBottom = y;
-        }
-        uPrevious = uLeft;
-    }
-    if (m_nContentTop == INT_MAX)
-    {
-        m_nContentTop = 0;
-        m_nContentBottom = h - 1;
-    }
+    const MarkerScan scan =
+        ScanMarkers(h, [this, w](int y, bool bContentEdge) { return GetPixelPacked(bContentEdge ? w - 1 : 0, y); });
+    m_nVerticalPatches = scan.nPatches;
+    m_nStretchableHeight = scan.nStretchable;
+    m_nContentTop = scan.nContentFirst;
+    m_nContentBottom = scan.nContentLast;
 }
 
 void CVUBitmapNPatch::BuildPatches()

@@ -62,6 +62,36 @@ void DeleteEvents(std::vector<CVUEvent*>& events)
     }
     events.clear();
 }
+
+// Appends `item` unless the list holds it already; false when it did.
+template <typename T>
+bool AddUnique(std::vector<T>& list, const T& item)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if (list[i] == item)
+        {
+            return false;
+        }
+    }
+    list.push_back(item);
+    return true;
+}
+
+// Removes the first entry equal to `item`; false when there was none.
+template <typename T>
+bool RemoveFirst(std::vector<T>& list, const T& item)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if (list[i] == item)
+        {
+            list.erase(list.begin() + i);
+            return true;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 CVUEventDispatcher::CVUEventDispatcher()
@@ -477,15 +507,7 @@ bool CVUEventDispatcher::RegisterEventHandler(CVUEventHandler* handler)
     }
     const CVUSharedPtr<CVUEventHandlerProxy>& proxy = handler->GetEventHandlerProxy();
     CVUAutoMutex guard(*m_handlerMutex.Get());
-    for (size_t i = 0; i < m_handlers.size(); ++i)
-    {
-        if (m_handlers[i] == proxy)
-        {
-            return false;
-        }
-    }
-    m_handlers.push_back(proxy);
-    return true;
+    return AddUnique(m_handlers, proxy);
 }
 
 bool CVUEventDispatcher::UnregisterEventHandler(CVUEventHandler* handler)
@@ -496,17 +518,8 @@ bool CVUEventDispatcher::UnregisterEventHandler(CVUEventHandler* handler)
         return false;
     }
     const CVUSharedPtr<CVUEventHandlerProxy>& proxy = handler->GetEventHandlerProxy();
-    bool removed = false;
     CVUAutoMutex guard(*mutex);
-    for (size_t i = 0; i < m_handlers.size(); ++i)
-    {
-        if (m_handlers[i] == proxy)
-        {
-            m_handlers.erase(m_handlers.begin() + i);
-            removed = true;
-            break;
-        }
-    }
+    bool removed = RemoveFirst(m_handlers, proxy);
     DiscardPosts(handler);
     return removed;
 }
@@ -519,15 +532,7 @@ bool CVUEventDispatcher::RegisterEventFilter(CVUEventFilter* filter)
     }
     const CVUSharedPtr<CVUEventFilterProxy>& proxy = filter->GetEventFilterProxy();
     CVUAutoMutex guard(*m_filterMutex.Get());
-    for (size_t i = 0; i < m_filters.size(); ++i)
-    {
-        if (m_filters[i] == proxy)
-        {
-            return false;
-        }
-    }
-    m_filters.push_back(proxy);
-    return true;
+    return AddUnique(m_filters, proxy);
 }
 
 bool CVUEventDispatcher::UnregisterEventFilter(CVUEventFilter* filter)
@@ -539,15 +544,7 @@ bool CVUEventDispatcher::UnregisterEventFilter(CVUEventFilter* filter)
     }
     const CVUSharedPtr<CVUEventFilterProxy>& proxy = filter->GetEventFilterProxy();
     CVUAutoMutex guard(*mutex);
-    for (size_t i = 0; i < m_filters.size(); ++i)
-    {
-        if (m_filters[i] == proxy)
-        {
-            m_filters.erase(m_filters.begin() + i);
-            return true;
-        }
-    }
-    return false;
+    return RemoveFirst(m_filters, proxy);
 }
 
 bool CVUEventDispatcher::RegisterEventDispatcherListener(IVUEventDispatcherListener* listener)
@@ -557,15 +554,7 @@ bool CVUEventDispatcher::RegisterEventDispatcherListener(IVUEventDispatcherListe
         return false;
     }
     CVUAutoMutex guard(*m_listenerMutex.Get());
-    for (size_t i = 0; i < m_listeners.size(); ++i)
-    {
-        if (m_listeners[i] == listener)
-        {
-            return false;
-        }
-    }
-    m_listeners.push_back(listener);
-    return true;
+    return AddUnique(m_listeners, listener);
 }
 
 bool CVUEventDispatcher::UnregisterEventDispatcherListener(IVUEventDispatcherListener* listener)
@@ -576,15 +565,7 @@ bool CVUEventDispatcher::UnregisterEventDispatcherListener(IVUEventDispatcherLis
         return false;
     }
     CVUAutoMutex guard(*mutex);
-    for (size_t i = 0; i < m_listeners.size(); ++i)
-    {
-        if (m_listeners[i] == listener)
-        {
-            m_listeners.erase(m_listeners.begin() + i);
-            return true;
-        }
-    }
-    return false;
+    return RemoveFirst(m_listeners, listener);
 }
 
 bool CVUEventDispatcher::IsDeliveringOnCurrentThread() const

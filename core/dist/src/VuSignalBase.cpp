@@ -4,35 +4,15 @@
 #include "logging/VuLog.h"
 #include "signal/VuSignalEmitEvent.h"
 #include "signal/VuSignalEmitEventHandler.h"
+#include "VuSignalLockPriv.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <ctime>
-#include <sched.h>
 #include <set>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
 const char* const LOG_TAG = "CVUSignal";
-
-unsigned int BackOffRandom()
-{
-    static thread_local unsigned int seed = (unsigned int)time(nullptr) ^ (unsigned int)(size_t)&seed;
-    return (unsigned int)rand_r(&seed);
-}
-
-// 1 to 5 ms per connection; without connections only a yield.
-void BackOff(unsigned int n)
-{
-    if (n == 0)
-    {
-        sched_yield();
-        return;
-    }
-    usleep((BackOffRandom() % 5 + 1) * n * 1000);
-}
 }  // namespace
 
 CVUSignalBase::CVUSignalBase() : m_nextConnection(m_connections.end()), m_emissionDepth(0)
@@ -219,7 +199,7 @@ void CVUSignalBase::ExclusiveLock(CVURecursiveMutex* signalLock)
         }
         unsigned int n = (unsigned int)m_connections.size();
         signalLock->Unlock();
-        BackOff(n);
+        VuSignalLock::BackOff(n);
     }
 }
 
@@ -241,24 +221,13 @@ void CVUSignalBase::ExclusiveUnlock(CVURecursiveMutex* signalLock)
 
 void CVUSignalBase::ExclusiveLock(const CVUSignalHandler& handler, CVURecursiveMutex* signalLock)
 {
-    CVURecursiveMutex* handlerLock = handler.m_handlerMutex.Get();
-    for (;;)
-    {
-        signalLock->Lock();
-        if (handlerLock->TryLock())
-        {
-            return;
-        }
-        unsigned int n = (unsigned int)m_connections.size();
-        signalLock->Unlock();
-        BackOff(n);
-    }
+    VuSignalLock::LockPair(signalLock, handler.m_handlerMutex.Get(),
+                           [this] { return (unsigned int)m_connections.size(); });
 }
 
 void CVUSignalBase::ExclusiveUnlock(const CVUSignalHandler& handler, CVURecursiveMutex* signalLock)
 {
-    handler.m_handlerMutex.Get()->Unlock();
-    signalLock->Unlock();
+    VuSignalLock::UnlockPair(signalLock, handler.m_handlerMutex.Get());
 }
 
 void CVUSignalBase::RegisterToSignalHandler(CVUSignalHandler& handler)

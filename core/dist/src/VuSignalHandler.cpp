@@ -1,35 +1,9 @@
 #include "signal/VuSignalHandler.h"
 
 #include "signal/VuSignalBase.h"
+#include "VuSignalLockPriv.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <ctime>
-#include <sched.h>
-#include <unistd.h>
-
-namespace
-{
-// A per-thread random source for the back-off sleeps (rand itself shares one
-// hidden state between all threads).
-unsigned int BackOffRandom()
-{
-    static thread_local unsigned int seed = (unsigned int)time(nullptr) ^ (unsigned int)(size_t)&seed;
-    return (unsigned int)rand_r(&seed);
-}
-
-// Sleeps 1 to 5 ms per unit of n; with n = 0 it only yields, so that a retry does
-// not spin while another thread holds a lock through a long emission.
-void BackOff(unsigned int n)
-{
-    if (n == 0)
-    {
-        sched_yield();
-        return;
-    }
-    usleep((BackOffRandom() % 5 + 1) * n * 1000);
-}
-}  // namespace
 
 CVUSignalHandler::CVUSignalHandler() : m_pMovedToThread(nullptr), m_threadAffinity(CVUThread::GetCurrentThreadId())
 {
@@ -226,7 +200,7 @@ void CVUSignalHandler::ExclusiveLock(CVURecursiveMutex* handlerLock)
             taken[i]->Unlock();
         }
         handlerLock->Unlock();
-        BackOff((unsigned int)taken.size());
+        VuSignalLock::BackOff((unsigned int)taken.size());
     }
 }
 
@@ -241,22 +215,10 @@ void CVUSignalHandler::ExclusiveUnlock(CVURecursiveMutex* handlerLock)
 
 void CVUSignalHandler::ExclusiveLock(const CVUSignalBase& signal, CVURecursiveMutex* handlerLock)
 {
-    CVURecursiveMutex* signalLock = signal.m_signalMutex.Get();
-    for (;;)
-    {
-        handlerLock->Lock();
-        if (signalLock->TryLock())
-        {
-            return;
-        }
-        unsigned int n = (unsigned int)m_signals.size();
-        handlerLock->Unlock();
-        BackOff(n);
-    }
+    VuSignalLock::LockPair(handlerLock, signal.m_signalMutex.Get(), [this] { return (unsigned int)m_signals.size(); });
 }
 
 void CVUSignalHandler::ExclusiveUnlock(const CVUSignalBase& signal, CVURecursiveMutex* handlerLock)
 {
-    signal.m_signalMutex.Get()->Unlock();
-    handlerLock->Unlock();
+    VuSignalLock::UnlockPair(handlerLock, signal.m_signalMutex.Get());
 }
