@@ -2,6 +2,7 @@
 
 #include "event/VuEventDispatcher.h"
 #include "event/VuEventDispatcherThread.h"
+#include "support/VuTestThreads.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,16 +14,7 @@ namespace
 {
 bool WaitFor(const std::function<bool()>& predicate, int milliseconds = 10000)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!predicate())
-    {
-        if (std::chrono::steady_clock::now() > end)
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return WaitUntil(predicate, milliseconds);
 }
 
 struct CountingHandler : public CVUEventHandler

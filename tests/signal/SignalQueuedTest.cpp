@@ -4,6 +4,7 @@
 #include "event/VuEventDispatcherThread.h"
 #include "signal/VuSignal.h"
 #include "utility/VuString.h"
+#include "support/VuTestThreads.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,16 +16,7 @@ namespace
 {
 bool WaitFor(const std::function<bool()>& predicate, int milliseconds = 5000)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!predicate())
-    {
-        if (std::chrono::steady_clock::now() > end)
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return WaitUntil(predicate, milliseconds);
 }
 
 struct Counted

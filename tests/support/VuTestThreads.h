@@ -3,8 +3,11 @@
 
 #include <dirent.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 // The number of this process's threads that the system knows by the given name.
 inline int ThreadsNamed(const std::string& name)
@@ -25,6 +28,19 @@ inline int ThreadsNamed(const std::string& name)
     }
     closedir(dir);
     return count;
+}
+
+// Polls a condition every millisecond for at most the time-out.
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 #endif

@@ -30,19 +30,6 @@ inline int Occurrences(const std::string& text, const std::string& what)
     return count;
 }
 
-// Polls a condition every millisecond for at most the time-out.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // A gate that a task waits at until the test opens it.
 struct Gate
 {
