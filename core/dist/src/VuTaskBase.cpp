@@ -20,13 +20,7 @@ CVUTaskBase::CVUTaskBase()
 {
 }
 
-CVUTaskBase::CVUTaskBase(CVUAbstractFuture& future)
-    : m_mutex(CVUMutex::VU_MUTEX_MODE_NORMAL),
-      m_pFuture(nullptr),
-      m_state(TASK_NEW),
-      m_bOwnsFuture(false),
-      m_bCancellationRequested(false),
-      m_bCancellationSucceeded(false)
+CVUTaskBase::CVUTaskBase(CVUAbstractFuture& future) : CVUTaskBase()
 {
     if (future.SetTask(this))
     {
