@@ -18,6 +18,9 @@ function(vu_use_test_pch target)
 endfunction()
 
 # vu_add_test_program(name SOURCES ...): a GoogleTest program linked with the engine.
+# Each case is its own CTest test ("Suite.Case"), except the suites named in
+# VU_TEST_SUITES_PER_PROCESS: each of those runs as one test, named after the
+# suite ("Suite", or "Prefix/Suite" for a value-parameterised one), in one process.
 function(vu_add_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -27,9 +30,43 @@ function(vu_add_test_program name)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   vu_use_test_pch(${name})
-  gtest_discover_tests(${name}
+
+  # The suites of this program that run as one process, as GoogleTest names them.
+  set(ws "[ \t\r\n]*")
+  set(groups)
+  foreach(src IN LISTS ARG_SOURCES)
+    file(READ ${src} text)
+    foreach(suite IN LISTS VU_TEST_SUITES_PER_PROCESS)
+      if(text MATCHES "[^A-Z_]TEST(_F)?\\(${ws}${suite}${ws},")
+        list(APPEND groups ${suite})
+      endif()
+      string(REGEX MATCHALL "INSTANTIATE_TEST_SUITE_P\\(${ws}[A-Za-z0-9_]*${ws},${ws}${suite}${ws}," found "${text}")
+      foreach(instance IN LISTS found)
+        string(REGEX REPLACE "^INSTANTIATE_TEST_SUITE_P\\(${ws}([A-Za-z0-9_]*).*" "\\1" prefix "${instance}")
+        if(prefix)
+          list(APPEND groups ${prefix}/${suite})
+        else()
+          list(APPEND groups ${suite})
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES groups)
+
+  set(others)
+  if(groups)
+    list(TRANSFORM groups APPEND ".*" OUTPUT_VARIABLE patterns)
+    list(JOIN patterns ":" patterns)
+    set(others TEST_FILTER "-${patterns}")
+  endif()
+  gtest_discover_tests(${name} ${others}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${VU_TEST_ENVIRONMENT}" TIMEOUT 300
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  foreach(group IN LISTS groups)
+    add_test(NAME ${group} COMMAND ${name} --gtest_filter=${group}.*
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${group} PROPERTIES ENVIRONMENT "${VU_TEST_ENVIRONMENT}" TIMEOUT 300)
+  endforeach()
 endfunction()
