@@ -1,11 +1,11 @@
 # Environment every test runs in, so results never depend on the machine.
 set(VU_TEST_ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
 
-# Test code (not the engine it links) is compiled without optimisation in the
-# sanitizer builds: optimising the instrumented bodies of GoogleTest cases cost
-# more than half of the whole build. The sanitizers instrument every access at
-# -O0 just as at -O1 (none is optimised away), and the engine keeps the build's
-# own flags.
+# Test and benchmark code (not the engine it links) is compiled without
+# optimisation in the debug (sanitizer) builds: optimising the instrumented
+# bodies of GoogleTest cases cost more than half of the whole build. The
+# sanitizers instrument every access at -O0 just as at -O1 (none is optimised
+# away), and the engine keeps the build's own flags.
 set(VU_TEST_COMPILE_OPTIONS $<$<CONFIG:Debug>:-O0>)
 
 # vu_use_test_pch(target): the target compiles with the precompiled GoogleTest and
