@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -292,5 +293,75 @@ TEST(ScaledBlitDifferential, Pair2424) { RunPair(BlitRef::P2424); }
 TEST(ScaledBlitDifferential, Pair24A24) { RunPair(BlitRef::P24A24); }
 TEST(ScaledBlitDifferential, Pair2424A) { RunPair(BlitRef::P2424A); }
 TEST(ScaledBlitDifferential, Pair3232) { RunPair(BlitRef::P3232); }
+
+
+// Through the blit frame: a destination clip rectangle smaller than the bitmap moves a
+// clipped left or top edge inwards together with the source origin, d * step / 65536
+// rounded half up, with the steps of the unclipped rectangles.
+TEST(ScaledBlitDifferential, ClipRectangleThroughTheFrame)
+{
+    TestRandom random;
+    for (Pair ePair : {BlitRef::P3232, BlitRef::P2424, BlitRef::P1616A})
+        for (uint32_t uMode : {0x000u, 0x200u, 0x20Cu, 0x00Au, 0x21Bu})
+            for (int n = 0; n < 6; ++n)
+            {
+                const BlitRef::PairInfo& info = BlitRef::Info(ePair);
+                CVUBitmapPriv src, dest, expected;
+                ASSERT_TRUE(src.Create(40, 40, info.nSrcDepth, info.bSrcAlphaFlag));
+                ASSERT_TRUE(dest.Create(24, 24, info.nDestDepth, info.bDestAlphaFlag));
+                ASSERT_TRUE(expected.Create(24, 24, info.nDestDepth, info.bDestAlphaFlag));
+                FillRandom(src, random);
+                FillRandom(dest, random);
+                memcpy(expected.GetBuffer(), dest.GetBuffer(), static_cast<size_t>(dest.GetSize()));
+                const VU_RECT clip = Rect(3 + n % 3, 2 + n % 4, 18 + n % 5, 17 + n % 3);
+                dest.SetClipRect(clip);
+                VU_BLIT_PARAMS params;
+                params.uColorKey = RawPixel(src, 12, 12);
+                params.uLogicValue = 0x00F0F0F0;
+                params.uGlobalAlpha = 77;
+                dest.SetBlitParams(params);
+
+                // Destination 0..23 partly outside the clip; source well inside its bitmap.
+                const int dx0 = n, dy0 = n / 2, dw = 22 - n, dh = 21 - n / 2;
+                const int sx0 = 5 + n, sy0 = 6, sw = 9 + 3 * n, sh = 13 - n;
+                VU_RECT_REL d(dx0, dy0, dw, dh), s(sx0, sy0, sw, sh);
+                dest.InternalScaledBlit(&src, uMode, &d, &s);
+
+                const int64_t stepX = (static_cast<int64_t>(sw) << 16) / dw;
+                const int64_t stepY = (static_cast<int64_t>(sh) << 16) / dh;
+                int64_t x = dx0, y = dy0, w = dw, h = dh, sx = sx0, sy = sy0, srcW = sw, srcH = sh;
+                if (x < clip.left)
+                {
+                    const int64_t k = x - clip.left, f = (k * stepX + 0x8000) >> 16;
+                    w += k, sx -= f, srcW += f, x = clip.left;
+                }
+                if (y < clip.top)
+                {
+                    const int64_t k = y - clip.top, f = (k * stepY + 0x8000) >> 16;
+                    h += k, sy -= f, srcH += f, y = clip.top;
+                }
+                w = std::min<int64_t>(w, clip.right - x);
+                h = std::min<int64_t>(h, clip.bottom - y);
+                BlitRef::ScaledCall call;
+                call.pDest = expected.GetBuffer() + x * expected.GetXPitch() + y * expected.GetYPitch();
+                call.nDestXStep = expected.GetXPitch();
+                call.nDestYStep = expected.GetYPitch();
+                call.pSrc = src.GetBuffer() + sx * src.GetXPitch() + sy * src.GetYPitch();
+                call.nSrcXStep = src.GetXPitch();
+                call.nSrcYStep = src.GetYPitch();
+                call.nWidth = static_cast<int>(w);
+                call.nHeight = static_cast<int>(h);
+                call.nStepX = static_cast<int32_t>(stepX);
+                call.nStepY = static_cast<int32_t>(stepY);
+                call.nSrcWidth = static_cast<int>(srcW);
+                call.nSrcHeight = static_cast<int>(srcH);
+                call.uKey = params.uColorKey;
+                call.uLogicValue = params.uLogicValue;
+                call.uGlobalAlpha = params.uGlobalAlpha;
+                ASSERT_TRUE(BlitRef::ScaledBlit(ePair, uMode, call));
+                ASSERT_EQ(BufferBytes(expected), BufferBytes(dest))
+                    << info.szName << " mode " << uMode << " case " << n;
+            }
+}
 
 } // namespace
