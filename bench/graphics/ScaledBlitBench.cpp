@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BitmapBenchSupport.h"
 #include "VuBitmapPriv.h"
 
 #ifdef VU_HAVE_PIXMAN
@@ -17,13 +18,6 @@
 namespace
 {
 
-void Prepare(CVUBitmapPriv& bitmap, int width, int height, int depth, bool alpha, VU_UINT8 seed)
-{
-    bitmap.Create(width, height, depth, alpha);
-    VU_UINT8* p = bitmap.GetBuffer();
-    for (int i = 0; i < bitmap.GetSize(); ++i)
-        p[i] = static_cast<VU_UINT8>(i * 31 + seed);
-}
 
 // One engine scaled blit of the whole source onto the whole destination per iteration.
 void EngineScaled(benchmark::State& state, int depth, VU_UINT32 mode)
@@ -31,8 +25,8 @@ void EngineScaled(benchmark::State& state, int depth, VU_UINT32 mode)
     const int sw = static_cast<int>(state.range(0)), sh = static_cast<int>(state.range(1));
     const int dw = static_cast<int>(state.range(2)), dh = static_cast<int>(state.range(3));
     CVUBitmapPriv src, dest;
-    Prepare(src, sw, sh, depth, depth == 32, 1);
-    Prepare(dest, dw, dh, depth, depth == 32, 2);
+    PrepareBitmap(src, sw, sh, depth, depth == 32, 1);
+    PrepareBitmap(dest, dw, dh, depth, depth == 32, 2);
     for (auto _ : state)
     {
         VU_RECT_REL d(0, 0, dw, dh), s(0, 0, sw, sh);
@@ -42,43 +36,23 @@ void EngineScaled(benchmark::State& state, int depth, VU_UINT32 mode)
     state.SetItemsProcessed(state.iterations() * dw * dh);
 }
 
-void BM_Engine_ScaledBlitCopy_32_32(benchmark::State& state)
-{
-    EngineScaled(state, 32, VU_BLIT_MODE_COPY);
-}
-void BM_Engine_ScaledBlitFilter_32_32(benchmark::State& state)
-{
-    EngineScaled(state, 32, VU_BLIT_MODE_FILTER);
-}
-void BM_Engine_ScaledAlphaCopy_32_32(benchmark::State& state)
-{
-    EngineScaled(state, 32, VU_BLIT_MODE_ALPHA);
-}
-void BM_Engine_ScaledBlendCopy_32_32(benchmark::State& state)
-{
-    EngineScaled(state, 32, VU_BLIT_MODE_BLEND);
-}
-void BM_Engine_ScaledBlitCopy_16_16(benchmark::State& state)
-{
-    EngineScaled(state, 16, VU_BLIT_MODE_COPY);
-}
-void BM_Engine_ScaledBlitCopy_24_24(benchmark::State& state)
-{
-    EngineScaled(state, 24, VU_BLIT_MODE_COPY);
-}
+#define VU_SCALES(B) B->Args({1920, 1080, 1280, 720})->Args({640, 360, 1280, 720})->Unit(benchmark::kMillisecond)
 
-#define VU_SCALES(B)                                                                                                  \
-    BENCHMARK(B)->Args({1920, 1080, 1280, 720})->Args({640, 360, 1280, 720})->Unit(benchmark::kMillisecond)
-
-VU_SCALES(BM_Engine_ScaledBlitCopy_32_32);
-VU_SCALES(BM_Engine_ScaledBlitFilter_32_32);
-VU_SCALES(BM_Engine_ScaledAlphaCopy_32_32);
-VU_SCALES(BM_Engine_ScaledBlitCopy_16_16);
-VU_SCALES(BM_Engine_ScaledBlitCopy_24_24);
-BENCHMARK(BM_Engine_ScaledBlitFilter_32_32)->Args({1024, 1024, 512, 512})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Engine_ScaledBlendCopy_32_32)->Args({1024, 1024, 512, 512})->Unit(benchmark::kMillisecond);
+VU_SCALES(BENCHMARK_CAPTURE(EngineScaled, ScaledBlitCopy_32_32, 32, VU_BLIT_MODE_COPY));
+VU_SCALES(BENCHMARK_CAPTURE(EngineScaled, ScaledBlitFilter_32_32, 32, VU_BLIT_MODE_FILTER));
+VU_SCALES(BENCHMARK_CAPTURE(EngineScaled, ScaledAlphaCopy_32_32, 32, VU_BLIT_MODE_ALPHA));
+VU_SCALES(BENCHMARK_CAPTURE(EngineScaled, ScaledBlitCopy_16_16, 16, VU_BLIT_MODE_COPY));
+VU_SCALES(BENCHMARK_CAPTURE(EngineScaled, ScaledBlitCopy_24_24, 24, VU_BLIT_MODE_COPY));
+BENCHMARK_CAPTURE(EngineScaled, ScaledBlitFilter_32_32, 32, VU_BLIT_MODE_FILTER)
+    ->Args({1024, 1024, 512, 512})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineScaled, ScaledBlendCopy_32_32, 32, VU_BLIT_MODE_BLEND)
+    ->Args({1024, 1024, 512, 512})
+    ->Unit(benchmark::kMillisecond);
 // A unit scale is a copy: memory bandwidth bounds it.
-BENCHMARK(BM_Engine_ScaledBlitCopy_32_32)->Args({1280, 720, 1280, 720})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EngineScaled, ScaledBlitCopy_32_32, 32, VU_BLIT_MODE_COPY)
+    ->Args({1280, 720, 1280, 720})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Memcpy_1280x720x4(benchmark::State& state)
 {
@@ -121,33 +95,19 @@ void PixmanScaled(benchmark::State& state, pixman_format_code_t format, int byte
     pixman_image_unref(dst);
 }
 
-void BM_Pixman_Src_Nearest_a8r8g8b8(benchmark::State& state)
-{
-    PixmanScaled(state, PIXMAN_a8r8g8b8, 4, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
-}
-void BM_Pixman_Src_Bilinear_a8r8g8b8(benchmark::State& state)
-{
-    PixmanScaled(state, PIXMAN_a8r8g8b8, 4, PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR);
-}
-void BM_Pixman_Over_Nearest_a8r8g8b8(benchmark::State& state)
-{
-    PixmanScaled(state, PIXMAN_a8r8g8b8, 4, PIXMAN_OP_OVER, PIXMAN_FILTER_NEAREST);
-}
-void BM_Pixman_Src_Nearest_r5g6b5(benchmark::State& state)
-{
-    PixmanScaled(state, PIXMAN_r5g6b5, 2, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
-}
-void BM_Pixman_Src_Nearest_r8g8b8(benchmark::State& state)
-{
-    PixmanScaled(state, PIXMAN_r8g8b8, 3, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST);
-}
-
-VU_SCALES(BM_Pixman_Src_Nearest_a8r8g8b8);
-VU_SCALES(BM_Pixman_Src_Bilinear_a8r8g8b8);
-VU_SCALES(BM_Pixman_Over_Nearest_a8r8g8b8);
-VU_SCALES(BM_Pixman_Src_Nearest_r5g6b5);
-VU_SCALES(BM_Pixman_Src_Nearest_r8g8b8);
-BENCHMARK(BM_Pixman_Src_Bilinear_a8r8g8b8)->Args({1024, 1024, 512, 512})->Unit(benchmark::kMillisecond);
+VU_SCALES(BENCHMARK_CAPTURE(PixmanScaled, Src_Nearest_a8r8g8b8, PIXMAN_a8r8g8b8, 4, PIXMAN_OP_SRC,
+                            PIXMAN_FILTER_NEAREST));
+VU_SCALES(BENCHMARK_CAPTURE(PixmanScaled, Src_Bilinear_a8r8g8b8, PIXMAN_a8r8g8b8, 4, PIXMAN_OP_SRC,
+                            PIXMAN_FILTER_BILINEAR));
+VU_SCALES(BENCHMARK_CAPTURE(PixmanScaled, Over_Nearest_a8r8g8b8, PIXMAN_a8r8g8b8, 4, PIXMAN_OP_OVER,
+                            PIXMAN_FILTER_NEAREST));
+VU_SCALES(BENCHMARK_CAPTURE(PixmanScaled, Src_Nearest_r5g6b5, PIXMAN_r5g6b5, 2, PIXMAN_OP_SRC,
+                            PIXMAN_FILTER_NEAREST));
+VU_SCALES(BENCHMARK_CAPTURE(PixmanScaled, Src_Nearest_r8g8b8, PIXMAN_r8g8b8, 3, PIXMAN_OP_SRC,
+                            PIXMAN_FILTER_NEAREST));
+BENCHMARK_CAPTURE(PixmanScaled, Src_Bilinear_a8r8g8b8, PIXMAN_a8r8g8b8, 4, PIXMAN_OP_SRC, PIXMAN_FILTER_BILINEAR)
+    ->Args({1024, 1024, 512, 512})
+    ->Unit(benchmark::kMillisecond);
 
 #endif
 

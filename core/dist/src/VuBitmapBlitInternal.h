@@ -454,30 +454,30 @@ struct ScaledPair1616A
     }
 };
 
-// 24 onto 24A: the global-alpha mix adds the source colour at full weight.
-struct ScaledPair2424A : PairRules<ScaledPair2424A>
+// A pair's rules with another alpha mix.
+template <class P, class M>
+struct RemixedPair : PairRules<RemixedPair<P, M>>
 {
-    typedef Format24 Src;
-    typedef Format32 Dst;
-    static inline VU_UINT32 Convert(VU_UINT32 s) { return 0xFF000000 | s; }
-    static inline VU_UINT32 SourceAlpha(VU_UINT32) { return 255; }
-    static inline VU_UINT32 GlobalWeight(VU_UINT32, VU_UINT32 g) { return g; }
-    static inline VU_UINT32 Mix(VU_UINT32 s, VU_UINT32 d, VU_UINT32 w) { return Over32Red255(s, d, w); }
-    static inline VU_UINT32 Half(VU_UINT32 a, VU_UINT32 b) { return Half32(a, b); }
+    typedef typename P::Src Src;
+    typedef typename P::Dst Dst;
+    static inline VU_UINT32 Convert(VU_UINT32 s) { return P::Convert(s); }
+    static inline VU_UINT32 SourceAlpha(VU_UINT32 s) { return P::SourceAlpha(s); }
+    static inline VU_UINT32 GlobalWeight(VU_UINT32 s, VU_UINT32 g) { return P::GlobalWeight(s, g); }
+    static inline VU_UINT32 Mix(VU_UINT32 s, VU_UINT32 d, VU_UINT32 w) { return M::Mix(s, d, w); }
+    static inline VU_UINT32 Half(VU_UINT32 a, VU_UINT32 b) { return P::Half(a, b); }
 };
 
-// 32 onto 32: every weighted kind composites, byte 0 of the source weighted by 255, and
-// the global alpha scales the source alpha.
-struct ScaledPair3232 : PairRules<ScaledPair3232>
+struct MixOver32Red255
 {
-    typedef Format32 Src;
-    typedef Format32 Dst;
-    static inline VU_UINT32 Convert(VU_UINT32 s) { return s; }
-    static inline VU_UINT32 SourceAlpha(VU_UINT32 s) { return s >> 24; }
-    static inline VU_UINT32 GlobalWeight(VU_UINT32 s, VU_UINT32 g) { return (g * (s >> 24)) >> 8; }
     static inline VU_UINT32 Mix(VU_UINT32 s, VU_UINT32 d, VU_UINT32 w) { return Over32Red255(s, d, w); }
-    static inline VU_UINT32 Half(VU_UINT32 a, VU_UINT32 b) { return Half32(a, b); }
 };
+
+// 24 onto 24A: the global-alpha mix adds the source colour at full weight.
+typedef RemixedPair<Pair2424A, MixOver32Red255> ScaledPair2424A;
+
+// 32 onto 32: every weighted kind composites, byte 0 of the source weighted by 255, and
+// the global alpha scales the source alpha (the plain global-alpha copy composites too).
+typedef RemixedPair<Pair3232, MixOver32Red255> ScaledPair3232;
 
 // ---- Logic post-pass ---------------------------------------------------------------------
 
