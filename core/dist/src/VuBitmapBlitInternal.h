@@ -247,19 +247,29 @@ struct Bilinear565
 };
 
 // Three 8-bit channels in bits 0-7, 8-15 and 16-23, each mixed on its own; the result
-// carries the alpha byte of p00, never mixed.
+// carries the alpha byte of p00, never mixed. Channels 0 and 2 are mixed side by side in
+// the two halves of a 64-bit word: every product of a channel and a weight stays below
+// 2^24, so nothing carries from one half into the other, and masks drop what each
+// shift moves across.
 struct Bilinear888
 {
     static constexpr bool FILTER = true;
+    static inline VU_UINT64 Lanes(VU_UINT32 p)
+    {
+        return (static_cast<VU_UINT64>(p & 0xFF0000) << 16) | (p & 0xFF);
+    }
     static inline VU_UINT32 Mix(VU_UINT32 p00, VU_UINT32 p10, VU_UINT32 p01, VU_UINT32 p11, VU_UINT32 fx,
                                 VU_UINT32 fy)
     {
-        VU_UINT32 r = p00 & 0xFF000000;
-        for (int nShift = 0; nShift < 24; nShift += 8)
-            r |= BilinearChannel((p00 >> nShift) & 0xFF, (p10 >> nShift) & 0xFF, (p01 >> nShift) & 0xFF,
-                                 (p11 >> nShift) & 0xFF, fx, fy)
-                 << nShift;
-        return r;
+        const VU_UINT64 M = 0x000000FF000000FFull;
+        const VU_UINT64 wx = 0x10000 - fx;
+        const VU_UINT64 top = ((Lanes(p00) * wx + Lanes(p10) * fx) >> 16) & M;
+        const VU_UINT64 bottom = ((Lanes(p01) * wx + Lanes(p11) * fx) >> 16) & M;
+        const VU_UINT64 v = (((top * (0x10000 - fy)) >> 16) & M) + (((bottom * fy) >> 16) & M);
+        const VU_UINT32 c1 =
+            BilinearChannel((p00 >> 8) & 0xFF, (p10 >> 8) & 0xFF, (p01 >> 8) & 0xFF, (p11 >> 8) & 0xFF, fx, fy);
+        return (p00 & 0xFF000000) | (c1 << 8) | static_cast<VU_UINT32>(v & 0xFF) |
+               (static_cast<VU_UINT32>(v >> 16) & 0xFF0000);
     }
 };
 
