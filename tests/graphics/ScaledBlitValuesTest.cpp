@@ -134,6 +134,7 @@ TEST(ScaledKernels, PixelArithmeticOfEveryPair)
         {"ScaledBlendCopy_16A_16A", 0x80000000, 0x7F000000, 0, 0, 0x00000000},
         {"ScaledBlendCopy_16A_16A", 0xFF00001F, 0x40000000, 0, 0, 0x4000000F},
         {"ScaledTransCopy_32_32", 0xFF001234, 0x0, 0, 0x80001234, 0xFF001234},
+        {"ScaledBlitFilter_16A_16A", 0x12AB3456, 0x0, 0, 0, 0x12AB3456}, // edge band: the word whole
         // 24 onto 24 (bytes 0-2 as one number)
         {"ScaledGlobalAlphaCopy_24_24", 0x0000FF, 0x000000, 255, 0, 0x0000FE},
         {"ScaledGlobalAlphaCopy_24_24", 0x0000FF, 0x000000, 128, 0, 0x00007F},
@@ -363,6 +364,17 @@ TEST(ScaledKernels, WalkPositions)
         c.w = 6;
         c.h = -1;
         EXPECT_EQ(std::vector<uint32_t>(6, 0), RunKernel(c)) << name;
+    }
+    // 3 columns onto 7 at the caller's truncated step: the last pixel samples column 2.
+    {
+        KernelCall c;
+        c.name = "ScaledBlitCopy_32_32";
+        c.src = {src[0], src[1], src[2]};
+        c.srcW = 3;
+        c.w = 7;
+        c.stepX = (3 << 16) / 7;
+        c.dest.assign(7, 0);
+        EXPECT_EQ((std::vector<uint32_t>{src[0], src[0], src[0], src[1], src[1], src[2], src[2]}), RunKernel(c));
     }
     // Two pixels wide: never filtered.
     KernelCall c;

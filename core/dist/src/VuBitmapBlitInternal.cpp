@@ -3,7 +3,8 @@
 //
 // Every row routine is one instantiation of RowBlit over a format pair and the three
 // switches of its name (colour key, 50 % blend, source or global alpha); each pair
-// states its pixel arithmetic once in its rules struct below, and a per-pair table
+// states its pixel arithmetic once in its rules struct (VuBitmapBlitInternal.h, shared
+// with the scaled kernels of VuBitmapBlitInternalScaled.cpp), and a per-pair table
 // maps the four low mode bits to routines. The mode is decoded once per blit, so the
 // per-pixel loops test nothing but the colour key where the routine has one.
 

@@ -112,7 +112,8 @@ const VU_SCALED_FN ScaledTransBlendFilter_16_16 = &ScaledWalk<Pair1616, Bilinear
 const VU_SCALED_FN ScaledGlobalAlphaFilter_16_16 = &ScaledWalk<Pair1616, Bilinear565, KEY_NONE, W_GLOBAL, false>;
 const VU_SCALED_FN ScaledTransGlobalAlphaFilter_16_16 = &ScaledWalk<Pair1616, Bilinear565, KEY_WORD, W_GLOBAL, false>;
 const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_16_16 = &ScaledWalk<Pair1616, Bilinear565, KEY_NONE, W_GLOBAL, true>;
-const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_16_16 = &ScaledWalk<Pair1616, Bilinear565, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_16_16 =
+    &ScaledWalk<Pair1616, Bilinear565, KEY_WORD, W_GLOBAL, true>;
 
 // 16A onto 16
 const VU_SCALED_FN ScaledBlitCopy_16A_16 = &ScaledWalk<Pair16A16, Nearest, KEY_NONE, W_NONE, false>;
@@ -134,7 +135,8 @@ const VU_SCALED_FN ScaledTransBlendFilter_16A_16 = &ScaledWalk<Pair16A16, Biline
 const VU_SCALED_FN ScaledGlobalAlphaFilter_16A_16 = &ScaledWalk<Pair16A16, Bilinear565, KEY_NONE, W_GLOBAL, false>;
 const VU_SCALED_FN ScaledTransGlobalAlphaFilter_16A_16 = &ScaledWalk<Pair16A16, Bilinear565, KEY_WORD, W_GLOBAL, false>;
 const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_16A_16 = &ScaledWalk<Pair16A16, Bilinear565, KEY_NONE, W_GLOBAL, true>;
-const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_16A_16 = &ScaledWalk<Pair16A16, Bilinear565, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_16A_16 =
+    &ScaledWalk<Pair16A16, Bilinear565, KEY_WORD, W_GLOBAL, true>;
 const VU_SCALED_FN ScaledAlphaFilter_16A_16 = &ScaledWalk<Pair16A16, Bilinear565, KEY_NONE, W_ALPHA, false>;
 
 // 16 onto 16A
@@ -145,15 +147,20 @@ const VU_SCALED_FN ScaledTransBlendCopy_16_16A = &ScaledWalk<ScaledPair1616A, Ne
 const VU_SCALED_FN ScaledGlobalAlphaCopy_16_16A = &ScaledWalk<ScaledPair1616A, Nearest, KEY_NONE, W_GLOBAL, false>;
 const VU_SCALED_FN ScaledTransGlobalAlphaCopy_16_16A = &ScaledWalk<ScaledPair1616A, Nearest, KEY_WORD, W_GLOBAL, false>;
 const VU_SCALED_FN ScaledBlendGlobalAlphaCopy_16_16A = &ScaledWalk<ScaledPair1616A, Nearest, KEY_NONE, W_GLOBAL, true>;
-const VU_SCALED_FN ScaledTransBlendGlobalAlphaCopy_16_16A = &ScaledWalk<ScaledPair1616A, Nearest, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaCopy_16_16A =
+    &ScaledWalk<ScaledPair1616A, Nearest, KEY_WORD, W_GLOBAL, true>;
 const VU_SCALED_FN ScaledBlitFilter_16_16A = &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_NONE, W_NONE, false>;
 const VU_SCALED_FN ScaledTransFilter_16_16A = &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_WORD, W_NONE, false>;
 const VU_SCALED_FN ScaledBlendFilter_16_16A = &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_NONE, W_NONE, true>;
 const VU_SCALED_FN ScaledTransBlendFilter_16_16A = &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_WORD, W_NONE, true>;
-const VU_SCALED_FN ScaledGlobalAlphaFilter_16_16A = &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_NONE, W_GLOBAL, false>;
-const VU_SCALED_FN ScaledTransGlobalAlphaFilter_16_16A = &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_WORD, W_GLOBAL, false>;
-const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_16_16A = &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_NONE, W_GLOBAL, true>;
-const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_16_16A = &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledGlobalAlphaFilter_16_16A =
+    &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaFilter_16_16A =
+    &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_16_16A =
+    &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_16_16A =
+    &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_WORD, W_GLOBAL, true>;
 
 // 16A onto 16A
 const VU_SCALED_FN ScaledBlendCopy_16A_16A = &ScaledWalk<Pair16A16A, Nearest, KEY_NONE, W_NONE, true>;
@@ -171,9 +178,12 @@ const VU_SCALED_FN ScaledTransFilter_16A_16A = &ScaledWalk<Pair16A16A, Bilinear5
 const VU_SCALED_FN ScaledBlendFilter_16A_16A = &ScaledWalk<Pair16A16A, Bilinear565, KEY_NONE, W_NONE, true>;
 const VU_SCALED_FN ScaledTransBlendFilter_16A_16A = &ScaledWalk<Pair16A16A, Bilinear565, KEY_WORD, W_NONE, true>;
 const VU_SCALED_FN ScaledGlobalAlphaFilter_16A_16A = &ScaledWalk<Pair16A16A, Bilinear565, KEY_NONE, W_GLOBAL, false>;
-const VU_SCALED_FN ScaledTransGlobalAlphaFilter_16A_16A = &ScaledWalk<Pair16A16A, Bilinear565, KEY_WORD, W_GLOBAL, false>;
-const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_16A_16A = &ScaledWalk<Pair16A16A, Bilinear565, KEY_NONE, W_GLOBAL, true>;
-const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_16A_16A = &ScaledWalk<Pair16A16A, Bilinear565, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransGlobalAlphaFilter_16A_16A =
+    &ScaledWalk<Pair16A16A, Bilinear565, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_16A_16A =
+    &ScaledWalk<Pair16A16A, Bilinear565, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_16A_16A =
+    &ScaledWalk<Pair16A16A, Bilinear565, KEY_WORD, W_GLOBAL, true>;
 
 // 24 onto 24
 const VU_SCALED_FN ScaledBlitCopy_24_24 = &ScaledWalk<Pair2424, Nearest, KEY_NONE, W_NONE, false>;
@@ -191,7 +201,8 @@ const VU_SCALED_FN ScaledTransBlendFilter_24_24 = &ScaledWalk<Pair2424, Bilinear
 const VU_SCALED_FN ScaledGlobalAlphaFilter_24_24 = &ScaledWalk<Pair2424, Bilinear888, KEY_NONE, W_GLOBAL, false>;
 const VU_SCALED_FN ScaledTransGlobalAlphaFilter_24_24 = &ScaledWalk<Pair2424, Bilinear888, KEY_WORD, W_GLOBAL, false>;
 const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_24_24 = &ScaledWalk<Pair2424, Bilinear888, KEY_NONE, W_GLOBAL, true>;
-const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_24_24 = &ScaledWalk<Pair2424, Bilinear888, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_24_24 =
+    &ScaledWalk<Pair2424, Bilinear888, KEY_WORD, W_GLOBAL, true>;
 
 // 24A onto 24
 const VU_SCALED_FN ScaledBlitCopy_24A_24 = &ScaledWalk<Pair24A24, Nearest, KEY_NONE, W_NONE, false>;
@@ -213,7 +224,8 @@ const VU_SCALED_FN ScaledTransBlendFilter_24A_24 = &ScaledWalk<Pair24A24, Biline
 const VU_SCALED_FN ScaledGlobalAlphaFilter_24A_24 = &ScaledWalk<Pair24A24, Bilinear888, KEY_NONE, W_GLOBAL, false>;
 const VU_SCALED_FN ScaledTransGlobalAlphaFilter_24A_24 = &ScaledWalk<Pair24A24, Bilinear888, KEY_WORD, W_GLOBAL, false>;
 const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_24A_24 = &ScaledWalk<Pair24A24, Bilinear888, KEY_NONE, W_GLOBAL, true>;
-const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_24A_24 = &ScaledWalk<Pair24A24, Bilinear888, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_24A_24 =
+    &ScaledWalk<Pair24A24, Bilinear888, KEY_WORD, W_GLOBAL, true>;
 const VU_SCALED_FN ScaledAlphaFilter_24A_24 = &ScaledWalk<Pair24A24, Bilinear888, KEY_NONE, W_ALPHA, false>;
 
 // 24 onto 24A
@@ -224,15 +236,20 @@ const VU_SCALED_FN ScaledTransBlendCopy_24_24A = &ScaledWalk<ScaledPair2424A, Ne
 const VU_SCALED_FN ScaledGlobalAlphaCopy_24_24A = &ScaledWalk<ScaledPair2424A, Nearest, KEY_NONE, W_GLOBAL, false>;
 const VU_SCALED_FN ScaledTransGlobalAlphaCopy_24_24A = &ScaledWalk<ScaledPair2424A, Nearest, KEY_WORD, W_GLOBAL, false>;
 const VU_SCALED_FN ScaledBlendGlobalAlphaCopy_24_24A = &ScaledWalk<ScaledPair2424A, Nearest, KEY_NONE, W_GLOBAL, true>;
-const VU_SCALED_FN ScaledTransBlendGlobalAlphaCopy_24_24A = &ScaledWalk<ScaledPair2424A, Nearest, KEY_OPAQUE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaCopy_24_24A =
+    &ScaledWalk<ScaledPair2424A, Nearest, KEY_OPAQUE, W_GLOBAL, true>;
 const VU_SCALED_FN ScaledBlitFilter_24_24A = &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_NONE, W_NONE, false>;
 const VU_SCALED_FN ScaledTransFilter_24_24A = &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_WORD, W_NONE, false>;
 const VU_SCALED_FN ScaledBlendFilter_24_24A = &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_NONE, W_NONE, true>;
 const VU_SCALED_FN ScaledTransBlendFilter_24_24A = &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_WORD, W_NONE, true>;
-const VU_SCALED_FN ScaledGlobalAlphaFilter_24_24A = &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_NONE, W_GLOBAL, false>;
-const VU_SCALED_FN ScaledTransGlobalAlphaFilter_24_24A = &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_WORD, W_GLOBAL, false>;
-const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_24_24A = &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_NONE, W_GLOBAL, true>;
-const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_24_24A = &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledGlobalAlphaFilter_24_24A =
+    &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaFilter_24_24A =
+    &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_24_24A =
+    &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_24_24A =
+    &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_WORD, W_GLOBAL, true>;
 
 // 32 onto 32
 const VU_SCALED_FN ScaledBlitCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_NONE, W_NONE, false>;
@@ -242,7 +259,8 @@ const VU_SCALED_FN ScaledTransBlendCopy_32_32 = &ScaledWalk<ScaledPair3232, Near
 const VU_SCALED_FN ScaledGlobalAlphaCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_NONE, W_GLOBAL, false>;
 const VU_SCALED_FN ScaledTransGlobalAlphaCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_WORD, W_GLOBAL, false>;
 const VU_SCALED_FN ScaledBlendGlobalAlphaCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_NONE, W_GLOBAL, true>;
-const VU_SCALED_FN ScaledTransBlendGlobalAlphaCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaCopy_32_32 =
+    &ScaledWalk<ScaledPair3232, Nearest, KEY_WORD, W_GLOBAL, true>;
 const VU_SCALED_FN ScaledAlphaCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_NONE, W_ALPHA, false>;
 const VU_SCALED_FN ScaledTransAlphaCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_WORD, W_ALPHA, false>;
 const VU_SCALED_FN ScaledBlendAlphaCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_NONE, W_ALPHA, true>;
@@ -252,9 +270,12 @@ const VU_SCALED_FN ScaledTransFilter_32_32 = &ScaledWalk<ScaledPair3232, Bilinea
 const VU_SCALED_FN ScaledBlendFilter_32_32 = &ScaledWalk<ScaledPair3232, Bilinear888, KEY_NONE, W_NONE, true>;
 const VU_SCALED_FN ScaledTransBlendFilter_32_32 = &ScaledWalk<ScaledPair3232, Bilinear888, KEY_WORD, W_NONE, true>;
 const VU_SCALED_FN ScaledGlobalAlphaFilter_32_32 = &ScaledWalk<ScaledPair3232, Bilinear888, KEY_NONE, W_GLOBAL, false>;
-const VU_SCALED_FN ScaledTransGlobalAlphaFilter_32_32 = &ScaledWalk<ScaledPair3232, Bilinear888, KEY_WORD, W_GLOBAL, false>;
-const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_32_32 = &ScaledWalk<ScaledPair3232, Bilinear888, KEY_NONE, W_GLOBAL, true>;
-const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_32_32 = &ScaledWalk<ScaledPair3232, Bilinear888, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransGlobalAlphaFilter_32_32 =
+    &ScaledWalk<ScaledPair3232, Bilinear888, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_32_32 =
+    &ScaledWalk<ScaledPair3232, Bilinear888, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_32_32 =
+    &ScaledWalk<ScaledPair3232, Bilinear888, KEY_WORD, W_GLOBAL, true>;
 const VU_SCALED_FN ScaledAlphaFilter_32_32 = &ScaledWalk<ScaledPair3232, Bilinear888, KEY_NONE, W_ALPHA, false>;
 // ---- pair tables -------------------------------------------------------------------------
 
