@@ -41,6 +41,7 @@ public:
     {
     }
     ~Item() override { m_journal.Add("~" + m_name); }
+    void CleanUp() override {}
     void DoInWorkerThread() override
     {
         ++m_journal.running;
