@@ -110,6 +110,7 @@ public:
         m_dispatcher.Reset();
     }
     void Process() { m_dispatcher->ProcessAllEvents(); }
+    int Pending() const { return m_dispatcher->GetEventCount(); }
 
 private:
     CVUSharedPtr<CVUEventDispatcher> m_dispatcher;
