@@ -1,7 +1,5 @@
 #include "asset/VuScreenSize.h"
 
-#include <cmath>
-
 #include "asset/VuAssetConfigurationDataSource.h"
 #include "framework/VuScreen.h"
 
@@ -24,10 +22,5 @@ CVUAbstractAssetConfiguration* CVUScreenSize::Clone() const
 
 VU_UINT32 CVUScreenSize::CompareWithValue(float value) const
 {
-    const CVUScreen* screen = CVUAssetConfigurationDataSource::GetScreen();
-    const float w = screen->GetWidthInches();
-    const float h = screen->GetHeightInches();
-    const float sum = w * w + h * h;
-    const float diagonal = static_cast<float>(std::sqrt(static_cast<double>(sum)));
-    return Score(diagonal, value);
+    return Score(CVUAssetConfigurationDataSource::GetScreen()->GetDiagonalSizeInches(), value);
 }
