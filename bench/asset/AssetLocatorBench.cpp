@@ -87,10 +87,10 @@ Folder& TheFolder()
     return folder;
 }
 
-void BM_GetPathHitInLastDirectory(benchmark::State& state)
+void RunGetPath(benchmark::State& state, const std::vector<std::string>& source)
 {
     Folder& folder = TheFolder();
-    std::vector<CVUString> names(folder.lastNames.begin(), folder.lastNames.end());
+    std::vector<CVUString> names(source.begin(), source.end());
     size_t i = 0;
     for (auto _ : state)
     {
@@ -98,18 +98,16 @@ void BM_GetPathHitInLastDirectory(benchmark::State& state)
             folder.locator.GetPath(names[i++ % names.size()], CVUAssetShaderObject::GetClassTypeInfo()));
     }
 }
+
+void BM_GetPathHitInLastDirectory(benchmark::State& state)
+{
+    RunGetPath(state, TheFolder().lastNames);
+}
 BENCHMARK(BM_GetPathHitInLastDirectory);
 
 void BM_GetPathMiss(benchmark::State& state)
 {
-    Folder& folder = TheFolder();
-    std::vector<CVUString> names(folder.missingNames.begin(), folder.missingNames.end());
-    size_t i = 0;
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(
-            folder.locator.GetPath(names[i++ % names.size()], CVUAssetShaderObject::GetClassTypeInfo()));
-    }
+    RunGetPath(state, TheFolder().missingNames);
 }
 BENCHMARK(BM_GetPathMiss);
 

@@ -20,14 +20,7 @@ CVUAssetManager::~CVUAssetManager()
 {
     CVUAutoMutex lock(m_mutex);
     // Assets that outlive the registry must not look registered in the next one.
-    std::vector<CVUSharedPtr<CVUAsset> > live = CollectLiveAssets();
-    for (size_t i = 0; i < live.size(); ++i)
-    {
-        live[i]->SetID(CVUAsset::INVALID_ID);
-    }
-    m_idMap.clear();
-    m_nameMap.clear();
-    m_pathMap.clear();
+    RemoveAllAssets();
     m_cacheStrategies.clear();
     m_pinnedMap.clear();
 }
