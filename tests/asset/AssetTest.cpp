@@ -115,3 +115,34 @@ TEST(AssetDeathTest, LoadOfAnAssetNoSharedPointerOwnsStops)
         },
         "Assertion failed: Pointer is not managed by any CVUSharedPtr");
 }
+
+TEST(Asset, EveryAssetAndDecoderClassIsRegistered)
+{
+    const struct
+    {
+        const char* name;
+        bool instantiable;
+    } classes[] = {
+        {"CVUAsset", false},
+        {"CVUAssetShaderObject", true},
+        {"CVUAssetBif", true},
+        {"CVUAssetTranslation", true},
+        {"CVUAssetDecoder", false},
+        {"CVUAssetDecoderShaderObject", true},
+        {"CVUAssetDecoderBif", true},
+        {"CVUAssetDecoderTranslation", true},
+        {"CVUAssetLoadParams", true},
+        {"CVUImageAssetLoadParams", true},
+        {"CVUShaderObjectAssetLoadParams", false},
+    };
+    for (const auto& c : classes)
+    {
+        const CVURuntimeTypeInfo* info = VuGetTypeInfo(c.name);
+        ASSERT_NE(nullptr, info) << c.name;
+        EXPECT_EQ(c.instantiable, info->IsInstantiable()) << c.name;
+    }
+    CVUAsset* created = VuRTTINew<CVUAsset>("CVUAssetBif");
+    ASSERT_NE(nullptr, created);
+    EXPECT_FALSE(created->IsLoaded());
+    delete created;
+}
