@@ -140,3 +140,11 @@ TEST(AssetQualifiers, TheContextAnswersWhenNoCustomSourceIsInstalled)
     context->SetSurface(nullptr);
     context->SetScreen(nullptr);
 }
+
+TEST(AssetQualifiersDeathTest, AMissingScreenOrSurfaceIsFatal)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    ASSERT_EQ(nullptr, CVUAppContext::GetInstance()->GetScreen());
+    EXPECT_DEATH(CVUScreenDensity().Test("hdpi"), "Assertion failed: Screen is invalid");
+    EXPECT_DEATH(CVUSurfaceWidth().Test("w1"), "Assertion failed: Surface is invalid");
+}

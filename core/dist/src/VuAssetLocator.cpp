@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <utility>
 
@@ -70,10 +71,27 @@ bool ListDirectory(const std::string& path, std::vector<Entry>* entries)
     return true;
 }
 
-const CVURuntimeTypeInfo* TypeNamed(const char* name)
+// A registered kind of another part of the engine, looked up once it exists.
+class NamedKind
 {
-    return VuGetTypeInfo(name);
-}
+public:
+    explicit NamedKind(const char* name) : m_name(name), m_pInfo(nullptr) {}
+    const CVURuntimeTypeInfo* Get()
+    {
+        const CVURuntimeTypeInfo* info = m_pInfo.load();
+        if (info == nullptr)
+        {
+            info = VuGetTypeInfo(m_name);
+            m_pInfo.store(info);
+        }
+        return info;
+    }
+
+private:
+    const char* m_name;
+    std::atomic<const CVURuntimeTypeInfo*> m_pInfo;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -366,6 +384,7 @@ void CVUAssetLocatorPriv::SortDirectoryStructure()
         {
             std::stable_sort(directories.begin(), directories.end(), Sort(m_configurations[c - 1]));
         }
+        type->RebuildIndex();
         VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUAssetLocator", "Asset search paths for: %s",
               VU_LOG_SEVERITY_INFO, type->GetName().GetData());
         for (size_t i = 0; i < directories.size(); ++i)
@@ -396,17 +415,20 @@ const CVUString& CVUAssetLocatorPriv::AssetTypeToString(const CVURuntimeTypeInfo
 {
     const CVUString* names = GetDirectoryNames();
     // Kinds that other parts of the engine register are looked up by class name.
-    const CVURuntimeTypeInfo* timeline = TypeNamed("CVUAssetTimelineSource");
+    static NamedKind s_timeline("CVUAssetTimelineSource");
+    static NamedKind s_viewTemplate("CVUAssetViewTemplate");
+    static NamedKind s_texture("CVUAssetTextureBase");
+    const CVURuntimeTypeInfo* timeline = s_timeline.Get();
     if (timeline != nullptr && kind.CanCastTo(*timeline))
     {
         return names[0];
     }
-    const CVURuntimeTypeInfo* viewTemplate = TypeNamed("CVUAssetViewTemplate");
+    const CVURuntimeTypeInfo* viewTemplate = s_viewTemplate.Get();
     if (viewTemplate != nullptr && kind.CanCastTo(*viewTemplate))
     {
         return names[0];
     }
-    const CVURuntimeTypeInfo* texture = TypeNamed("CVUAssetTextureBase");
+    const CVURuntimeTypeInfo* texture = s_texture.Get();
     if (texture != nullptr && kind.CanCastTo(*texture))
     {
         return names[1];
@@ -444,14 +466,11 @@ CVUString CVUAssetLocatorPriv::GetPath(const CVUString& name, const CVURuntimeTy
             result.Append(CVULocale::GetLocale().ToString());
             result.Append(PATH_SEP);
         }
-        const std::vector<CVUAssetDirectory*>& directories = type->GetAssetDirectories();
-        for (size_t i = 0; i < directories.size() && !found; ++i)
+        const CVUAssetDirectory* holder = type->FindFile(name);
+        if (holder != nullptr)
         {
-            if (directories[i]->ContainsFile(name))
-            {
-                result.Append(directories[i]->GetName());
-                found = true;
-            }
+            result.Append(holder->GetName());
+            found = true;
         }
     }
     for (size_t i = 0; i < m_fallbackDirectories.size() && !found; ++i)

@@ -1,6 +1,8 @@
 #ifndef VUTYPEDIRECTORY_H
 #define VUTYPEDIRECTORY_H
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "utility/VuString.h"
@@ -34,11 +36,19 @@ public:
         return m_assetDirectories;
     }
 
+    // Records, for every file name, the first directory in the current order that
+    // holds it. Called whenever the order or the directories change.
+    void RebuildIndex();
+    // The first directory, in search order, that holds the file, or null.
+    const CVUAssetDirectory* FindFile(const CVUString& name) const;
+
 private:
     void Clear();
 
     CVUString m_name;
     std::vector<CVUAssetDirectory*> m_assetDirectories;
+    // File name to the position of the first directory holding it.
+    std::unordered_map<std::string, size_t> m_firstHolder;
 };
 
 #endif
