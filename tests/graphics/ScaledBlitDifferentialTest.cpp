@@ -110,11 +110,13 @@ struct Geometry
     int dx, dy, w, h;   // destination rectangle inside the destination bitmap
 };
 
-// 1:1, 2:1 down, 1:2 up, odd ratios (13 -> 5, 3 -> 7), one and two pixels wide or high.
+// 1:1, 2:1 down, 1:2 up, odd ratios (13 -> 5, 3 -> 7), one and two pixels wide or high, and
+// equal widths with other heights.
 const Geometry GEOMETRIES[] = {
     {2, 3, 6, 5, 1, 2, 6, 5},   {1, 1, 12, 8, 3, 1, 6, 4},  {4, 2, 4, 3, 2, 3, 8, 6},   {0, 5, 13, 3, 1, 1, 5, 7},
     {5, 0, 3, 13, 2, 2, 7, 5},  {3, 4, 1, 6, 1, 1, 4, 5},   {6, 1, 2, 2, 4, 4, 5, 3},   {2, 2, 7, 2, 0, 0, 9, 4},
-    {1, 6, 5, 5, 2, 1, 11, 9},  {7, 7, 9, 1, 3, 3, 4, 6},   {0, 0, 14, 14, 1, 2, 13, 12},
+    {1, 6, 5, 5, 2, 1, 11, 9},  {7, 7, 9, 1, 3, 3, 4, 6},   {0, 0, 14, 14, 1, 2, 13, 12}, {3, 1, 6, 9, 2, 5, 6, 4},
+    {4, 3, 7, 3, 1, 2, 7, 8},
 };
 
 const int SRC_SIZE = 22;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 // The 32-bit pixel words are taken apart as little-endian bytes.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the blitters assume a little-endian machine");
@@ -55,6 +56,20 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
     typedef typename R::Src S;
     typename D::Elem* pd = reinterpret_cast<typename D::Elem*>(pDest);
     const typename S::Elem* ps = reinterpret_cast<const typename S::Elem*>(pSrc);
+    if constexpr (!SAMPLER::FILTER && KEY == KEY_NONE && W == W_NONE && !BLEND &&
+                  std::is_same<typename R::Src, typename R::Dst>::value)
+    {
+        // A plain copy between equal formats at unit horizontal scale moves whole rows.
+        const int nPixel = sizeof(typename S::Elem) == 1 ? 3 : 1;
+        if (nStepX == 0x10000 && nSrcXStep == nPixel && nDestXStep == nPixel && nWidth > 0)
+        {
+            const size_t nRowBytes = static_cast<size_t>(nWidth) * nPixel * sizeof(typename S::Elem);
+            VU_INT32 nAccY = 0;
+            for (; nHeight > 0; --nHeight, pd += nDestYStep, nAccY += nStepY)
+                memmove(pd, ps + static_cast<ptrdiff_t>(nAccY >> 16) * nSrcYStep, nRowBytes);
+            return;
+        }
+    }
     const VU_UINT32 g = uGlobalAlpha;
     const VU_INT32 nFilterX = nSrcWidth - 2;
     const VU_INT32 nFilterY = nSrcHeight - 2;
