@@ -76,7 +76,10 @@ TEST(ScaledDecode, EveryModeOfEveryPairChoosesTheTabledKernelAndPostPass)
                     const int op = (logic == 0 || v == 0) ? -1 : (logic & 0x10) ? 0 : (logic & 0x20) ? 1 : 2;
                     EXPECT_EQ(op, got.nLogicOperation) << where;
                     if (op >= 0)
+                    {
+                        EXPECT_EQ((m & 0x80) != 0, got.bLogicComplement) << where;
                         EXPECT_EQ((m & 0x80) ? ~v : v, got.uLogicValue) << where;
+                    }
                 }
 }
 

@@ -192,7 +192,9 @@ TEST(ScaledKernels, PixelArithmeticOfEveryPair)
         const BlitRef::Pair ePair = PairOf(c.name);
         const BlitRef::Kind kind = BlitRef::ParseKernel(c.name);
         if (!(kind.bTrans && BlitRef::Keyed(kind, c.s, c.key)))
+        {
             EXPECT_EQ(c.expected, BlitRef::Operate(ePair, kind, c.s, c.d, c.g)) << "reference " << c.name;
+        }
     }
 }
 

@@ -538,8 +538,9 @@ struct VU_SCALED_DECISION
     const char* szKernel;    // the kernel's name, or null
     bool bKey;               // the kernel takes the colour key
     bool bGlobalAlpha;       // the kernel takes the global alpha
-    int nLogicOperation;     // the post-pass: 0 OR, 1 AND, 2 XOR, -1 none (or skipped)
-    VU_UINT32 uLogicValue;   // the value the post-pass applies (the complement where asked)
+    int nLogicOperation;     // the post-pass: 0 OR, 1 AND, 2 XOR, -1 none (or skipped for a value of 0)
+    bool bLogicComplement;   // the post-pass applies the complement of the logic value
+    VU_UINT32 uLogicValue;   // the value the post-pass applies
 };
 
 VU_SCALED_DECISION DecodeScaledMode(VU_SCALED_PAIR ePair, VU_UINT32 uMode, VU_UINT8 uGlobalAlpha,

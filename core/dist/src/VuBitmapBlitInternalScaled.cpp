@@ -440,10 +440,10 @@ const VU_SCALED_TABLE* const SCALED_TABLES[SCALED_PAIR_COUNT] = {
 VU_SCALED_DECISION VuBlit::DecodeScaledMode(VU_SCALED_PAIR ePair, VU_UINT32 uMode, VU_UINT8 uGlobalAlpha,
                                             VU_UINT32 uLogicValue)
 {
-    VU_SCALED_DECISION r = {false, nullptr, nullptr, false, false, -1, 0};
+    VU_SCALED_DECISION r = {false, nullptr, nullptr, false, false, -1, false, 0};
     const VU_UINT32 uFiltered = uMode & VU_BLIT_MODE_FILTER;
     const VU_UINT32 uRest = uMode & ~static_cast<VU_UINT32>(VU_BLIT_MODE_FILTER);
-    if (ePair < 0 || ePair >= SCALED_PAIR_COUNT || !IsValidMode(uRest))
+    if (static_cast<unsigned>(ePair) >= SCALED_PAIR_COUNT || !IsValidMode(uRest))
         return r;
     r.bKnown = true;
 
@@ -490,7 +490,8 @@ VU_SCALED_DECISION VuBlit::DecodeScaledMode(VU_SCALED_PAIR ePair, VU_UINT32 uMod
     if (nOperation >= 0 && uLogicValue != 0)
     {
         r.nLogicOperation = nOperation;
-        r.uLogicValue = (uRest & VU_BLIT_MODE_LOGIC_NOT) ? ~uLogicValue : uLogicValue;
+        r.bLogicComplement = (uRest & VU_BLIT_MODE_LOGIC_NOT) != 0;
+        r.uLogicValue = r.bLogicComplement ? ~uLogicValue : uLogicValue;
     }
     return r;
 }
