@@ -140,6 +140,8 @@ public:
     // Test seams: errno values that making the IPv6 socket, or binding it, fails
     // with instead of calling the system (0: call it).
     static void SetIPv6FailuresForTesting(int socketError, int bindError);
+    // Test seam: an errno value that every accept fails with (0: accept).
+    static void SetAcceptFailureForTesting(int error);
 
 private:
     CVUSocketServerDelegate(const CVUSocketServerDelegate&) = delete;

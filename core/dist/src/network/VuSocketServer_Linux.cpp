@@ -27,6 +27,7 @@ std::shared_ptr<CVUSocketServerDelegate> s_pServer;
 
 int g_ipv6SocketErrorForTesting = 0;
 int g_ipv6BindErrorForTesting = 0;
+int g_acceptErrorForTesting = 0;
 
 // How many times a start looks for another port when the IPv6 side of the
 // chosen one is taken.
@@ -85,6 +86,11 @@ void CVUSocketServerDelegate::SetIPv6FailuresForTesting(int socketError, int bin
 {
     g_ipv6SocketErrorForTesting = socketError;
     g_ipv6BindErrorForTesting = bindError;
+}
+
+void CVUSocketServerDelegate::SetAcceptFailureForTesting(int error)
+{
+    g_acceptErrorForTesting = error;
 }
 
 CVUSocketServerDelegate::CVUSocketServerDelegate(const CVUString& domain, const CVUString& type,
@@ -337,7 +343,11 @@ void CVUSocketServerDelegate::ListeningSocketCallback(int fd)
                "the callback's socket is a listening socket of this listener");
     for (;;)
     {
-        const int client = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        int client = -1;
+        if (g_acceptErrorForTesting != 0)
+            errno = g_acceptErrorForTesting;
+        else
+            client = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (client >= 0)
         {
             ConnectionAcceptedWithSocket(client);
