@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <poll.h>
@@ -93,6 +94,7 @@ private:
     // The running pass's descriptors, kept between passes to spare allocations.
     std::vector<std::shared_ptr<Entry> > m_passEntries;
     std::vector<pollfd> m_passFds;
+    std::vector<std::pair<VU_UINT64, VU_UINT64> > m_dueTimers;
     bool m_bRunning = false;
     VU_UINT64 m_nextSerial = 1;
     VU_UINT64 m_nextTimerId = 1;

@@ -161,7 +161,8 @@ int CVUPollLoop::RunDueTimers()
         return 0;
     // Only the timers due now run; those their callbacks add wait for a later pass.
     const VU_UINT64 now = NowMs();
-    std::vector<std::pair<VU_UINT64, VU_UINT64> > due;  // (due time, id)
+    std::vector<std::pair<VU_UINT64, VU_UINT64> >& due = m_dueTimers;  // (due time, id)
+    due.clear();
     for (const Timer& timer : m_timers)
     {
         if (timer.m_dueMs <= now)
