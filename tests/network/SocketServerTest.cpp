@@ -3,7 +3,6 @@
 #include <netinet/in.h>
 
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "network/VuSocketStreamPair.h"
 #include "platform/VuHostSettings.h"
 #include "support/VuTestStderrCapture.h"
+#include "support/VuTestSystemLog.h"
 
 using namespace nettest;
 
@@ -35,25 +35,6 @@ std::shared_ptr<CVUCommandConnection> ConnectionOf(void* handle)
             return connection;
     }
     return nullptr;
-}
-
-// The lines of a captured standard error, each without its header (which must be
-// the system log's).
-std::vector<std::string> Messages(const std::string& text)
-{
-    const std::regex header("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3} \\S+\\[\\d+\\] (.*)$");
-    std::vector<std::string> messages;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        std::smatch match;
-        if (std::regex_match(line, match, header))
-            messages.push_back(match[1]);
-        else
-            messages.push_back("(no header) " + line);
-    }
-    return messages;
 }
 
 class SocketServer : public ::testing::Test
@@ -118,7 +99,7 @@ TEST_F(SocketServer, StartsOnAFreePortOnTheLoopbackAddresses)
 {
     CVUTestStderrCapture capture;
     CVUSocketServer& server = StartServer();
-    const std::vector<std::string> lines = Messages(capture.Finish());
+    const std::vector<std::string> lines = VuTestSystemLogMessages(capture.Finish());
     const VU_UINT16 port = ServerPort();
     ASSERT_NE(0, port);
     EXPECT_TRUE(server.IsInitialized());
@@ -426,7 +407,7 @@ TEST_F(SocketServer, AThousandConnectAndCloseCyclesLeaveNothingBehind)
     const std::string text = capture.Finish();
     size_t starts = 0;
     size_t closes = 0;
-    for (const std::string& line : Messages(text))
+    for (const std::string& line : VuTestSystemLogMessages(text))
     {
         starts += line.rfind("start connection 0x", 0) == 0;
         closes += line.rfind("close connection 0x", 0) == 0;
@@ -510,7 +491,7 @@ TEST_F(SocketServer, APortThatIsTakenFailsTheStart)
     const int before = OpenDescriptorCount();
     CVUTestStderrCapture capture;
     EXPECT_FALSE(server.Start());
-    const std::vector<std::string> lines = Messages(capture.Finish());
+    const std::vector<std::string> lines = VuTestSystemLogMessages(capture.Finish());
     EXPECT_EQ((std::vector<std::string>{"starting", "did stop with error Address already in use"}), lines);
     EXPECT_EQ(before, OpenDescriptorCount());
     EXPECT_TRUE(server.IsInitialized());
@@ -596,11 +577,16 @@ TEST_F(SocketServer, StopClosesEveryClientAndStartListensOnTheSamePortAgain)
     Client();
     EXPECT_EQ(3u, Listener()->GetConnectionSequenceNumber());
 
-    const std::vector<std::string> lines = Messages(capture.Finish());
-    const std::regex connectionLine("(start|close) connection 0x[0-9a-f]+");
+    const std::vector<std::string> lines = VuTestSystemLogMessages(capture.Finish());
+    // Connection lines name the connection's address.
     std::vector<std::string> shape;
     for (const std::string& line : lines)
-        shape.push_back(std::regex_match(line, connectionLine) ? line.substr(0, line.find(" 0x")) : line);
+    {
+        const size_t address = line.find(" connection 0x");
+        const bool hex = address != std::string::npos &&
+                         line.find_first_not_of("0123456789abcdef", address + 14) == std::string::npos;
+        shape.push_back(hex ? line.substr(0, address + 11) : line);
+    }
     const std::string started = "did start on port " + std::to_string(port);
     EXPECT_EQ((std::vector<std::string>{"stopping", "did stop", "starting", started, "start connection",
                                         "start connection", "stopping", "close connection", "close connection",

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
-
-#include <errno.h>
-#include <unistd.h>
+#include <vector>
 
 #include "platform/VuHostSettings.h"
 #include "platform/VuSystemLog.h"
 #include "support/VuTestStderrCapture.h"
+#include "support/VuTestSystemLog.h"
 
 TEST(HostSettings, DefaultsAndReset)
 {
@@ -37,16 +35,6 @@ TEST(SystemLog, LinesHaveTheHeaderAndAreWrittenWhole)
     CVUTestStderrCapture capture;
     VuSystemLog("did start on port %u", 4242u);
     VuSystemLog("%s", longText.c_str());
-    const std::string text = capture.Finish();
-
-    const std::string header = "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3} " +
-                               std::string(program_invocation_short_name) + "\\[" +
-                               std::to_string(getpid()) + "\\] ";
-    const size_t end = text.find('\n');
-    ASSERT_NE(std::string::npos, end);
-    EXPECT_TRUE(std::regex_match(text.substr(0, end), std::regex(header + "did start on port 4242"))) << text;
-    const std::string second = text.substr(end + 1);
-    ASSERT_GT(second.size(), longText.size() + 1);
-    EXPECT_EQ(longText + "\n", second.substr(second.size() - longText.size() - 1));
-    EXPECT_TRUE(std::regex_match(second.substr(0, second.size() - longText.size() - 1), std::regex(header)));
+    EXPECT_EQ((std::vector<std::string>{"did start on port 4242", longText}),
+              VuTestSystemLogMessages(capture.Finish()));
 }

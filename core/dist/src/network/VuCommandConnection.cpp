@@ -1,7 +1,7 @@
 #include "network/VuCommandConnection.h"
 
 #include "VuSocketStreamPair.h"
-#include "logging/VuLog.h"
+#include "VuNetworkRequire.h"
 #include "platform/VuPollLoop.h"
 
 #include <stdlib.h>
@@ -17,21 +17,12 @@ const char* const LOG_TAG = "CVUCommandConnection";
 // Output queues that grew beyond this are given back when they empty.
 const size_t KEPT_OUTPUT_QUEUE_CAPACITY = 65536;
 
-void Require(bool condition, const char* function, unsigned int line, const char* message)
-{
-    if (condition)
-        return;
-    VuLog(__FILE__, function, line, LOG_TAG, "Assertion failed: %s", VU_LOG_SEVERITY_FATAL, message);
-    abort();
-}
 
 const char* StreamName(int stream)
 {
     return stream == CVUSocketStreamPair::INPUT ? "input" : "output";
 }
 }  // namespace
-
-#define VU_REQUIRE(condition, message) Require((condition), __PRETTY_FUNCTION__, __LINE__, (message))
 
 class CVUCommandConnection::StreamDelegate : public CVUSocketStreamPair::Delegate
 {

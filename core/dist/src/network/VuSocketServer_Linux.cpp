@@ -4,7 +4,7 @@
 #include "network/VuSocketServerPriv.h"
 
 #include "VuSocketStreamPair.h"
-#include "logging/VuLog.h"
+#include "VuNetworkRequire.h"
 #include "platform/VuHostSettings.h"
 #include "platform/VuPollLoop.h"
 #include "platform/VuSystemLog.h"
@@ -33,16 +33,7 @@ int g_acceptErrorForTesting = 0;
 // chosen one is taken.
 const int MAX_LISTEN_RETRIES = 15;
 
-void Require(bool condition, const char* function, unsigned int line, const char* message)
-{
-    if (condition)
-        return;
-    VuLog(__FILE__, function, line, LOG_TAG, "Assertion failed: %s", VU_LOG_SEVERITY_FATAL, message);
-    abort();
-}
 }  // namespace
-
-#define VU_REQUIRE(condition, message) Require((condition), __PRETTY_FUNCTION__, __LINE__, (message))
 
 bool VuSocketServerListenAddress(int family, bool bindAll, VU_UINT16 port, sockaddr_storage* address,
                                  socklen_t* length)
