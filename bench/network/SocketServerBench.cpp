@@ -58,6 +58,18 @@ private:
     Recorder m_recorder;
 };
 
+// Blocks (spinning on a non-blocking socket) until at least the count has arrived.
+void ReceiveAtLeast(int fd, size_t count, char* buffer, size_t size)
+{
+    size_t received = 0;
+    while (received < count)
+    {
+        const ssize_t n = ::recv(fd, buffer, size, 0);
+        if (n > 0)
+            received += static_cast<size_t>(n);
+    }
+}
+
 // A connected pair of plain loopback sockets (client, server end).
 std::pair<int, int> PlainPair()
 {
@@ -108,21 +120,9 @@ void BM_RoundTripBareEcho(benchmark::State& state)
     for (auto _ : state)
     {
         ::send(pair.first, command.data(), command.size(), MSG_NOSIGNAL);
-        size_t got = 0;
-        while (got < command.size())
-        {
-            const ssize_t n = ::recv(pair.second, buffer, sizeof(buffer), 0);
-            if (n > 0)
-                got += static_cast<size_t>(n);
-        }
+        ReceiveAtLeast(pair.second, command.size(), buffer, sizeof(buffer));
         ::send(pair.second, SMALL_REPLY.data(), SMALL_REPLY.size(), MSG_NOSIGNAL);
-        size_t received = 0;
-        while (received < SMALL_REPLY.size())
-        {
-            const ssize_t n = ::recv(pair.first, buffer, sizeof(buffer), 0);
-            if (n > 0)
-                received += static_cast<size_t>(n);
-        }
+        ReceiveAtLeast(pair.first, SMALL_REPLY.size(), buffer, sizeof(buffer));
     }
     close(pair.first);
     close(pair.second);

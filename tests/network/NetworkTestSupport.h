@@ -110,6 +110,23 @@ inline bool SendAll(int fd, const std::string& bytes, int timeoutMs = 10000)
            sent == bytes.size();
 }
 
+// Reads what the socket has now into the text: true when the connection has
+// ended (EOF or reset), false when more may come.
+inline bool Drain(int fd, std::string& text)
+{
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (n > 0)
+        {
+            text.append(buffer, static_cast<size_t>(n));
+            continue;
+        }
+        return n == 0 || errno != EAGAIN;
+    }
+}
+
 // What the client has received until its text ends with the marker (or the
 // time-out has passed, or the connection ended).
 inline std::string ReadUntil(int fd, const std::string& marker, int timeoutMs = 10000)
@@ -117,20 +134,9 @@ inline std::string ReadUntil(int fd, const std::string& marker, int timeoutMs = 
     std::string text;
     Pump(
         [&]() {
-            char buffer[65536];
-            for (;;)
-            {
-                const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
-                if (n > 0)
-                {
-                    text.append(buffer, static_cast<size_t>(n));
-                    continue;
-                }
-                if (n == 0 || errno != EAGAIN)
-                    return true;
-                break;
-            }
-            return text.size() >= marker.size() && text.compare(text.size() - marker.size(), marker.size(), marker) == 0;
+            return Drain(fd, text) ||
+                   (text.size() >= marker.size() &&
+                    text.compare(text.size() - marker.size(), marker.size(), marker) == 0);
         },
         timeoutMs);
     return text;
@@ -140,24 +146,10 @@ inline std::string ReadUntil(int fd, const std::string& marker, int timeoutMs = 
 // arrived meanwhile is added to *received when given.
 inline bool WaitForEnd(int fd, std::string* received = nullptr, int timeoutMs = 5000)
 {
-    bool ended = false;
-    Pump(
-        [&]() {
-            char buffer[65536];
-            for (;;)
-            {
-                const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
-                if (n > 0)
-                {
-                    if (received != nullptr)
-                        received->append(buffer, static_cast<size_t>(n));
-                    continue;
-                }
-                ended = n == 0 || errno != EAGAIN;
-                return ended;
-            }
-        },
-        timeoutMs);
+    std::string text;
+    const bool ended = Pump([&]() { return Drain(fd, text); }, timeoutMs);
+    if (received != nullptr)
+        received->append(text);
     return ended;
 }
 

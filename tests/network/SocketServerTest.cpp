@@ -476,53 +476,40 @@ TEST_F(SocketServer, RunningOutOfDescriptorsDoesNotSpinTheLoop)
     }
 }
 
+// A port taken on IPv4, or on IPv6 at the number the IPv4 socket got, fails the
+// start, leaves no socket open and leaves the server made and stopped.
 TEST_F(SocketServer, APortThatIsTakenFailsTheStart)
 {
-    const int taken = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(0, bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
-    ASSERT_EQ(0, listen(taken, 1));
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(0, getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length));
+    for (int family : {AF_INET, AF_INET6})
+    {
+        SCOPED_TRACE(family);
+        if (family == AF_INET6 && !HostHasIPv6Loopback())
+            continue;
+        const int taken = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        if (family == AF_INET6)
+            setsockopt(taken, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof(on));
+        sockaddr_storage address;
+        socklen_t length = 0;
+        ASSERT_TRUE(VuSocketServerListenAddress(family, false, 0, &address, &length));
+        ASSERT_EQ(0, bind(taken, reinterpret_cast<sockaddr*>(&address), length));
+        ASSERT_EQ(0, listen(taken, 1));
+        ASSERT_EQ(0, getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length));
+        const VU_UINT16 port = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
 
-    CVUSocketServer& server = MakeServer(ntohs(address.sin_port));
-    const int before = OpenDescriptorCount();
-    CVUTestStderrCapture capture;
-    EXPECT_FALSE(server.Start());
-    const std::vector<std::string> lines = VuTestSystemLogMessages(capture.Finish());
-    EXPECT_EQ((std::vector<std::string>{"starting", "did stop with error Address already in use"}), lines);
-    EXPECT_EQ(before, OpenDescriptorCount());
-    EXPECT_TRUE(server.IsInitialized());
-    EXPECT_FALSE(Listener()->IsStarted());
-    EXPECT_TRUE(Listener()->GetListeningSockets().empty());
-    EXPECT_FALSE(server.Start());  // still made and stopped: it may try again
-    close(taken);
-}
-
-TEST_F(SocketServer, TheSamePortTakenOnIPv6FailsTheStart)
-{
-    if (!HostHasIPv6Loopback())
-        GTEST_SKIP() << "no IPv6 loopback address";
-    const int taken = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    setsockopt(taken, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof(on));
-    sockaddr_in6 address = {};
-    address.sin6_family = AF_INET6;
-    address.sin6_addr = in6addr_loopback;
-    ASSERT_EQ(0, bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
-    ASSERT_EQ(0, listen(taken, 1));
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(0, getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length));
-
-    CVUSocketServer& server = MakeServer(ntohs(address.sin6_port));
-    const int before = OpenDescriptorCount();
-    CVUTestStderrCapture capture;
-    EXPECT_FALSE(server.Start());
-    capture.Finish();
-    EXPECT_EQ(before, OpenDescriptorCount());
-    close(taken);
+        CVUSocketServer& server = MakeServer(port);
+        const int before = OpenDescriptorCount();
+        CVUTestStderrCapture capture;
+        EXPECT_FALSE(server.Start());
+        const std::vector<std::string> lines = VuTestSystemLogMessages(capture.Finish());
+        EXPECT_EQ((std::vector<std::string>{"starting", "did stop with error Address already in use"}), lines);
+        EXPECT_EQ(before, OpenDescriptorCount());
+        EXPECT_TRUE(server.IsInitialized());
+        EXPECT_FALSE(Listener()->IsStarted());
+        EXPECT_TRUE(Listener()->GetListeningSockets().empty());
+        EXPECT_FALSE(server.Start());  // still made and stopped: it may try again
+        close(taken);
+    }
 }
 
 TEST_F(SocketServer, WithoutIPv6TheServerListensOnIPv4Alone)

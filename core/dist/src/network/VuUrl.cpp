@@ -3,57 +3,25 @@
 #include "network/VuUrlQuery.h"
 
 #include <string>
+#include <string_view>
 
 const CVUString CVUUrl::SCHEME_HTTP("http");
 const CVUString CVUUrl::SCHEME_HTTPS("https");
 
 namespace
 {
-const std::string& SCHEME_DELIMITER()
-{
-    static const std::string s_text(":");
-    return s_text;
-}
-const std::string& AUTHORITY_INDICATOR()
-{
-    static const std::string s_text("//");
-    return s_text;
-}
-const std::string& AUTHENTICATION_INDICATOR()
-{
-    static const std::string s_text("@");
-    return s_text;
-}
-const std::string& PASSWORD_DELIMITER()
-{
-    static const std::string s_text(":");
-    return s_text;
-}
-const std::string& PORT_DELIMITER()
-{
-    static const std::string s_text(":");
-    return s_text;
-}
-const std::string& IPV6_END_INDICATOR()
-{
-    static const std::string s_text("]");
-    return s_text;
-}
-const std::string& PATH_DELIMITER()
-{
-    static const std::string s_text("/");
-    return s_text;
-}
-const std::string& QUERY_DELIMITER()
-{
-    static const std::string s_text("?");
-    return s_text;
-}
-const std::string& FRAGMENT_DELIMITER()
-{
-    static const std::string s_text("#");
-    return s_text;
-}
+// The delimiters: constants, so they exist before any use from any thread.
+constexpr std::string_view SCHEME_DELIMITER = ":";
+constexpr std::string_view AUTHORITY_INDICATOR = "//";
+constexpr std::string_view AUTHENTICATION_INDICATOR = "@";
+constexpr std::string_view PASSWORD_DELIMITER = ":";
+constexpr std::string_view PORT_DELIMITER = ":";
+constexpr std::string_view IPV6_END_INDICATOR = "]";
+constexpr std::string_view PATH_DELIMITER = "/";
+constexpr std::string_view QUERY_DELIMITER = "?";
+constexpr std::string_view FRAGMENT_DELIMITER = "#";
+// What ends an authority.
+constexpr std::string_view AUTHORITY_END = "/#?";
 
 // Character sets of the parts, for DECODED texts.
 const unsigned int USER_INFO_EXCLUSIONS = 0x117;
@@ -130,29 +98,29 @@ bool DecodeNibble(char character, unsigned int* value)
 // The remainder after the scheme's ":": authority, fragment, query, path.
 void ParseSchemelessURLInto(std::string remainder, CVUUrl::ENCODING encoding, CVUUrl& url)
 {
-    if (remainder.compare(0, AUTHORITY_INDICATOR().size(), AUTHORITY_INDICATOR()) == 0)
+    if (remainder.compare(0, AUTHORITY_INDICATOR.size(), AUTHORITY_INDICATOR) == 0)
     {
-        const size_t start = AUTHORITY_INDICATOR().size();
-        const size_t end = remainder.find_first_of(PATH_DELIMITER() + FRAGMENT_DELIMITER() + QUERY_DELIMITER(), start);
+        const size_t start = AUTHORITY_INDICATOR.size();
+        const size_t end = remainder.find_first_of(AUTHORITY_END, start);
         url.SetAuthority(CVUString(remainder.substr(start, end == std::string::npos ? std::string::npos : end - start)),
                          encoding);
         if (end == std::string::npos)
             remainder.clear();
-        else if (remainder.compare(end, PATH_DELIMITER().size(), PATH_DELIMITER()) == 0)
-            remainder.erase(0, end + PATH_DELIMITER().size());
+        else if (remainder.compare(end, PATH_DELIMITER.size(), PATH_DELIMITER) == 0)
+            remainder.erase(0, end + PATH_DELIMITER.size());
         else
             remainder.erase(0, end);
     }
-    const size_t fragment = remainder.rfind(FRAGMENT_DELIMITER());
+    const size_t fragment = remainder.rfind(FRAGMENT_DELIMITER);
     if (fragment != std::string::npos)
     {
-        url.SetFragment(CVUString(remainder.substr(fragment + FRAGMENT_DELIMITER().size())), encoding);
+        url.SetFragment(CVUString(remainder.substr(fragment + FRAGMENT_DELIMITER.size())), encoding);
         remainder.erase(fragment);
     }
-    const size_t query = remainder.find(QUERY_DELIMITER());
+    const size_t query = remainder.find(QUERY_DELIMITER);
     if (query != std::string::npos)
     {
-        url.SetQuery(CVUString(remainder.substr(query + QUERY_DELIMITER().size())), encoding);
+        url.SetQuery(CVUString(remainder.substr(query + QUERY_DELIMITER.size())), encoding);
         remainder.erase(query);
     }
     url.SetPath(CVUString(remainder), encoding);
@@ -163,14 +131,14 @@ void ParseURLInto(const CVUString& text, CVUUrl::ENCODING encoding, CVUUrl& url)
     const std::string& bytes = text.ToStdString();
     if (bytes.empty())
         return;
-    const size_t colon = bytes.find(SCHEME_DELIMITER());
+    const size_t colon = bytes.find(SCHEME_DELIMITER);
     if (colon == std::string::npos)
     {
         url.SetScheme(text);
         return;
     }
     url.SetScheme(CVUString(bytes.substr(0, colon)));
-    ParseSchemelessURLInto(bytes.substr(colon + SCHEME_DELIMITER().size()), encoding, url);
+    ParseSchemelessURLInto(bytes.substr(colon + SCHEME_DELIMITER.size()), encoding, url);
 }
 }  // namespace
 
@@ -261,24 +229,24 @@ void CVUUrl::SetAuthority(const CVUString& authority, ENCODING encoding)
 {
     const std::string& bytes = authority.ToStdString();
     std::string hostAndPort = bytes;
-    const size_t at = bytes.find(AUTHENTICATION_INDICATOR());
+    const size_t at = bytes.find(AUTHENTICATION_INDICATOR);
     if (at != std::string::npos)
     {
         SetAuthentication(CVUString(bytes.substr(0, at)), encoding);
-        hostAndPort = bytes.substr(at + AUTHENTICATION_INDICATOR().size());
+        hostAndPort = bytes.substr(at + AUTHENTICATION_INDICATOR.size());
     }
     else
     {
         m_username.Clear();
         m_password.Clear();
     }
-    const size_t colon = hostAndPort.rfind(PORT_DELIMITER());
-    const bool bracketed = hostAndPort.size() >= IPV6_END_INDICATOR().size() &&
-                           hostAndPort.compare(hostAndPort.size() - IPV6_END_INDICATOR().size(),
-                                               IPV6_END_INDICATOR().size(), IPV6_END_INDICATOR()) == 0;
+    const size_t colon = hostAndPort.rfind(PORT_DELIMITER);
+    const bool bracketed = hostAndPort.size() >= IPV6_END_INDICATOR.size() &&
+                           hostAndPort.compare(hostAndPort.size() - IPV6_END_INDICATOR.size(),
+                                               IPV6_END_INDICATOR.size(), IPV6_END_INDICATOR) == 0;
     if (colon != std::string::npos && !bracketed)
     {
-        m_port = CVUString(hostAndPort.substr(colon + PORT_DELIMITER().size()));
+        m_port = CVUString(hostAndPort.substr(colon + PORT_DELIMITER.size()));
         hostAndPort.erase(colon);
     }
     else
@@ -291,14 +259,14 @@ void CVUUrl::SetAuthority(const CVUString& authority, ENCODING encoding)
 void CVUUrl::SetAuthentication(const CVUString& authentication, ENCODING encoding)
 {
     const std::string& bytes = authentication.ToStdString();
-    const size_t colon = bytes.find(PASSWORD_DELIMITER());
+    const size_t colon = bytes.find(PASSWORD_DELIMITER);
     if (colon == std::string::npos)
     {
         m_password.Clear();
         SetUsername(authentication, encoding);
         return;
     }
-    SetPassword(CVUString(bytes.substr(colon + PASSWORD_DELIMITER().size())), encoding);
+    SetPassword(CVUString(bytes.substr(colon + PASSWORD_DELIMITER.size())), encoding);
     SetUsername(CVUString(bytes.substr(0, colon)), encoding);
 }
 
@@ -388,18 +356,18 @@ CVUString CVUUrl::GetAuthentication(ENCODING encoding) const
 {
     if (m_password.IsEmpty())
         return GetUsername(encoding);
-    return GetUsername(encoding) + CVUString(PASSWORD_DELIMITER()) + GetPassword(encoding);
+    return GetUsername(encoding) + CVUString(std::string(PASSWORD_DELIMITER)) + GetPassword(encoding);
 }
 
 CVUString CVUUrl::GetAuthority(ENCODING encoding) const
 {
     CVUString authority = GetAuthentication(encoding);
     if (authority.IsNotEmpty())
-        authority += CVUString(AUTHENTICATION_INDICATOR());
+        authority += CVUString(std::string(AUTHENTICATION_INDICATOR));
     authority += GetHost(encoding);
     if (m_port.IsNotEmpty())
     {
-        authority += CVUString(PORT_DELIMITER());
+        authority += CVUString(std::string(PORT_DELIMITER));
         authority += m_port;
     }
     return authority;
@@ -422,7 +390,7 @@ CVUString CVUUrl::ToString(int parts, ENCODING encoding) const
     {
         out += m_scheme.ToStdString();
         if (other(SCHEME))
-            out += SCHEME_DELIMITER();
+            out += SCHEME_DELIMITER;
         schemeWritten = true;
     }
     if ((parts & (USERNAME | PASSWORD | HOST | PORT)) &&
@@ -430,7 +398,7 @@ CVUString CVUUrl::ToString(int parts, ENCODING encoding) const
     {
         if (schemeWritten)
         {
-            out += AUTHORITY_INDICATOR();
+            out += AUTHORITY_INDICATOR;
             authorityWritten = true;
         }
         bool userInfoWritten = false;
@@ -442,7 +410,7 @@ CVUString CVUUrl::ToString(int parts, ENCODING encoding) const
         if ((parts & PASSWORD) && m_password.IsNotEmpty())
         {
             if (other(PASSWORD))
-                out += PASSWORD_DELIMITER();
+                out += PASSWORD_DELIMITER;
             out += Read(m_password, encoding).ToStdString();
             userInfoWritten = true;
         }
@@ -450,7 +418,7 @@ CVUString CVUUrl::ToString(int parts, ENCODING encoding) const
         {
             authorityWritten = true;
             if (other(USERNAME | PASSWORD))
-                out += AUTHENTICATION_INDICATOR();
+                out += AUTHENTICATION_INDICATOR;
         }
         if (parts & HOST)
         {
@@ -460,7 +428,7 @@ CVUString CVUUrl::ToString(int parts, ENCODING encoding) const
         if ((parts & PORT) && m_port.IsNotEmpty())
         {
             if (other(PORT))
-                out += PORT_DELIMITER();
+                out += PORT_DELIMITER;
             out += m_port.ToStdString();
             authorityWritten = true;
         }
@@ -468,19 +436,19 @@ CVUString CVUUrl::ToString(int parts, ENCODING encoding) const
     if (parts & PATH)
     {
         if (authorityWritten && m_path.IsNotEmpty())
-            out += PATH_DELIMITER();
+            out += PATH_DELIMITER;
         out += Read(m_path, encoding).ToStdString();
     }
     if ((parts & QUERY) && m_query.IsNotEmpty())
     {
         if (other(QUERY))
-            out += QUERY_DELIMITER();
+            out += QUERY_DELIMITER;
         out += Read(m_query, encoding).ToStdString();
     }
     if ((parts & FRAGMENT) && m_fragment.IsNotEmpty())
     {
         if (other(FRAGMENT))
-            out += FRAGMENT_DELIMITER();
+            out += FRAGMENT_DELIMITER;
         out += Read(m_fragment, encoding).ToStdString();
     }
     return CVUString(std::move(out));
