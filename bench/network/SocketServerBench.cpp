@@ -39,23 +39,37 @@ private:
     int m_saved;
 };
 
+// The command handler the automation server would be: replies at once, the
+// large reply from bytes it keeps.
+class Handler : public CVUSignalHandler
+{
+public:
+    explicit Handler(CVUSocketServer& server)
+        : m_server(server), m_small(SMALL_REPLY.begin(), SMALL_REPLY.end()), m_large(LARGE_REPLY, 'x')
+    {
+        std::copy(MARKER.begin(), MARKER.end(), m_large.end() - MARKER.size());
+        server.Connect(*this, &Handler::OnCommand);
+    }
+    void OnCommand(void* handle, const CVUString& command)
+    {
+        m_server.SendResponse(handle, command == "big" ? m_large : m_small);
+    }
+
+private:
+    CVUSocketServer& m_server;
+    const std::vector<VU_UINT8> m_small;
+    std::vector<VU_UINT8> m_large;
+};
+
 class Server
 {
 public:
-    Server() : m_server(0), m_recorder(m_server)
-    {
-        m_recorder.m_reply = [](void*, const std::string& text) {
-            return text == "big" ? std::string(LARGE_REPLY - MARKER.size(), 'x') + MARKER : SMALL_REPLY;
-        };
-        m_server.Start();
-        m_recorder.m_commands.reserve(1 << 20);
-    }
-    void Forget() { m_recorder.m_commands.clear(); }
+    Server() : m_server(0), m_handler(m_server) { m_server.Start(); }
 
 private:
     QuietStderr m_quiet;
     CVUSocketServer m_server;
-    Recorder m_recorder;
+    Handler m_handler;
 };
 
 // Blocks (spinning on a non-blocking socket) until at least the count has arrived.
@@ -106,7 +120,6 @@ void BM_RoundTripThroughTheServer(benchmark::State& state)
             if (n > 0)
                 received += static_cast<size_t>(n);
         }
-        server.Forget();
     }
     close(client);
 }
@@ -146,7 +159,6 @@ void BM_LargeReplyThroughTheServer(benchmark::State& state)
             while ((n = ::recv(client, buffer.data(), buffer.size(), 0)) > 0)
                 received += static_cast<size_t>(n);
         }
-        server.Forget();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * LARGE_REPLY);
     close(client);
@@ -207,7 +219,6 @@ void BM_HundredClientsOneCommandEach(benchmark::State& state)
         for (int fd : clients)
             close(fd);
         Pump([]() { return Listener()->GetConnectionCount() == 0; });
-        server.Forget();
     }
 }
 BENCHMARK(BM_HundredClientsOneCommandEach)->Unit(benchmark::kMillisecond);
