@@ -187,6 +187,24 @@ TEST_F(SocketServer, RepliesGoOnlyToTheConnectionOfTheirCommand)
     EXPECT_NE(commands[0].handle, commands[1].handle);
 }
 
+// Room to write is reported edge-wise: once the reply is out, a connected but
+// quiet client never wakes the loop.
+TEST_F(SocketServer, AQuietConnectionDoesNotWakeTheLoop)
+{
+    StartServer();
+    EchoWithMarker();
+    const int client = Client();
+    ASSERT_TRUE(SendAll(client, "ping"));
+    ASSERT_EQ("re:ping" + MARKER, ReadUntil(client, MARKER));
+    PumpFor(20);  // the room after the write is reported once
+    int callbacks = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int pass = 0; pass < 5; ++pass)
+        callbacks += CVUPollLoop::GetInstance().RunOnce(20);
+    EXPECT_EQ(0, callbacks);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+}
+
 // Whatever one read brings is one command: written before the server reads, each
 // payload is read in chunks of at most 16384 bytes, up to its first NUL.
 TEST_F(SocketServer, EveryReadIsOneCommand)
