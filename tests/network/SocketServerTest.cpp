@@ -536,19 +536,25 @@ TEST_F(SocketServer, WithoutIPv6TheServerListensOnIPv4Alone)
     {
         int socketError;
         int bindError;
-        bool started;
-    } cases[] = {{EAFNOSUPPORT, 0, true}, {0, EADDRNOTAVAIL, true}, {0, EACCES, false}};
+        const char* failure;  // null: started
+    } cases[] = {{EAFNOSUPPORT, 0, nullptr},
+                 {0, EADDRNOTAVAIL, nullptr},
+                 {0, EACCES, "did stop with error Permission denied"},
+                 // The IPv6 side of every port the system picks is taken: a few
+                 // other ports are tried, then the start fails.
+                 {0, EADDRINUSE, "did stop with error Address already in use"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.socketError + c.bindError);
         CVUSocketServerDelegate::SetIPv6FailuresForTesting(c.socketError, c.bindError);
-        CVUTestStderrCapture capture;
         CVUSocketServer& server = MakeServer(0);
-        EXPECT_EQ(c.started, server.Start());
-        const std::string text = capture.Finish();
-        if (!c.started)
+        CVUTestStderrCapture capture;
+        EXPECT_EQ(c.failure == nullptr, server.Start());
+        const std::vector<std::string> lines = VuTestSystemLogMessages(capture.Finish());
+        if (c.failure != nullptr)
         {
-            EXPECT_NE(std::string::npos, text.find("did stop with error Permission denied"));
+            EXPECT_EQ((std::vector<std::string>{"starting", c.failure}), lines);
+            EXPECT_TRUE(Listener()->GetListeningSockets().empty());
             continue;
         }
         EXPECT_EQ(1u, Listener()->GetListeningSockets().size());
