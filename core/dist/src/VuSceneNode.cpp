@@ -98,6 +98,96 @@ bool SpreadDirtyBits(VU_UINT32& word, VU_UINT32 flag, VU_UINT32& up, VU_UINT32& 
     return true;
 }
 
+// Search keys: names compare exactly, IDs as integers, classes by descriptor
+// identity (subclasses do not match).
+inline bool Matches(const CVUSceneNode* node, const CVUString& name)
+{
+    return node->GetName() == name;
+}
+
+inline bool Matches(const CVUSceneNode* node, int id)
+{
+    return node->GetID() == id;
+}
+
+inline bool Matches(const CVUSceneNode* node, const CVURuntimeTypeInfo& type)
+{
+    return &node->GetRuntimeTypeInfo() == &type;
+}
+
+// Every direct child first, then each child's own (virtual) search.
+template <class Key>
+CVUSceneNode* FindFromChildren(const std::vector<CVUSceneNode*>& children, const Key& key)
+{
+    for (CVUSceneNode* child : children)
+    {
+        if (Matches(child, key))
+        {
+            return child;
+        }
+    }
+    for (CVUSceneNode* child : children)
+    {
+        CVUSceneNode* found = child->GetNodeFromChildren(key);
+        if (found != nullptr)
+        {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// Pre-order: each child, then its whole subtree.
+template <class Key>
+void CollectFromChildren(const std::vector<CVUSceneNode*>& children, const Key& key, std::list<CVUSceneNode*>& out)
+{
+    for (CVUSceneNode* child : children)
+    {
+        if (Matches(child, key))
+        {
+            out.push_back(child);
+        }
+        child->GetNodesFromChildren(key, out);
+    }
+}
+
+template <class Key>
+std::list<CVUSceneNode*> CollectNodes(CVUSceneNode* node, const Key& key)
+{
+    std::list<CVUSceneNode*> out;
+    if (Matches(node, key))
+    {
+        out.push_back(node);
+    }
+    node->GetNodesFromChildren(key, out);
+    return out;
+}
+
+// The cached values in the order Update brings them up to date, each with
+// its getter and the hook pair fired when it was recomputed.
+struct CachedValueStep
+{
+    VU_UINT32 bit;
+    void (*recompute)(const CVUSceneNode& node);
+    void (CVUSceneNode::*hook)();
+    void (CVUSceneNode::*onHook)();
+};
+
+const CachedValueStep CACHED_VALUE_STEPS[] = {
+    {CVUSceneNode::DIRTY_VISIBILITY, [](const CVUSceneNode& node) { node.IsTrulyVisible(); },
+     &CVUSceneNode::VisibilityUpdated, &CVUSceneNode::OnVisibilityUpdated},
+    {CVUSceneNode::DIRTY_OPACITY, [](const CVUSceneNode& node) { node.GetCompositeOpacity(); },
+     &CVUSceneNode::CompositeOpacityUpdated, &CVUSceneNode::OnCompositeOpacityUpdated},
+    {CVUSceneNode::DIRTY_WORLD_TRANSFORM, [](const CVUSceneNode& node) { node.GetWorldTransform(); },
+     &CVUSceneNode::TransformUpdated, &CVUSceneNode::OnTransformUpdated},
+    {CVUSceneNode::DIRTY_WORLD_SCALE, [](const CVUSceneNode& node) { node.GetWorldScale(); },
+     &CVUSceneNode::WorldScaleUpdated, &CVUSceneNode::OnWorldScaleUpdated},
+    {CVUSceneNode::DIRTY_WORLD_SURFACE_SCALE, [](const CVUSceneNode& node) { node.GetWorldSurfaceScale(); },
+     &CVUSceneNode::WorldSurfaceScaleUpdated, &CVUSceneNode::OnWorldSurfaceScaleUpdated},
+    {CVUSceneNode::DIRTY_BOUNDING_BOX, [](const CVUSceneNode& node) { node.GetWorldAABB(); },
+     &CVUSceneNode::BoundingBoxesUpdated, &CVUSceneNode::OnBoundingBoxesUpdated},
+};
+
 bool BuildSineTables()
 {
     const double pi = 3.1415927410125732;
@@ -704,59 +794,17 @@ void CVUSceneNode::Update(bool force)
     {
         m_vChildren[i]->Update(false);
     }
-    if ((m_uLiveDirtyFlag & DIRTY_VISIBILITY) != 0)
+    for (const CachedValueStep& step : CACHED_VALUE_STEPS)
     {
-        IsTrulyVisible();
-    }
-    if ((m_uChangedValues & DIRTY_VISIBILITY) != 0)
-    {
-        VisibilityUpdated();
-        OnVisibilityUpdated();
-    }
-    if ((m_uLiveDirtyFlag & DIRTY_OPACITY) != 0)
-    {
-        GetCompositeOpacity();
-    }
-    if ((m_uChangedValues & DIRTY_OPACITY) != 0)
-    {
-        CompositeOpacityUpdated();
-        OnCompositeOpacityUpdated();
-    }
-    if ((m_uLiveDirtyFlag & DIRTY_WORLD_TRANSFORM) != 0)
-    {
-        GetWorldTransform();
-    }
-    if ((m_uChangedValues & DIRTY_WORLD_TRANSFORM) != 0)
-    {
-        TransformUpdated();
-        OnTransformUpdated();
-    }
-    if ((m_uLiveDirtyFlag & DIRTY_WORLD_SCALE) != 0)
-    {
-        GetWorldScale();
-    }
-    if ((m_uChangedValues & DIRTY_WORLD_SCALE) != 0)
-    {
-        WorldScaleUpdated();
-        OnWorldScaleUpdated();
-    }
-    if ((m_uLiveDirtyFlag & DIRTY_WORLD_SURFACE_SCALE) != 0)
-    {
-        GetWorldSurfaceScale();
-    }
-    if ((m_uChangedValues & DIRTY_WORLD_SURFACE_SCALE) != 0)
-    {
-        WorldSurfaceScaleUpdated();
-        OnWorldSurfaceScaleUpdated();
-    }
-    if ((m_uLiveDirtyFlag & DIRTY_BOUNDING_BOX) != 0)
-    {
-        GetWorldAABB();
-    }
-    if ((m_uChangedValues & DIRTY_BOUNDING_BOX) != 0)
-    {
-        BoundingBoxesUpdated();
-        OnBoundingBoxesUpdated();
+        if ((m_uLiveDirtyFlag & step.bit) != 0)
+        {
+            step.recompute(*this);
+        }
+        if ((m_uChangedValues & step.bit) != 0)
+        {
+            (this->*step.hook)();
+            (this->*step.onHook)();
+        }
     }
     m_uChangedValues = 0;
     m_uLiveDirtyFlag &= ~static_cast<VU_UINT32>(DIRTY_CHANGED | DIRTY_SHADER_UNIFORMS);
@@ -777,29 +825,17 @@ void CVUSceneNode::SetPosition(const glm::vec3& position)
 
 void CVUSceneNode::SetPositionX(float x)
 {
-    if (Differs(x, m_Position.x))
-    {
-        m_Position.x = x;
-        SetDirtyFlag(DIRTY_LOCAL_TRANSFORM);
-    }
+    SetPosition(glm::vec3(x, m_Position.y, m_Position.z));
 }
 
 void CVUSceneNode::SetPositionY(float y)
 {
-    if (Differs(y, m_Position.y))
-    {
-        m_Position.y = y;
-        SetDirtyFlag(DIRTY_LOCAL_TRANSFORM);
-    }
+    SetPosition(glm::vec3(m_Position.x, y, m_Position.z));
 }
 
 void CVUSceneNode::SetPositionZ(float z)
 {
-    if (Differs(z, m_Position.z))
-    {
-        m_Position.z = z;
-        SetDirtyFlag(DIRTY_LOCAL_TRANSFORM);
-    }
+    SetPosition(glm::vec3(m_Position.x, m_Position.y, z));
 }
 
 void CVUSceneNode::SetAnchorPoint(const glm::vec3& anchor)
@@ -813,29 +849,17 @@ void CVUSceneNode::SetAnchorPoint(const glm::vec3& anchor)
 
 void CVUSceneNode::SetAnchorPointX(float x)
 {
-    if (Differs(x, m_AnchorPoint.x))
-    {
-        m_AnchorPoint.x = x;
-        SetDirtyFlag(DIRTY_LOCAL_TRANSFORM);
-    }
+    SetAnchorPoint(glm::vec3(x, m_AnchorPoint.y, m_AnchorPoint.z));
 }
 
 void CVUSceneNode::SetAnchorPointY(float y)
 {
-    if (Differs(y, m_AnchorPoint.y))
-    {
-        m_AnchorPoint.y = y;
-        SetDirtyFlag(DIRTY_LOCAL_TRANSFORM);
-    }
+    SetAnchorPoint(glm::vec3(m_AnchorPoint.x, y, m_AnchorPoint.z));
 }
 
 void CVUSceneNode::SetAnchorPointZ(float z)
 {
-    if (Differs(z, m_AnchorPoint.z))
-    {
-        m_AnchorPoint.z = z;
-        SetDirtyFlag(DIRTY_LOCAL_TRANSFORM);
-    }
+    SetAnchorPoint(glm::vec3(m_AnchorPoint.x, m_AnchorPoint.y, z));
 }
 
 void CVUSceneNode::SetRotation(const glm::vec3& rotation)
@@ -1181,17 +1205,17 @@ CVUSceneNode* CVUSceneNode::GetChild(const CVUString& name) const
 
 CVUSceneNode* CVUSceneNode::GetNode(const CVUString& name)
 {
-    return m_Name == name ? this : GetNodeFromChildren(name);
+    return Matches(this, name) ? this : GetNodeFromChildren(name);
 }
 
 CVUSceneNode* CVUSceneNode::GetNode(int id)
 {
-    return m_nID == id ? this : GetNodeFromChildren(id);
+    return Matches(this, id) ? this : GetNodeFromChildren(id);
 }
 
 CVUSceneNode* CVUSceneNode::GetNode(const CVURuntimeTypeInfo& type)
 {
-    return &GetRuntimeTypeInfo() == &type ? this : GetNodeFromChildren(type);
+    return Matches(this, type) ? this : GetNodeFromChildren(type);
 }
 
 CVUSceneNode* CVUSceneNode::GetNode(const CVUString& name, const CVURuntimeTypeInfo& type)
@@ -1227,62 +1251,17 @@ CVUSceneNode* CVUSceneNode::GetNode(int id, const CVURuntimeTypeInfo& type)
 
 CVUSceneNode* CVUSceneNode::GetNodeFromChildren(const CVUString& name)
 {
-    for (CVUSceneNode* child : m_vChildren)
-    {
-        if (child->m_Name == name)
-        {
-            return child;
-        }
-    }
-    for (CVUSceneNode* child : m_vChildren)
-    {
-        CVUSceneNode* found = child->GetNodeFromChildren(name);
-        if (found != nullptr)
-        {
-            return found;
-        }
-    }
-    return nullptr;
+    return FindFromChildren(m_vChildren, name);
 }
 
 CVUSceneNode* CVUSceneNode::GetNodeFromChildren(int id)
 {
-    for (CVUSceneNode* child : m_vChildren)
-    {
-        if (child->m_nID == id)
-        {
-            return child;
-        }
-    }
-    for (CVUSceneNode* child : m_vChildren)
-    {
-        CVUSceneNode* found = child->GetNodeFromChildren(id);
-        if (found != nullptr)
-        {
-            return found;
-        }
-    }
-    return nullptr;
+    return FindFromChildren(m_vChildren, id);
 }
 
 CVUSceneNode* CVUSceneNode::GetNodeFromChildren(const CVURuntimeTypeInfo& type)
 {
-    for (CVUSceneNode* child : m_vChildren)
-    {
-        if (&child->GetRuntimeTypeInfo() == &type)
-        {
-            return child;
-        }
-    }
-    for (CVUSceneNode* child : m_vChildren)
-    {
-        CVUSceneNode* found = child->GetNodeFromChildren(type);
-        if (found != nullptr)
-        {
-            return found;
-        }
-    }
-    return nullptr;
+    return FindFromChildren(m_vChildren, type);
 }
 
 CVUSceneNode* CVUSceneNode::GetNodeAfterTarget(const CVURuntimeTypeInfo& type, CVUSceneNode* target)
@@ -1322,71 +1301,32 @@ CVUSceneNode* CVUSceneNode::GetNodeFromChildrenAfterTarget(const CVURuntimeTypeI
 
 std::list<CVUSceneNode*> CVUSceneNode::GetNodes(const CVUString& name)
 {
-    std::list<CVUSceneNode*> out;
-    if (m_Name == name)
-    {
-        out.push_back(this);
-    }
-    GetNodesFromChildren(name, out);
-    return out;
+    return CollectNodes(this, name);
 }
 
 std::list<CVUSceneNode*> CVUSceneNode::GetNodes(int id)
 {
-    std::list<CVUSceneNode*> out;
-    if (m_nID == id)
-    {
-        out.push_back(this);
-    }
-    GetNodesFromChildren(id, out);
-    return out;
+    return CollectNodes(this, id);
 }
 
 std::list<CVUSceneNode*> CVUSceneNode::GetNodes(const CVURuntimeTypeInfo& type)
 {
-    std::list<CVUSceneNode*> out;
-    if (&GetRuntimeTypeInfo() == &type)
-    {
-        out.push_back(this);
-    }
-    GetNodesFromChildren(type, out);
-    return out;
+    return CollectNodes(this, type);
 }
 
 void CVUSceneNode::GetNodesFromChildren(const CVUString& name, std::list<CVUSceneNode*>& out)
 {
-    for (CVUSceneNode* child : m_vChildren)
-    {
-        if (child->m_Name == name)
-        {
-            out.push_back(child);
-        }
-        child->GetNodesFromChildren(name, out);
-    }
+    CollectFromChildren(m_vChildren, name, out);
 }
 
 void CVUSceneNode::GetNodesFromChildren(int id, std::list<CVUSceneNode*>& out)
 {
-    for (CVUSceneNode* child : m_vChildren)
-    {
-        if (child->m_nID == id)
-        {
-            out.push_back(child);
-        }
-        child->GetNodesFromChildren(id, out);
-    }
+    CollectFromChildren(m_vChildren, id, out);
 }
 
 void CVUSceneNode::GetNodesFromChildren(const CVURuntimeTypeInfo& type, std::list<CVUSceneNode*>& out)
 {
-    for (CVUSceneNode* child : m_vChildren)
-    {
-        if (&child->GetRuntimeTypeInfo() == &type)
-        {
-            out.push_back(child);
-        }
-        child->GetNodesFromChildren(type, out);
-    }
+    CollectFromChildren(m_vChildren, type, out);
 }
 
 // ---- Render state -----------------------------------------------------------

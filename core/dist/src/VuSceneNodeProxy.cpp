@@ -1,211 +1,41 @@
 #include "scenetree/VuSceneNodeProxy.h"
 
+#include "animation/VuVariant.h"
 #include "scenetree/VuSceneNode.h"
 
-void CVUSceneNodeProxy::SetAnchorPoint(const glm::vec3& anchor)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetAnchorPoint(anchor);
+// Each setter forwards to the node of the same name while the node lives.
+#define VU_PROXY_FORWARD(NAME, PARAMS, ARGS) \
+    void CVUSceneNodeProxy::NAME PARAMS      \
+    {                                        \
+        if (m_pNode != nullptr)              \
+        {                                    \
+            m_pNode->NAME ARGS;              \
+        }                                    \
     }
-}
 
-void CVUSceneNodeProxy::SetAnchorPoint(float x, float y, float z)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetAnchorPoint(x, y, z);
-    }
-}
-
-void CVUSceneNodeProxy::SetAnchorPointX(float x)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetAnchorPointX(x);
-    }
-}
-
-void CVUSceneNodeProxy::SetAnchorPointY(float y)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetAnchorPointY(y);
-    }
-}
-
-void CVUSceneNodeProxy::SetAnchorPointZ(float z)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetAnchorPointZ(z);
-    }
-}
-
-void CVUSceneNodeProxy::SetPosition(const glm::vec3& position)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetPosition(position);
-    }
-}
-
-void CVUSceneNodeProxy::SetPosition(float x, float y, float z)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetPosition(x, y, z);
-    }
-}
-
-void CVUSceneNodeProxy::SetPositionX(float x)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetPositionX(x);
-    }
-}
-
-void CVUSceneNodeProxy::SetPositionY(float y)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetPositionY(y);
-    }
-}
-
-void CVUSceneNodeProxy::SetPositionZ(float z)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetPositionZ(z);
-    }
-}
-
-void CVUSceneNodeProxy::SetRotation(const glm::vec3& rotation)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetRotation(rotation);
-    }
-}
-
-void CVUSceneNodeProxy::SetRotation(float x, float y, float z)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetRotation(x, y, z);
-    }
-}
-
-void CVUSceneNodeProxy::SetRotationX(float x)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetRotationX(x);
-    }
-}
-
-void CVUSceneNodeProxy::SetRotationY(float y)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetRotationY(y);
-    }
-}
-
-void CVUSceneNodeProxy::SetRotationZ(float z)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetRotationZ(z);
-    }
-}
-
-void CVUSceneNodeProxy::SetOrientation(float x, float y, float z)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetOrientation(x, y, z);
-    }
-}
-
-void CVUSceneNodeProxy::SetOrientation(const glm::quat& orientation)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetOrientation(orientation);
-    }
-}
-
-void CVUSceneNodeProxy::SetScale(const glm::vec3& scale)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetScale(scale);
-    }
-}
-
-void CVUSceneNodeProxy::SetScale(float x, float y, float z)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetScale(x, y, z);
-    }
-}
-
-void CVUSceneNodeProxy::SetScaleX(float x)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetScaleX(x);
-    }
-}
-
-void CVUSceneNodeProxy::SetScaleY(float y)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetScaleY(y);
-    }
-}
-
-void CVUSceneNodeProxy::SetScaleZ(float z)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetScaleZ(z);
-    }
-}
-
-void CVUSceneNodeProxy::Show()
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->Show();
-    }
-}
-
-void CVUSceneNodeProxy::Hide()
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->Hide();
-    }
-}
-
-void CVUSceneNodeProxy::SetOpacity(float opacity)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetOpacity(opacity);
-    }
-}
-
-void CVUSceneNodeProxy::SetInternalCustomTimelineValue(unsigned int id, const CVUVariant& value)
-{
-    if (m_pNode != nullptr)
-    {
-        m_pNode->SetInternalCustomTimelineValue(id, value);
-    }
-}
+VU_PROXY_FORWARD(SetAnchorPoint, (const glm::vec3& anchor), (anchor))
+VU_PROXY_FORWARD(SetAnchorPoint, (float x, float y, float z), (x, y, z))
+VU_PROXY_FORWARD(SetAnchorPointX, (float x), (x))
+VU_PROXY_FORWARD(SetAnchorPointY, (float y), (y))
+VU_PROXY_FORWARD(SetAnchorPointZ, (float z), (z))
+VU_PROXY_FORWARD(SetPosition, (const glm::vec3& position), (position))
+VU_PROXY_FORWARD(SetPosition, (float x, float y, float z), (x, y, z))
+VU_PROXY_FORWARD(SetPositionX, (float x), (x))
+VU_PROXY_FORWARD(SetPositionY, (float y), (y))
+VU_PROXY_FORWARD(SetPositionZ, (float z), (z))
+VU_PROXY_FORWARD(SetRotation, (const glm::vec3& rotation), (rotation))
+VU_PROXY_FORWARD(SetRotation, (float x, float y, float z), (x, y, z))
+VU_PROXY_FORWARD(SetRotationX, (float x), (x))
+VU_PROXY_FORWARD(SetRotationY, (float y), (y))
+VU_PROXY_FORWARD(SetRotationZ, (float z), (z))
+VU_PROXY_FORWARD(SetOrientation, (float x, float y, float z), (x, y, z))
+VU_PROXY_FORWARD(SetOrientation, (const glm::quat& orientation), (orientation))
+VU_PROXY_FORWARD(SetScale, (const glm::vec3& scale), (scale))
+VU_PROXY_FORWARD(SetScale, (float x, float y, float z), (x, y, z))
+VU_PROXY_FORWARD(SetScaleX, (float x), (x))
+VU_PROXY_FORWARD(SetScaleY, (float y), (y))
+VU_PROXY_FORWARD(SetScaleZ, (float z), (z))
+VU_PROXY_FORWARD(Show, (), ())
+VU_PROXY_FORWARD(Hide, (), ())
+VU_PROXY_FORWARD(SetOpacity, (float opacity), (opacity))
+VU_PROXY_FORWARD(SetInternalCustomTimelineValue, (unsigned int id, const CVUVariant& value), (id, value))
