@@ -115,3 +115,20 @@ TEST_F(SceneNodeDrawOrder, DrawChildReaders)
     EXPECT_EQ(b, p.GetDrawChildByID(b->GetID()));
     EXPECT_EQ(nullptr, p.GetDrawChildByID(a1->GetID()));
 }
+
+TEST_F(SceneNodeDrawOrder, DestroyingANodeUndoesDrawLinksFromOutsideItsSubtree)
+{
+    // X is B's child but drawn by C; C goes first.
+    CVUSceneNode* x = Named("X");
+    b->AddChild(x);
+    ASSERT_TRUE(x->DrawBehindChildren(c));
+    delete c;
+    EXPECT_EQ(nullptr, x->GetDrawParent());
+    EXPECT_TRUE(x->DrawInFrontOfChildren(b));
+
+    // A parentless node drawn by A leaves A's list when it is deleted.
+    CVUSceneNode* loose = Named("loose");
+    ASSERT_TRUE(loose->DrawInFrontOfChildren(a));
+    delete loose;
+    EXPECT_EQ(0u, a->GetDrawChildCount());
+}

@@ -281,6 +281,15 @@ CVUSceneNode::~CVUSceneNode()
         m_pParent->RemoveChild(this);
     }
     DestroyChildren();
+    // Draw links the logical tree does not know of: a parentless node may
+    // still stand in some draw list, and nodes from elsewhere may stand in
+    // this node's list. Neither may keep pointing at freed memory.
+    DrawRemove();
+    for (CVUSceneNode* entry : m_vDrawChildren)
+    {
+        entry->m_pDrawParent = nullptr;
+    }
+    m_vDrawChildren.clear();
     for (PropertyAnimation* animation : m_vPropertyAnimations)
     {
         delete animation;
