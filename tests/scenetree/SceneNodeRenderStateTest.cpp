@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "VuRendererPriv.h"
+#include "animation/VuVariant.h"
 #include "renderer/VuEffect.h"
 #include "renderer/VuMask.h"
 #include "renderer/VuMaterial.h"
@@ -9,6 +10,7 @@
 #include "renderer/VuRenderSystem.h"
 #include "renderer/VuUniformBufferId.h"
 #include "scenetree/VuSceneNode.h"
+#include "scenetree/VuSceneNodeProxy.h"
 
 namespace
 {
@@ -167,4 +169,32 @@ TEST_F(SceneNodeRenderState, WithoutARenderSystemNoBufferIsMadeAndNoneIsCreated)
     node.Update(true);
     EXPECT_TRUE(node.GetShaderUniforms().IsNull());
     EXPECT_EQ(nullptr, CVURenderSystem::PeekInstance());
+}
+
+namespace
+{
+// Records the custom timeline values it receives.
+class CVUTimelineValueNode : public CVUSceneNode
+{
+public:
+    void SetCustomTimelineValue(unsigned int id, const CVUVariant& value) override
+    {
+        ids.push_back(id);
+        values.push_back(value.GetAsFloat());
+    }
+
+    std::vector<unsigned int> ids;
+    std::vector<float> values;
+};
+}  // namespace
+
+TEST_F(SceneNodeRenderState, TimelineValuesReachTheNodeThroughItsProxy)
+{
+    CVUTimelineValueNode node;
+    node.SetInternalCustomTimelineValue(7, CVUVariant(0.5f));
+    CVUSharedPtr<CVUSceneNodeProxy> proxy = node.GetSceneNodeProxy();
+    proxy->SetInternalCustomTimelineValue(9, CVUVariant(3));
+    EXPECT_EQ((std::vector<unsigned int>{7, 9}), node.ids);
+    EXPECT_EQ((std::vector<float>{0.5f, 3.0f}), node.values);
+    EXPECT_EQ(0u, node.GetEffectCount());
 }
