@@ -467,9 +467,8 @@ private:
     CVUSceneNode& operator=(const CVUSceneNode&) = delete;
 
     void GenerateLocalTransform() const;
-    // Places this node in the draw list of newParent at index (appending when
-    // index is past the end); refuses a draw parent from this node's own
-    // draw subtree.
+    // Whether candidate is this node or stands below it in the draw-order
+    // tree; such a draw parent would close a loop, so it is refused.
     bool IsInOwnDrawSubtree(const CVUSceneNode* candidate) const;
     CVUSceneNode* GetNodeFromChildrenAfterTarget(const CVURuntimeTypeInfo& type, bool* found,
                                                  CVUSceneNode* target);
