@@ -11,6 +11,7 @@
 #include "renderer/VuUniformBufferId.h"
 #include "scenetree/VuSceneNode.h"
 #include "scenetree/VuSceneNodeProxy.h"
+#include "support/VuTestLogCapture.h"
 
 namespace
 {
@@ -53,6 +54,15 @@ TEST_F(SceneNodeRenderState, MaterialSlotsGrowWithEmptyGaps)
     EXPECT_EQ(material.Get(), node.GetMaterial(2).Get());
     EXPECT_TRUE(node.GetMaterial(3).IsNull());
     EXPECT_EQ(0x001u, node.GetDirtyFlag());
+
+    // A wild slot number is refused instead of growing the list without bound.
+    node.Update(false);
+    CVUTestLogCapture log;
+    node.SetMaterial(material, 0xFFFFFFFFu);
+    EXPECT_EQ(3u, node.GetMaterialCount());
+    EXPECT_EQ(0u, node.GetDirtyFlag());
+    EXPECT_EQ((std::vector<std::string>{"Material slot 4294967295 is out of range (at most 1024 slots)"}),
+              log.Texts(VU_LOG_SEVERITY_ERROR));
 }
 
 TEST_F(SceneNodeRenderState, SettingAnEmptyMeshStillMarksIt)

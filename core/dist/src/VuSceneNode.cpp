@@ -31,6 +31,10 @@ const CVUString LOG_TAG("CVUSceneNode");
 const glm::mat4 IDENTITY(1.0f);
 const glm::vec3 STARTING_SCALE(1.0f, 1.0f, 1.0f);
 
+// Material slots are few; a slot number beyond this is a caller's error, not
+// a reason to allocate billions of empty slots.
+const unsigned int MAX_MATERIAL_SLOTS = 1024;
+
 // Absolute single-precision epsilon of every change test.
 const float EPSILON = 1.1920929e-07f;
 
@@ -1348,6 +1352,12 @@ void CVUSceneNode::SetMesh(const CVUSharedPtr<CVUMesh>& mesh)
 
 void CVUSceneNode::SetMaterial(const CVUSharedPtr<CVUMaterial>& material, unsigned int slot)
 {
+    if (slot >= MAX_MATERIAL_SLOTS)
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Material slot %u is out of range (at most %u slots)", slot,
+               MAX_MATERIAL_SLOTS);
+        return;
+    }
     SetDirtyFlag(DIRTY_CHANGED);
     if (m_vMaterials.size() <= slot)
     {
