@@ -75,6 +75,32 @@ protected:
                                                              bool* pRunsOnCurrentThread);
     static void PostEmitEvent(CVUSignalBaseEmitEvent* event,
                               const CVUSharedPtr<CVUEventDispatcher>& dispatcher);
+    // Whether an emission on the calling thread calls the connection at once without
+    // asking for thread handles: always for a direct connection, and for an automatic
+    // or blocking one whose handler lives on this thread. threadKey caches the calling
+    // thread's key across the visits of one emission (0 until first needed).
+    static bool IsDirectOnThread(const CVUSignalHandlerAbstractConnection& connection, std::uintptr_t& threadKey)
+    {
+        VU_CONNECTION_TYPE type = connection.GetConnectionType();
+        if (type == VU_CONNECTION_DIRECT)
+        {
+            return true;
+        }
+        if (type != VU_CONNECTION_AUTOMATIC && type != VU_CONNECTION_BLOCKING_QUEUED)
+        {
+            return false;
+        }
+        const CVUSignalHandler* handler = connection.GetKnownSignalHandler();
+        if (handler == nullptr)
+        {
+            return false;
+        }
+        if (threadKey == 0)
+        {
+            threadKey = CVUSignalHandler::GetCurrentThreadKey();
+        }
+        return handler->HasThreadAffinity(threadKey);
+    }
     static void LogMissingDispatcher(unsigned int arity, const char* file, const char* function,
                                      unsigned int line);
     // Refuses (with an error line) a connection of this signal to its own emission.
