@@ -301,7 +301,7 @@ public:
         }
         ++m_emissionDepth;
         std::tuple<Ps&...> arguments(args...);
-        std::uintptr_t currentThread = 0;  // read at the first connection that needs it
+        const std::uintptr_t currentThread = CVUSignalHandler::GetCurrentThreadKey();
         // The cursor belongs to the signal: a nested emission of the same signal on
         // this thread restarts it and leaves it at the end.
         m_nextConnection = m_connections.begin();

@@ -75,11 +75,10 @@ protected:
                                                              bool* pRunsOnCurrentThread);
     static void PostEmitEvent(CVUSignalBaseEmitEvent* event,
                               const CVUSharedPtr<CVUEventDispatcher>& dispatcher);
-    // Whether an emission on the calling thread calls the connection at once without
-    // asking for thread handles: always for a direct connection, and for an automatic
-    // or blocking one whose handler lives on this thread. threadKey caches the calling
-    // thread's key across the visits of one emission (0 until first needed).
-    static bool IsDirectOnThread(const CVUSignalHandlerAbstractConnection& connection, std::uintptr_t& threadKey)
+    // Whether an emission on the thread of the given key calls the connection at once
+    // without asking for thread handles: always for a direct connection, and for an
+    // automatic or blocking one whose handler lives on that thread.
+    static bool IsDirectOnThread(const CVUSignalHandlerAbstractConnection& connection, std::uintptr_t threadKey)
     {
         VU_CONNECTION_TYPE type = connection.GetConnectionType();
         if (type == VU_CONNECTION_DIRECT)
@@ -91,15 +90,7 @@ protected:
             return false;
         }
         const CVUSignalHandler* handler = connection.GetKnownSignalHandler();
-        if (handler == nullptr)
-        {
-            return false;
-        }
-        if (threadKey == 0)
-        {
-            threadKey = CVUSignalHandler::GetCurrentThreadKey();
-        }
-        return handler->HasThreadAffinity(threadKey);
+        return handler != nullptr && handler->HasThreadAffinity(threadKey);
     }
     static void LogMissingDispatcher(unsigned int arity, const char* file, const char* function,
                                      unsigned int line);

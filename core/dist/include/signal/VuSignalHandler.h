@@ -70,11 +70,11 @@ public:
     // builds no handle unless the handler was moved to a thread object.
     bool HasThreadAffinity(std::uintptr_t threadKey) const
     {
-        if (m_pMovedToThread.load(std::memory_order_acquire) != nullptr)
+        if (m_pMovedToThread.load(std::memory_order_acquire) == nullptr)
         {
-            return MovedThreadHasKey(threadKey);
+            return m_threadAffinityKey.load(std::memory_order_acquire) == threadKey;
         }
-        return m_threadAffinityKey.load(std::memory_order_acquire) == threadKey;
+        return MovedThreadHasKey(threadKey);
     }
 
     void ExclusiveLock(CVURecursiveMutex* handlerLock);
