@@ -350,13 +350,15 @@ private:
     // Delivery decided with the thread handles: the queued connections, and the
     // automatic and blocking ones whose receiver is not known to live on this thread.
     // Kept out of line so that the walk over direct connections stays small.
-    [[gnu::noinline]] void Deliver(unsigned int count, CVUSignalHandlerAbstractConnection* connection, std::tuple<Ps&...>& arguments)
+    [[gnu::noinline]] void Deliver(unsigned int count, CVUSignalHandlerAbstractConnection* connection,
+                                   std::tuple<Ps&...>& arguments)
     {
         VU_CONNECTION_TYPE type = connection->GetConnectionType();
         CVUThreadHandle current = CVUThread::GetCurrentThreadId();
         CVUThreadHandle affinity = connection->GetThreadAffinity(current);
         bool direct = type == VU_CONNECTION_DIRECT ||
-                      ((type == VU_CONNECTION_AUTOMATIC || type == VU_CONNECTION_BLOCKING_QUEUED) && current == affinity);
+                      ((type == VU_CONNECTION_AUTOMATIC || type == VU_CONNECTION_BLOCKING_QUEUED) &&
+                       current == affinity);
         if (direct)
         {
             CallDirect(count, connection, arguments, std::make_index_sequence<ARITY + 1>());
