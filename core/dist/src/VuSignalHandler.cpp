@@ -22,14 +22,14 @@ std::uintptr_t KeyOf(const CVUThreadHandle& handle)
 }  // namespace
 
 CVUSignalHandler::CVUSignalHandler()
-    : m_pMovedToThread(nullptr), m_threadAffinity(CVUThread::GetCurrentThreadId()),
-      m_threadAffinityKey(GetCurrentThreadKey())
+    : m_pMovedToThread(nullptr), m_threadAffinityKey(GetCurrentThreadKey()),
+      m_threadAffinity(CVUThread::GetCurrentThreadId())
 {
 }
 
 CVUSignalHandler::CVUSignalHandler(const CVUSignalHandler& other)
-    : CVUThread::Listener(other), m_pMovedToThread(nullptr), m_threadAffinity(CVUThread::GetCurrentThreadId()),
-      m_threadAffinityKey(GetCurrentThreadKey())
+    : CVUThread::Listener(other), m_pMovedToThread(nullptr), m_threadAffinityKey(GetCurrentThreadKey()),
+      m_threadAffinity(CVUThread::GetCurrentThreadId())
 {
 }
 

@@ -96,10 +96,11 @@ private:
     std::list<CVUSignalBase*> m_signals;
     // Written by OnThreadDestroyed without the handler lock, so kept atomic.
     std::atomic<CVUThread*> m_pMovedToThread;
-    CVUThreadHandle m_threadAffinity;
     // The key of m_threadAffinity (0 for a handle naming no thread), written with it
-    // under the handler lock and read without it.
+    // under the handler lock and read without it; kept beside the field above, as
+    // emission reads both.
     std::atomic<std::uintptr_t> m_threadAffinityKey;
+    CVUThreadHandle m_threadAffinity;
 };
 
 #endif
