@@ -3,6 +3,7 @@
 #include "signal/VuSignal.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -264,6 +265,18 @@ TEST_F(SignalEmission, ThreadAffinityFollowsTheMovedToThread)
     other.Stop();
 }
 
+namespace
+{
+// Connects each actor's SlotInt, in the given order.
+void ConnectInOrder(CVUSignal<int>& signal, std::initializer_list<Actor*> actors)
+{
+    for (Actor* actor : actors)
+    {
+        signal.Connect(*actor, &Actor::SlotInt);
+    }
+}
+}  // namespace
+
 TEST_F(SignalEmission, SlotDisconnectingItselfAndALaterSlotGoesOnWithTheRest)
 {
     CVUSignal<int> signal;
@@ -272,10 +285,7 @@ TEST_F(SignalEmission, SlotDisconnectingItselfAndALaterSlotGoesOnWithTheRest)
         signal.Disconnect(a, &Actor::SlotInt);
         signal.Disconnect(c, &Actor::SlotInt);
     };
-    signal.Connect(a, &Actor::SlotInt);
-    signal.Connect(b, &Actor::SlotInt);
-    signal.Connect(c, &Actor::SlotInt);
-    signal.Connect(d, &Actor::SlotInt);
+    ConnectInOrder(signal, {&a, &b, &c, &d});
     signal(1);
     EXPECT_EQ("a.int1 b.int1 d.int1", Joined());
     g_trace.clear();
@@ -321,9 +331,7 @@ TEST_F(SignalEmission, ReEmissionAfterDisconnectingTheNextSlot)
             signal(2);
         }
     };
-    signal.Connect(a, &Actor::SlotInt);
-    signal.Connect(b, &Actor::SlotInt);
-    signal.Connect(c, &Actor::SlotInt);
+    ConnectInOrder(signal, {&a, &b, &c});
     signal.Connect(d, &Actor::SlotInt, VU_CONNECTION_DIRECT);
     signal(1);
     EXPECT_EQ("a.int1 b.int1 a.int2 b.int2 d.int2", Joined());
