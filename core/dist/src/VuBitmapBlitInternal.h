@@ -793,6 +793,12 @@ VU_TRANSFORM_DECISION DecodeTransformMode(VU_TRANSFORM_PAIR ePair, VU_UINT32 uMo
 // The variant of that name, or null.
 VU_TRANSFORM_FN FindTransformVariant(const char* szName);
 
+// Fills the four vertices of a quad: the source rectangle's corners (first and last column
+// and row) and the destination points, top-left, top-right, bottom-right, bottom-left, all
+// 16.16 and chained in array order. Returns the index of the top vertex, the first with the
+// smallest row. Every coordinate must lie within -32768 to 32767.
+int BuildTransformVertices(const VU_RECT_REL& srcRect, const VU_POINT points[4], __VU_2D_TRANSFORM_VERTEX vertices[4]);
+
 // The frame of every transform dispatcher, called on the destination with its effective
 // clip rectangle: refuses what the walk cannot draw safely, builds the quad's vertices,
 // finds the top vertex, decodes the mode (an unknown one is logged under szTag), runs the

@@ -339,6 +339,32 @@ VU_TRANSFORM_FN VuBlit::FindTransformVariant(const char* szName)
     return nullptr;
 }
 
+int VuBlit::BuildTransformVertices(const VU_RECT_REL& srcRect, const VU_POINT points[4],
+                                   __VU_2D_TRANSFORM_VERTEX vertices[4])
+{
+    // The corners of the source rectangle, first and last columns and rows inclusive, in the
+    // order top-left, top-right, bottom-right, bottom-left.
+    const VU_INT32 u[4] = {srcRect.x, srcRect.x + srcRect.width - 1, srcRect.x + srcRect.width - 1, srcRect.x};
+    const VU_INT32 v[4] = {srcRect.y, srcRect.y, srcRect.y + srcRect.height - 1, srcRect.y + srcRect.height - 1};
+    for (int i = 0; i < 4; ++i)
+    {
+        vertices[i].u = u[i] * 65536;
+        vertices[i].v = v[i] * 65536;
+        vertices[i].x = points[i].x * 65536;
+        vertices[i].y = points[i].y * 65536;
+        vertices[i].pNext = i < 3 ? &vertices[i + 1] : nullptr;
+    }
+    // The top vertex: the first along the chain with the smallest row.
+    int nTop = 0;
+    int i = 0;
+    for (const __VU_2D_TRANSFORM_VERTEX* p = &vertices[0]; p; p = p->pNext, ++i)
+    {
+        if (p->y < vertices[nTop].y)
+            nTop = i;
+    }
+    return nTop;
+}
+
 void VuBlit::RunTransformPair(VU_TRANSFORM_PAIR ePair, const char* szTag, CVUBitmapPriv& dest, const VU_RECT& clip,
                               CVUBitmapPriv* pSrcImage, VU_UINT32 uBlitMode, const VU_RECT_REL* pSrcRect,
                               const VU_POINT* pP1, const VU_POINT* pP2, const VU_POINT* pP3, const VU_POINT* pP4)
@@ -364,37 +390,20 @@ void VuBlit::RunTransformPair(VU_TRANSFORM_PAIR ePair, const char* szTag, CVUBit
         VU_BITMAP_LOG(szTag, VU_BITMAP_ERROR, "Transform blit source rectangle outside the source.");
         return;
     }
-    const VU_POINT* const points[4] = {pP1, pP2, pP3, pP4};
+    const VU_POINT points[4] = {*pP1, *pP2, *pP3, *pP4};
     bool bInRange = InFixedRange(static_cast<VU_INT64>(s.x) + s.width - 1) &&
                     InFixedRange(static_cast<VU_INT64>(s.y) + s.height - 1);
-    for (const VU_POINT* p : points)
-        bInRange = bInRange && InFixedRange(p->x) && InFixedRange(p->y);
+    for (const VU_POINT& p : points)
+        bInRange = bInRange && InFixedRange(p.x) && InFixedRange(p.y);
     if (!bInRange)
     {
         VU_BITMAP_LOG(szTag, VU_BITMAP_ERROR, "Transform blit coordinates outside the 16.16 range.");
         return;
     }
 
-    // The corners of the source rectangle, first and last columns and rows inclusive, in the
-    // order top-left, top-right, bottom-right, bottom-left.
-    const VU_INT32 u0 = s.x * 65536;
-    const VU_INT32 u1 = (s.x + s.width - 1) * 65536;
-    const VU_INT32 v0 = s.y * 65536;
-    const VU_INT32 v1 = (s.y + s.height - 1) * 65536;
-    __VU_2D_TRANSFORM_VERTEX vertices[4] = {
-        {u0, v0, pP1->x * 65536, pP1->y * 65536, &vertices[1]},
-        {u1, v0, pP2->x * 65536, pP2->y * 65536, &vertices[2]},
-        {u1, v1, pP3->x * 65536, pP3->y * 65536, &vertices[3]},
-        {u0, v1, pP4->x * 65536, pP4->y * 65536, nullptr}};
-    // The top vertex: the first with the smallest row; the chain's end is the last vertex.
-    __VU_2D_TRANSFORM_VERTEX* pTop = &vertices[0];
-    __VU_2D_TRANSFORM_VERTEX* pLast = &vertices[0];
-    for (__VU_2D_TRANSFORM_VERTEX* p = &vertices[0]; p; p = p->pNext)
-    {
-        if (p->y < pTop->y)
-            pTop = p;
-        pLast = p;
-    }
+    __VU_2D_TRANSFORM_VERTEX vertices[4];
+    __VU_2D_TRANSFORM_VERTEX* const pTop = &vertices[BuildTransformVertices(s, points, vertices)];
+    __VU_2D_TRANSFORM_VERTEX* const pLast = &vertices[3];
 
     if (decision.pfnVariant)
         decision.pfnVariant(dest.GetBuffer(), pSrcImage->GetBuffer(), dest.GetXMov(), dest.GetYMov(), s.width,
