@@ -1,5 +1,5 @@
 // The transform blitters against the plain reference of TransformReference.h: the whole
-// decision table of every 16-bit pair without pixels, then every accepted mode (and some
+// decision table of every pair without pixels, then every accepted mode (and some
 // unknown ones) of each pair on random bitmaps and many quad shapes, bit for bit, with the
 // pixels outside the clip rectangle and the source checked after every blit.
 
@@ -17,7 +17,8 @@ namespace
 {
 using BlitRef::Pair;
 
-const Pair PAIRS_16[] = {BlitRef::P1616, BlitRef::P16A16, BlitRef::P1616A, BlitRef::P16A16A};
+const Pair PAIRS[] = {BlitRef::P1616, BlitRef::P16A16, BlitRef::P1616A, BlitRef::P16A16A,
+                      BlitRef::P2424, BlitRef::P24A24, BlitRef::P2424A, BlitRef::P3232};
 
 VuBlit::VU_TRANSFORM_PAIR EnginePair(Pair ePair)
 {
@@ -31,7 +32,7 @@ TEST(TransformDecode, EveryModeOfEveryPairChoosesTheTabledVariantAndLogicPass)
         modes.push_back(m);
     for (uint32_t m : {0x400u, 0x800u, 0x80000000u, 0xFFFFFFFFu})
         modes.push_back(m);
-    for (Pair ePair : PAIRS_16)
+    for (Pair ePair : PAIRS)
     {
         int nAccepted = 0;
         for (uint32_t m : modes)
@@ -67,13 +68,13 @@ TEST(TransformDecode, EveryModeOfEveryPairChoosesTheTabledVariantAndLogicPass)
     }
 }
 
-TEST(TransformDecode, EveryVariantOfTheSixteenBitPairsExists)
+TEST(TransformDecode, EveryVariantOfEveryPairExists)
 {
     const char* kinds[] = {"", "Trans", "Blend", "TransBlend", "GlobalAlpha", "TransGlobalAlpha",
                            "BlendGlobalAlpha", "TransBlendGlobalAlpha", "Alpha", "TransAlpha", "BlendAlpha",
                            "TransBlendAlpha"};
     int count = 0;
-    for (Pair ePair : PAIRS_16)
+    for (Pair ePair : PAIRS)
         for (const char* form : {"Copy", "Filter"})
             for (const char* kind : kinds)
             {
@@ -83,7 +84,7 @@ TEST(TransformDecode, EveryVariantOfTheSixteenBitPairsExists)
             }
     EXPECT_NE(nullptr, VuBlit::FindTransformVariant("TransformCopy_32_32"));
     EXPECT_NE(nullptr, VuBlit::FindTransformVariant("TransformTransCopy_32_32"));
-    EXPECT_EQ(78, count); // and the two whole-word copies: 80
+    EXPECT_EQ(80 + 78, count); // the two whole-word copies counted under 32 onto 32
     EXPECT_EQ(nullptr, VuBlit::FindTransformVariant("TransformCopy_16A_16A"));
     EXPECT_EQ(nullptr, VuBlit::FindTransformVariant("TransformAlphaCopy_16_16"));
     EXPECT_EQ(nullptr, VuBlit::FindTransformVariant(nullptr));
@@ -133,7 +134,7 @@ const uint32_t GLOBAL_ALPHAS[] = {0u, 1u, 127u, 128u, 254u, 255u, 201u};
 uint32_t RandomSourcePixel(Pair ePair, TestRandom& random)
 {
     const BlitRef::PairInfo& info = BlitRef::Info(ePair);
-    uint32_t v = random.Next() & (info.nSrcBytes == 2 ? 0xFFFFu : 0xFFFFFFFFu);
+    uint32_t v = random.Next() & (info.nSrcBytes == 2 ? 0xFFFFu : info.nSrcBytes == 3 ? 0xFFFFFFu : 0xFFFFFFFFu);
     if (info.bSrcAlpha)
     {
         const uint32_t which = random.Next() % 4;
@@ -160,8 +161,20 @@ void Dispatch(Pair ePair, CVUBitmapPriv& dest, CVUBitmapPriv& src, uint32_t uMod
     case BlitRef::P1616A:
         dest.InternalTransformBlit1616A(&src, uMode, pRect, &p[0], &p[1], &p[2], &p[3]);
         break;
-    default:
+    case BlitRef::P16A16A:
         dest.InternalTransformBlit16A16A(&src, uMode, pRect, &p[0], &p[1], &p[2], &p[3]);
+        break;
+    case BlitRef::P2424:
+        dest.InternalTransformBlit2424(&src, uMode, pRect, &p[0], &p[1], &p[2], &p[3]);
+        break;
+    case BlitRef::P24A24:
+        dest.InternalTransformBlit24A24(&src, uMode, pRect, &p[0], &p[1], &p[2], &p[3]);
+        break;
+    case BlitRef::P2424A:
+        dest.InternalTransformBlit2424A(&src, uMode, pRect, &p[0], &p[1], &p[2], &p[3]);
+        break;
+    default:
+        dest.InternalTransformBlit3232(&src, uMode, pRect, &p[0], &p[1], &p[2], &p[3]);
         break;
     }
 }
@@ -260,8 +273,9 @@ void RunPair(Pair ePair)
                 ++nChanged;
         }
     const std::string text = capture.Finish();
+    const bool bLower = ePair == BlitRef::P1616 || ePair == BlitRef::P16A16 || ePair == BlitRef::P1616A;
     const std::string line = std::string("CVUBitmapPriv::InternalTransformBlit") + info.szName + ": " +
-                             (ePair == BlitRef::P16A16A ? "Unknown" : "unknown") + " blit mode.";
+                             (bLower ? "unknown" : "Unknown") + " blit mode.";
     EXPECT_EQ(nUnknown, CountOf(text, line));
     EXPECT_EQ(6u * 7u, nUnknown);
     EXPECT_GT(nChanged, nBlit / 2);
@@ -285,6 +299,26 @@ TEST(TransformDifferential, Pair1616A)
 TEST(TransformDifferential, Pair16A16A)
 {
     RunPair(BlitRef::P16A16A);
+}
+
+TEST(TransformDifferential, Pair2424)
+{
+    RunPair(BlitRef::P2424);
+}
+
+TEST(TransformDifferential, Pair24A24)
+{
+    RunPair(BlitRef::P24A24);
+}
+
+TEST(TransformDifferential, Pair2424A)
+{
+    RunPair(BlitRef::P2424A);
+}
+
+TEST(TransformDifferential, Pair3232)
+{
+    RunPair(BlitRef::P3232);
 }
 
 } // namespace

@@ -31,7 +31,7 @@ inline std::string TransformVariantName(Pair ePair, uint32_t uMode, uint32_t uGl
     bool bTrans = (n & 4) != 0;
     bool bBlend = (n & 8) != 0;
     bool bGlobal = (n & 2) != 0;
-    const bool bAlpha = !bGlobal && (n & 1) && (ePair == P16A16 || ePair == P16A16A);
+    const bool bAlpha = !bGlobal && (n & 1) && Info(ePair).bSrcAlpha;
 
     // 16 onto 16 looks at the global alpha in modes 2, 3, 6, 7 (and their Filter forms)
     // without a logic field: 255 plain, 128 half blend, 0 nothing.
@@ -43,6 +43,18 @@ inline std::string TransformVariantName(Pair ePair, uint32_t uMode, uint32_t uGl
             bGlobal = false;
         else if (uGlobalAlpha == 128)
             bGlobal = false, bBlend = true;
+    }
+    // 32 onto 32 looks at it in modes 2 and 3 (and their Filter forms) only: 255 the alpha
+    // variant, 128 its half blend, 0 nothing.
+    if (ePair == P3232 && bGlobal && !bTrans && !bBlend && (uMode & 0xF0) == 0)
+    {
+        const std::string form = bFilter ? "Filter" : "Copy";
+        if (uGlobalAlpha == 0)
+            return "";
+        if (uGlobalAlpha == 255)
+            return "TransformAlpha" + form + tags;
+        if (uGlobalAlpha == 128)
+            return "TransformBlendAlpha" + form + tags;
     }
     std::string name = "Transform";
     if (bTrans)
@@ -93,7 +105,15 @@ struct TransformKind
     bool bFilter = false;
     bool bKeyOnT00 = false; // the key is compared with the top-left texel before filtering
     bool bSkipZero = false; // a weight of 0 leaves the pixel unwritten
+    bool bThreeByteKey = false; // bytes 0-2 of the key against the three bytes of a 24-bit pixel
 };
+
+inline bool TransformKeyed(const TransformKind& kind, uint32_t p, uint32_t uKey)
+{
+    if (kind.bThreeByteKey)
+        return ByteOf(p, 0) == ByteOf(uKey, 0) && ByteOf(p, 1) == ByteOf(uKey, 1) && ByteOf(p, 2) == ByteOf(uKey, 2);
+    return p == uKey;
+}
 
 inline TransformKind ParseTransformVariant(Pair ePair, const std::string& name)
 {
@@ -103,11 +123,20 @@ inline TransformKind ParseTransformVariant(Pair ePair, const std::string& name)
     k.bGlobal = name.find("GlobalAlpha") != std::string::npos;
     k.bAlpha = !k.bGlobal && name.find("Alpha") != std::string::npos;
     k.bFilter = name.find("Filter") != std::string::npos;
-    k.bKeyOnT00 = k.bTrans && k.bFilter && (k.bBlend || k.bAlpha);
+    const bool b16 = ePair == P1616 || ePair == P16A16 || ePair == P1616A || ePair == P16A16A;
+    if (b16)
+        k.bKeyOnT00 = k.bTrans && k.bFilter && (k.bBlend || k.bAlpha);
+    else if (ePair == P2424)
+        k.bKeyOnT00 = k.bTrans && k.bFilter;
+    else
+        k.bKeyOnT00 = k.bTrans && k.bFilter && name.compare(0, 21, "TransformTransFilter_") != 0;
+    k.bThreeByteKey = ePair == P2424 && name != "TransformTransBlendGlobalAlphaFilter_24_24";
     if (ePair == P16A16)
         k.bSkipZero = k.bAlpha || k.bGlobal;
-    if (ePair == P16A16A)
+    else if (ePair == P16A16A)
         k.bSkipZero = k.bAlpha || (k.bGlobal && (k.bTrans || k.bBlend));
+    else
+        k.bSkipZero = k.bAlpha;
     return k;
 }
 
@@ -149,10 +178,18 @@ inline uint32_t TransformOperate(Pair ePair, const TransformKind& kind, uint32_t
         return Make16A(Avg565(x & 0xFFFF, d & 0xFFFF), 0, ByteOf(x, 3) & ByteOf(d, 3));
     }
     case P16A16A:
-    default:
     {
         const uint32_t x = bWeighted ? Mix16A(s, d, w) : s;
         return kind.bBlend ? Avg16A(x, d) : x;
+    }
+    default:
+    {
+        // The 24- and 32-bit pairs compute as the scaled blitters do.
+        Kind k;
+        k.bBlend = kind.bBlend;
+        k.bAlpha = kind.bAlpha;
+        k.bGlobal = kind.bGlobal;
+        return Operate(ePair, k, s, d, g);
     }
     }
 }
@@ -304,13 +341,17 @@ inline void TransformVariant(Pair ePair, const std::string& name, const Transfor
     TransformWalkPixels(vertices, top, c.clip, [&](int64_t x, int64_t y, int64_t u, int64_t v) {
         const int64_t X = u >> 16, Y = v >> 16;
         const uint32_t t00 = src(X, Y);
-        if (kind.bTrans && kind.bKeyOnT00 && t00 == c.uKey)
+        if (kind.bTrans && kind.bKeyOnT00 && TransformKeyed(kind, t00, c.uKey))
             return;
         uint32_t s = t00;
         if (kind.bFilter && X - c.sx < c.sw - 2 && Y - c.sy < c.sh - 2)
+        {
             s = Sample(ePair, t00, src(X + 1, Y), src(X, Y + 1), src(X + 1, Y + 1), uint32_t(u & 0xFFFF),
                        uint32_t(v & 0xFFFF));
-        if (kind.bTrans && !kind.bKeyOnT00 && s == c.uKey)
+            if (ePair == P2424A)
+                s |= 0xFF000000u; // a mixed sample of a source without alpha is opaque
+        }
+        if (kind.bTrans && !kind.bKeyOnT00 && TransformKeyed(kind, s, c.uKey))
             return;
         if (kind.bSkipZero && TransformWeight(ePair, kind, s, c.uGlobalAlpha) == 0)
             return;

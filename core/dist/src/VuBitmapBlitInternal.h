@@ -761,6 +761,26 @@ struct TransformPair1616A
     }
 };
 
+// 24 onto 24 with the colour key compared whole: the packed pixel (bits 24-31 clear)
+// against all 32 bits of the key, so a key with any of bits 24-31 set never matches.
+struct Pair2424WholeKey : Pair2424
+{
+    static inline bool KeyMatch(VU_UINT32 s, VU_UINT32 uKey) { return s == uKey; }
+};
+
+// The 8-bit-channel bilinear sample of a source without alpha, marked opaque where it is
+// mixed: the mixed sample carries alpha 255, the unmixed top-left texel in the margins
+// keeps its zero alpha byte.
+struct Bilinear888Opaque
+{
+    static constexpr bool FILTER = true;
+    static inline VU_UINT32 Mix(VU_UINT32 p00, VU_UINT32 p10, VU_UINT32 p01, VU_UINT32 p11, VU_UINT32 fx,
+                                VU_UINT32 fy)
+    {
+        return 0xFF000000 | Bilinear888::Mix(p00, p10, p01, p11, fx, fy);
+    }
+};
+
 enum VU_TRANSFORM_PAIR
 {
     TRANSFORM_PAIR_1616,

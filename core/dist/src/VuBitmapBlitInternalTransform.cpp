@@ -193,6 +193,173 @@ const VU_TRANSFORM_FN TransformTransBlendAlphaFilter_16A_16A =
 const VU_TRANSFORM_FN TransformTransBlendGlobalAlphaFilter_16A_16A =
     &TransformWalk<Pair16A16A, Bilinear565, TKEY_T00, W_GLOBAL, true, true>;
 
+// 24 onto 24: the key as three bytes (bits 0-23), except where said
+const VU_TRANSFORM_FN TransformCopy_24_24 =
+    &TransformWalk<Pair2424, Nearest, TKEY_NONE, W_NONE, false, false>;
+const VU_TRANSFORM_FN TransformGlobalAlphaCopy_24_24 =
+    &TransformWalk<Pair2424, Nearest, TKEY_NONE, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformTransCopy_24_24 =
+    &TransformWalk<Pair2424, Nearest, TKEY_SAMPLE, W_NONE, false, false>;
+const VU_TRANSFORM_FN TransformTransGlobalAlphaCopy_24_24 =
+    &TransformWalk<Pair2424, Nearest, TKEY_SAMPLE, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformBlendCopy_24_24 =
+    &TransformWalk<Pair2424, Nearest, TKEY_NONE, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformBlendGlobalAlphaCopy_24_24 =
+    &TransformWalk<Pair2424, Nearest, TKEY_NONE, W_GLOBAL, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendCopy_24_24 =
+    &TransformWalk<Pair2424, Nearest, TKEY_SAMPLE, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendGlobalAlphaCopy_24_24 =
+    &TransformWalk<Pair2424, Nearest, TKEY_SAMPLE, W_GLOBAL, true, false>;
+const VU_TRANSFORM_FN TransformFilter_24_24 =
+    &TransformWalk<Pair2424, Bilinear888, TKEY_NONE, W_NONE, false, false>;
+const VU_TRANSFORM_FN TransformGlobalAlphaFilter_24_24 =
+    &TransformWalk<Pair2424, Bilinear888, TKEY_NONE, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformTransFilter_24_24 =
+    &TransformWalk<Pair2424, Bilinear888, TKEY_T00, W_NONE, false, false>;
+const VU_TRANSFORM_FN TransformTransGlobalAlphaFilter_24_24 =
+    &TransformWalk<Pair2424, Bilinear888, TKEY_T00, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformBlendFilter_24_24 =
+    &TransformWalk<Pair2424, Bilinear888, TKEY_NONE, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformBlendGlobalAlphaFilter_24_24 =
+    &TransformWalk<Pair2424, Bilinear888, TKEY_NONE, W_GLOBAL, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendFilter_24_24 =
+    &TransformWalk<Pair2424, Bilinear888, TKEY_T00, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendGlobalAlphaFilter_24_24 =
+    &TransformWalk<Pair2424WholeKey, Bilinear888, TKEY_T00, W_GLOBAL, true, false>;
+
+// 24A onto 24
+const VU_TRANSFORM_FN TransformCopy_24A_24 =
+    &TransformWalk<Pair24A24, Nearest, TKEY_NONE, W_NONE, false, false>;
+const VU_TRANSFORM_FN TransformAlphaCopy_24A_24 =
+    &TransformWalk<Pair24A24, Nearest, TKEY_NONE, W_ALPHA, false, true>;
+const VU_TRANSFORM_FN TransformGlobalAlphaCopy_24A_24 =
+    &TransformWalk<Pair24A24, Nearest, TKEY_NONE, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformTransCopy_24A_24 =
+    &TransformWalk<Pair24A24, Nearest, TKEY_SAMPLE, W_NONE, false, false>;
+const VU_TRANSFORM_FN TransformTransAlphaCopy_24A_24 =
+    &TransformWalk<Pair24A24, Nearest, TKEY_SAMPLE, W_ALPHA, false, true>;
+const VU_TRANSFORM_FN TransformTransGlobalAlphaCopy_24A_24 =
+    &TransformWalk<Pair24A24, Nearest, TKEY_SAMPLE, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformBlendCopy_24A_24 =
+    &TransformWalk<Pair24A24, Nearest, TKEY_NONE, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformBlendAlphaCopy_24A_24 =
+    &TransformWalk<Pair24A24, Nearest, TKEY_NONE, W_ALPHA, true, true>;
+const VU_TRANSFORM_FN TransformBlendGlobalAlphaCopy_24A_24 =
+    &TransformWalk<Pair24A24, Nearest, TKEY_NONE, W_GLOBAL, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendCopy_24A_24 =
+    &TransformWalk<Pair24A24, Nearest, TKEY_SAMPLE, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendAlphaCopy_24A_24 =
+    &TransformWalk<Pair24A24, Nearest, TKEY_SAMPLE, W_ALPHA, true, true>;
+const VU_TRANSFORM_FN TransformTransBlendGlobalAlphaCopy_24A_24 =
+    &TransformWalk<Pair24A24, Nearest, TKEY_SAMPLE, W_GLOBAL, true, false>;
+const VU_TRANSFORM_FN TransformFilter_24A_24 =
+    &TransformWalk<Pair24A24, Bilinear888, TKEY_NONE, W_NONE, false, false>;
+const VU_TRANSFORM_FN TransformAlphaFilter_24A_24 =
+    &TransformWalk<Pair24A24, Bilinear888, TKEY_NONE, W_ALPHA, false, true>;
+const VU_TRANSFORM_FN TransformGlobalAlphaFilter_24A_24 =
+    &TransformWalk<Pair24A24, Bilinear888, TKEY_NONE, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformTransFilter_24A_24 =
+    &TransformWalk<Pair24A24, Bilinear888, TKEY_SAMPLE, W_NONE, false, false>;
+const VU_TRANSFORM_FN TransformTransAlphaFilter_24A_24 =
+    &TransformWalk<Pair24A24, Bilinear888, TKEY_T00, W_ALPHA, false, true>;
+const VU_TRANSFORM_FN TransformTransGlobalAlphaFilter_24A_24 =
+    &TransformWalk<Pair24A24, Bilinear888, TKEY_T00, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformBlendFilter_24A_24 =
+    &TransformWalk<Pair24A24, Bilinear888, TKEY_NONE, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformBlendAlphaFilter_24A_24 =
+    &TransformWalk<Pair24A24, Bilinear888, TKEY_NONE, W_ALPHA, true, true>;
+const VU_TRANSFORM_FN TransformBlendGlobalAlphaFilter_24A_24 =
+    &TransformWalk<Pair24A24, Bilinear888, TKEY_NONE, W_GLOBAL, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendFilter_24A_24 =
+    &TransformWalk<Pair24A24, Bilinear888, TKEY_T00, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendAlphaFilter_24A_24 =
+    &TransformWalk<Pair24A24, Bilinear888, TKEY_T00, W_ALPHA, true, true>;
+const VU_TRANSFORM_FN TransformTransBlendGlobalAlphaFilter_24A_24 =
+    &TransformWalk<Pair24A24, Bilinear888, TKEY_T00, W_GLOBAL, true, false>;
+
+// The 24 onto 24A and 32 onto 32 arithmetic is the scaled blitters' own (ScaledPair2424A,
+// ScaledPair3232).
+
+// 24 onto 24A: the source opaque, the global-alpha composite with red weight 255
+const VU_TRANSFORM_FN TransformCopy_24_24A =
+    &TransformWalk<ScaledPair2424A, Nearest, TKEY_NONE, W_NONE, false, false>;
+const VU_TRANSFORM_FN TransformGlobalAlphaCopy_24_24A =
+    &TransformWalk<ScaledPair2424A, Nearest, TKEY_NONE, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformTransCopy_24_24A =
+    &TransformWalk<ScaledPair2424A, Nearest, TKEY_SAMPLE, W_NONE, false, false>;
+const VU_TRANSFORM_FN TransformTransGlobalAlphaCopy_24_24A =
+    &TransformWalk<ScaledPair2424A, Nearest, TKEY_SAMPLE, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformBlendCopy_24_24A =
+    &TransformWalk<ScaledPair2424A, Nearest, TKEY_NONE, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformBlendGlobalAlphaCopy_24_24A =
+    &TransformWalk<ScaledPair2424A, Nearest, TKEY_NONE, W_GLOBAL, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendCopy_24_24A =
+    &TransformWalk<ScaledPair2424A, Nearest, TKEY_SAMPLE, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendGlobalAlphaCopy_24_24A =
+    &TransformWalk<ScaledPair2424A, Nearest, TKEY_SAMPLE, W_GLOBAL, true, false>;
+const VU_TRANSFORM_FN TransformFilter_24_24A =
+    &TransformWalk<ScaledPair2424A, Bilinear888Opaque, TKEY_NONE, W_NONE, false, false>;
+const VU_TRANSFORM_FN TransformGlobalAlphaFilter_24_24A =
+    &TransformWalk<ScaledPair2424A, Bilinear888Opaque, TKEY_NONE, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformTransFilter_24_24A =
+    &TransformWalk<ScaledPair2424A, Bilinear888Opaque, TKEY_SAMPLE, W_NONE, false, false>;
+const VU_TRANSFORM_FN TransformTransGlobalAlphaFilter_24_24A =
+    &TransformWalk<ScaledPair2424A, Bilinear888Opaque, TKEY_T00, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformBlendFilter_24_24A =
+    &TransformWalk<ScaledPair2424A, Bilinear888Opaque, TKEY_NONE, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformBlendGlobalAlphaFilter_24_24A =
+    &TransformWalk<ScaledPair2424A, Bilinear888Opaque, TKEY_NONE, W_GLOBAL, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendFilter_24_24A =
+    &TransformWalk<ScaledPair2424A, Bilinear888Opaque, TKEY_T00, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendGlobalAlphaFilter_24_24A =
+    &TransformWalk<ScaledPair2424A, Bilinear888Opaque, TKEY_T00, W_GLOBAL, true, false>;
+
+// 32 onto 32 (and 24A with alpha onto 24A): composites with red weight 255
+const VU_TRANSFORM_FN TransformAlphaCopy_32_32 =
+    &TransformWalk<ScaledPair3232, Nearest, TKEY_NONE, W_ALPHA, false, true>;
+const VU_TRANSFORM_FN TransformGlobalAlphaCopy_32_32 =
+    &TransformWalk<ScaledPair3232, Nearest, TKEY_NONE, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformTransAlphaCopy_32_32 =
+    &TransformWalk<ScaledPair3232, Nearest, TKEY_SAMPLE, W_ALPHA, false, true>;
+const VU_TRANSFORM_FN TransformTransGlobalAlphaCopy_32_32 =
+    &TransformWalk<ScaledPair3232, Nearest, TKEY_SAMPLE, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformBlendCopy_32_32 =
+    &TransformWalk<ScaledPair3232, Nearest, TKEY_NONE, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformBlendAlphaCopy_32_32 =
+    &TransformWalk<ScaledPair3232, Nearest, TKEY_NONE, W_ALPHA, true, true>;
+const VU_TRANSFORM_FN TransformBlendGlobalAlphaCopy_32_32 =
+    &TransformWalk<ScaledPair3232, Nearest, TKEY_NONE, W_GLOBAL, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendCopy_32_32 =
+    &TransformWalk<ScaledPair3232, Nearest, TKEY_SAMPLE, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendAlphaCopy_32_32 =
+    &TransformWalk<ScaledPair3232, Nearest, TKEY_SAMPLE, W_ALPHA, true, true>;
+const VU_TRANSFORM_FN TransformTransBlendGlobalAlphaCopy_32_32 =
+    &TransformWalk<ScaledPair3232, Nearest, TKEY_SAMPLE, W_GLOBAL, true, false>;
+const VU_TRANSFORM_FN TransformFilter_32_32 =
+    &TransformWalk<ScaledPair3232, Bilinear888, TKEY_NONE, W_NONE, false, false>;
+const VU_TRANSFORM_FN TransformAlphaFilter_32_32 =
+    &TransformWalk<ScaledPair3232, Bilinear888, TKEY_NONE, W_ALPHA, false, true>;
+const VU_TRANSFORM_FN TransformGlobalAlphaFilter_32_32 =
+    &TransformWalk<ScaledPair3232, Bilinear888, TKEY_NONE, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformTransFilter_32_32 =
+    &TransformWalk<ScaledPair3232, Bilinear888, TKEY_SAMPLE, W_NONE, false, false>;
+const VU_TRANSFORM_FN TransformTransAlphaFilter_32_32 =
+    &TransformWalk<ScaledPair3232, Bilinear888, TKEY_T00, W_ALPHA, false, true>;
+const VU_TRANSFORM_FN TransformTransGlobalAlphaFilter_32_32 =
+    &TransformWalk<ScaledPair3232, Bilinear888, TKEY_T00, W_GLOBAL, false, false>;
+const VU_TRANSFORM_FN TransformBlendFilter_32_32 =
+    &TransformWalk<ScaledPair3232, Bilinear888, TKEY_NONE, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformBlendAlphaFilter_32_32 =
+    &TransformWalk<ScaledPair3232, Bilinear888, TKEY_NONE, W_ALPHA, true, true>;
+const VU_TRANSFORM_FN TransformBlendGlobalAlphaFilter_32_32 =
+    &TransformWalk<ScaledPair3232, Bilinear888, TKEY_NONE, W_GLOBAL, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendFilter_32_32 =
+    &TransformWalk<ScaledPair3232, Bilinear888, TKEY_T00, W_NONE, true, false>;
+const VU_TRANSFORM_FN TransformTransBlendAlphaFilter_32_32 =
+    &TransformWalk<ScaledPair3232, Bilinear888, TKEY_T00, W_ALPHA, true, true>;
+const VU_TRANSFORM_FN TransformTransBlendGlobalAlphaFilter_32_32 =
+    &TransformWalk<ScaledPair3232, Bilinear888, TKEY_T00, W_GLOBAL, true, false>;
+
 // ---- pair tables -------------------------------------------------------------------------
 
 struct VU_TRANSFORM_ENTRY
@@ -261,9 +428,27 @@ const VU_TRANSFORM_TABLE TRANSFORM_16A16A = {
     VU_TRANSFORM_ALPHA_ROW(Filter, _16A_16A, VU_TV(TransformFilter_16A_16A), VU_TV(TransformTransFilter_16A_16A)),
     0, LOGIC_32, false, "Unknown blit mode."};
 
-// By VU_TRANSFORM_PAIR; the pairs without a table yet draw nothing.
+const VU_TRANSFORM_TABLE TRANSFORM_2424 = {VU_TRANSFORM_ROW(Copy, _24_24), VU_TRANSFORM_ROW(Filter, _24_24), 0,
+                                           LOGIC_24, false, "Unknown blit mode."};
+
+const VU_TRANSFORM_TABLE TRANSFORM_24A24 = {
+    VU_TRANSFORM_ALPHA_ROW(Copy, _24A_24, VU_TV(TransformCopy_24A_24), VU_TV(TransformTransCopy_24A_24)),
+    VU_TRANSFORM_ALPHA_ROW(Filter, _24A_24, VU_TV(TransformFilter_24A_24), VU_TV(TransformTransFilter_24A_24)),
+    0, LOGIC_24, false, "Unknown blit mode."};
+
+const VU_TRANSFORM_TABLE TRANSFORM_2424A = {VU_TRANSFORM_ROW(Copy, _24_24A), VU_TRANSFORM_ROW(Filter, _24_24A), 0,
+                                            LOGIC_32, false, "Unknown blit mode."};
+
+// 32 onto 32 looks at the global alpha in modes 2 and 3 (and their Filter forms) only.
+const VU_TRANSFORM_TABLE TRANSFORM_3232 = {
+    VU_TRANSFORM_ALPHA_ROW(Copy, _32_32, VU_TV(TransformCopy_32_32), VU_TV(TransformTransCopy_32_32)),
+    VU_TRANSFORM_ALPHA_ROW(Filter, _32_32, VU_TV(TransformFilter_32_32), VU_TV(TransformTransFilter_32_32)),
+    0x000C, LOGIC_32, false, "Unknown blit mode."};
+
+// By VU_TRANSFORM_PAIR.
 const VU_TRANSFORM_TABLE* const TRANSFORM_TABLES[TRANSFORM_PAIR_COUNT] = {
-    &TRANSFORM_1616, &TRANSFORM_16A16, &TRANSFORM_1616A, &TRANSFORM_16A16A, nullptr, nullptr, nullptr, nullptr};
+    &TRANSFORM_1616,  &TRANSFORM_16A16, &TRANSFORM_1616A, &TRANSFORM_16A16A,
+    &TRANSFORM_2424, &TRANSFORM_24A24, &TRANSFORM_2424A, &TRANSFORM_3232};
 
 // The corners of the quad and of the source rectangle must fit 16.16 fixed point.
 const VU_INT64 FIXED_MIN = -32768;
@@ -282,7 +467,7 @@ VU_TRANSFORM_DECISION VuBlit::DecodeTransformMode(VU_TRANSFORM_PAIR ePair, VU_UI
     VU_TRANSFORM_DECISION r = {false, nullptr, nullptr, false, false, -1, false, 0};
     const VU_UINT32 uFiltered = uMode & VU_BLIT_MODE_FILTER;
     const VU_UINT32 uRest = uMode & ~static_cast<VU_UINT32>(VU_BLIT_MODE_FILTER);
-    if (static_cast<unsigned>(ePair) >= TRANSFORM_PAIR_COUNT || !TRANSFORM_TABLES[ePair] || !IsValidMode(uRest))
+    if (static_cast<unsigned>(ePair) >= TRANSFORM_PAIR_COUNT || !IsValidMode(uRest))
         return r;
     r.bKnown = true;
 
@@ -326,8 +511,6 @@ VU_TRANSFORM_FN VuBlit::FindTransformVariant(const char* szName)
         return nullptr;
     for (const VU_TRANSFORM_TABLE* pTable : TRANSFORM_TABLES)
     {
-        if (!pTable)
-            continue;
         for (int i = 0; i < 16; ++i)
         {
             if (strcmp(pTable->copy[i].szName, szName) == 0)
@@ -376,7 +559,7 @@ void VuBlit::RunTransformPair(VU_TRANSFORM_PAIR ePair, const char* szTag, CVUBit
         DecodeTransformMode(ePair, uBlitMode, params.uGlobalAlpha, params.uLogicValue);
     if (!decision.bKnown)
     {
-        if (static_cast<unsigned>(ePair) < TRANSFORM_PAIR_COUNT && TRANSFORM_TABLES[ePair])
+        if (static_cast<unsigned>(ePair) < TRANSFORM_PAIR_COUNT)
             VU_BITMAP_LOG(szTag, VU_BITMAP_ERROR, "%s", TRANSFORM_TABLES[ePair]->szUnknownMode);
         return;
     }
