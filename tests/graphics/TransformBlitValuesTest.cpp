@@ -310,20 +310,27 @@ TEST(TransformPixels, HalfAndGlobalAlphaBlends)
 
 // One pixel of a variant: a 4 x 4 source of one texel value drawn 1:1 onto a 4 x 4
 // destination holding d; returns destination pixel (1, 1).
-uint32_t OnePixel(const char* szName, int nSrcDepth, bool bSrcAlpha, bool bDestAlpha, uint32_t texel, uint32_t d,
-                  VU_UINT32 uKey = 0, VU_UINT8 g = 0)
+uint32_t OnePixelOf(const char* szName, int nSrcDepth, bool bSrcAlpha, int nDestDepth, bool bDestAlpha, uint32_t texel,
+                    uint32_t d, VU_UINT32 uKey = 0, VU_UINT8 g = 0)
 {
     CVUBitmapPriv src, dest;
     EXPECT_TRUE(src.Create(4, 4, nSrcDepth, bSrcAlpha));
-    EXPECT_TRUE(dest.Create(4, 4, 16, bDestAlpha));
+    EXPECT_TRUE(dest.Create(4, 4, nDestDepth, bDestAlpha));
     FillWith(src, texel);
     FillWith(dest, d);
+    // Texel (c, r) lands on pixel (c, r): every fraction is 0.
     __VU_2D_TRANSFORM_VERTEX v[4] = {{0, 0, 0, 0, nullptr},
-                                     {3 * 65536, 0, 4 * 65536, 0, nullptr},
-                                     {3 * 65536, 3 * 65536, 4 * 65536, 4 * 65536, nullptr},
-                                     {0, 3 * 65536, 0, 4 * 65536, nullptr}};
+                                     {3 * 65536, 0, 3 * 65536, 0, nullptr},
+                                     {3 * 65536, 3 * 65536, 3 * 65536, 3 * 65536, nullptr},
+                                     {0, 3 * 65536, 0, 3 * 65536, nullptr}};
     RunVariant(szName, dest, src, v, 4, 4, uKey, g);
-    return RawPixel(dest, 1, 1);
+    return RawPixel(dest, 1, 1) & (dest.GetXPitch() == 3 ? 0xFFFFFFu : 0xFFFFFFFFu);
+}
+
+uint32_t OnePixel(const char* szName, int nSrcDepth, bool bSrcAlpha, bool bDestAlpha, uint32_t texel, uint32_t d,
+                  VU_UINT32 uKey = 0, VU_UINT8 g = 0)
+{
+    return OnePixelOf(szName, nSrcDepth, bSrcAlpha, 16, bDestAlpha, texel, d, uKey, g);
 }
 
 uint32_t A16(uint32_t alpha, uint32_t mid, uint32_t colour)
@@ -694,6 +701,339 @@ TEST(TransformFaults, QuadsBeyondTheBitmapAndAnOversizedClipWriteOnlyInside)
     VU_POINT q[4] = {{5, -30}, {40, 5}, {5, 40}, {-30, 5}};
     dest.bitmap.InternalTransformBlit1616(&src, 0x20A, &rect, &q[0], &q[1], &q[2], &q[3]);
     EXPECT_TRUE(dest.GuardsIntact());
+}
+
+// ---- 24- and 32-bit pairs --------------------------------------------------------------------------
+
+uint32_t Bytes3(uint32_t b0, uint32_t b1, uint32_t b2)
+{
+    return b0 | (b1 << 8) | (b2 << 16);
+}
+
+TEST(TransformPixels, TwentyFourOntoTwentyFour)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t texel, d;
+        VU_UINT8 g;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"TransformGlobalAlphaCopy_24_24", 0xFFFFFF, 0x123456, 0, 0x123456},
+        {"TransformBlendGlobalAlphaCopy_24_24", 0xFFFFFF, 0x123456, 0, 0x123456},
+        {"TransformGlobalAlphaCopy_24_24", 0xFFFFFF, 0, 255, 0xFEFEFE},
+        {"TransformBlendGlobalAlphaCopy_24_24", 0xFFFFFF, 0, 255, 0x7F7F7F},
+        {"TransformBlendCopy_24_24", 0xFF0001, Bytes3(2, 0, 0), 0, Bytes3(1, 0, 0x7F)},
+        {"TransformCopy_24_24", Bytes3(1, 2, 3), 0x999999, 0, Bytes3(1, 2, 3)},
+        {"TransformFilter_24_24", Bytes3(1, 2, 3), 0x999999, 0, Bytes3(1, 2, 3)},
+        {"TransformGlobalAlphaCopy_24_24", Bytes3(1, 2, 3), 0, 255, Bytes3(0, 1, 2)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, OnePixelOf(c.name, 24, false, 24, false, c.texel, c.d, 0, c.g)) << c.name;
+
+    // The three-byte key: all three bytes equal skips, two draw; bits 24-31 play no part,
+    // except in the one member that compares the key whole.
+    const uint32_t texel = Bytes3(0x11, 0x22, 0x33);
+    EXPECT_EQ(5u, OnePixelOf("TransformTransCopy_24_24", 24, false, 24, false, texel, 5, 0xAB000000 | texel));
+    EXPECT_EQ(texel, OnePixelOf("TransformTransCopy_24_24", 24, false, 24, false, texel, 5, texel ^ 0x010000));
+    EXPECT_EQ(5u, OnePixelOf("TransformTransBlendGlobalAlphaFilter_24_24", 24, false, 24, false, texel, 5, texel, 255));
+    EXPECT_NE(5u, OnePixelOf("TransformTransBlendGlobalAlphaFilter_24_24", 24, false, 24, false, texel, 5,
+                             0x01000000 | texel, 255));
+}
+
+TEST(TransformPixels, TwentyFourAlphaOntoTwentyFourKeepsTheChannelOrder)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t texel, d;
+        VU_UINT8 g;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"TransformCopy_24A_24", 0x80112233, 0xABCDEF, 0, Bytes3(0x33, 0x22, 0x11)},
+        {"TransformAlphaCopy_24A_24", 0xFF112233, 0, 0, Bytes3(0x32, 0x21, 0x10)},
+        {"TransformAlphaCopy_24A_24", 0xFF112233, 0xFFFFFF, 0, Bytes3(0x33, 0x22, 0x11)},
+        {"TransformAlphaCopy_24A_24", 0xFF000000, 0xFFFFFF, 0, 0},
+        {"TransformAlphaCopy_24A_24", 0x01FFFFFF, 0, 0, 0},
+        {"TransformAlphaCopy_24A_24", 0x80FF0000, Bytes3(0x10, 0x20, 0x30), 0, Bytes3(8, 16, 151)},
+        {"TransformAlphaCopy_24A_24", 0x00FFFFFF, 0x123456, 0, 0x123456},
+        {"TransformGlobalAlphaCopy_24A_24", 0xFF112233, 0, 128, Bytes3(0x19, 0x10, 0x08)},
+        {"TransformGlobalAlphaCopy_24A_24", 0xFF112233, 0x123456, 0, 0x123456},
+        {"TransformGlobalAlphaCopy_24A_24", 0x00112233, 0x123456, 255, 0x123456},
+        {"TransformBlendCopy_24A_24", 0x00FF0002, Bytes3(1, 0, 0), 0, Bytes3(1, 0, 0x7F)},
+        {"TransformBlendAlphaCopy_24A_24", 0xFFFFFFFF, 0, 0, 0x7F7F7F},
+        {"TransformBlendAlphaCopy_24A_24", 0x00FFFFFF, 0x123456, 0, 0x123456},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, OnePixelOf(c.name, 32, true, 24, false, c.texel, c.d, 0, c.g)) << c.name;
+    // The key compares all 32 bits.
+    EXPECT_EQ(0x112233u, OnePixelOf("TransformTransCopy_24A_24", 32, true, 24, false, 0x80112233, 5, 0xFF112233));
+    EXPECT_EQ(5u, OnePixelOf("TransformTransCopy_24A_24", 32, true, 24, false, 0x80112233, 5, 0x80112233));
+}
+
+TEST(TransformPixels, TwentyFourOntoTwentyFourAlphaIsOpaque)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t texel, d;
+        VU_UINT8 g;
+        uint32_t expected;
+    };
+    const uint32_t texel = Bytes3(0x11, 0x22, 0x33);
+    const Case cases[] = {
+        {"TransformCopy_24_24A", texel, 0x12345678, 0, 0xFF332211},
+        {"TransformTransCopy_24_24A", texel, 0x12345678, 0, 0xFF332211},
+        {"TransformFilter_24_24A", texel, 0x12345678, 0, 0xFF332211},
+        {"TransformBlendCopy_24_24A", 0xFF00FF, 0xFFFFFFFF, 0, 0xFFFF7FFF},
+        {"TransformGlobalAlphaCopy_24_24A", 0xFFFFFF, 0, 255, 0xFFFFFFFE},
+        {"TransformGlobalAlphaCopy_24_24A", Bytes3(200, 200, 200), 0xFF646464, 0, 0xFF2C2C2B},
+        {"TransformBlendGlobalAlphaCopy_24_24A", 0xFFFFFF, 0xFFFFFFFF, 128, 0xFFBEBEBE},
+        {"TransformGlobalAlphaCopy_24_24A", 0xFFFFFF, 0xFFFFFFFF, 128, 0xFF7E7E7D},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, OnePixelOf(c.name, 24, false, 24, true, c.texel, c.d, 0, c.g)) << c.name;
+    // A key with bits 24-31 set never matches the copies; a keyed pixel keeps its word.
+    EXPECT_EQ(0xFF332211u, OnePixelOf("TransformTransCopy_24_24A", 24, false, 24, true, texel, 7, 0xFF000000 | texel));
+    EXPECT_EQ(7u, OnePixelOf("TransformTransCopy_24_24A", 24, false, 24, true, texel, 7, texel));
+}
+
+TEST(TransformPixels, ThirtyTwoOntoThirtyTwo)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t texel, d;
+        VU_UINT8 g;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"TransformAlphaCopy_32_32", 0x00FFFFFF, 0x12345678, 0, 0x12345678},
+        {"TransformBlendAlphaCopy_32_32", 0x00FFFFFF, 0x12345678, 0, 0x12345678},
+        {"TransformAlphaCopy_32_32", 0x80404040, 0xFF000000, 0, 0xFF40403F},
+        {"TransformBlendAlphaCopy_32_32", 0x80404040, 0xFF000000, 0, 0xFF20201F},
+        {"TransformAlphaCopy_32_32", 0xFFFFFFFF, 0, 0, 0xFFFFFFFE},
+        {"TransformBlendCopy_32_32", 0xFFFFFFFF, 0, 0, 0x7F7F7F7F},
+        {"TransformGlobalAlphaCopy_32_32", 0xFFFFFFFF, 0, 255, 0xFEFFFFFE},
+        {"TransformGlobalAlphaCopy_32_32", 0xFFFFFFFF, 0, 0, 0x00FFFFFE},
+        {"TransformGlobalAlphaCopy_32_32", 0x80808080, 0xFFFFFFFF, 128, 0xFF3F3F3E},
+        {"TransformCopy_32_32", 0x12345678, 0, 0, 0x12345678},
+        {"TransformFilter_32_32", 0x12345678, 0, 0, 0x12345678},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, OnePixelOf(c.name, 32, true, 32, true, c.texel, c.d, 0, c.g)) << c.name;
+    EXPECT_EQ(0x80112233u, OnePixelOf("TransformTransCopy_32_32", 32, true, 32, true, 0x80112233, 5, 0xFF112233));
+}
+
+// A row of ten pixels at source positions with fraction one half through a 32-bit Filter
+// variant, over source columns alternating 0x00FF00FF and 0xFF00FF00 (alpha 0x80 and 0x40):
+// the mix gives 0x7F in every channel and T00's alpha.
+TEST(TransformBilinear, EightBitChannelsAndTheMarginFromTheRectangle)
+{
+    EXPECT_EQ(11u, Bilinear888::Mix(10, 13, 0, 0, 0x8000, 0) & 0xFF);
+    EXPECT_EQ(254u, Bilinear888::Mix(255, 255, 255, 255, 0x1234, 0x8000) & 0xFF);
+    EXPECT_EQ(0x80123456u, Bilinear888::Mix(0x80123456, 0xFFFFFF, 0x777777, 0, 0, 0));
+    for (int sx : {0, 100})
+    {
+        CVUBitmapPriv src, dest;
+        ASSERT_TRUE(src.Create(120, 4, 32, true));
+        ASSERT_TRUE(dest.Create(12, 2, 32, true));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 120; ++x)
+                SetRawPixel(src, x, y, (x % 2) ? 0x40FF00FFu : 0x8000FF00u);
+        FillWith(dest, 0);
+        const VU_INT32 u0 = sx * 65536 + 0x8000;
+        __VU_2D_TRANSFORM_VERTEX v[4] = {{u0, 0, 0, 0, nullptr},
+                                         {u0 + 10 * 65536, 0, 10 * 65536, 0, nullptr},
+                                         {u0 + 10 * 65536, 0, 10 * 65536, 0x10000, nullptr},
+                                         {u0, 0, 0, 0x10000, nullptr}};
+        RunVariant("TransformFilter_32_32", dest, src, v, 10, 4);
+        for (int i = 0; i < 10; ++i)
+        {
+            const uint32_t t00 = ((sx + i) % 2) ? 0x40FF00FFu : 0x8000FF00u;
+            EXPECT_EQ(i <= 7 ? ((t00 & 0xFF000000) | 0x7F7F7F) : t00, RawPixel(dest, i, 0)) << sx + i;
+        }
+        // In the last two rows of the rectangle nothing is mixed, not even horizontally.
+        FillWith(dest, 0);
+        RunVariant("TransformFilter_32_32", dest, src, v, 10, 2);
+        EXPECT_EQ(sx % 2 ? 0x40FF00FFu : 0x8000FF00u, RawPixel(dest, 0, 0));
+    }
+}
+
+TEST(TransformWalk, SpanEndsAndClippedStart)
+{
+    Fixture16A f(10, 16);
+    // A row from 0.9 to 2.1: w is 1, columns 0 and 1, the second at the right end's u.
+    __VU_2D_TRANSFORM_VERTEX v[4] = {{0, 0, 0xE666, 0, nullptr},
+                                     {5 * 65536, 0, 0x21999, 0, nullptr},
+                                     {5 * 65536, 0, 0x21999, 0x10000, nullptr},
+                                     {0, 0, 0xE666, 0x10000, nullptr}};
+    RunVariant("TransformCopy_32_32", f.dest, f.src, v, 10, 10);
+    EXPECT_EQ(0xFF000000u, RawPixel(f.dest, 0, 0));
+    EXPECT_EQ(0xFF000005u, RawPixel(f.dest, 1, 0));
+    EXPECT_EQ(UNTOUCHED, RawPixel(f.dest, 2, 0));
+    // From 5.0 to 5.99 nothing.
+    Fixture16A g(10, 16);
+    __VU_2D_TRANSFORM_VERTEX thin[4] = {{0, 0, 5 * 65536, 0, nullptr},
+                                        {0, 0, 0x5FD70, 0, nullptr},
+                                        {0, 0, 0x5FD70, 0x10000, nullptr},
+                                        {0, 0, 5 * 65536, 0x10000, nullptr}};
+    RunVariant("TransformCopy_32_32", g.dest, g.src, thin, 10, 10);
+    EXPECT_EQ(std::string::npos, Coverage(g.dest).find('#'));
+    // A span from column 5 clipped at 8 starts at the left u plus three steps.
+    Fixture16A h(10, 16);
+    h.dest.SetClipRect(Rect(8, 0, 16, 16));
+    VU_RECT_REL rect(0, 0, 10, 10);
+    __VU_2D_TRANSFORM_VERTEX span[4] = {{0, 0, 5 * 65536, 0, nullptr},
+                                        {9 * 65536, 0, 14 * 65536, 0, nullptr},
+                                        {9 * 65536, 0, 14 * 65536, 0x10000, nullptr},
+                                        {0, 0, 5 * 65536, 0x10000, nullptr}};
+    const VU_TRANSFORM_FN pfn = FindTransformVariant("TransformCopy_32_32");
+    for (int i = 0; i < 4; ++i)
+        span[i].pNext = i < 3 ? &span[i + 1] : nullptr;
+    const VU_RECT clip = Rect(8, 0, 16, 16);
+    pfn(h.dest.GetBuffer(), h.src.GetBuffer(), 1, 16, 10, 10, 1, 10, &clip, &span[0], &span[3], &span[0], &span[0],
+        0, 0);
+    EXPECT_EQ(UNTOUCHED, RawPixel(h.dest, 7, 0));
+    EXPECT_EQ(0xFF000003u, RawPixel(h.dest, 8, 0)); // ku = 9 / 9 columns: one texel per pixel
+    (void)rect;
+}
+
+TEST(TransformDispatch, WideModeTableExamples)
+{
+    struct Case
+    {
+        VU_TRANSFORM_PAIR pair;
+        VU_UINT32 mode;
+        VU_UINT8 g;
+        VU_UINT32 v;
+        const char* variant;
+        int op;
+        VU_UINT32 value;
+    };
+    const Case cases[] = {
+        {TRANSFORM_PAIR_2424, 0x001, 0, 0, "TransformCopy_24_24", -1, 0},
+        {TRANSFORM_PAIR_24A24, 0x001, 0, 0, "TransformAlphaCopy_24A_24", -1, 0},
+        {TRANSFORM_PAIR_24A24, 0x003, 0, 0, "TransformGlobalAlphaCopy_24A_24", -1, 0},
+        {TRANSFORM_PAIR_2424, 0x010, 0, 0, "TransformCopy_24_24", -1, 0},
+        {TRANSFORM_PAIR_2424, 0x090, 0, 0, "TransformCopy_24_24", -1, 0},
+        {TRANSFORM_PAIR_2424, 0x0C4, 0, 0x0F0F0F, "TransformTransCopy_24_24", 2, 0xFFF0F0F0},
+        {TRANSFORM_PAIR_2424A, 0x004, 0, 0, "TransformTransCopy_24_24A", -1, 0},
+        {TRANSFORM_PAIR_2424A, 0x005, 0, 0, "TransformTransCopy_24_24A", -1, 0},
+        {TRANSFORM_PAIR_2424A, 0x01C, 9, 1, "TransformTransBlendCopy_24_24A", 0, 1},
+        {TRANSFORM_PAIR_2424A, 0x01D, 9, 1, "TransformTransBlendCopy_24_24A", 0, 1},
+        {TRANSFORM_PAIR_2424, 0x20E, 9, 0, "TransformTransBlendGlobalAlphaFilter_24_24", -1, 0},
+        {TRANSFORM_PAIR_3232, 0x002, 255, 0, "TransformAlphaCopy_32_32", -1, 0},
+        {TRANSFORM_PAIR_3232, 0x002, 128, 0, "TransformBlendAlphaCopy_32_32", -1, 0},
+        {TRANSFORM_PAIR_3232, 0x002, 0, 0, "", -1, 0},
+        {TRANSFORM_PAIR_3232, 0x002, 1, 0, "TransformGlobalAlphaCopy_32_32", -1, 0},
+        {TRANSFORM_PAIR_3232, 0x203, 255, 0, "TransformAlphaFilter_32_32", -1, 0},
+        {TRANSFORM_PAIR_3232, 0x006, 255, 0, "TransformTransGlobalAlphaCopy_32_32", -1, 0},
+        {TRANSFORM_PAIR_3232, 0x012, 255, 3, "TransformGlobalAlphaCopy_32_32", 0, 3},
+    };
+    for (const Case& c : cases)
+    {
+        const VU_TRANSFORM_DECISION d = DecodeTransformMode(c.pair, c.mode, c.g, c.v);
+        const std::string where = std::to_string(c.pair) + " mode " + std::to_string(c.mode);
+        ASSERT_TRUE(d.bKnown) << where;
+        EXPECT_EQ(std::string(c.variant), d.szVariant ? d.szVariant : "") << where;
+        EXPECT_EQ(c.op, d.nLogicOperation) << where;
+        if (c.op >= 0)
+            EXPECT_EQ(c.value, d.uLogicValue) << where;
+    }
+    const VU_TRANSFORM_DECISION keyed = DecodeTransformMode(TRANSFORM_PAIR_2424A, 0x1C, 9, 1);
+    EXPECT_TRUE(keyed.bKey);
+    EXPECT_FALSE(keyed.bGlobalAlpha);
+
+    // Vertices of the source rectangle (10, 20, 30, 40) and the top vertex of two quads.
+    __VU_2D_TRANSFORM_VERTEX v[4];
+    const VU_POINT a[4] = {{0, 5}, {9, 5}, {9, 9}, {0, 9}};
+    EXPECT_EQ(0, BuildTransformVertices(VU_RECT_REL(10, 20, 30, 40), a, v));
+    const int u[4] = {10, 39, 39, 10}, vv[4] = {20, 20, 59, 59};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(u[i] * 65536, v[i].u);
+        EXPECT_EQ(vv[i] * 65536, v[i].v);
+    }
+    const VU_POINT b[4] = {{5, 7}, {9, 3}, {9, 9}, {0, 9}};
+    EXPECT_EQ(1, BuildTransformVertices(VU_RECT_REL(10, 20, 30, 40), b, v));
+}
+
+TEST(TransformDispatch, WidePairsLogUnknownModesAndRunTheirLogicPass)
+{
+    CVUBitmapPriv src, dest;
+    ASSERT_TRUE(src.Create(8, 8, 24, false));
+    ASSERT_TRUE(dest.Create(8, 8, 24, false));
+    FillWith(src, 0xFFFFFF);
+    FillWith(dest, 0x123456);
+    VU_RECT_REL rect(0, 0, 8, 8);
+    VU_POINT p[4] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+    for (VU_UINT32 mode : {0x080u, 0x030u, 0x050u, 0x0B0u, 0x0D0u, 0x100u, 0x280u, 0x400u})
+    {
+        StderrCapture capture;
+        dest.InternalTransformBlit2424(&src, mode, &rect, &p[0], &p[1], &p[2], &p[3]);
+        EXPECT_EQ(1u, CountOf(capture.Finish(), "E/CVUBitmapPriv::InternalTransformBlit2424: Unknown blit mode."))
+            << mode;
+        EXPECT_EQ(0x123456u, RawPixel(dest, 2, 2));
+    }
+
+    // On 24A the OR pass with 0xFF000000 makes the block opaque and keeps its colour.
+    CVUBitmapPriv dest24A;
+    ASSERT_TRUE(dest24A.Create(8, 8, 24, true));
+    FillWith(dest24A, 0x00ABCDEF);
+    VU_BLIT_PARAMS params;
+    params.uLogicValue = 0xFF000000;
+    params.uColorKey = 0xFFFFFF; // every source pixel is the key: only the pass changes the block
+    dest24A.SetBlitParams(params);
+    VU_RECT_REL small(0, 0, 4, 4);
+    dest24A.InternalTransformBlit2424A(&src, 0x14, &small, &p[0], &p[1], &p[2], &p[3]);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ((x < 4 && y < 4) ? 0xFFABCDEFu : 0x00ABCDEFu, RawPixel(dest24A, x, y)) << x << "," << y;
+
+    // Points outside the 16.16 range are refused.
+    CVUBitmapPriv src32, dest32;
+    ASSERT_TRUE(src32.Create(8, 8, 32, true));
+    ASSERT_TRUE(dest32.Create(8, 8, 32, true));
+    FillWith(dest32, 0);
+    VU_POINT far[4] = {{0, -40000}, {8, 0}, {8, 8}, {0, 8}};
+    StderrCapture capture;
+    dest32.InternalTransformBlit3232(&src32, 0, &rect, &far[0], &far[1], &far[2], &far[3]);
+    EXPECT_EQ(1u, CountOf(capture.Finish(), "E/CVUBitmapPriv::InternalTransformBlit3232: Transform blit coordinates"));
+    EXPECT_EQ(0u, RawPixel(dest32, 3, 3));
+}
+
+TEST(TransformDispatch, TwentyFourBitPictureThroughAlphaAndBackKeepsEveryByte)
+{
+    CVUBitmapPriv picture, withAlpha, back;
+    ASSERT_TRUE(picture.Create(9, 7, 24, false));
+    ASSERT_TRUE(withAlpha.Create(9, 7, 24, true));
+    ASSERT_TRUE(back.Create(9, 7, 24, false));
+    TestRandom random;
+    FillRandom(picture, random);
+    FillRandom(withAlpha, random);
+    FillRandom(back, random);
+    // The corners of the last column and row land on (8, 6): the quad covers columns 0-7 and
+    // rows 0-5, each texel on its own pixel.
+    VU_POINT p[4] = {{0, 0}, {8, 0}, {8, 6}, {0, 6}};
+    withAlpha.BitBlt(&picture, &p[0], &p[1], &p[2], &p[3], nullptr);
+    back.BitBlt(&withAlpha, &p[0], &p[1], &p[2], &p[3], nullptr);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            EXPECT_EQ(RawPixel(picture, x, y), RawPixel(back, x, y)) << x << "," << y;
+            EXPECT_EQ(0xFF000000u, RawPixel(withAlpha, x, y) & 0xFF000000u) << x << "," << y;
+        }
+    CVUBitmapPriv a32, b32;
+    ASSERT_TRUE(a32.Create(9, 7, 32, true));
+    ASSERT_TRUE(b32.Create(9, 7, 32, true));
+    FillRandom(a32, random);
+    b32.BitBlt(&a32, &p[0], &p[1], &p[2], &p[3], nullptr);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(RawPixel(a32, x, y), RawPixel(b32, x, y)) << x << "," << y;
 }
 
 } // namespace
