@@ -74,6 +74,8 @@ void EngineQuad(benchmark::State& state, Format srcFormat, Format destFormat, VU
 
 const Format F16 = {16, false};
 const Format F16A = {16, true};
+const Format F24 = {24, false};
+const Format F32 = {32, true};
 
 #define VU_QUAD(B) B->Unit(benchmark::kMicrosecond)
 
@@ -90,6 +92,15 @@ VU_QUAD(BENCHMARK_CAPTURE(EngineQuad, Unscaled_TransformCopy_32_32_on16A, F16A, 
                           SHAPE_UNSCALED));
 VU_QUAD(BENCHMARK_CAPTURE(EngineQuad, ThinQuads64_TransformCopy_32_32_on16A, F16A, F16A, VU_BLIT_MODE_COPY,
                           SHAPE_THIN_QUADS));
+VU_QUAD(BENCHMARK_CAPTURE(EngineQuad, Rotated_TransformCopy_32_32, F32, F32, VU_BLIT_MODE_COPY, SHAPE_ROTATED_45));
+VU_QUAD(BENCHMARK_CAPTURE(EngineQuad, Rotated_TransformFilter_32_32, F32, F32, VU_BLIT_MODE_FILTER,
+                          SHAPE_ROTATED_45));
+VU_QUAD(BENCHMARK_CAPTURE(EngineQuad, Rotated_TransformAlphaCopy_32_32, F32, F32, VU_BLIT_MODE_ALPHA,
+                          SHAPE_ROTATED_45));
+VU_QUAD(BENCHMARK_CAPTURE(EngineQuad, Rotated_TransformCopy_24_24, F24, F24, VU_BLIT_MODE_COPY, SHAPE_ROTATED_45));
+VU_QUAD(BENCHMARK_CAPTURE(EngineQuad, Rotated_TransformFilter_24_24, F24, F24, VU_BLIT_MODE_FILTER,
+                          SHAPE_ROTATED_45));
+VU_QUAD(BENCHMARK_CAPTURE(EngineQuad, Unscaled_TransformCopy_32_32, F32, F32, VU_BLIT_MODE_COPY, SHAPE_UNSCALED));
 
 // The bound for an unscaled copy: the same bytes with memcpy.
 void BM_Memcpy_512x512x4(benchmark::State& state)
@@ -149,6 +160,9 @@ VU_QUAD(BENCHMARK_CAPTURE(PixmanRotated, Src_Bilinear_a8r8g8b8, PIXMAN_a8r8g8b8,
                           PIXMAN_FILTER_BILINEAR));
 VU_QUAD(BENCHMARK_CAPTURE(PixmanRotated, Over_Nearest_a8r8g8b8, PIXMAN_a8r8g8b8, 4, PIXMAN_OP_OVER,
                           PIXMAN_FILTER_NEAREST));
+VU_QUAD(BENCHMARK_CAPTURE(PixmanRotated, Src_Nearest_r8g8b8, PIXMAN_r8g8b8, 3, PIXMAN_OP_SRC, PIXMAN_FILTER_NEAREST));
+VU_QUAD(BENCHMARK_CAPTURE(PixmanRotated, Src_Bilinear_r8g8b8, PIXMAN_r8g8b8, 3, PIXMAN_OP_SRC,
+                          PIXMAN_FILTER_BILINEAR));
 
 #endif
 
