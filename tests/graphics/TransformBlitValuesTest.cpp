@@ -238,28 +238,36 @@ TEST(TransformDispatch, BitBltWithFourPointsDrawsOnEveryPair)
 
 // ---- the bilinear margin ------------------------------------------------------------------------
 
-// Ten pixels of one scanline, each at a source position with fraction one half, through
-// TransformFilter_16_16 over columns alternating 0xFFFF and 0x0000: a filtered pixel is
-// 0x7BEF, an unfiltered one its top-left texel.
-std::vector<uint32_t> FilteredRow(int sx, int nSrcWidth)
+// Ten pixels of one scanline, each at a source position with fraction one half, through a
+// Filter variant over a 120 x 4 source whose columns alternate between two texels, the
+// source rectangle starting at column sx.
+std::vector<uint32_t> FilteredRow(const char* szVariant, int nDepth, bool bAlpha, uint32_t even, uint32_t odd, int sx,
+                                  int nSrcWidth, int nSrcHeight = 4)
 {
     CVUBitmapPriv src, dest;
-    EXPECT_TRUE(src.Create(120, 4, 16, false));
-    EXPECT_TRUE(dest.Create(12, 2, 16, false));
+    EXPECT_TRUE(src.Create(120, 4, nDepth, bAlpha));
+    EXPECT_TRUE(dest.Create(12, 2, nDepth, bAlpha));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 120; ++x)
-            SetRawPixel(src, x, y, (x % 2) ? 0x0000u : 0xFFFFu);
+            SetRawPixel(src, x, y, (x % 2) ? odd : even);
     FillWith(dest, 0x1111);
     const VU_INT32 u0 = sx * 65536 + 0x8000;
     __VU_2D_TRANSFORM_VERTEX v[4] = {{u0, 0, 0, 0, nullptr},
                                      {u0 + 10 * 65536, 0, 10 * 65536, 0, nullptr},
                                      {u0 + 10 * 65536, 0, 10 * 65536, 0x10000, nullptr},
                                      {u0, 0, 0, 0x10000, nullptr}};
-    RunVariant("TransformFilter_16_16", dest, src, v, nSrcWidth, 4);
+    RunVariant(szVariant, dest, src, v, nSrcWidth, nSrcHeight);
     std::vector<uint32_t> row;
     for (int x = 0; x < 10; ++x)
         row.push_back(RawPixel(dest, x, 0));
     return row;
+}
+
+// Over 5-6-5 columns of 0xFFFF and 0x0000 a filtered pixel is 0x7BEF, an unfiltered one its
+// top-left texel.
+std::vector<uint32_t> FilteredRow(int sx, int nSrcWidth)
+{
+    return FilteredRow("TransformFilter_16_16", 16, false, 0xFFFF, 0x0000, sx, nSrcWidth);
 }
 
 TEST(TransformBilinear, MarginIsMeasuredFromTheSourceRectangle)
@@ -333,6 +341,33 @@ uint32_t OnePixel(const char* szName, int nSrcDepth, bool bSrcAlpha, bool bDestA
     return OnePixelOf(szName, nSrcDepth, bSrcAlpha, 16, bDestAlpha, texel, d, uKey, g);
 }
 
+// A pixel case: the variant, its texel, the destination element before, the global alpha
+// and the element after.
+struct PixelCase
+{
+    const char* name;
+    uint32_t texel, d;
+    VU_UINT8 g;
+    uint32_t expected;
+};
+
+struct Formats
+{
+    int nSrcDepth;
+    bool bSrcAlpha;
+    int nDestDepth;
+    bool bDestAlpha;
+};
+
+template <size_t N>
+void ExpectPixelCases(const Formats& f, const PixelCase (&cases)[N])
+{
+    for (const PixelCase& c : cases)
+        EXPECT_EQ(c.expected, OnePixelOf(c.name, f.nSrcDepth, f.bSrcAlpha, f.nDestDepth, f.bDestAlpha, c.texel, c.d, 0,
+                                         c.g))
+            << c.name;
+}
+
 uint32_t A16(uint32_t alpha, uint32_t mid, uint32_t colour)
 {
     return (alpha << 24) | (mid << 16) | colour;
@@ -340,14 +375,7 @@ uint32_t A16(uint32_t alpha, uint32_t mid, uint32_t colour)
 
 TEST(TransformPixels, SixteenAlphaOntoSixteen)
 {
-    struct Case
-    {
-        const char* name;
-        uint32_t texel, d;
-        VU_UINT8 g;
-        uint32_t expected;
-    };
-    const Case cases[] = {
+    const PixelCase cases[] = {
         {"TransformCopy_16A_16", A16(0, 0x5A, 0x1234), 0xFFFF, 0, 0x1234},
         {"TransformCopy_16A_16", A16(255, 0, 0x1234), 0xFFFF, 0, 0x1234},
         {"TransformAlphaCopy_16A_16", A16(255, 0, 0xF81F), 0x0000, 0, 0xF01E},
@@ -362,8 +390,7 @@ TEST(TransformPixels, SixteenAlphaOntoSixteen)
         {"TransformBlendAlphaCopy_16A_16", A16(255, 0, 0xFFFF), 0x0000, 0, 0x7BEF},
         {"TransformBlendCopy_16A_16", A16(0, 0, 0xFFFF), 0x0000, 0, 0x7BEF},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.expected, OnePixel(c.name, 16, true, false, c.texel, c.d, 0, c.g)) << c.name;
+    ExpectPixelCases({16, true, 16, false}, cases);
 
     // The key compares all 32 bits.
     const uint32_t key = A16(255, 0, 0xF800);
@@ -374,14 +401,7 @@ TEST(TransformPixels, SixteenAlphaOntoSixteen)
 
 TEST(TransformPixels, SixteenOntoSixteenAlpha)
 {
-    struct Case
-    {
-        const char* name;
-        uint32_t texel, d;
-        VU_UINT8 g;
-        uint32_t expected;
-    };
-    const Case cases[] = {
+    const PixelCase cases[] = {
         {"TransformCopy_16_16A", 0x1234, A16(7, 0x99, 0xFFFF), 0, A16(255, 0, 0x1234)},
         {"TransformGlobalAlphaCopy_16_16A", 0xFFFF, A16(0, 0, 0), 128, A16(128, 0, 0x7BEF)},
         {"TransformGlobalAlphaCopy_16_16A", 0xFFFF, A16(255, 0, 0), 128, A16(255, 0, 0x7BEF)},
@@ -392,8 +412,7 @@ TEST(TransformPixels, SixteenOntoSixteenAlpha)
         {"TransformBlendGlobalAlphaCopy_16_16A", 0xFFFF, A16(255, 0, 0), 128, A16(255, 0, 0x39E7)},
         {"TransformBlendGlobalAlphaCopy_16_16A", 0xFFFF, A16(0, 0, 0), 128, A16(0, 0, 0x39E7)},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.expected, OnePixel(c.name, 16, false, true, c.texel, c.d, 0, c.g)) << c.name;
+    ExpectPixelCases({16, false, 16, true}, cases);
     // A key with bit 16 set never matches a 16-bit texel.
     EXPECT_EQ(A16(255, 0, 0xF800), OnePixel("TransformTransCopy_16_16A", 16, false, true, 0xF800, 5, 0x1F800));
     EXPECT_EQ(5u, OnePixel("TransformTransCopy_16_16A", 16, false, true, 0xF800, 5, 0xF800));
@@ -401,14 +420,7 @@ TEST(TransformPixels, SixteenOntoSixteenAlpha)
 
 TEST(TransformPixels, SixteenAlphaOntoSixteenAlpha)
 {
-    struct Case
-    {
-        const char* name;
-        uint32_t texel, d;
-        VU_UINT8 g;
-        uint32_t expected;
-    };
-    const Case cases[] = {
+    const PixelCase cases[] = {
         {"TransformCopy_32_32", A16(77, 0x5A, 0x1234), 0, 0, A16(77, 0x5A, 0x1234)},
         {"TransformAlphaCopy_16A_16A", A16(255, 0, 0xFFFF), A16(255, 0, 0), 0, A16(255, 0, 0xF7DE)},
         {"TransformAlphaCopy_16A_16A", A16(128, 0, 0xFFFF), A16(0, 0, 0), 0, A16(128, 0, 0x7BEF)},
@@ -425,8 +437,7 @@ TEST(TransformPixels, SixteenAlphaOntoSixteenAlpha)
         {"TransformBlendAlphaCopy_16A_16A", A16(128, 0, 0xFFFF), A16(255, 0, 0), 0, A16(255, 0, 0x39E7)},
         {"TransformBlendAlphaCopy_16A_16A", A16(128, 0, 0xFFFF), 0, 0, A16(0, 0, 0x39E7)},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.expected, OnePixel(c.name, 16, true, true, c.texel, c.d, 0, c.g)) << c.name;
+    ExpectPixelCases({16, true, 16, true}, cases);
     const uint32_t key = A16(255, 0, 0xF800);
     EXPECT_EQ(5u, OnePixel("TransformTransCopy_32_32", 16, true, true, key, 5, key));
     EXPECT_EQ(A16(128, 0, 0xF800), OnePixel("TransformTransCopy_32_32", 16, true, true, A16(128, 0, 0xF800), 5, key));
@@ -478,19 +489,40 @@ TEST(TransformPixels, KeyedAreaNextToFilteredPixels)
 
 // ---- mode tables ----------------------------------------------------------------------------------
 
+// A decode case: pair, mode, global alpha and logic value, then the variant ("" nothing
+// drawn), the logic operation (-1 none) and the value the pass applies, cut to the element.
+struct DecodeCase
+{
+    VU_TRANSFORM_PAIR pair;
+    VU_UINT32 mode;
+    VU_UINT8 g;
+    VU_UINT32 v;
+    const char* variant;
+    int op;
+    VU_UINT32 value;
+};
+
+template <size_t N>
+void ExpectDecodeCases(const DecodeCase (&cases)[N])
+{
+    for (const DecodeCase& c : cases)
+    {
+        const VU_TRANSFORM_DECISION d = DecodeTransformMode(c.pair, c.mode, c.g, c.v);
+        const std::string where = std::to_string(c.pair) + " mode " + std::to_string(c.mode);
+        ASSERT_TRUE(d.bKnown) << where;
+        EXPECT_EQ(std::string(c.variant), d.szVariant ? d.szVariant : "") << where;
+        EXPECT_EQ(c.op, d.nLogicOperation) << where;
+        if (c.op >= 0)
+        {
+            const VU_UINT32 mask = (c.pair == TRANSFORM_PAIR_1616 || c.pair == TRANSFORM_PAIR_16A16) ? 0xFFFF : ~0u;
+            EXPECT_EQ(c.value, d.uLogicValue & mask) << where;
+        }
+    }
+}
+
 TEST(TransformDispatch, ModeTableExamples)
 {
-    struct Case
-    {
-        VU_TRANSFORM_PAIR pair;
-        VU_UINT32 mode;
-        VU_UINT8 g;
-        VU_UINT32 v;
-        const char* variant; // "" nothing drawn
-        int op;              // logic operation, -1 none
-        VU_UINT32 value;     // the value the pass applies, cut to the element
-    };
-    const Case cases[] = {
+    const DecodeCase cases[] = {
         {TRANSFORM_PAIR_1616, 0x001, 9, 0, "TransformCopy_16_16", -1, 0},
         {TRANSFORM_PAIR_1616, 0x002, 0, 0, "", -1, 0},
         {TRANSFORM_PAIR_1616, 0x002, 255, 0, "TransformCopy_16_16", -1, 0},
@@ -527,19 +559,7 @@ TEST(TransformDispatch, ModeTableExamples)
         {TRANSFORM_PAIR_16A16A, 0x01C, 0, 1, "TransformTransBlendCopy_16A_16A", 0, 1},
         {TRANSFORM_PAIR_16A16A, 0x21C, 0, 1, "TransformTransBlendFilter_16A_16A", 0, 1},
     };
-    for (const Case& c : cases)
-    {
-        const VU_TRANSFORM_DECISION d = DecodeTransformMode(c.pair, c.mode, c.g, c.v);
-        const std::string where = std::to_string(c.pair) + " mode " + std::to_string(c.mode);
-        ASSERT_TRUE(d.bKnown) << where;
-        EXPECT_EQ(std::string(c.variant), d.szVariant ? d.szVariant : "") << where;
-        EXPECT_EQ(c.op, d.nLogicOperation) << where;
-        if (c.op >= 0)
-        {
-            const VU_UINT32 mask = (c.pair == TRANSFORM_PAIR_1616 || c.pair == TRANSFORM_PAIR_16A16) ? 0xFFFF : ~0u;
-            EXPECT_EQ(c.value, d.uLogicValue & mask) << where;
-        }
-    }
+    ExpectDecodeCases(cases);
     // 0x1C takes the key only; the GlobalAlpha variants take the global alpha.
     const VU_TRANSFORM_DECISION keyed = DecodeTransformMode(TRANSFORM_PAIR_16A16, 0x1C, 9, 1);
     EXPECT_TRUE(keyed.bKey);
@@ -712,14 +732,7 @@ uint32_t Bytes3(uint32_t b0, uint32_t b1, uint32_t b2)
 
 TEST(TransformPixels, TwentyFourOntoTwentyFour)
 {
-    struct Case
-    {
-        const char* name;
-        uint32_t texel, d;
-        VU_UINT8 g;
-        uint32_t expected;
-    };
-    const Case cases[] = {
+    const PixelCase cases[] = {
         {"TransformGlobalAlphaCopy_24_24", 0xFFFFFF, 0x123456, 0, 0x123456},
         {"TransformBlendGlobalAlphaCopy_24_24", 0xFFFFFF, 0x123456, 0, 0x123456},
         {"TransformGlobalAlphaCopy_24_24", 0xFFFFFF, 0, 255, 0xFEFEFE},
@@ -729,8 +742,7 @@ TEST(TransformPixels, TwentyFourOntoTwentyFour)
         {"TransformFilter_24_24", Bytes3(1, 2, 3), 0x999999, 0, Bytes3(1, 2, 3)},
         {"TransformGlobalAlphaCopy_24_24", Bytes3(1, 2, 3), 0, 255, Bytes3(0, 1, 2)},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.expected, OnePixelOf(c.name, 24, false, 24, false, c.texel, c.d, 0, c.g)) << c.name;
+    ExpectPixelCases({24, false, 24, false}, cases);
 
     // The three-byte key: all three bytes equal skips, two draw; bits 24-31 play no part,
     // except in the one member that compares the key whole.
@@ -744,14 +756,7 @@ TEST(TransformPixels, TwentyFourOntoTwentyFour)
 
 TEST(TransformPixels, TwentyFourAlphaOntoTwentyFourKeepsTheChannelOrder)
 {
-    struct Case
-    {
-        const char* name;
-        uint32_t texel, d;
-        VU_UINT8 g;
-        uint32_t expected;
-    };
-    const Case cases[] = {
+    const PixelCase cases[] = {
         {"TransformCopy_24A_24", 0x80112233, 0xABCDEF, 0, Bytes3(0x33, 0x22, 0x11)},
         {"TransformAlphaCopy_24A_24", 0xFF112233, 0, 0, Bytes3(0x32, 0x21, 0x10)},
         {"TransformAlphaCopy_24A_24", 0xFF112233, 0xFFFFFF, 0, Bytes3(0x33, 0x22, 0x11)},
@@ -766,8 +771,7 @@ TEST(TransformPixels, TwentyFourAlphaOntoTwentyFourKeepsTheChannelOrder)
         {"TransformBlendAlphaCopy_24A_24", 0xFFFFFFFF, 0, 0, 0x7F7F7F},
         {"TransformBlendAlphaCopy_24A_24", 0x00FFFFFF, 0x123456, 0, 0x123456},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.expected, OnePixelOf(c.name, 32, true, 24, false, c.texel, c.d, 0, c.g)) << c.name;
+    ExpectPixelCases({32, true, 24, false}, cases);
     // The key compares all 32 bits.
     EXPECT_EQ(0x112233u, OnePixelOf("TransformTransCopy_24A_24", 32, true, 24, false, 0x80112233, 5, 0xFF112233));
     EXPECT_EQ(5u, OnePixelOf("TransformTransCopy_24A_24", 32, true, 24, false, 0x80112233, 5, 0x80112233));
@@ -775,15 +779,8 @@ TEST(TransformPixels, TwentyFourAlphaOntoTwentyFourKeepsTheChannelOrder)
 
 TEST(TransformPixels, TwentyFourOntoTwentyFourAlphaIsOpaque)
 {
-    struct Case
-    {
-        const char* name;
-        uint32_t texel, d;
-        VU_UINT8 g;
-        uint32_t expected;
-    };
     const uint32_t texel = Bytes3(0x11, 0x22, 0x33);
-    const Case cases[] = {
+    const PixelCase cases[] = {
         {"TransformCopy_24_24A", texel, 0x12345678, 0, 0xFF332211},
         {"TransformTransCopy_24_24A", texel, 0x12345678, 0, 0xFF332211},
         {"TransformFilter_24_24A", texel, 0x12345678, 0, 0xFF332211},
@@ -793,8 +790,7 @@ TEST(TransformPixels, TwentyFourOntoTwentyFourAlphaIsOpaque)
         {"TransformBlendGlobalAlphaCopy_24_24A", 0xFFFFFF, 0xFFFFFFFF, 128, 0xFFBEBEBE},
         {"TransformGlobalAlphaCopy_24_24A", 0xFFFFFF, 0xFFFFFFFF, 128, 0xFF7E7E7D},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.expected, OnePixelOf(c.name, 24, false, 24, true, c.texel, c.d, 0, c.g)) << c.name;
+    ExpectPixelCases({24, false, 24, true}, cases);
     // A key with bits 24-31 set never matches the copies; a keyed pixel keeps its word.
     EXPECT_EQ(0xFF332211u, OnePixelOf("TransformTransCopy_24_24A", 24, false, 24, true, texel, 7, 0xFF000000 | texel));
     EXPECT_EQ(7u, OnePixelOf("TransformTransCopy_24_24A", 24, false, 24, true, texel, 7, texel));
@@ -802,14 +798,7 @@ TEST(TransformPixels, TwentyFourOntoTwentyFourAlphaIsOpaque)
 
 TEST(TransformPixels, ThirtyTwoOntoThirtyTwo)
 {
-    struct Case
-    {
-        const char* name;
-        uint32_t texel, d;
-        VU_UINT8 g;
-        uint32_t expected;
-    };
-    const Case cases[] = {
+    const PixelCase cases[] = {
         {"TransformAlphaCopy_32_32", 0x00FFFFFF, 0x12345678, 0, 0x12345678},
         {"TransformBlendAlphaCopy_32_32", 0x00FFFFFF, 0x12345678, 0, 0x12345678},
         {"TransformAlphaCopy_32_32", 0x80404040, 0xFF000000, 0, 0xFF40403F},
@@ -822,14 +811,10 @@ TEST(TransformPixels, ThirtyTwoOntoThirtyTwo)
         {"TransformCopy_32_32", 0x12345678, 0, 0, 0x12345678},
         {"TransformFilter_32_32", 0x12345678, 0, 0, 0x12345678},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.expected, OnePixelOf(c.name, 32, true, 32, true, c.texel, c.d, 0, c.g)) << c.name;
+    ExpectPixelCases({32, true, 32, true}, cases);
     EXPECT_EQ(0x80112233u, OnePixelOf("TransformTransCopy_32_32", 32, true, 32, true, 0x80112233, 5, 0xFF112233));
 }
 
-// A row of ten pixels at source positions with fraction one half through a 32-bit Filter
-// variant, over source columns alternating 0x00FF00FF and 0xFF00FF00 (alpha 0x80 and 0x40):
-// the mix gives 0x7F in every channel and T00's alpha.
 TEST(TransformBilinear, EightBitChannelsAndTheMarginFromTheRectangle)
 {
     EXPECT_EQ(11u, Bilinear888::Mix(10, 13, 0, 0, 0x8000, 0) & 0xFF);
@@ -837,28 +822,18 @@ TEST(TransformBilinear, EightBitChannelsAndTheMarginFromTheRectangle)
     EXPECT_EQ(0x80123456u, Bilinear888::Mix(0x80123456, 0xFFFFFF, 0x777777, 0, 0, 0));
     for (int sx : {0, 100})
     {
-        CVUBitmapPriv src, dest;
-        ASSERT_TRUE(src.Create(120, 4, 32, true));
-        ASSERT_TRUE(dest.Create(12, 2, 32, true));
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 120; ++x)
-                SetRawPixel(src, x, y, (x % 2) ? 0x40FF00FFu : 0x8000FF00u);
-        FillWith(dest, 0);
-        const VU_INT32 u0 = sx * 65536 + 0x8000;
-        __VU_2D_TRANSFORM_VERTEX v[4] = {{u0, 0, 0, 0, nullptr},
-                                         {u0 + 10 * 65536, 0, 10 * 65536, 0, nullptr},
-                                         {u0 + 10 * 65536, 0, 10 * 65536, 0x10000, nullptr},
-                                         {u0, 0, 0, 0x10000, nullptr}};
-        RunVariant("TransformFilter_32_32", dest, src, v, 10, 4);
+        // Alpha 0x80 and 0x40 in turn: the mix gives 0x7F in every channel and T00's alpha.
+        const std::vector<uint32_t> row =
+            FilteredRow("TransformFilter_32_32", 32, true, 0x8000FF00u, 0x40FF00FFu, sx, 10);
         for (int i = 0; i < 10; ++i)
         {
             const uint32_t t00 = ((sx + i) % 2) ? 0x40FF00FFu : 0x8000FF00u;
-            EXPECT_EQ(i <= 7 ? ((t00 & 0xFF000000) | 0x7F7F7F) : t00, RawPixel(dest, i, 0)) << sx + i;
+            EXPECT_EQ(i <= 7 ? ((t00 & 0xFF000000) | 0x7F7F7F) : t00, row[i]) << sx + i;
         }
         // In the last two rows of the rectangle nothing is mixed, not even horizontally.
-        FillWith(dest, 0);
-        RunVariant("TransformFilter_32_32", dest, src, v, 10, 2);
-        EXPECT_EQ(sx % 2 ? 0x40FF00FFu : 0x8000FF00u, RawPixel(dest, 0, 0));
+        const std::vector<uint32_t> low =
+            FilteredRow("TransformFilter_32_32", 32, true, 0x8000FF00u, 0x40FF00FFu, sx, 10, 2);
+        EXPECT_EQ(sx % 2 ? 0x40FF00FFu : 0x8000FF00u, low[0]);
     }
 }
 
@@ -903,17 +878,7 @@ TEST(TransformWalk, SpanEndsAndClippedStart)
 
 TEST(TransformDispatch, WideModeTableExamples)
 {
-    struct Case
-    {
-        VU_TRANSFORM_PAIR pair;
-        VU_UINT32 mode;
-        VU_UINT8 g;
-        VU_UINT32 v;
-        const char* variant;
-        int op;
-        VU_UINT32 value;
-    };
-    const Case cases[] = {
+    const DecodeCase cases[] = {
         {TRANSFORM_PAIR_2424, 0x001, 0, 0, "TransformCopy_24_24", -1, 0},
         {TRANSFORM_PAIR_24A24, 0x001, 0, 0, "TransformAlphaCopy_24A_24", -1, 0},
         {TRANSFORM_PAIR_24A24, 0x003, 0, 0, "TransformGlobalAlphaCopy_24A_24", -1, 0},
@@ -933,16 +898,7 @@ TEST(TransformDispatch, WideModeTableExamples)
         {TRANSFORM_PAIR_3232, 0x006, 255, 0, "TransformTransGlobalAlphaCopy_32_32", -1, 0},
         {TRANSFORM_PAIR_3232, 0x012, 255, 3, "TransformGlobalAlphaCopy_32_32", 0, 3},
     };
-    for (const Case& c : cases)
-    {
-        const VU_TRANSFORM_DECISION d = DecodeTransformMode(c.pair, c.mode, c.g, c.v);
-        const std::string where = std::to_string(c.pair) + " mode " + std::to_string(c.mode);
-        ASSERT_TRUE(d.bKnown) << where;
-        EXPECT_EQ(std::string(c.variant), d.szVariant ? d.szVariant : "") << where;
-        EXPECT_EQ(c.op, d.nLogicOperation) << where;
-        if (c.op >= 0)
-            EXPECT_EQ(c.value, d.uLogicValue) << where;
-    }
+    ExpectDecodeCases(cases);
     const VU_TRANSFORM_DECISION keyed = DecodeTransformMode(TRANSFORM_PAIR_2424A, 0x1C, 9, 1);
     EXPECT_TRUE(keyed.bKey);
     EXPECT_FALSE(keyed.bGlobalAlpha);
