@@ -166,30 +166,34 @@ int CVUTimelineTrack::GetDataType() const
 
 CVUVariant CVUTimelineTrack::ReadStream(VU_UINT64 time) const
 {
+    // One named result on every path, so that it is built in the caller's
+    // variant and never copied on return (a vector copy allocates).
+    CVUVariant result;
     const CVUTimelineKeyTime* previous = nullptr;
     const CVUTimelineKeyTime* next = nullptr;
     m_pPriv->FindKeys(time, previous, next);
-    if (previous == nullptr && next == nullptr)
-    {
-        return CVUVariant();
-    }
     if (previous == nullptr)
     {
-        return next->GetKeyValue();
+        if (next != nullptr)
+        {
+            result = next->GetKeyValue();
+        }
     }
-    if (next == nullptr || previous->GetInterpolationType() == CVUTimelineKeyTime::INTERPOLATION_HOLD)
+    else if (next == nullptr || previous->GetInterpolationType() == CVUTimelineKeyTime::INTERPOLATION_HOLD)
     {
-        return previous->GetKeyValue();
+        result = previous->GetKeyValue();
     }
-    const VU_UINT64 previousTime = previous->GetAbsoluteTime();
-    const VU_UINT64 nextTime = next->GetAbsoluteTime();
-    VU_FLOAT factor = 0.0f;
-    if (nextTime != previousTime)
+    else
     {
-        factor = static_cast<VU_FLOAT>(time - previousTime) / static_cast<VU_FLOAT>(nextTime - previousTime);
+        const VU_UINT64 previousTime = previous->GetAbsoluteTime();
+        const VU_UINT64 nextTime = next->GetAbsoluteTime();
+        VU_FLOAT factor = 0.0f;
+        if (nextTime != previousTime)
+        {
+            factor = static_cast<VU_FLOAT>(time - previousTime) / static_cast<VU_FLOAT>(nextTime - previousTime);
+        }
+        CVUVariant::Lerp(previous->GetKeyValue(), next->GetKeyValue(), &factor, 1, result);
     }
-    CVUVariant result;
-    CVUVariant::Lerp(previous->GetKeyValue(), next->GetKeyValue(), &factor, 1, result);
     return result;
 }
 
