@@ -173,24 +173,45 @@ glm::vec3 ApplyVector(ARITHMETIC operation, const glm::vec3& a, const glm::vec3&
 }
 }
 
+namespace
+{
+// Writes a value of the kind already held into the held copy (no new heap
+// copy); replaces the value of any other kind.
+template <class T>
+void AssignInPlace(CVUAny& holder, const T& value)
+{
+    if (holder.ContainsType<T>())
+    {
+        holder.Get<T>() = value;
+        return;
+    }
+    holder = value;
+}
+
+// A copy of values[0..count-1]; a null pointer gives an empty array.
+template <class T>
+void AssignArray(CVUAny& holder, const T* values, VU_UINT32 count)
+{
+    holder = std::vector<T>(values, values == nullptr ? values : values + count);
+}
+}
+
 CVUVariant& CVUVariant::operator=(const CVUVariant& other)
 {
-    // A vector or quaternion replacing one of its own kind is written into the
-    // existing heap copy.
-    if (m_value.MatchesType(other.m_value) && this != &other)
+    // Vectors and quaternions live on the heap: one replacing a value of its
+    // own kind is written into the existing copy.
+    if (this != &other && other.m_value.ContainsType<glm::vec3>())
     {
-        if (m_value.ContainsType<glm::vec3>())
-        {
-            m_value.Get<glm::vec3>() = other.m_value.Get<glm::vec3>();
-            return *this;
-        }
-        if (m_value.ContainsType<glm::quat>())
-        {
-            m_value.Get<glm::quat>() = other.m_value.Get<glm::quat>();
-            return *this;
-        }
+        AssignInPlace(m_value, other.m_value.Get<glm::vec3>());
     }
-    m_value = other.m_value;
+    else if (this != &other && other.m_value.ContainsType<glm::quat>())
+    {
+        AssignInPlace(m_value, other.m_value.Get<glm::quat>());
+    }
+    else
+    {
+        m_value = other.m_value;
+    }
     return *this;
 }
 
@@ -201,22 +222,12 @@ void CVUVariant::Set(VU_FLOAT value)
 
 void CVUVariant::Set(const VU_FLOAT* values, VU_UINT32 count)
 {
-    if (values == nullptr)
-    {
-        m_value = FloatArray();
-        return;
-    }
-    m_value = FloatArray(values, values + count);
+    AssignArray(m_value, values, count);
 }
 
 void CVUVariant::Set(const glm::vec3& value)
 {
-    if (m_value.ContainsType<glm::vec3>())
-    {
-        m_value.Get<glm::vec3>() = value;
-        return;
-    }
-    m_value = value;
+    AssignInPlace(m_value, value);
 }
 
 void CVUVariant::Set(VU_INT32 value)
@@ -226,22 +237,12 @@ void CVUVariant::Set(VU_INT32 value)
 
 void CVUVariant::Set(const VU_INT32* values, VU_UINT32 count)
 {
-    if (values == nullptr)
-    {
-        m_value = IntArray();
-        return;
-    }
-    m_value = IntArray(values, values + count);
+    AssignArray(m_value, values, count);
 }
 
 void CVUVariant::Set(const glm::quat& value)
 {
-    if (m_value.ContainsType<glm::quat>())
-    {
-        m_value.Get<glm::quat>() = value;
-        return;
-    }
-    m_value = value;
+    AssignInPlace(m_value, value);
 }
 
 void CVUVariant::Set(const CVUString& value)
@@ -459,39 +460,45 @@ CVUString CVUVariant::GetAsString() const
     }
 }
 
-const VU_FLOAT* CVUVariant::GetAsFloatPointer(size_t* count) const
+namespace
 {
-    static const char* const s_tag = "CVUVariant::GetAsFloatPointer";
-    const TYPE type = GetType();
-    const VU_FLOAT* result = nullptr;
-    size_t length = 0;
-    switch (type)
+// The held T (one element) or array of T, as a pointer and a length (a null
+// pointer for an empty array). False when neither is held.
+template <class T>
+bool ReadElements(const CVUAny& holder, const T*& result, size_t& length)
+{
+    if (holder.ContainsType<T>())
     {
-    case TYPE_FLOAT:
-        result = &m_value.Get<VU_FLOAT>();
+        result = &holder.Get<T>();
         length = 1;
-        break;
-    case TYPE_FLOAT_ARRAY:
+        return true;
+    }
+    if (holder.ContainsType<std::vector<T> >())
     {
-        const FloatArray& values = m_value.Get<FloatArray>();
+        const std::vector<T>& values = holder.Get<std::vector<T> >();
         result = values.empty() ? nullptr : values.data();
         length = values.size();
-        break;
+        return true;
     }
-    case TYPE_FLOAT_VECTOR:
-        result = &m_value.Get<glm::vec3>().x;
-        length = 3;
-        break;
-    case TYPE_QUATERNION:
-        // Memory order x, y, z, w.
-        result = &m_value.Get<glm::quat>().x;
-        length = 4;
-        break;
-    case TYPE_INVALID:
-        VU_VARIANT_UNINITIALIZED(s_tag);
-        return nullptr;
-    default:
-        VU_VARIANT_INCORRECT_TYPE(s_tag, type);
+    return false;
+}
+
+// The end of a pointer read: the count and the pointer, or the failure's log
+// line and null with the count unchanged.
+template <class T>
+const T* FinishPointerRead(const char* tag, CVUVariant::TYPE type, bool found, const T* result, size_t length,
+                           size_t* count)
+{
+    if (!found)
+    {
+        if (type == CVUVariant::TYPE_INVALID)
+        {
+            VU_VARIANT_UNINITIALIZED(tag);
+        }
+        else
+        {
+            VU_VARIANT_INCORRECT_TYPE(tag, type);
+        }
         return nullptr;
     }
     if (count != nullptr)
@@ -500,38 +507,35 @@ const VU_FLOAT* CVUVariant::GetAsFloatPointer(size_t* count) const
     }
     return result;
 }
+}
+
+const VU_FLOAT* CVUVariant::GetAsFloatPointer(size_t* count) const
+{
+    const VU_FLOAT* result = nullptr;
+    size_t length = 0;
+    bool found = ReadElements(m_value, result, length);
+    if (!found && m_value.ContainsType<glm::vec3>())
+    {
+        result = &m_value.Get<glm::vec3>().x;
+        length = 3;
+        found = true;
+    }
+    else if (!found && m_value.ContainsType<glm::quat>())
+    {
+        // Memory order x, y, z, w.
+        result = &m_value.Get<glm::quat>().x;
+        length = 4;
+        found = true;
+    }
+    return FinishPointerRead("CVUVariant::GetAsFloatPointer", GetType(), found, result, length, count);
+}
 
 const VU_INT32* CVUVariant::GetAsIntPointer(size_t* count) const
 {
-    static const char* const s_tag = "CVUVariant::GetAsIntPointer";
-    const TYPE type = GetType();
     const VU_INT32* result = nullptr;
     size_t length = 0;
-    switch (type)
-    {
-    case TYPE_INT:
-        result = &m_value.Get<VU_INT32>();
-        length = 1;
-        break;
-    case TYPE_INT_ARRAY:
-    {
-        const IntArray& values = m_value.Get<IntArray>();
-        result = values.empty() ? nullptr : values.data();
-        length = values.size();
-        break;
-    }
-    case TYPE_INVALID:
-        VU_VARIANT_UNINITIALIZED(s_tag);
-        return nullptr;
-    default:
-        VU_VARIANT_INCORRECT_TYPE(s_tag, type);
-        return nullptr;
-    }
-    if (count != nullptr)
-    {
-        *count = length;
-    }
-    return result;
+    const bool found = ReadElements(m_value, result, length);
+    return FinishPointerRead("CVUVariant::GetAsIntPointer", GetType(), found, result, length, count);
 }
 
 void CVUVariant::Lerp(const CVUVariant& a, const CVUVariant& b, const VU_FLOAT* t, VU_UINT32 count, CVUVariant& out)
