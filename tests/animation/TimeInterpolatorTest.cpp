@@ -149,6 +149,10 @@ TEST(TimeInterpolatorTest, CreatedByClassName)
         EXPECT_EQ(name, std::string(easing->GetRuntimeTypeInfo().GetName().GetData()));
     }
 
+    const CVURuntimeTypeInfo* base = CVURTTIRegistry::GetInstance().GetTypeForName("CVUTimeInterpolator");
+    ASSERT_NE(nullptr, base);
+    EXPECT_FALSE(base->IsInstantiable());
+
     std::unique_ptr<CVUTimeInterpolator> sigmoid(VuRTTINew<CVUTimeInterpolator>("CVUInterpolateSigmoid"));
     ASSERT_NE(nullptr, VuDynamicCast<CVUInterpolateSigmoid>(sigmoid.get()));
     EXPECT_EQ(nullptr, VuDynamicCast<CVUInterpolateLinear>(sigmoid.get()));

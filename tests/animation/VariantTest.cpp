@@ -249,6 +249,7 @@ TEST(VariantTest, Lerp)
     const Case cases[] = {
         {"int at 0.55 truncates 5.5", CVUVariant(0), CVUVariant(10), {0.55f}, CVUVariant(5)},
         {"int at -0.05 truncates -0.5 toward zero", CVUVariant(0), CVUVariant(10), {-0.05f}, CVUVariant(0)},
+        {"int beyond the range saturates", CVUVariant(0), CVUVariant(INT_MAX), {4.0f}, CVUVariant(INT_MAX)},
         {"float", CVUVariant(1.0f), CVUVariant(3.0f), {0.25f}, CVUVariant(1.5f)},
         {"float extrapolates", CVUVariant(1.0f), CVUVariant(3.0f), {2.0f}, CVUVariant(5.0f)},
         {"vector, one factor for all", CVUVariant(0.0f, 10.0f, -4.0f), CVUVariant(2.0f, 20.0f, 4.0f), {half},
