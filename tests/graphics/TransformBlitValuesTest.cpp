@@ -373,6 +373,13 @@ uint32_t A16(uint32_t alpha, uint32_t mid, uint32_t colour)
     return (alpha << 24) | (mid << 16) | colour;
 }
 
+TEST(TransformPixels, SixteenBitKeyIsTheTexelZeroExtended)
+{
+    EXPECT_EQ(0x1111u, OnePixel("TransformTransCopy_16_16", 16, false, false, 0xF800, 0x1111, 0xF800));
+    EXPECT_EQ(0xF800u, OnePixel("TransformTransCopy_16_16", 16, false, false, 0xF800, 0x1111, 0x1F800));
+    EXPECT_EQ(0xF800u, OnePixel("TransformTransCopy_16_16", 16, false, false, 0xF800, 0x1111, 0xFF00F800));
+}
+
 TEST(TransformPixels, SixteenAlphaOntoSixteen)
 {
     const PixelCase cases[] = {
