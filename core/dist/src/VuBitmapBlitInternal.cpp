@@ -1010,8 +1010,8 @@ VU_DEFINE_SCALED_PAIR(3232, VU_UINT32, VU_UINT32)
                                                     VU_RECT_REL* pSrcRect, VU_POINT* pP1, VU_POINT* pP2,           \
                                                     VU_POINT* pP3, VU_POINT* pP4)                                  \
     {                                                                                                              \
-        RunTransformPair(TRANSFORM_PAIR_##PAIR, "CVUBitmapPriv::InternalTransformBlit" #PAIR, *this, EffectiveClip(), \
-                         pSrcImage, uBlitMode, pSrcRect, pP1, pP2, pP3, pP4);                                      \
+        RunTransformPair(TRANSFORM_PAIR_##PAIR, "CVUBitmapPriv::InternalTransformBlit" #PAIR, *this,              \
+                         EffectiveClip(), pSrcImage, uBlitMode, pSrcRect, pP1, pP2, pP3, pP4);                     \
     }
 
 VU_DEFINE_TRANSFORM_PAIR(1616)

@@ -697,7 +697,8 @@ void TransformWalk(VU_UINT8* pDst, const VU_UINT8* pSrc, VU_INT32 nDstXMov, VU_I
             {
                 const VU_INT64 ui = u >> 16;
                 const VU_INT64 vi = v >> 16;
-                const typename S::Elem* p = ps + static_cast<ptrdiff_t>(ui) * nSrcXMov + static_cast<ptrdiff_t>(vi) * nSrcYMov;
+                const typename S::Elem* p =
+                    ps + static_cast<ptrdiff_t>(ui) * nSrcXMov + static_cast<ptrdiff_t>(vi) * nSrcYMov;
                 VU_UINT32 s = S::Load(p);
                 if constexpr (KEY == TKEY_T00)
                 {
