@@ -1,5 +1,5 @@
 // The software blitters: the shared kernels, the blit frame (clipping, scaled or
-// unscaled, format-pair choice) and the unscaled and scaled pair dispatchers.
+// unscaled, format-pair choice) and the unscaled, scaled and transform pair dispatchers.
 //
 // Every row routine is one instantiation of RowBlit over a format pair and the three
 // switches of its name (colour key, 50 % blend, source or global alpha); each pair
