@@ -23,10 +23,13 @@ namespace
 const int SIZE = 512;
 const int ROTATED = 724; // the bounding box of the source turned by 45 degrees
 
+// The walk draws the columns from the left edge up to, not including, the right one and
+// steps the source by its last column over that width: a 513-texel row onto 512 pixels is
+// drawn one texel per pixel.
 enum Shape
 {
-    SHAPE_ROTATED_45, // corners (362, 0), (724, 362), (362, 724), (0, 362)
-    SHAPE_UNSCALED,   // corners (0, 0), (512, 0), (512, 512), (0, 512)
+    SHAPE_ROTATED_45, // the 512 x 512 source onto (362, 0), (724, 362), (362, 724), (0, 362)
+    SHAPE_UNSCALED,   // a 513 x 513 source onto (0, 0), (512, 0), (512, 512), (0, 512)
     SHAPE_THIN_QUADS  // the unscaled quad as 64 quads of 8 rows each
 };
 
@@ -39,7 +42,8 @@ struct Format
 void EngineQuad(benchmark::State& state, Format srcFormat, Format destFormat, VU_UINT32 mode, Shape shape)
 {
     CVUBitmapPriv src, dest;
-    PrepareBitmap(src, SIZE, SIZE, srcFormat.depth, srcFormat.alpha, 1);
+    const int nSrc = shape == SHAPE_ROTATED_45 ? SIZE : SIZE + 1;
+    PrepareBitmap(src, nSrc, nSrc, srcFormat.depth, srcFormat.alpha, 1);
     const int nDest = shape == SHAPE_ROTATED_45 ? ROTATED : SIZE;
     PrepareBitmap(dest, nDest, nDest, destFormat.depth, destFormat.alpha, 2);
     for (auto _ : state)
@@ -48,14 +52,14 @@ void EngineQuad(benchmark::State& state, Format srcFormat, Format destFormat, VU
         {
             for (int band = 0; band < SIZE; band += 8)
             {
-                VU_RECT_REL rect(0, band, SIZE, 8);
+                VU_RECT_REL rect(0, band, SIZE + 1, 9);
                 VU_POINT p[4] = {{0, band}, {SIZE, band}, {SIZE, band + 8}, {0, band + 8}};
                 dest.InternalTransformBlit(&src, mode, &rect, &p[0], &p[1], &p[2], &p[3]);
             }
         }
         else
         {
-            VU_RECT_REL rect(0, 0, SIZE, SIZE);
+            VU_RECT_REL rect(0, 0, nSrc, nSrc);
             const int h = ROTATED / 2;
             VU_POINT p[4] = {{h, 0}, {ROTATED, h}, {h, ROTATED}, {0, h}};
             if (shape == SHAPE_UNSCALED)

@@ -62,7 +62,9 @@ TEST(TransformDecode, EveryModeOfEveryPairChoosesTheTabledVariantAndLogicPass)
                     const BlitRef::TransformLogic logic = BlitRef::TransformLogicOf(ePair, m, v);
                     EXPECT_EQ(logic.nOperation, got.nLogicOperation) << where;
                     if (logic.nOperation >= 0)
+                    {
                         EXPECT_EQ(logic.uValue, got.uLogicValue) << where;
+                    }
                 }
         EXPECT_EQ(224, nAccepted) << BlitRef::Info(ePair).szName;
     }
@@ -101,6 +103,8 @@ struct Quad
 
 const Quad QUADS[] = {
     {"axis-aligned", 2, 3, 10, 8, {3, 13, 13, 3}, {4, 4, 12, 12}},
+    {"unscaled", 2, 3, 10, 8, {3, 12, 12, 3}, {4, 4, 11, 11}},
+    {"unscaled off the left and top", 1, 0, 12, 9, {-4, 7, 7, -4}, {-2, -2, 6, 6}},
     {"scaled up", 4, 4, 5, 4, {1, 17, 17, 1}, {2, 2, 16, 16}},
     {"scaled down", 0, 0, 20, 18, {5, 12, 12, 5}, {5, 5, 11, 11}},
     {"rotated 30", 1, 2, 12, 9, {6, 16, 12, 2}, {2, 8, 15, 9}},

@@ -6,6 +6,9 @@
 // the unscaled, scaled and transform blitters are instantiated from.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "utility/VuTypes.h"
 #include "graphics/VuBlitParams.h"
@@ -693,6 +696,25 @@ void TransformWalk(VU_UINT8* pDst, const VU_UINT8* pSrc, VU_INT32 nDstXMov, VU_I
             VU_INT64 u = left.u + su * nSkip;
             VU_INT64 v = left.v + sv * nSkip;
             typename D::Elem* d = pd + static_cast<ptrdiff_t>(nY) * nDstYMov + static_cast<ptrdiff_t>(xs) * nDstXMov;
+            if constexpr (!SAMPLER::FILTER && KEY == TKEY_NONE && W == W_NONE && !BLEND &&
+                          std::is_same<typename R::Src, typename R::Dst>::value)
+            {
+                // A plain copy between equal formats whose span steps one texel per pixel
+                // along a source row moves the span's bytes at once.
+                const ptrdiff_t nPixel = sizeof(typename S::Elem) == 1 ? 3 : 1;
+                if (su == 0x10000 && sv == 0 && nDstXMov == nPixel && nSrcXMov == nPixel)
+                {
+                    const typename S::Elem* p =
+                        ps + static_cast<ptrdiff_t>(u >> 16) * nSrcXMov + static_cast<ptrdiff_t>(v >> 16) * nSrcYMov;
+                    const size_t nBytes = static_cast<size_t>(xe - xs) * nPixel * sizeof(typename S::Elem);
+                    const uintptr_t a = reinterpret_cast<uintptr_t>(d), b = reinterpret_cast<uintptr_t>(p);
+                    if (a + nBytes <= b || b + nBytes <= a)
+                    {
+                        memcpy(d, p, nBytes);
+                        continue;
+                    }
+                }
+            }
             for (VU_INT64 x = xs; x < xe; ++x, d += nDstXMov, u += su, v += sv)
             {
                 const VU_INT64 ui = u >> 16;
