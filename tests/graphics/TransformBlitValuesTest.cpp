@@ -170,6 +170,18 @@ void RunVariant(const char* szName, CVUBitmapPriv& dest, CVUBitmapPriv& src, __V
         src.GetYMov(), &clip, &v[0], &v[3], &v[0], &v[0], uKey, uGlobalAlpha);
 }
 
+TEST(TransformWalk, CopyOntoItselfRunsPixelByPixel)
+{
+    // One texel per pixel, one column to the right, within one row of the same bitmap: each
+    // pixel reads the one its left neighbour has just written.
+    CVUBitmapPriv bitmap;
+    ASSERT_TRUE(bitmap.Create(12, 2, 16, true));
+    FillCoordinates(bitmap);
+    CopyQuad(bitmap, bitmap, VU_RECT_REL(0, 0, 9, 2), {{1, 0}, {9, 0}, {9, 1}, {1, 1}});
+    for (int x = 0; x < 12; ++x)
+        EXPECT_EQ(0xFF000000u | static_cast<uint32_t>(x >= 1 && x <= 8 ? 0 : x), RawPixel(bitmap, x, 0)) << x;
+}
+
 TEST(TransformWalk, SpanNarrowerThanOnePixelDrawsNothing)
 {
     Fixture16A f;
