@@ -1758,6 +1758,24 @@ void CVUSceneNode::AssignDefaultLayoutConfig() const
 
 // ---- Draw list ----------------------------------------------------------------
 
+namespace
+{
+// The first node of the list that is an adjustment layer; the kind word
+// spares the type test for every other node.
+const CVUSceneNode* FindFirstAdjustmentLayer(const std::vector<CVUSceneNode*>& nodes)
+{
+    for (const CVUSceneNode* node : nodes)
+    {
+        if (node->GetNodeType() == VU_SCENE_NODE_TYPE_ADJUSTMENT_LAYER &&
+            VuDynamicCast<const CVUAdjustmentLayerSceneNode>(node) != nullptr)
+        {
+            return node;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
 void CVUSceneNode::BuildDrawList(std::vector<CVURenderAction>& list)
 {
     if (!IsTrulyVisible() || !(GetCompositeOpacity() > OPACITY_NOT_VISIBLE_EPSILON))
@@ -1796,17 +1814,10 @@ void CVUSceneNode::BuildDrawList(std::vector<CVURenderAction>& list)
             }
         }
 
-        // The first logical child that is an adjustment layer, found without
-        // building a list so that a rebuild does not allocate.
+        // The first logical child that is an adjustment layer pops the camera
+        // pushed for the camera children before it. It matters only once a
+        // camera is pushed, so it is looked for then, without building a list.
         const CVUSceneNode* adjustmentLayer = nullptr;
-        for (CVUSceneNode* child : m_vChildren)
-        {
-            if (VuDynamicCast<CVUAdjustmentLayerSceneNode>(child) != nullptr)
-            {
-                adjustmentLayer = child;
-                break;
-            }
-        }
         bool cameraPushed = false;
         const size_t count = m_vDrawChildren.size();
         for (size_t i = 0; i < count; ++i)
@@ -1818,6 +1829,10 @@ void CVUSceneNode::BuildDrawList(std::vector<CVURenderAction>& list)
                 {
                     cameraPushed = true;
                     list.emplace_back(VU_PUSH_CAMERA, nullptr);
+                    if (adjustmentLayer == nullptr)
+                    {
+                        adjustmentLayer = FindFirstAdjustmentLayer(m_vChildren);
+                    }
                 }
                 const bool ownTarget = m_pRenderTarget || child->m_pRenderTarget;
                 list.emplace_back(ownTarget ? VU_SET_CAMERA : VU_APPLY_CAMERA, child);
