@@ -74,16 +74,17 @@ CVUSceneManager* MakeManager(int scenes, int nodes)
     return manager;
 }
 
-void BM_UpdateIdle_3x500(benchmark::State& state)
+// Arguments: staged scenes, nodes per scene.
+void BM_UpdateIdle(benchmark::State& state)
 {
-    CVUSceneManager* manager = MakeManager(3, 500);
+    CVUSceneManager* manager = MakeManager(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(manager->Update(false));
     }
     delete manager;
 }
-BENCHMARK(BM_UpdateIdle_3x500);
+BENCHMARK(BM_UpdateIdle)->Args({3, 500})->Args({1, 500})->Args({1, 200})->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateMovedRoot_3x500(benchmark::State& state)
 {
@@ -98,29 +99,7 @@ void BM_UpdateMovedRoot_3x500(benchmark::State& state)
     }
     delete manager;
 }
-BENCHMARK(BM_UpdateMovedRoot_3x500);
-
-void BM_UpdateIdle_1x200(benchmark::State& state)
-{
-    CVUSceneManager* manager = MakeManager(1, 200);
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(manager->Update(false));
-    }
-    delete manager;
-}
-BENCHMARK(BM_UpdateIdle_1x200)->Unit(benchmark::kMicrosecond);
-
-void BM_UpdateIdle_1x500(benchmark::State& state)
-{
-    CVUSceneManager* manager = MakeManager(1, 500);
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(manager->Update(false));
-    }
-    delete manager;
-}
-BENCHMARK(BM_UpdateIdle_1x500);
+BENCHMARK(BM_UpdateMovedRoot_3x500)->Unit(benchmark::kMicrosecond);
 
 void BM_RefitAndUpdate_1x500(benchmark::State& state)
 {
@@ -137,5 +116,5 @@ void BM_RefitAndUpdate_1x500(benchmark::State& state)
     }
     delete manager;
 }
-BENCHMARK(BM_RefitAndUpdate_1x500);
+BENCHMARK(BM_RefitAndUpdate_1x500)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -14,26 +14,22 @@ CVUOrthographicCameraSceneNode::~CVUOrthographicCameraSceneNode() {}
 
 void CVUOrthographicCameraSceneNode::SetLeft(float left)
 {
-    DirtyProjectionMatrix();
-    m_fLeft = left;
+    SetProjectionParameter(m_fLeft, left);
 }
 
 void CVUOrthographicCameraSceneNode::SetRight(float right)
 {
-    DirtyProjectionMatrix();
-    m_fRight = right;
+    SetProjectionParameter(m_fRight, right);
 }
 
 void CVUOrthographicCameraSceneNode::SetBottom(float bottom)
 {
-    DirtyProjectionMatrix();
-    m_fBottom = bottom;
+    SetProjectionParameter(m_fBottom, bottom);
 }
 
 void CVUOrthographicCameraSceneNode::SetTop(float top)
 {
-    DirtyProjectionMatrix();
-    m_fTop = top;
+    SetProjectionParameter(m_fTop, top);
 }
 
 glm::mat4 CVUOrthographicCameraSceneNode::CalculateProjectionMatrix() const

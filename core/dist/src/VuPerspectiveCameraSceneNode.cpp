@@ -45,26 +45,22 @@ void CVUPerspectiveCameraSceneNode::ConfigurePerspective(CVUPerspectiveCameraSce
 
 void CVUPerspectiveCameraSceneNode::SetFOV(float fov)
 {
-    DirtyProjectionMatrix();
-    m_fFOV = fov;
+    SetProjectionParameter(m_fFOV, fov);
 }
 
 void CVUPerspectiveCameraSceneNode::SetNearPlane(float nearPlane)
 {
-    DirtyProjectionMatrix();
-    m_fNearPlane = nearPlane;
+    SetProjectionParameter(m_fNearPlane, nearPlane);
 }
 
 void CVUPerspectiveCameraSceneNode::SetFarPlane(float farPlane)
 {
-    DirtyProjectionMatrix();
-    m_fFarPlane = farPlane;
+    SetProjectionParameter(m_fFarPlane, farPlane);
 }
 
 void CVUPerspectiveCameraSceneNode::SetAspectRatio(float aspectRatio)
 {
-    DirtyProjectionMatrix();
-    m_fAspectRatio = aspectRatio;
+    SetProjectionParameter(m_fAspectRatio, aspectRatio);
 }
 
 glm::mat4 CVUPerspectiveCameraSceneNode::CalculateProjectionMatrix() const

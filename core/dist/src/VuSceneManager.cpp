@@ -574,9 +574,9 @@ bool CVUSceneManager::PutRootNodeAfter(CVUSceneNode* root, CVUSceneNode* referen
     return ok;
 }
 
-bool CVUSceneManager::PutRootNodeAtFront(CVUSceneNode* root)
+bool CVUSceneManager::PutRootNodeAtEnd(CVUSceneNode* root, bool front)
 {
-    const bool ok = m_pLogicalRoot->AddChild(root, -1);
+    const bool ok = m_pLogicalRoot->AddChild(root, front ? -1 : 0);
     RootList::iterator entry = rootListFind(root);
     // The only registered scene has no other entry to take an index from: it
     // keeps its own.
@@ -584,24 +584,20 @@ bool CVUSceneManager::PutRootNodeAtFront(CVUSceneNode* root)
     m_rootList.erase(entry);
     if (!m_rootList.empty())
     {
-        index = m_rootList.back().second;
+        index = front ? m_rootList.back().second : m_rootList.front().second;
     }
-    m_rootList.push_back(std::make_pair(root, index));
+    m_rootList.insert(front ? m_rootList.end() : m_rootList.begin(), std::make_pair(root, index));
     return ok;
+}
+
+bool CVUSceneManager::PutRootNodeAtFront(CVUSceneNode* root)
+{
+    return PutRootNodeAtEnd(root, true);
 }
 
 bool CVUSceneManager::PutRootNodeAtBack(CVUSceneNode* root)
 {
-    const bool ok = m_pLogicalRoot->AddChild(root, 0);
-    RootList::iterator entry = rootListFind(root);
-    VU_INT32 index = entry->second;
-    m_rootList.erase(entry);
-    if (!m_rootList.empty())
-    {
-        index = m_rootList.front().second;
-    }
-    m_rootList.push_front(std::make_pair(root, index));
-    return ok;
+    return PutRootNodeAtEnd(root, false);
 }
 
 bool CVUSceneManager::StageScene(const CVUString& name)
@@ -616,54 +612,50 @@ bool CVUSceneManager::StageScene(const CVUString& name)
     return ok;
 }
 
-bool CVUSceneManager::StageSceneBefore(const CVUString& name, const CVUString& other)
+bool CVUSceneManager::StageRelative(const char* tag, const CVUString& name, const CVUString& other,
+                                    RelativePlacement place)
 {
-    CVUSceneNode* root = FindUnstaged(STAGE_SCENE_BEFORE_TAG, name);
-    CVUSceneNode* reference = root != nullptr ? FindStaged(STAGE_SCENE_BEFORE_TAG, other) : nullptr;
+    CVUSceneNode* root = FindUnstaged(tag, name);
+    CVUSceneNode* reference = root != nullptr ? FindStaged(tag, other) : nullptr;
     if (reference == nullptr)
     {
         return false;
     }
-    const bool ok = PutRootNodeBefore(root, reference);
+    const bool ok = (this->*place)(root, reference);
     MarkStaged(name, root);
     return ok;
+}
+
+bool CVUSceneManager::StageAtEnd(const char* tag, const CVUString& name, EndPlacement place)
+{
+    CVUSceneNode* root = FindUnstaged(tag, name);
+    if (root == nullptr)
+    {
+        return false;
+    }
+    const bool ok = (this->*place)(root);
+    MarkStaged(name, root);
+    return ok;
+}
+
+bool CVUSceneManager::StageSceneBefore(const CVUString& name, const CVUString& other)
+{
+    return StageRelative(STAGE_SCENE_BEFORE_TAG, name, other, &CVUSceneManager::PutRootNodeBefore);
 }
 
 bool CVUSceneManager::StageSceneAfter(const CVUString& name, const CVUString& other)
 {
-    CVUSceneNode* root = FindUnstaged(STAGE_SCENE_AFTER_TAG, name);
-    CVUSceneNode* reference = root != nullptr ? FindStaged(STAGE_SCENE_AFTER_TAG, other) : nullptr;
-    if (reference == nullptr)
-    {
-        return false;
-    }
-    const bool ok = PutRootNodeAfter(root, reference);
-    MarkStaged(name, root);
-    return ok;
+    return StageRelative(STAGE_SCENE_AFTER_TAG, name, other, &CVUSceneManager::PutRootNodeAfter);
 }
 
 bool CVUSceneManager::StageSceneAtFront(const CVUString& name)
 {
-    CVUSceneNode* root = FindUnstaged(STAGE_SCENE_AT_FRONT_TAG, name);
-    if (root == nullptr)
-    {
-        return false;
-    }
-    const bool ok = PutRootNodeAtFront(root);
-    MarkStaged(name, root);
-    return ok;
+    return StageAtEnd(STAGE_SCENE_AT_FRONT_TAG, name, &CVUSceneManager::PutRootNodeAtFront);
 }
 
 bool CVUSceneManager::StageSceneAtBack(const CVUString& name)
 {
-    CVUSceneNode* root = FindUnstaged(STAGE_SCENE_AT_BACK_TAG, name);
-    if (root == nullptr)
-    {
-        return false;
-    }
-    const bool ok = PutRootNodeAtBack(root);
-    MarkStaged(name, root);
-    return ok;
+    return StageAtEnd(STAGE_SCENE_AT_BACK_TAG, name, &CVUSceneManager::PutRootNodeAtBack);
 }
 
 bool CVUSceneManager::UnstageScene(const CVUString& name)
@@ -679,53 +671,50 @@ bool CVUSceneManager::UnstageScene(const CVUString& name)
     return ok;
 }
 
-bool CVUSceneManager::MoveBefore(const CVUString& name, const CVUString& other)
+bool CVUSceneManager::MoveRelative(const char* tag, const CVUString& name, const CVUString& other,
+                                   RelativePlacement place)
 {
     CVUSceneNode* root = GetStagedScene(name);
     CVUSceneNode* reference = GetStagedScene(other);
     if (root == nullptr || reference == nullptr || root == reference)
     {
         // A scene cannot be placed next to itself.
-        LogNotStaged(MOVE_BEFORE_TAG, reference == nullptr ? other : name);
+        LogNotStaged(tag, reference == nullptr ? other : name);
         return false;
     }
     m_pLogicalRoot->RemoveChild(root);
-    return PutRootNodeBefore(root, reference);
+    return (this->*place)(root, reference);
+}
+
+bool CVUSceneManager::MoveToEnd(const char* tag, const CVUString& name, EndPlacement place)
+{
+    CVUSceneNode* root = FindStaged(tag, name);
+    if (root == nullptr)
+    {
+        return false;
+    }
+    m_pLogicalRoot->RemoveChild(root);
+    return (this->*place)(root);
+}
+
+bool CVUSceneManager::MoveBefore(const CVUString& name, const CVUString& other)
+{
+    return MoveRelative(MOVE_BEFORE_TAG, name, other, &CVUSceneManager::PutRootNodeBefore);
 }
 
 bool CVUSceneManager::MoveAfter(const CVUString& name, const CVUString& other)
 {
-    CVUSceneNode* root = GetStagedScene(name);
-    CVUSceneNode* reference = GetStagedScene(other);
-    if (root == nullptr || reference == nullptr || root == reference)
-    {
-        LogNotStaged(MOVE_AFTER_TAG, reference == nullptr ? other : name);
-        return false;
-    }
-    m_pLogicalRoot->RemoveChild(root);
-    return PutRootNodeAfter(root, reference);
+    return MoveRelative(MOVE_AFTER_TAG, name, other, &CVUSceneManager::PutRootNodeAfter);
 }
 
 bool CVUSceneManager::BringToFront(const CVUString& name)
 {
-    CVUSceneNode* root = FindStaged(BRING_TO_FRONT_TAG, name);
-    if (root == nullptr)
-    {
-        return false;
-    }
-    m_pLogicalRoot->RemoveChild(root);
-    return PutRootNodeAtFront(root);
+    return MoveToEnd(BRING_TO_FRONT_TAG, name, &CVUSceneManager::PutRootNodeAtFront);
 }
 
 bool CVUSceneManager::SendToBack(const CVUString& name)
 {
-    CVUSceneNode* root = FindStaged(SEND_TO_BACK_TAG, name);
-    if (root == nullptr)
-    {
-        return false;
-    }
-    m_pLogicalRoot->RemoveChild(root);
-    return PutRootNodeAtBack(root);
+    return MoveToEnd(SEND_TO_BACK_TAG, name, &CVUSceneManager::PutRootNodeAtBack);
 }
 
 bool CVUSceneManager::MoveForward(const CVUString& name)

@@ -1854,6 +1854,30 @@ void CVUSceneNode::BuildDrawList(std::vector<CVURenderAction>& list)
     }
     else
     {
+        // The node's own brackets and its draw after the effect passes.
+        const auto appendBrackets = [&]() {
+            if (m_pRenderTarget)
+            {
+                targetPushed = true;
+                list.emplace_back(VU_PUSH_TARGET_NO_CLEAR, this);
+            }
+            if (m_bClipping)
+            {
+                list.emplace_back(VU_PUSH_CLIPPING, this);
+            }
+            if (hasMasks)
+            {
+                list.emplace_back(VU_DRAW_MASKED_NODE, this);
+            }
+        };
+        const auto appendDraw = [&]() {
+            list.emplace_back(VU_PUSH_BLEND_MODE, this);
+            if (drawable)
+            {
+                list.emplace_back(VU_DRAW_NODE, this);
+            }
+            list.emplace_back(VU_POP_BLEND_MODE, this);
+        };
         // Every camera push gets exactly one pop: an effect that runs its
         // passes pops after its brackets, one that does not pops at once,
         // except the last one when none ran, which the shared tail pops.
@@ -1884,49 +1908,15 @@ void CVUSceneNode::BuildDrawList(std::vector<CVURenderAction>& list)
                 list.emplace_back(VU_POP_EFFECT_TARGET, this);
             }
             list.emplace_back(VU_DRAW_EFFECT_PASSES, this);
-            if (m_pRenderTarget)
-            {
-                targetPushed = true;
-                list.emplace_back(VU_PUSH_TARGET_NO_CLEAR, this);
-            }
-            if (m_bClipping)
-            {
-                list.emplace_back(VU_PUSH_CLIPPING, this);
-            }
-            if (hasMasks)
-            {
-                list.emplace_back(VU_DRAW_MASKED_NODE, this);
-            }
+            appendBrackets();
             list.emplace_back(VU_POP_CAMERA, nullptr);
-            list.emplace_back(VU_PUSH_BLEND_MODE, this);
-            if (drawable)
-            {
-                list.emplace_back(VU_DRAW_NODE, this);
-            }
-            list.emplace_back(VU_POP_BLEND_MODE, this);
+            appendDraw();
         }
         if (!effectUpdated)
         {
             list.emplace_back(VU_POP_CAMERA, nullptr);
-            if (m_pRenderTarget)
-            {
-                targetPushed = true;
-                list.emplace_back(VU_PUSH_TARGET_NO_CLEAR, this);
-            }
-            if (m_bClipping)
-            {
-                list.emplace_back(VU_PUSH_CLIPPING, this);
-            }
-            if (hasMasks)
-            {
-                list.emplace_back(VU_DRAW_MASKED_NODE, this);
-            }
-            list.emplace_back(VU_PUSH_BLEND_MODE, this);
-            if (drawable)
-            {
-                list.emplace_back(VU_DRAW_NODE, this);
-            }
-            list.emplace_back(VU_POP_BLEND_MODE, this);
+            appendBrackets();
+            appendDraw();
         }
     }
 

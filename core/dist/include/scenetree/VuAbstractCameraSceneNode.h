@@ -49,6 +49,14 @@ public:
 protected:
     CVUAbstractCameraSceneNode();
 
+    // Stores a projection parameter and marks the projection dirty, without
+    // comparing it with the old value.
+    void SetProjectionParameter(float& parameter, float value)
+    {
+        DirtyProjectionMatrix();
+        parameter = value;
+    }
+
 private:
     CVUSceneNode* m_pTarget;
     glm::mat4 m_CameraMatrix;

@@ -231,12 +231,22 @@ private:
     bool PutRootNodeAfter(CVUSceneNode* root, CVUSceneNode* reference);
     bool PutRootNodeAtFront(CVUSceneNode* root);
     bool PutRootNodeAtBack(CVUSceneNode* root);
+    // Last child and end of the layer list (front), or first and start.
+    bool PutRootNodeAtEnd(CVUSceneNode* root, bool front);
     // Moves a name from the unstaged map to the staged one.
     void MarkStaged(const CVUString& name, CVUSceneNode* root);
     // The unstaged scene of that name, or null with the refusal logged.
     CVUSceneNode* FindUnstaged(const char* tag, const CVUString& name) const;
     CVUSceneNode* FindStaged(const char* tag, const CVUString& name) const;
     void UpdateScenes(const SceneMap& scenes);
+    // The shared steps of the staging and moving operations, with the
+    // placement of the root among the logical root's children.
+    typedef bool (CVUSceneManager::*RelativePlacement)(CVUSceneNode*, CVUSceneNode*);
+    typedef bool (CVUSceneManager::*EndPlacement)(CVUSceneNode*);
+    bool StageRelative(const char* tag, const CVUString& name, const CVUString& other, RelativePlacement place);
+    bool MoveRelative(const char* tag, const CVUString& name, const CVUString& other, RelativePlacement place);
+    bool StageAtEnd(const char* tag, const CVUString& name, EndPlacement place);
+    bool MoveToEnd(const char* tag, const CVUString& name, EndPlacement place);
 
     CVUSignal<const CVUSharedPtr<CVUSceneNodeProxy>&> m_deleteNodeSignal;
     CVUSignal<const CVUSharedPtr<CVUTimelineProxy>&> m_playTimelineSignal;
