@@ -187,3 +187,19 @@ TEST(CameraNode, KindsAreRegisteredByName)
     CVUSceneView view;
     EXPECT_EQ(static_cast<VU_UINT32>(VU_SCENE_NODE_TYPE_VIEW), view.GetNodeType());
 }
+
+TEST(CameraNode, UpVectorWaitsForTheNextViewRecomputation)
+{
+    CVUPerspectiveCameraSceneNode camera;
+    camera.Update(false);
+    camera.Update(false);
+    const glm::mat4 before = camera.GetViewMatrix();
+    camera.SetUpVector(glm::vec3(0.0f, 1.0f, 0.0f));
+    camera.Update(false);
+    EXPECT_EQ(before, camera.GetViewMatrix());
+    // A move recomputes the view, now with y up.
+    camera.SetPosition(glm::vec3(0.0f, 0.0f, -1.0f));
+    camera.Update(false);
+    const glm::vec4 seen = camera.GetViewMatrix() * glm::vec4(0.0f, 2.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(2.0f, seen.y, 1e-5f);
+}
