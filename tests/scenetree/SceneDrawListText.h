@@ -32,7 +32,8 @@ inline std::vector<std::string> DrawListText(const std::vector<CVURenderAction>&
     std::vector<std::string> lines;
     for (const CVURenderAction& action : list)
     {
-        const unsigned int kind = action.GetActionType() <= 17 ? action.GetActionType() : 0;
+        const unsigned int type = static_cast<unsigned int>(action.GetActionType());
+        const unsigned int kind = type <= 17 ? type : 0;
         const CVUSceneNode* node = action.GetNode();
         lines.push_back(std::string(KINDS[kind]) + " " + (node != nullptr ? std::string(node->GetName()) : "-"));
     }
