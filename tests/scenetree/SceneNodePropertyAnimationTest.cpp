@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "animation/VuAnimation.h"
+#include "event/VuEventDispatcher.h"
 #include "framework/VuFramework.h"
 #include "scenetree/VuSceneNode.h"
 #include "signal/VuSignalHandler.h"
@@ -197,4 +198,39 @@ TEST_F(SceneNodePropertyAnimation, DestroyingTheNodeStopsItsTweens)
     clock->UpdateTime(50);
     EXPECT_TRUE(recorder.completions.empty());
     node = new CVUAnimatedNode();
+}
+
+namespace
+{
+// Stops the finished tween from the completion signal.
+class CVUStoppingHandler : public CVUSignalHandler
+{
+public:
+    void OnComplete(CVUSceneNode* node, VU_NODE_PROPERTY_TYPE property)
+    {
+        ++completions;
+        node->StopPropertyAnimation(property);
+    }
+    int completions = 0;
+};
+}  // namespace
+
+TEST_F(SceneNodePropertyAnimation, CompletionHandlerMayStopTheTween)
+{
+    CVUSharedPtr<CVUEventDispatcher> dispatcher(new CVUEventDispatcher());
+    CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
+    CVUStoppingHandler handler;
+    node->PropertyAnimationComplete.Connect(handler, &CVUStoppingHandler::OnComplete, VU_CONNECTION_DIRECT);
+    node->StartPropertyAnimation(VU_NODE_PROPERTY_POSITION_X, 0.0f, 10.0f, 100, nullptr, false);
+    clock->UpdateTime(100);
+    EXPECT_EQ(1, handler.completions);
+    EXPECT_EQ(0u, node->GetPropertyAnimationCount());
+    EXPECT_FLOAT_EQ(10.0f, node->GetPosition().x);
+    clock->UpdateTime(100);
+    // The tween itself goes at the dispatcher's next pass.
+    dispatcher->ProcessAllEvents();
+    EXPECT_EQ(1, handler.completions);
+    node->StartPropertyAnimation(VU_NODE_PROPERTY_POSITION_X, 5.0f, 10.0f, 100, nullptr, false);
+    EXPECT_FLOAT_EQ(5.0f, node->GetPosition().x);
+    CVUEventDispatcher::RemoveDefaultDispatcher();
 }

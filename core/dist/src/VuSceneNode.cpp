@@ -55,6 +55,21 @@ inline bool Differs(const glm::vec3& a, const glm::vec3& b)
     return Differs(a.x, b.x) || Differs(a.y, b.y) || Differs(a.z, b.z);
 }
 
+// Deletes a property animation, or, when the call comes from inside one of
+// its own steps (a completion handler that stops the tween or deletes the
+// node), stops it and deletes it at the dispatcher's next pass, once the
+// tween and the frame clock are done with it.
+void DisposePropertyAnimation(CVUSceneNode::PropertyAnimation* animation)
+{
+    if (animation->IsStepping())
+    {
+        animation->GetAnimation()->Reset();
+        VuDeleteLater(animation);
+        return;
+    }
+    delete animation;
+}
+
 // Adds flag to word with the bits that follow from it, and works out the bits
 // for the ancestors (up) and the descendants (down). False when the word
 // already holds every bit, so nothing is to be done.
@@ -299,7 +314,7 @@ CVUSceneNode::~CVUSceneNode()
     m_vDrawChildren.clear();
     for (PropertyAnimation* animation : m_vPropertyAnimations)
     {
-        delete animation;
+        DisposePropertyAnimation(animation);
     }
     m_vPropertyAnimations.clear();
     for (CVUMask* mask : m_vMasks)
@@ -1944,7 +1959,8 @@ CVUSceneNode::PropertyAnimation::PropertyAnimation(CVUSceneNode* node, VU_NODE_P
       m_pAnimation(new CVUAnimation()),
       m_fFrom(from),
       m_fTo(to),
-      m_bRequestLayout(requestLayout)
+      m_bRequestLayout(requestLayout),
+      m_bStepping(false)
 {
     m_pAnimation->SetDuration(durationMs);
     m_pAnimation->AddListener(this);
@@ -2012,7 +2028,10 @@ void CVUSceneNode::PropertyAnimation::OnAnimate(CVUAnimation*, float progress)
             {
                 glm::vec3 size = node->m_Size;
                 size[axis] = value;
+                // SetSize runs the node's own hooks, which may stop this tween.
+                m_bStepping = true;
                 node->SetSize(size, m_bRequestLayout);
+                m_bStepping = false;
             }
             return;
         }
@@ -2043,7 +2062,11 @@ void CVUSceneNode::PropertyAnimation::OnAnimationEnd(CVUAnimation*)
     CVUSceneNode* node = m_pNodeProxy ? m_pNodeProxy->m_pNode : nullptr;
     if (node != nullptr)
     {
+        // A handler may stop this tween or delete the node: see
+        // DisposePropertyAnimation.
+        m_bStepping = true;
         node->PropertyAnimationComplete(node, m_eProperty);
+        m_bStepping = false;
     }
 }
 
@@ -2081,7 +2104,7 @@ void CVUSceneNode::StopPropertyAnimation(VU_NODE_PROPERTY_TYPE property)
         {
             PropertyAnimation* animation = *it;
             m_vPropertyAnimations.erase(it);
-            delete animation;
+            DisposePropertyAnimation(animation);
             return;
         }
     }

@@ -154,6 +154,8 @@ public:
         void Start() { m_pAnimation->Start(); }
         VU_NODE_PROPERTY_TYPE GetProperty() const { return m_eProperty; }
         CVUAnimation* GetAnimation() const { return m_pAnimation; }
+        // Whether one of its own steps is running: it must not be deleted now.
+        bool IsStepping() const { return m_bStepping; }
 
         virtual void OnAnimate(CVUAnimation* animation, float progress) override;
         virtual void OnAnimationEnd(CVUAnimation* animation) override;
@@ -169,6 +171,7 @@ public:
         float m_fTo;
         // Scale: request layout on each changing step; size: passed to SetSize.
         bool m_bRequestLayout;
+        bool m_bStepping;
     };
 
     // A node whose composite opacity is at or below this is neither drawn,
