@@ -285,8 +285,19 @@ FT_Error CVUTextRendererFT::GetGlyphInfo(FTC_Scaler scaler, FT_ULong loadFlags, 
     info.top = static_cast<VU_INT16>(slot->bitmap_top);
     info.xAdvance = FixedToFloat(slot->linearHoriAdvance);
     info.yAdvance = 0.0f;
-    const bool grey = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.pitch >= static_cast<int>(bitmap.width);
-    if (bitmap.buffer != nullptr && !grey)
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP)
+    {
+        // Not rendered: FreeType only presets the bitmap's measures; a metrics
+        // load reports no bitmap, to be completed by the first rendering load.
+        info.bitmap = nullptr;
+        info.width = 0;
+        info.height = 0;
+        info.pitch = 0;
+        info.left = 0;
+        info.top = 0;
+    }
+    else if (bitmap.buffer != nullptr &&
+             (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.pitch < static_cast<int>(bitmap.width)))
     {
         // Not 8-bit coverage read top-down: nothing to draw from it.
         info.bitmap = nullptr;
