@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "TextTestSupport.h"
@@ -213,6 +214,14 @@ TEST_F(RenderTextTest, RefusedRequestsDrawNothing)
     badFont.styles[0].fontId = 4;
     EXPECT_FALSE(m_engine.RenderText(&m_layout, &m_bitmap, badFont, glm::vec2(0.0f), nullptr));
     EXPECT_EQ(1, log.Count("Font id [4] is not valid."));
+    EXPECT_EQ(0, InkedPixels(0, 96));
+
+    // An origin far from the glyphs: nothing lands in the bitmap.
+    for (float far : {1.0e30f, -1.0e30f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        const VU_FLOAT_RECT bounds{far, far, 0.0f, 0.0f};
+        EXPECT_TRUE(Render(glm::vec2(0.0f), &bounds));
+    }
     EXPECT_EQ(0, InkedPixels(0, 96));
 }
 

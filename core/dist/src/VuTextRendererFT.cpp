@@ -17,6 +17,7 @@ namespace
 const int DEFAULT_CACHED_FACES = 20;
 const VU_UINT32 DELETED_GLYPH = 0xFFFF;
 const VU_UINT32 LOWERCASE_L = 108;
+const float FAR_AWAY = 1.0e7f;  // pixels; beyond any bitmap's size
 
 FTC_FaceID ToFaceID(VU_UID fontId)
 {
@@ -508,8 +509,15 @@ bool CVUTextRendererFT::RenderText(CVUBitmap* bitmap, const CVUTextLayout* layou
                 {
                     return false;
                 }
-                const int x0 = VU_ROUND(record.x - left);
-                const int y0 = VU_ROUND(record.y - top);
+                const float dx = record.x - left;
+                const float dy = record.y - top;
+                // Far outside any bitmap (or not a number): nothing to draw, nothing to round.
+                if (!(std::fabs(dx) < FAR_AWAY) || !(std::fabs(dy) < FAR_AWAY))
+                {
+                    continue;
+                }
+                const int x0 = VU_ROUND(dx);
+                const int y0 = VU_ROUND(dy);
                 if (glyph.bitmap == nullptr || x0 + glyph.width < 0 || x0 > width || y0 + glyph.height < 0 ||
                     y0 > height)
                 {
