@@ -4,11 +4,9 @@
 #include <limits>
 #include <vector>
 
-#include "TextTestSupport.h"
+#include "TextFontFixture.h"
 #include "VuBitmapPriv.h"
-#include "VuTextRendererFT.h"
 #include "graphics/VuBitmap.h"
-#include "graphics/VuTextEngine.h"
 #include "support/VuTestLogCapture.h"
 
 namespace
@@ -23,15 +21,13 @@ struct Coverage
     VU_UINT8 At(int row, int column) const { return bytes[static_cast<size_t>(row * width + column)]; }
 };
 
-class RenderTextTest : public ::testing::Test
+class RenderTextTest : public TextFontFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_engine.Init(0, 64));
-        m_font = m_engine.AddFont(FontPath("DejaVuSans.ttf").c_str());
-        ASSERT_EQ(0, m_font);
-        m_renderer = m_engine.GetTextRenderer();
+        TextFontFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         m_info.flags = 0x01;
         m_info.rect = VU_FLOAT_RECT{0.0f, 0.0f, 100.0f, 100.0f};
         m_info.text = "text";
@@ -43,8 +39,6 @@ protected:
         ASSERT_TRUE(m_bitmap.Create(48, 96));
         m_bitmap.Fill(CVUColor());
     }
-
-    VU_UINT32 Glyph(VU_UINT32 codePoint) { return m_engine.GetCharacterIndex(m_font, codePoint); }
 
     Coverage CoverageOf(VU_UINT32 codePoint)
     {
@@ -109,9 +103,6 @@ protected:
         EXPECT_GT(checked, 0);
     }
 
-    CVUTextEngine m_engine;
-    VU_UID m_font = -1;
-    CVUTextRendererFT* m_renderer = nullptr;
     VU_TEXT_RENDER_INFO m_info;
     CTestTextLayout m_layout;
     CVUBitmap m_bitmap;

@@ -1,24 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "TextTestSupport.h"
-#include "VuTextRendererFT.h"
-#include "graphics/VuTextEngine.h"
+#include "TextFontFixture.h"
 
 namespace
 {
-class TextLayoutModelTest : public ::testing::Test
+class TextLayoutModelTest : public TextFontFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_engine.Init(0, 64));
-        m_font = m_engine.AddFont(FontPath("DejaVuSans.ttf").c_str());
-        ASSERT_EQ(0, m_font);
-        m_renderer = m_engine.GetTextRenderer();
-    }
-
-    VU_UINT32 Glyph(VU_UINT32 codePoint) { return m_engine.GetCharacterIndex(m_font, codePoint); }
-
     VU_GLYPH_FONT_INFO Metrics(VU_UINT32 codePoint)
     {
         VU_GLYPH_FONT_INFO info = {};
@@ -42,9 +30,6 @@ protected:
     }
 
     static constexpr float SIZE = 20.0f;
-    CVUTextEngine m_engine;
-    VU_UID m_font = -1;
-    CVUTextRendererFT* m_renderer = nullptr;
 };
 }  // namespace
 
