@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "graphics/VuBitmap.h"
+#include "graphics/VuSDFTextAtlas.h"
 #include "graphics/VuTextAtlas.h"
 #include "graphics/VuTextureAtlas.h"
 #include "support/VuTestLogCapture.h"
@@ -143,4 +144,25 @@ TEST(TextAtlas, FullAtlasRefusesEveryGlyph)
     }
     EXPECT_EQ(2, log.Count("Cannot fit glyph into atlas."));
     EXPECT_EQ(4u, atlas.GetLoadedTextures().textures.size());
+}
+
+// A glyph atlas whose region writer refuses the glyph reports it as not placed
+// and keeps no record (nor a copy of the details).
+TEST(SDFTextAtlas, UnwrittenGlyphIsNotPlaced)
+{
+    CVUSDFTextAtlas atlas(64, 4);
+    EXPECT_EQ(4, atlas.GetGlyphPadding());
+    EXPECT_EQ("SDF_TEXT_ATLAS", std::string(atlas.GetName().GetData()));
+    ASSERT_TRUE(atlas.CreateNewFontAtlas(128, 128));
+    std::vector<VU_UINT8> coverage(20 * 30, 0xFF);
+    VU_GLYPH_DETAILS details = {1, 64, 7, -1};
+    EXPECT_FALSE(atlas.AddGlyph(20, 30, &details, coverage.data(), 20));
+    EXPECT_EQ(-1, details.recordIndex);
+    EXPECT_TRUE(atlas.GetLoadedTextures().textures.empty());
+
+    VU_GLYPH_DETAILS a = {1, 64, 7, -1};
+    VU_GLYPH_DETAILS b = {1, 12, 7, -1};
+    VU_GLYPH_DETAILS c = {2, 64, 7, -1};
+    EXPECT_TRUE(atlas.CompareGlyphDetails(&a, &b));  // the size plays no part
+    EXPECT_FALSE(atlas.CompareGlyphDetails(&a, &c));
 }
