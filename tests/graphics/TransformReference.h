@@ -56,16 +56,7 @@ inline std::string TransformVariantName(Pair ePair, uint32_t uMode, uint32_t uGl
         if (uGlobalAlpha == 128)
             return "TransformBlendAlpha" + form + tags;
     }
-    std::string name = "Transform";
-    if (bTrans)
-        name += "Trans";
-    if (bBlend)
-        name += "Blend";
-    if (bGlobal)
-        name += "GlobalAlpha";
-    else if (bAlpha)
-        name += "Alpha";
-    name += bFilter ? "Filter" : "Copy";
+    std::string name = "Transform" + KindName(bTrans, bBlend, bGlobal, bAlpha) + (bFilter ? "Filter" : "Copy");
     if (ePair == P16A16A && (name == "TransformCopy" || name == "TransformTransCopy"))
         return name + "_32_32";
     return name + tags;
