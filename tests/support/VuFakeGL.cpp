@@ -92,6 +92,93 @@ GLint GL_APIENTRY FakeGetUniformLocation(GLuint program, const GLchar *name)
     return -1;
 }
 
+std::string Num(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+    return text;
+}
+
+void Record(const std::string &call)
+{
+    g_pFake->calls.push_back(call);
+}
+
+void GL_APIENTRY FakeClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
+{
+    Record("glClearColor(" + Num(r) + ", " + Num(g) + ", " + Num(b) + ", " + Num(a) + ")");
+}
+
+void GL_APIENTRY FakeBlendColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
+{
+    Record("glBlendColor(" + Num(r) + ", " + Num(g) + ", " + Num(b) + ", " + Num(a) + ")");
+}
+
+void GL_APIENTRY FakeViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    Record("glViewport(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(width) + ", " +
+           std::to_string(height) + ")");
+}
+
+void GL_APIENTRY FakeScissor(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    Record("glScissor(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(width) + ", " +
+           std::to_string(height) + ")");
+}
+
+void GL_APIENTRY FakeBlendFunc(GLenum source, GLenum destination)
+{
+    Record("glBlendFunc(" + Hex(source) + ", " + Hex(destination) + ")");
+}
+
+void GL_APIENTRY FakeBlendFuncSeparate(GLenum sourceRGB, GLenum destinationRGB, GLenum sourceAlpha,
+                                       GLenum destinationAlpha)
+{
+    Record("glBlendFuncSeparate(" + Hex(sourceRGB) + ", " + Hex(destinationRGB) + ", " + Hex(sourceAlpha) + ", " +
+           Hex(destinationAlpha) + ")");
+}
+
+void GL_APIENTRY FakeBlendEquationSeparate(GLenum modeRGB, GLenum modeAlpha)
+{
+    Record("glBlendEquationSeparate(" + Hex(modeRGB) + ", " + Hex(modeAlpha) + ")");
+}
+
+void GL_APIENTRY FakeEnable(GLenum capability)
+{
+    Record("glEnable(" + Hex(capability) + ")");
+}
+
+void GL_APIENTRY FakeDisable(GLenum capability)
+{
+    Record("glDisable(" + Hex(capability) + ")");
+}
+
+void GL_APIENTRY FakeCullFace(GLenum mode)
+{
+    Record("glCullFace(" + Hex(mode) + ")");
+}
+
+void GL_APIENTRY FakeFrontFace(GLenum mode)
+{
+    Record("glFrontFace(" + Hex(mode) + ")");
+}
+
+void GL_APIENTRY FakeDepthFunc(GLenum function)
+{
+    Record("glDepthFunc(" + Hex(function) + ")");
+}
+
+void GL_APIENTRY FakeDepthMask(GLboolean flag)
+{
+    Record("glDepthMask(" + std::to_string(flag) + ")");
+}
+
+void GL_APIENTRY FakeColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a)
+{
+    Record("glColorMask(" + std::to_string(r) + ", " + std::to_string(g) + ", " + std::to_string(b) + ", " +
+           std::to_string(a) + ")");
+}
+
 void GL_APIENTRY FakeNoop()
 {
 }
@@ -110,6 +197,20 @@ const Entry g_entries[] = {
     {"glClear", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeClear)},
     {"glTexImage2D", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeTexImage2D)},
     {"glGetUniformLocation", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGetUniformLocation)},
+    {"glClearColor", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeClearColor)},
+    {"glBlendColor", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBlendColor)},
+    {"glViewport", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeViewport)},
+    {"glScissor", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeScissor)},
+    {"glBlendFunc", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBlendFunc)},
+    {"glBlendFuncSeparate", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBlendFuncSeparate)},
+    {"glBlendEquationSeparate", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBlendEquationSeparate)},
+    {"glEnable", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeEnable)},
+    {"glDisable", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDisable)},
+    {"glCullFace", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeCullFace)},
+    {"glFrontFace", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeFrontFace)},
+    {"glDepthFunc", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDepthFunc)},
+    {"glDepthMask", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDepthMask)},
+    {"glColorMask", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeColorMask)},
 };
 }
 

@@ -11,8 +11,8 @@
 
 // A scripted stand-in for the GL driver. While an instance lives, CVUGL looks
 // every command up here instead of in the dynamic loader: glGetString,
-// glGetStringi, glGetIntegerv and glGetError answer from the script below, a few
-// commands record their calls, and every other command resolves to a no-op
+// glGetStringi, glGetIntegerv and glGetError answer from the script below, the
+// fixed-function state commands and a few others record their calls, and every other command resolves to a no-op
 // unless its name is in `missing`. Destroying the instance restores the loader
 // and leaves CVUGL::CurrentAPI fresh.
 class CVUFakeGL

@@ -9,6 +9,7 @@
 #include "asset/VuAssetTextureBase.h"
 #include "asset/VuSystemAssetHelper.h"
 #include "debug/VuDevPanel.h"
+#include "event/VuEventDispatcher.h"
 #include "logging/VuLog.h"
 
 namespace
@@ -50,7 +51,14 @@ CVUAssetManager::CVUAssetManager() : m_mutex(), m_idMap(), m_pinnedMap(), m_name
 
 void CVUAssetManager::AddBuiltInAsset(const CVUSharedPtr<CVUAsset>& asset)
 {
-    // A built-in whose registration fails (no draw dispatcher yet) is dropped.
+    // Without a draw dispatcher (a program that uses the framework without
+    // drawing) the built-in cannot be prepared: Prepare logs that once, and the
+    // asset is dropped without taking an id. So is one whose registration fails.
+    if (!CVUEventDispatcher::GetDrawDispatcher())
+    {
+        asset->Prepare();
+        return;
+    }
     if (AddAsset(asset))
     {
         m_pinnedMap[asset->GetID()] = asset;
