@@ -9,6 +9,9 @@
 
 #include <sstream>
 
+#include "renderer/VuGL.h"
+#include "renderer/VuSurface.h"
+
 namespace
 {
 std::string EglError(const char *what)
@@ -183,4 +186,23 @@ void CVUTestGLContext::Destroy()
     m_context = EGL_NO_CONTEXT;
     m_display = EGL_NO_DISPLAY;
     m_bCurrent = false;
+}
+
+CVUTestGLContext *CVUTestGLContext::Shared()
+{
+    static CVUTestGLContext *s_pContext = nullptr;
+    static CVUSurface *s_pSurface = nullptr;
+    if (s_pContext == nullptr)
+    {
+        s_pContext = new CVUTestGLContext(64, 64);
+        if (!s_pContext->IsValid())
+            return nullptr;
+        CVUSurface::Config config = {64, 64, 32, false, nullptr};
+        s_pSurface = CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE);
+    }
+    if (!s_pContext->IsValid() || !s_pContext->MakeCurrent())
+        return nullptr;
+    if (!CVUGL::CurrentAPI.bInitialized && !CVUGL::Init())
+        return nullptr;
+    return s_pContext;
 }
