@@ -7,6 +7,7 @@
 #endif
 #include <GLES2/gl2.h>
 
+#include <memory>
 #include <sstream>
 
 #include "renderer/VuGL.h"
@@ -190,19 +191,20 @@ void CVUTestGLContext::Destroy()
 
 CVUTestGLContext *CVUTestGLContext::Shared()
 {
-    static CVUTestGLContext *s_pContext = nullptr;
-    static CVUSurface *s_pSurface = nullptr;
-    if (s_pContext == nullptr)
+    // Destroyed at exit, the surface before its context.
+    static std::unique_ptr<CVUTestGLContext> s_pContext;
+    static std::unique_ptr<CVUSurface> s_pSurface;
+    if (!s_pContext)
     {
-        s_pContext = new CVUTestGLContext(64, 64);
+        s_pContext.reset(new CVUTestGLContext(64, 64));
         if (!s_pContext->IsValid())
             return nullptr;
         CVUSurface::Config config = {64, 64, 32, false, nullptr};
-        s_pSurface = CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE);
+        s_pSurface.reset(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
     }
     if (!s_pContext->IsValid() || !s_pContext->MakeCurrent())
         return nullptr;
     if (!CVUGL::CurrentAPI.bInitialized && !CVUGL::Init())
         return nullptr;
-    return s_pContext;
+    return s_pContext.get();
 }
