@@ -175,9 +175,20 @@ TEST_F(SceneNodeRenderState, AlphaUniformCarriesCompositeOrLocalOpacity)
 TEST_F(SceneNodeRenderState, WithoutARenderSystemNoBufferIsMadeAndNoneIsCreated)
 {
     ASSERT_EQ(nullptr, CVURenderSystem::PeekInstance());
-    CVUSceneNode node;
-    node.Update(true);
-    EXPECT_TRUE(node.GetShaderUniforms().IsNull());
+    {
+        CVUSceneNode node;
+        CVUSceneNode* child = new CVUSceneNode();
+        node.AddChild(child);
+        child->SetMesh(CVUSharedPtr<CVUMesh>(new CVUMesh()));
+        child->SetMaterial(CVUSharedPtr<CVUMaterial>(new CVUMaterial()), 0);
+        child->AddMask(new CVUMask());
+        CVUSharedPtr<CVUEffect> effect(new CVUEffect());
+        effect->SetEffectOwner(child);
+        node.Update(true);
+        EXPECT_TRUE(node.GetShaderUniforms().IsNull());
+        EXPECT_TRUE(child->GetShaderUniforms().IsNull());
+    }
+    // Neither the update nor the teardown made one.
     EXPECT_EQ(nullptr, CVURenderSystem::PeekInstance());
 }
 

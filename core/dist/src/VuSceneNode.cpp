@@ -827,13 +827,20 @@ void CVUSceneNode::Update(bool force)
 
 // ---- Transforms, opacity, visibility ----------------------------------------
 
+bool CVUSceneNode::StoreAndMark(glm::vec3& stored, const glm::vec3& value, DirtyFlag flag)
+{
+    if (!Differs(value, stored))
+    {
+        return false;
+    }
+    stored = value;
+    SetDirtyFlag(flag);
+    return true;
+}
+
 void CVUSceneNode::SetPosition(const glm::vec3& position)
 {
-    if (Differs(position, m_Position))
-    {
-        m_Position = position;
-        SetDirtyFlag(DIRTY_LOCAL_TRANSFORM);
-    }
+    StoreAndMark(m_Position, position, DIRTY_LOCAL_TRANSFORM);
 }
 
 void CVUSceneNode::SetPositionX(float x)
@@ -853,11 +860,7 @@ void CVUSceneNode::SetPositionZ(float z)
 
 void CVUSceneNode::SetAnchorPoint(const glm::vec3& anchor)
 {
-    if (Differs(anchor, m_AnchorPoint))
-    {
-        m_AnchorPoint = anchor;
-        SetDirtyFlag(DIRTY_LOCAL_TRANSFORM);
-    }
+    StoreAndMark(m_AnchorPoint, anchor, DIRTY_LOCAL_TRANSFORM);
 }
 
 void CVUSceneNode::SetAnchorPointX(float x)
@@ -931,10 +934,9 @@ void CVUSceneNode::SetOrientation(float x, float y, float z)
 
 void CVUSceneNode::SetScale(const glm::vec3& scale)
 {
-    if (Differs(scale, m_Scale))
+    if (StoreAndMark(m_Scale, scale,
+                     static_cast<DirtyFlag>(DIRTY_LOCAL_TRANSFORM | DIRTY_WORLD_SURFACE_SCALE | DIRTY_WORLD_SCALE)))
     {
-        m_Scale = scale;
-        SetDirtyFlag(static_cast<DirtyFlag>(DIRTY_LOCAL_TRANSFORM | DIRTY_WORLD_SURFACE_SCALE | DIRTY_WORLD_SCALE));
         RequestLayout();
     }
 }

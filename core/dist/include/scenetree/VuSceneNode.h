@@ -467,6 +467,8 @@ private:
     CVUSceneNode& operator=(const CVUSceneNode&) = delete;
 
     void GenerateLocalTransform() const;
+    // Stores value and marks flag when it differs from stored beyond epsilon.
+    bool StoreAndMark(glm::vec3& stored, const glm::vec3& value, DirtyFlag flag);
     // Whether candidate is this node or stands below it in the draw-order
     // tree; such a draw parent would close a loop, so it is refused.
     bool IsInOwnDrawSubtree(const CVUSceneNode* candidate) const;
