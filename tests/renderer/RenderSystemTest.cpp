@@ -19,6 +19,7 @@
 #include "renderer/VuUniformBufferId.h"
 #include "support/VuFakeGL.h"
 #include "support/VuTestEngine.h"
+#include "support/VuTestLogCapture.h"
 
 namespace
 {
@@ -94,6 +95,28 @@ TEST(RenderSystemNull, CapabilitiesReportEightTextureUnits)
     EXPECT_EQ(8, caps->GetDeviceCapabilities()->m_nMaxTextureImageUnits);
     EXPECT_EQ(8, caps->GetAPICapabilities()->m_nMaxTextureImageUnits);
     EXPECT_EQ(0, caps->GetDeviceCapabilities()->m_nMaxTextureSize);
+}
+
+TEST(RenderSystemNull, TheCapabilityReportListsBothRecords)
+{
+    CVUTestEngine engine(false);
+    const CVUCapabilities* caps = engine.GetRenderSystem()->GetCapabilities();
+    const std::string report = caps->GetCapsReport().ToStdString();
+    size_t lines = 0;
+    for (char c : report)
+    {
+        lines += c == '\n' ? 1 : 0;
+    }
+    EXPECT_EQ(40u, lines);
+    EXPECT_EQ(0u, report.find("Device Capabilities\n-------------------\n\nVendor: \n"));
+    EXPECT_NE(std::string::npos, report.find("\nFrame Buffer Objects (FBOs): Unsupported\n"));
+    EXPECT_NE(std::string::npos, report.find("\nMaximum Number Fragment Texture Image Units: 8\n"));
+    EXPECT_NE(std::string::npos, report.find("\nMinimum Number Fragment Texture Image Units: 8\n"));
+    EXPECT_EQ(report.size() - 1, report.rfind('\n'));
+
+    CVUTestLogCapture log;
+    caps->LogCapsReport(CVUString("/nonexistent-folder/caps.txt"));
+    EXPECT_EQ(1, log.Count("Unable to open LogCapsReport text file [/nonexistent-folder/caps.txt]."));
 }
 
 TEST(RenderSystemNull, DeletingTheInstanceLetsTheNextGetInstanceBuildANewOne)

@@ -16,6 +16,8 @@ public:
     virtual void InitCapabilities();
     virtual const SVU_CAPS* GetDeviceCapabilities() const { return m_pDeviceCaps; }
     virtual const SVU_CAPS* GetAPICapabilities() const { return m_pAPICaps; }
+    virtual CVUString GetCapsReport();
+    virtual void LogCapsReport(const CVUString& path);
 
 protected:
     SVU_CAPS* m_pDeviceCaps;

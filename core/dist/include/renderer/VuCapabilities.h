@@ -56,6 +56,11 @@ public:
     // Never null while the object lives.
     const SVU_CAPS* GetDeviceCapabilities() const;
     const SVU_CAPS* GetAPICapabilities() const;
+    // Both records as plain text, one line each, read anew first.
+    CVUString GetCapsReport() const;
+    // Writes that text to the file at the path (an error line when it cannot
+    // be opened).
+    void LogCapsReport(const CVUString& path) const;
 
 private:
     CVUCapabilities(const CVUCapabilities&) = delete;
