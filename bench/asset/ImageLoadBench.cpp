@@ -83,7 +83,7 @@ void PngDecodes(benchmark::State& state)
         {
             Counter counter;
             for (const std::string& path : paths)
-                loader.LoadAsync(kind, CVUString(path.c_str()), nullptr, &counter, nullptr);
+                loader.LoadAsyncFromPath(kind, CVUString(path.c_str()), nullptr, &counter, nullptr);
             while (counter.done < IMAGES)
             {
                 dispatcher->ProcessAllEvents();

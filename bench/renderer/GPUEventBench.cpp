@@ -173,12 +173,12 @@ void NinePatchMesh16x16(benchmark::State& state)
 {
     Engine& engine = Engine::Get();
     CVUMeshFactory* factory = CVURenderSystem::GetInstance()->GetMeshFactory();
-    // 34 x 34 pixels with a stretch marker on every other pixel: 16 x 16 patches.
-    CVUSharedPtr<CVUBitmapNPatch> npatch(CVUBitmapNPatch::New(34, 34));
-    for (int y = 0; y < 34; ++y)
-        for (int x = 0; x < 34; ++x)
+    // 18 x 18 pixels with a stretch marker on every other inner pixel: 16 x 16 patches.
+    CVUSharedPtr<CVUBitmapNPatch> npatch(CVUBitmapNPatch::New(18, 18));
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 18; ++x)
             npatch->SetPixelPacked(x, y, 0u);
-    for (int i = 2; i < 33; i += 2)
+    for (int i = 2; i < 17; i += 2)
     {
         npatch->SetPixelPacked(i, 0, 0xFF000000u);
         npatch->SetPixelPacked(0, i, 0xFF000000u);

@@ -43,7 +43,7 @@ TEST(ImageDecoderConcurrency, SixParallelPngLoadsShareOneDecoder)
     {
         const std::string path = dir.File("picture" + std::to_string(i) + ".png");
         WriteFile(path, std::string(png.begin(), png.end()));
-        ASSERT_GE(loader.LoadAsync(CVUAssetTextureBase::GetClassTypeInfo(), CVUString(path.c_str()), nullptr,
+        ASSERT_GE(loader.LoadAsyncFromPath(CVUAssetTextureBase::GetClassTypeInfo(), CVUString(path.c_str()), nullptr,
                                    &listener, nullptr),
                   0);
     }

@@ -26,17 +26,20 @@ CVUWeakPtr<CVUAssetBufferObjectData> g_pTextAtlasIBO;
 
 CVUSharedPtr<CVUAssetBufferObjectData> CVUSystemAssetHelper::GetAssetNormalizedQuadVBO()
 {
-    return VuGetCachedAsset(g_pNormalizedQuadVBO, CVUString(CVUAssetManager::VU_NORMALIZED_QUAD_VBO));
+    static const CVUString s_name(CVUAssetManager::VU_NORMALIZED_QUAD_VBO);
+    return VuGetCachedAsset(g_pNormalizedQuadVBO, s_name);
 }
 
 CVUSharedPtr<CVUAssetBufferObjectData> CVUSystemAssetHelper::GetAssetNormalizedQuadYFlippedVBO()
 {
-    return VuGetCachedAsset(g_pNormalizedQuadYFlipVBO, CVUString(CVUAssetManager::VU_NORMALIZED_QUAD_YFLIP_VBO));
+    static const CVUString s_name(CVUAssetManager::VU_NORMALIZED_QUAD_YFLIP_VBO);
+    return VuGetCachedAsset(g_pNormalizedQuadYFlipVBO, s_name);
 }
 
 CVUSharedPtr<CVUAssetBufferObjectData> CVUSystemAssetHelper::GetAssetTextAtlasIBO()
 {
-    return VuGetCachedAsset(g_pTextAtlasIBO, CVUString(CVUAssetManager::VU_TEXT_ATLAS_IBO));
+    static const CVUString s_name(CVUAssetManager::VU_TEXT_ATLAS_IBO);
+    return VuGetCachedAsset(g_pTextAtlasIBO, s_name);
 }
 
 CVUSharedPtr<CVUAssetBufferObjectData> CVUSystemAssetHelper::GetAssetTextAtlasIBO(VU_UINT32 quads)
@@ -88,10 +91,13 @@ void CVUSystemAssetHelper::EnlargeTextAtlasIBO(const CVUSharedPtr<CVUAssetBuffer
     buffer->SetData(reinterpret_cast<const VU_UINT8*>(indices.data()), required, 2);
 }
 
-#define VU_SYSTEM_ASSET_ACCESSOR(KIND, ACCESSOR, NAME)                                 \
-    CVUSharedPtr<KIND> CVUSystemAssetHelper::ACCESSOR()                                \
-    {                                                                                  \
-        return VuGetCachedAsset(g_p##ACCESSOR, CVUString(CVUAssetManager::NAME));      \
+// The name is made once per accessor, so the cached path costs one
+// weak-to-strong conversion.
+#define VU_SYSTEM_ASSET_ACCESSOR(KIND, ACCESSOR, NAME)            \
+    CVUSharedPtr<KIND> CVUSystemAssetHelper::ACCESSOR()           \
+    {                                                             \
+        static const CVUString s_name(CVUAssetManager::NAME);     \
+        return VuGetCachedAsset(g_p##ACCESSOR, s_name);           \
     }
 #include "asset/VuSystemAssets.inc"
 #undef VU_SYSTEM_ASSET_ACCESSOR
