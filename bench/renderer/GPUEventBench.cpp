@@ -57,6 +57,18 @@ struct Engine
         dispatcher->ProcessAllEvents();
     }
 
+    // Every thousandth call, outside the timing: the frees that released
+    // per-mesh buffers posted.
+    void DrainNow(benchmark::State& state, int& made)
+    {
+        if (++made % 1000 == 0)
+        {
+            state.PauseTiming();
+            dispatcher->ProcessAllEvents();
+            state.ResumeTiming();
+        }
+    }
+
     static Engine& Get()
     {
         static Engine* s_engine = new Engine();
@@ -157,13 +169,7 @@ void QuadMesh(benchmark::State& state)
                                          ? factory->CreateQuadMesh(10, 10, glm::vec2(0, 0), glm::vec2(1, 1), false)
                                          : factory->CreateQuadMesh(10, 10, false);
         benchmark::DoNotOptimize(mesh.Get());
-        if (++made % 1000 == 0)
-        {
-            // The frees the released rectangle buffers posted.
-            state.PauseTiming();
-            engine.dispatcher->ProcessAllEvents();
-            state.ResumeTiming();
-        }
+        engine.DrainNow(state, made);
     }
     engine.dispatcher->ProcessAllEvents();
 }
@@ -190,12 +196,7 @@ void NinePatchMesh16x16(benchmark::State& state)
     {
         CVUSharedPtr<CVUMesh> mesh = factory->CreateNPatchMesh(npatch, 2.0f, 2.0f);
         benchmark::DoNotOptimize(mesh.Get());
-        if (++made % 1000 == 0)
-        {
-            state.PauseTiming();
-            engine.dispatcher->ProcessAllEvents();
-            state.ResumeTiming();
-        }
+        engine.DrainNow(state, made);
     }
     engine.dispatcher->ProcessAllEvents();
 }

@@ -10,25 +10,12 @@
 #include "asset/VuAssetTexture.h"
 #include "asset/VuSystemAssetHelper.h"
 #include "framework/VuFramework.h"
+#include "support/VuTestBufferData.h"
 #include "support/VuTestEngine.h"
 #include "support/VuTestLogCapture.h"
 
 namespace
 {
-std::vector<float> Floats(const CVUSharedPtr<CVUAssetBufferObjectData>& buffer)
-{
-    std::vector<float> values(buffer->GetData().size() / sizeof(float));
-    std::memcpy(values.data(), buffer->GetData().data(), values.size() * sizeof(float));
-    return values;
-}
-
-std::vector<VU_UINT16> Indices(const CVUSharedPtr<CVUAssetBufferObjectData>& buffer)
-{
-    std::vector<VU_UINT16> values(buffer->GetData().size() / 2);
-    std::memcpy(values.data(), buffer->GetData().data(), values.size() * 2);
-    return values;
-}
-
 CVUSharedPtr<CVUAssetBufferObjectData> Built(CVUAssetManager* manager, const char* name)
 {
     return manager->GetAsset(CVUString(name)).DynamicCast<CVUAssetBufferObjectData>();
@@ -69,9 +56,9 @@ TEST_F(SystemAssets, TheThreeBuiltInBuffersComeFirstAndArePinned)
     const std::vector<float> quad = {1, 1, 0.1f, 1, 1, 0, 1, 0.1f, 0, 1, 1, 0, 0.1f, 1, 0, 0, 0, 0.1f, 0, 0};
     const std::vector<float> flipped = {1, 0, 0.1f, 1, 0, 0, 0, 0.1f, 0, 0, 1, 1, 0.1f, 1, 1, 0, 1, 0.1f, 0, 1};
     EXPECT_EQ(80u, Built(m_pManager, names[0])->GetSizeInBytes());
-    EXPECT_EQ(quad, Floats(Built(m_pManager, names[0])));
+    EXPECT_EQ(quad, BufferFloats(Built(m_pManager, names[0])));
     EXPECT_EQ(80u, Built(m_pManager, names[1])->GetSizeInBytes());
-    EXPECT_EQ(flipped, Floats(Built(m_pManager, names[1])));
+    EXPECT_EQ(flipped, BufferFloats(Built(m_pManager, names[1])));
 
     // Unregistered, a built-in stays alive and stays a system asset.
     CVUSharedPtr<CVUAssetBufferObjectData> kept = CVUSystemAssetHelper::GetAssetNormalizedQuadVBO();
@@ -87,7 +74,7 @@ TEST_F(SystemAssets, TheTextIndexBufferGrowsInBlocksAndNeverPastSixteenBitIndice
 {
     CVUSharedPtr<CVUAssetBufferObjectData> ibo = CVUSystemAssetHelper::GetAssetTextAtlasIBO();
     ASSERT_TRUE(ibo);
-    std::vector<VU_UINT16> indices = Indices(ibo);
+    std::vector<VU_UINT16> indices = BufferIndices(ibo);
     ASSERT_EQ(6144u, indices.size());
     EXPECT_EQ(std::vector<VU_UINT16>({0, 3, 2, 2, 1, 0, 4, 7, 6, 6, 5, 4}),
               std::vector<VU_UINT16>(indices.begin(), indices.begin() + 12));
@@ -96,24 +83,24 @@ TEST_F(SystemAssets, TheTextIndexBufferGrowsInBlocksAndNeverPastSixteenBitIndice
     CVUSystemAssetHelper::EnlargeTextAtlasIBO(ibo, 1024);
     CVUSystemAssetHelper::EnlargeTextAtlasIBO(ibo, 0);
     EXPECT_EQ(0, m_engine.GetQueuedEventCount());
-    EXPECT_EQ(6144u, Indices(ibo).size());
+    EXPECT_EQ(6144u, BufferIndices(ibo).size());
 
     EXPECT_EQ(ibo, CVUSystemAssetHelper::GetAssetTextAtlasIBO(1025));
-    indices = Indices(ibo);
+    indices = BufferIndices(ibo);
     ASSERT_EQ(12288u, indices.size());
     EXPECT_EQ(4096u, indices[6144]);
     EXPECT_EQ(4099u, indices[6145]);
     EXPECT_EQ(1, m_engine.GetQueuedEventCount());
 
     CVUSystemAssetHelper::EnlargeTextAtlasIBO(ibo, 16384);
-    indices = Indices(ibo);
+    indices = BufferIndices(ibo);
     ASSERT_EQ(98304u, indices.size());
     EXPECT_EQ(65532u, indices.back());
 
     CVUTestLogCapture log;
     CVUSystemAssetHelper::EnlargeTextAtlasIBO(ibo, 16385);
     EXPECT_EQ(1u, log.Texts(VU_LOG_SEVERITY_ERROR).size());
-    EXPECT_EQ(98304u, Indices(ibo).size());
+    EXPECT_EQ(98304u, BufferIndices(ibo).size());
 }
 
 TEST_F(SystemAssets, AccessorsAnswerFromTheirCacheUntilTheAssetIsGone)

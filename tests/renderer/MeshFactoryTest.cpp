@@ -11,26 +11,13 @@
 #include "graphics/VuBitmapNPatch.h"
 #include "renderer/VuMeshFactory.h"
 #include "renderer/VuRenderSystem.h"
+#include "support/VuTestBufferData.h"
 #include "support/VuTestEngine.h"
 #include "support/VuTestLogCapture.h"
 
 namespace
 {
 const unsigned int MARKER = 0xFF000000u;
-
-std::vector<float> Floats(const CVUSharedPtr<CVUAssetBufferObjectData>& buffer)
-{
-    std::vector<float> values(buffer->GetData().size() / sizeof(float));
-    std::memcpy(values.data(), buffer->GetData().data(), values.size() * sizeof(float));
-    return values;
-}
-
-std::vector<VU_UINT16> Indices(const CVUSharedPtr<CVUAssetBufferObjectData>& buffer)
-{
-    std::vector<VU_UINT16> values(buffer->GetData().size() / 2);
-    std::memcpy(values.data(), buffer->GetData().data(), values.size() * 2);
-    return values;
-}
 
 // A processed nine-patch of the size, with stretch markers at the given
 // pixels of the top row and the left column.
@@ -131,7 +118,7 @@ TEST_F(MeshFactory, QuadsOverTheSharedBuffersAndOverRectangles)
         EXPECT_EQ(80u, buffer->GetSizeInBytes());
         if (c.a == glm::vec2(0.0f) && c.b == glm::vec2(1.0f))
         {
-            EXPECT_EQ(Floats(shared), Floats(buffer));
+            EXPECT_EQ(BufferFloats(shared), BufferFloats(buffer));
         }
     }
 }
@@ -157,8 +144,8 @@ TEST_F(MeshFactory, NinePatchGridsStretchOnlyTheirStretchableSections)
     CVUSharedPtr<CVUMesh> single = m_pFactory->CreateNPatchMesh(NinePatch(3, 3, {}, {}), 1, 1);
     ASSERT_TRUE(single);
     EXPECT_EQ(CVUMesh::VU_GEOMETRY_PRIMITIVE_TRIANGLES, single->GetPrimitive());
-    EXPECT_EQ(4u * 5u, Floats(single->GetVertexBuffer(0)).size());
-    EXPECT_EQ(std::vector<VU_UINT16>({0, 2, 1, 1, 2, 3}), Indices(single->GetIndexBuffer()));
+    EXPECT_EQ(4u * 5u, BufferFloats(single->GetVertexBuffer(0)).size());
+    EXPECT_EQ(std::vector<VU_UINT16>({0, 2, 1, 1, 2, 3}), BufferIndices(single->GetIndexBuffer()));
     EXPECT_EQ(6u, single->GetIndexCount());
     EXPECT_EQ(CVUMesh::VU_BUFFER_OWNERSHIP_MESH, single->GetIndexBufferOwnership());
     ExpectQuadBindings(*single);
@@ -166,8 +153,8 @@ TEST_F(MeshFactory, NinePatchGridsStretchOnlyTheirStretchableSections)
     // Three by three patches: 16 vertices, 54 indices.
     CVUSharedPtr<CVUMesh> nine = m_pFactory->CreateNPatchMesh(NinePatch(5, 5, {2}, {2}), 1, 1);
     ASSERT_TRUE(nine);
-    EXPECT_EQ(16u * 5u, Floats(nine->GetVertexBuffer(0)).size());
-    EXPECT_EQ(54u, Indices(nine->GetIndexBuffer()).size());
+    EXPECT_EQ(16u * 5u, BufferFloats(nine->GetVertexBuffer(0)).size());
+    EXPECT_EQ(54u, BufferIndices(nine->GetIndexBuffer()).size());
     EXPECT_EQ(54u, nine->GetIndexCount());
 
     struct Case
@@ -196,7 +183,7 @@ TEST_F(MeshFactory, NinePatchGridsStretchOnlyTheirStretchableSections)
         EXPECT_FLOAT_EQ(c.gridWidth, mesh->GetAxisAlignedBoundingBox().GetBottomRight().x);
         EXPECT_FLOAT_EQ(0.1f, mesh->GetAxisAlignedBoundingBox().GetBottomRight().z);
         EXPECT_FLOAT_EQ(0.0f, mesh->GetAxisAlignedBoundingBox().GetTopLeft().z);
-        const std::vector<float> v = Floats(mesh->GetVertexBuffer(0));
+        const std::vector<float> v = BufferFloats(mesh->GetVertexBuffer(0));
         ASSERT_EQ(12u * 5u, v.size());
         EXPECT_FLOAT_EQ(c.lastX, v[5 * 5 + 0]);
         for (size_t i = 0; i < v.size(); i += 5)
@@ -210,7 +197,7 @@ TEST_F(MeshFactory, NinePatchGridsStretchOnlyTheirStretchableSections)
     }
     // Stretch shares: column 2 takes 2/3 of the 10 extra units at scale 2.
     CVUSharedPtr<CVUMesh> stretched = m_pFactory->CreateNPatchMesh(wide, 2.0f, 1.0f);
-    const std::vector<float> v = Floats(stretched->GetVertexBuffer(0));
+    const std::vector<float> v = BufferFloats(stretched->GetVertexBuffer(0));
     EXPECT_NEAR(1.0f + 2.0f + 10.0f * 2.0f / 3.0f + 0.5f, v[2 * 5], 1e-4f);
 }
 

@@ -35,53 +35,41 @@ std::pair<VU_UINT32, VU_UINT32> CVUAssetFramebuffer::GetApproximateSize() const
     return size;
 }
 
-bool CVUAssetFramebuffer::RequestHardwareLoad()
+void CVUAssetFramebuffer::ForwardToAttachments(bool (CVUAssetHardware::*request)())
 {
     for (size_t i = 0; i < 2; ++i)
     {
         if (m_pAttachments[i])
         {
-            m_pAttachments[i]->RequestHardwareLoad();
+            (m_pAttachments[i].Get()->*request)();
         }
     }
+}
+
+bool CVUAssetFramebuffer::RequestHardwareLoad()
+{
+    // The textures' handles exist when the framebuffer attaches them.
+    ForwardToAttachments(&CVUAssetHardware::RequestHardwareLoad);
     return CVUAssetHardware::RequestHardwareLoad();
 }
 
 bool CVUAssetFramebuffer::RequestHardwareUnload()
 {
-    for (size_t i = 0; i < 2; ++i)
-    {
-        if (m_pAttachments[i])
-        {
-            m_pAttachments[i]->RequestHardwareUnload();
-        }
-    }
+    ForwardToAttachments(&CVUAssetHardware::RequestHardwareUnload);
     return CVUAssetHardware::RequestHardwareUnload();
 }
 
 bool CVUAssetFramebuffer::RequestInvalidate()
 {
     const bool result = CVUAssetHardware::RequestInvalidate();
-    for (size_t i = 0; i < 2; ++i)
-    {
-        if (m_pAttachments[i])
-        {
-            m_pAttachments[i]->RequestInvalidate();
-        }
-    }
+    ForwardToAttachments(&CVUAssetHardware::RequestInvalidate);
     return result;
 }
 
 bool CVUAssetFramebuffer::RequestRestore()
 {
     const bool result = CVUAssetHardware::RequestRestore();
-    for (size_t i = 0; i < 2; ++i)
-    {
-        if (m_pAttachments[i])
-        {
-            m_pAttachments[i]->RequestRestore();
-        }
-    }
+    ForwardToAttachments(&CVUAssetHardware::RequestRestore);
     return result;
 }
 

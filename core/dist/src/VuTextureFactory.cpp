@@ -21,6 +21,22 @@ CVUSharedPtr<CVUAssetTextureBase> NewBlankTexture(const CVUString& path)
     VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "%s", message);
     abort();
 }
+
+// The forms for images carried in the program: anything but a texture is a
+// broken precondition.
+CVUSharedPtr<CVUAssetTextureBase> RequireTexture(const CVUSharedPtr<CVUAsset>& asset, const char* loadFailure)
+{
+    if (!asset)
+    {
+        Fail(loadFailure);
+    }
+    CVUSharedPtr<CVUAssetTextureBase> texture = asset.DynamicCast<CVUAssetTextureBase>();
+    if (!texture)
+    {
+        Fail("Assertion failed: Asset is not a texture");
+    }
+    return texture;
+}
 }  // namespace
 
 CVUSharedPtr<CVUAssetTextureBase> CVUTextureFactory::CreateAsset(const CVUString& name)
@@ -49,32 +65,14 @@ CVUSharedPtr<CVUAssetTextureBase> CVUTextureFactory::CreateAssetFromPath(const C
     {
         return NewBlankTexture(path);
     }
-    CVUSharedPtr<CVUAsset> asset = CVUFramework::GetInstance()->GetAssetLoader()->LoadFromPath(
-        CVUAssetTextureBase::GetClassTypeInfo(), path, nullptr);
-    if (!asset)
-    {
-        Fail("Assertion failed: Failed to load texture");
-    }
-    CVUSharedPtr<CVUAssetTextureBase> texture = asset.DynamicCast<CVUAssetTextureBase>();
-    if (!texture)
-    {
-        Fail("Assertion failed: Asset is not a texture");
-    }
-    return texture;
+    return RequireTexture(CVUFramework::GetInstance()->GetAssetLoader()->LoadFromPath(
+                              CVUAssetTextureBase::GetClassTypeInfo(), path, nullptr),
+                          "Assertion failed: Failed to load texture");
 }
 
 CVUSharedPtr<CVUAssetTextureBase> CVUTextureFactory::CreateAsset(const VU_UINT8* bytes, VU_UINT32 size)
 {
-    CVUSharedPtr<CVUAsset> asset = CVUFramework::GetInstance()->GetAssetLoader()->Load(
-        CVUAssetTextureBase::GetClassTypeInfo(), bytes, size, nullptr);
-    if (!asset)
-    {
-        Fail("Assertion failed: Failed to load texture from memory");
-    }
-    CVUSharedPtr<CVUAssetTextureBase> texture = asset.DynamicCast<CVUAssetTextureBase>();
-    if (!texture)
-    {
-        Fail("Assertion failed: Asset is not a texture");
-    }
-    return texture;
+    return RequireTexture(CVUFramework::GetInstance()->GetAssetLoader()->Load(
+                              CVUAssetTextureBase::GetClassTypeInfo(), bytes, size, nullptr),
+                          "Assertion failed: Failed to load texture from memory");
 }

@@ -44,6 +44,8 @@ protected:
     virtual CVUSharedPtr<IVUGPUObject> CreateGPUObject() const override;
 
 private:
+    // Makes the request of each held attachment texture, colour then depth.
+    void ForwardToAttachments(bool (CVUAssetHardware::*request)());
     static size_t Slot(VU_ATTACHMENT attachment) { return attachment == VU_ATTACHMENT_DEPTH ? 1u : 0u; }
 
     CVUSharedPtr<CVUAssetTextureFramebuffer> m_pAttachments[2];
