@@ -335,3 +335,30 @@ TEST(RenderStateLlvmpipe, BlendModesReadBackAndAScissoredClearColoursOnlyItsSqua
     reset->Apply();
     VuGLDisable(GL_BLEND);
 }
+
+// The fake driver the GPU tests script: names from glGen..., scripted
+// integers, and a record of every wrapped command.
+TEST_F(RenderStateFakeGL, TheFakeDriverHandsOutNamesAndAnswersItsScript)
+{
+    m_fake.integers[GL_MAX_TEXTURE_IMAGE_UNITS] = 16;
+    m_fake.integers[GL_FRAMEBUFFER_BINDING] = 7;
+    m_fake.calls.clear();
+    GLint units = 0;
+    GLint framebuffer = 0;
+    VuGLGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    VuGLGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    EXPECT_EQ(16, units);
+    EXPECT_EQ(7, framebuffer);
+    GLuint textures[2] = {};
+    GLuint buffer = 0;
+    VuGLGenTextures(2, textures);
+    VuGLGenBuffers(1, &buffer);
+    EXPECT_EQ(1u, textures[0]);
+    EXPECT_EQ(2u, textures[1]);
+    EXPECT_EQ(3u, buffer);
+    VuGLBindTexture(GL_TEXTURE_2D, textures[0]);
+    const std::vector<std::string> expected = {"glGetIntegerv(" + Hex(GL_MAX_TEXTURE_IMAGE_UNITS) + ")",
+                                               "glGetIntegerv(" + Hex(GL_FRAMEBUFFER_BINDING) + ")",
+                                               "glGenTextures(2)", "glGenBuffers(1)", "glBindTexture"};
+    EXPECT_EQ(expected, m_fake.calls);
+}

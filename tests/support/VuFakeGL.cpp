@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -53,10 +54,60 @@ const GLubyte *GL_APIENTRY FakeGetStringi(GLenum name, GLuint index)
 void GL_APIENTRY FakeGetIntegerv(GLenum name, GLint *data)
 {
     g_pFake->calls.push_back("glGetIntegerv(" + Hex(name) + ")");
+    auto scripted = g_pFake->integers.find(name);
     if (name == GL_NUM_EXTENSIONS)
         *data = static_cast<GLint>(g_pFake->indexedExtensions.size());
+    else if (scripted != g_pFake->integers.end())
+        *data = scripted->second;
     else
         *data = 0;
+}
+
+// The glGen... commands hand out increasing names.
+void Generate(const char *command, GLsizei count, GLuint *names)
+{
+    g_pFake->calls.push_back(std::string(command) + "(" + std::to_string(count) + ")");
+    for (GLsizei i = 0; i < count && names != nullptr; ++i)
+        names[i] = g_pFake->nextName++;
+}
+
+void GL_APIENTRY FakeGenTextures(GLsizei count, GLuint *names)
+{
+    Generate("glGenTextures", count, names);
+}
+
+void GL_APIENTRY FakeGenBuffers(GLsizei count, GLuint *names)
+{
+    Generate("glGenBuffers", count, names);
+}
+
+void GL_APIENTRY FakeGenFramebuffers(GLsizei count, GLuint *names)
+{
+    Generate("glGenFramebuffers", count, names);
+}
+
+void GL_APIENTRY FakeGenRenderbuffers(GLsizei count, GLuint *names)
+{
+    Generate("glGenRenderbuffers", count, names);
+}
+
+// Every other wrapped command records its name (without arguments).
+#define VU_FAKE_GL_NAME(NAME) "gl" #NAME,
+const char *const g_wrappedNames[] = {VU_GL_WRAPPED_COMMANDS(VU_FAKE_GL_NAME)};
+#undef VU_FAKE_GL_NAME
+const size_t WRAPPED_COUNT = sizeof(g_wrappedNames) / sizeof(g_wrappedNames[0]);
+
+template <size_t I>
+void GL_APIENTRY FakeNamed()
+{
+    g_pFake->calls.push_back(g_wrappedNames[I]);
+}
+
+template <size_t... I>
+const CVUGL::VU_GL_PROC *NamedProcs(std::index_sequence<I...>)
+{
+    static const CVUGL::VU_GL_PROC procs[] = {reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeNamed<I>)...};
+    return procs;
 }
 
 GLenum GL_APIENTRY FakeGetError()
@@ -211,6 +262,10 @@ const Entry g_entries[] = {
     {"glDepthFunc", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDepthFunc)},
     {"glDepthMask", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDepthMask)},
     {"glColorMask", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeColorMask)},
+    {"glGenTextures", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGenTextures)},
+    {"glGenBuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGenBuffers)},
+    {"glGenFramebuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGenFramebuffers)},
+    {"glGenRenderbuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGenRenderbuffers)},
 };
 }
 
@@ -247,6 +302,12 @@ CVUGL::VU_GL_PROC CVUFakeGL::Resolve(const char *name)
     {
         if (std::strcmp(entry.name, name) == 0)
             return entry.proc;
+    }
+    const CVUGL::VU_GL_PROC *named = NamedProcs(std::make_index_sequence<WRAPPED_COUNT>());
+    for (size_t i = 0; i < WRAPPED_COUNT; ++i)
+    {
+        if (std::strcmp(g_wrappedNames[i], name) == 0)
+            return named[i];
     }
     return &FakeNoop;
 }
