@@ -212,16 +212,22 @@ CVUStateMachinePriv::~CVUStateMachinePriv()
     }
     // Children and transitions go while the lock and the registries still exist.
     DestroyChildrenAndTransitions();
-    for (std::map<CVUEventTransitionHandler*, int>::iterator it = m_handlerCounts.begin();
-         it != m_handlerCounts.end(); ++it)
+    // Every handler still listed goes, counted or not (a lookup alone creates one),
+    // and only after leaving its target's listeners, which would call it again.
+    for (std::map<CVUEventTarget*, std::map<VU_EVENT_TYPE, CVUEventTransitionHandler*> >::iterator target =
+             m_handlersByTarget.begin();
+         target != m_handlersByTarget.end(); ++target)
     {
-        CVUEventTransitionHandler* handler = it->first;
-        if (handler->GetEventTarget() != nullptr)
+        for (std::map<VU_EVENT_TYPE, CVUEventTransitionHandler*>::iterator kind = target->second.begin();
+             kind != target->second.end(); ++kind)
         {
-            handler->GetEventTarget()->RemoveEventListener(handler->GetEventType(), handler,
-                                                           CVUEventTarget::EVENT_PHASE_CAPTURE);
+            CVUEventTransitionHandler* handler = kind->second;
+            if (target->first != nullptr)
+            {
+                target->first->RemoveEventListener(kind->first, handler, CVUEventTarget::EVENT_PHASE_CAPTURE);
+            }
+            delete handler;
         }
-        delete handler;
     }
     m_handlerCounts.clear();
     m_handlersByTarget.clear();
