@@ -22,6 +22,9 @@ namespace
 std::atomic<unsigned long long> g_allocations(0);
 }  // namespace
 
+// The replacements pair with each other; the compiler sees only the free() calls.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -39,6 +42,7 @@ void operator delete(void* memory, std::size_t) noexcept
 {
     std::free(memory);
 }
+#pragma GCC diagnostic pop
 
 namespace
 {
