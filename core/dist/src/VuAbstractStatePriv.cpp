@@ -116,6 +116,20 @@ bool CVUAbstractStatePriv::IsDescendantOf(const CVUAbstractStatePriv* ancestor) 
     return false;
 }
 
+std::vector<CVUAbstractState*> CVUAbstractStatePriv::PublicStates(const StateList& states)
+{
+    std::vector<CVUAbstractState*> result;
+    result.reserve(states.size());
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        if (states[i]->GetPublic() != nullptr)
+        {
+            result.push_back(states[i]->GetPublic());
+        }
+    }
+    return result;
+}
+
 void CVUAbstractStatePriv::AddTransitionIn(CVUTransitionPriv* transition)
 {
     if (std::find(m_transitionsIn.begin(), m_transitionsIn.end(), transition) == m_transitionsIn.end())

@@ -52,6 +52,9 @@ public:
     // True when the ancestor is a proper ancestor; false for null.
     bool IsDescendantOf(const CVUAbstractStatePriv* ancestor) const;
 
+    // The public objects of the states that have one, in order.
+    static std::vector<CVUAbstractState*> PublicStates(const StateList& states);
+
     void AddTransitionIn(CVUTransitionPriv* transition);
     void RemoveTransitionIn(CVUTransitionPriv* transition);
 

@@ -21,17 +21,7 @@ CVUCompoundStatePriv* CVUCompoundState::GetCompoundPriv() const
 
 std::vector<CVUAbstractState*> CVUCompoundState::GetStates() const
 {
-    const CVUAbstractStatePriv::StateList& children = GetCompoundPriv()->States();
-    std::vector<CVUAbstractState*> states;
-    states.reserve(children.size());
-    for (size_t i = 0; i < children.size(); ++i)
-    {
-        if (children[i]->GetPublic() != nullptr)
-        {
-            states.push_back(children[i]->GetPublic());
-        }
-    }
-    return states;
+    return CVUAbstractStatePriv::PublicStates(GetCompoundPriv()->States());
 }
 
 bool CVUCompoundState::AddTransition(CVUTransition* transition)

@@ -137,6 +137,25 @@ bool Contains(const CVUAbstractStatePriv::StateList& list, const CVUAbstractStat
     return std::find(list.begin(), list.end(), state) != list.end();
 }
 
+// Takes one use off a counted registration; true when it was the last one. An
+// uncounted item changes nothing.
+template <typename T>
+bool DropUse(std::map<T*, int>& counts, T* item)
+{
+    typename std::map<T*, int>::iterator count = counts.find(item);
+    if (count == counts.end())
+    {
+        return false;
+    }
+    if (count->second > 1)
+    {
+        --count->second;
+        return false;
+    }
+    counts.erase(count);
+    return true;
+}
+
 // Runs on the shared thread: no queued post reaches the machine after it.
 struct DetachSync
 {
@@ -463,16 +482,8 @@ std::vector<CVUAbstractState*> CVUStateMachinePriv::GetConfiguration()
     {
         LockConfiguration();  // reports the broken precondition and stops
     }
-    std::vector<CVUAbstractState*> states;
     m_pConfigurationLock->LockRead();
-    states.reserve(m_configuration.size());
-    for (size_t i = 0; i < m_configuration.size(); ++i)
-    {
-        if (m_configuration[i]->GetPublic() != nullptr)
-        {
-            states.push_back(m_configuration[i]->GetPublic());
-        }
-    }
+    std::vector<CVUAbstractState*> states = PublicStates(m_configuration);
     m_pConfigurationLock->Unlock();
     return states;
 }
@@ -929,17 +940,10 @@ CVUEventTransitionHandler* CVUStateMachinePriv::RegisterEventTransition(CVUEvent
 
 void CVUStateMachinePriv::UnregisterEventTransition(CVUEventTarget* target, CVUEventTransitionHandler* handler)
 {
-    std::map<CVUEventTransitionHandler*, int>::iterator count = m_handlerCounts.find(handler);
-    if (count == m_handlerCounts.end())
+    if (!DropUse(m_handlerCounts, handler))
     {
         return;
     }
-    if (count->second > 1)
-    {
-        --count->second;
-        return;
-    }
-    m_handlerCounts.erase(count);
     std::map<CVUEventTarget*, std::map<VU_EVENT_TYPE, CVUEventTransitionHandler*> >::iterator entry =
         m_handlersByTarget.find(target);
     if (entry != m_handlersByTarget.end())
@@ -971,17 +975,10 @@ CVUSignalEventGenerator* CVUStateMachinePriv::RegisterSignalTransition(CVUSignal
 
 void CVUStateMachinePriv::UnregisterSignalTransition(CVUSignalBase* signal, CVUSignalEventGenerator* generator)
 {
-    std::map<CVUSignalEventGenerator*, int>::iterator count = m_generatorCounts.find(generator);
-    if (count == m_generatorCounts.end())
+    if (!DropUse(m_generatorCounts, generator))
     {
         return;
     }
-    if (count->second > 1)
-    {
-        --count->second;
-        return;
-    }
-    m_generatorCounts.erase(count);
     std::map<CVUSignalBase*, CVUSignalEventGenerator*>::iterator entry = m_generatorsBySignal.find(signal);
     if (entry != m_generatorsBySignal.end() && entry->second == generator)
     {

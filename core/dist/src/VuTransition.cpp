@@ -49,17 +49,7 @@ void CVUTransition::SetSourceState(CVUCompoundState* state)
 
 std::vector<CVUAbstractState*> CVUTransition::GetTargetStates() const
 {
-    const CVUTransitionPriv::StateList& targets = m_pPriv->TargetStates();
-    std::vector<CVUAbstractState*> states;
-    states.reserve(targets.size());
-    for (size_t i = 0; i < targets.size(); ++i)
-    {
-        if (targets[i]->GetPublic() != nullptr)
-        {
-            states.push_back(targets[i]->GetPublic());
-        }
-    }
-    return states;
+    return CVUAbstractStatePriv::PublicStates(m_pPriv->TargetStates());
 }
 
 void CVUTransition::AddTargetState(CVUAbstractState* state)
