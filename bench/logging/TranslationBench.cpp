@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tests/framework/MOImage.h"
+#include "../../tests/support/MOImage.h"
 #include "framework/VuMOTranslator.h"
 #include "logging/VuPreferences.h"
 

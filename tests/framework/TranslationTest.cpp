@@ -3,7 +3,7 @@
 #include <string>
 
 #include "FrameworkTestSupport.h"
-#include "MOImage.h"
+#include "support/MOImage.h"
 #include "framework/VuMOTranslator.h"
 #include "framework/VuTranslation.h"
 

@@ -41,6 +41,7 @@ public:
     {
     }
     ~Item() override { m_journal.Add("~" + m_name); }
+    void CleanUp() override {}
     void DoInWorkerThread() override
     {
         ++m_journal.running;
@@ -164,4 +165,36 @@ TEST(LoadThreadManagerTest, NullItemsAreRefused)
     thread.Join();
     EXPECT_NE(std::string::npos,
               runCapture.Finish().find("E/CVULoadThread::Run: Cannot run LoadThread due to invalid data"));
+}
+
+namespace
+{
+// An item whose destructor hands further work to the manager.
+class ChainingItem : public IVURunOnThread
+{
+public:
+    ChainingItem(CVULoadThreadManager& manager, IVURunOnThread* next) : m_manager(manager), m_pNext(next) {}
+    ~ChainingItem() override { m_manager.Load(m_pNext); }
+    void CleanUp() override {}
+    void DoInWorkerThread() override {}
+
+private:
+    CVULoadThreadManager& m_manager;
+    IVURunOnThread* m_pNext;
+};
+}  // namespace
+
+TEST(LoadThreadManagerTest, ItemsAreDeletedWithoutTheManagersLockHeld)
+{
+    Journal journal;
+    CVULoadThreadManager* manager = new CVULoadThreadManager(2);
+    manager->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+    Item* next = new Item(journal, "next");
+    ChainingItem* ran = new ChainingItem(*manager, next);
+    manager->Load(ran);
+    manager->Unload(ran);  // deleted after its run: its destructor loads the next item
+    ASSERT_TRUE(WaitUntil([&] { return journal.IndexOf("end next") >= 0; }));
+    manager->Unload(next);
+    ASSERT_TRUE(WaitUntil([&] { return journal.IndexOf("~next") >= 0; }));
+    delete manager;
 }

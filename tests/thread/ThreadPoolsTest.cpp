@@ -253,11 +253,11 @@ TEST(ThreadPoolsTest, RunOnUIThreadPostsInOrderWithOtherPriorityZeroEvents)
 
 TEST(ThreadPoolsTest, StaticEntryPointsReachTheFrameworksObject)
 {
-    ASSERT_EQ(nullptr, CVUFramework::GetExistingInstance());
+    ASSERT_EQ(nullptr, CVUFramework::PeekInstance());
     EXPECT_EQ(nullptr, CVUThreadPools::GetInstance());
     CVUFramework* framework = CVUFramework::GetInstance();
     EXPECT_EQ(framework, CVUFramework::GetInstance());
-    EXPECT_EQ(framework, CVUFramework::GetExistingInstance());
+    EXPECT_EQ(framework, CVUFramework::PeekInstance());
     ASSERT_NE(nullptr, framework->GetThreadPools());
     ASSERT_NE(nullptr, framework->GetTime());
     EXPECT_EQ(framework->GetThreadPools(), CVUThreadPools::GetInstance());
@@ -273,14 +273,14 @@ TEST(ThreadPoolsTest, StaticEntryPointsReachTheFrameworksObject)
     EXPECT_TRUE(CVUThreadPools::DestroyManagedThreadPool("Managed"));
 
     delete framework;
-    EXPECT_EQ(nullptr, CVUFramework::GetExistingInstance());
+    EXPECT_EQ(nullptr, CVUFramework::PeekInstance());
     EXPECT_EQ(nullptr, CVUThreadPools::GetInstance());
 }
 
 TEST(ThreadPoolsDeathTest, StaticEntryPointsWithoutFrameworkStop)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ASSERT_EQ(nullptr, CVUFramework::GetExistingInstance());
+    ASSERT_EQ(nullptr, CVUFramework::PeekInstance());
     EXPECT_DEATH(CVUThreadPools::GetDefaultThreadPool(),
                  "Assertion failed: Attempted to access the default thread pool but the CVUFramework object has not "
                  "been initialized.");

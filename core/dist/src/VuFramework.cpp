@@ -37,7 +37,7 @@ CVUFramework* CVUFramework::GetInstance()
     return framework;
 }
 
-CVUFramework* CVUFramework::GetExistingInstance()
+CVUFramework* CVUFramework::PeekInstance()
 {
     return Singleton().Load();
 }
@@ -61,4 +61,19 @@ CVUTime* CVUFramework::GetTime()
 CVUThreadPools* CVUFramework::GetThreadPools() const
 {
     return m_pPriv != nullptr ? m_pPriv->m_pThreadPools : nullptr;
+}
+
+CVUAssetManager* CVUFramework::GetAssetManager()
+{
+    return m_pPriv != nullptr ? m_pPriv->m_pAssetManager : nullptr;
+}
+
+CVUAssetLoader* CVUFramework::GetAssetLoader()
+{
+    return m_pPriv != nullptr ? m_pPriv->m_pAssetLoader : nullptr;
+}
+
+CVUTextEngine* CVUFramework::GetTextEngine()
+{
+    return nullptr;
 }

@@ -1,11 +1,14 @@
 #ifndef VUFRAMEWORKPRIV_H
 #define VUFRAMEWORKPRIV_H
 
+class CVUAssetLoader;
+class CVUAssetManager;
 class CVUThreadPools;
 class CVUTime;
 
-// The framework's services, created in order (the thread pools first) and deleted in
-// reverse (the thread pools last).
+// The framework's services, created in order (the thread pools first, then the
+// frame clock, the asset manager and the asset loader) and deleted in reverse
+// (the asset loader first, the thread pools last).
 class CVUFrameworkPriv
 {
 public:
@@ -14,6 +17,8 @@ public:
 
     CVUTime* m_pTime;
     CVUThreadPools* m_pThreadPools;
+    CVUAssetManager* m_pAssetManager;
+    CVUAssetLoader* m_pAssetLoader;
 
 private:
     CVUFrameworkPriv(const CVUFrameworkPriv&) = delete;

@@ -83,7 +83,7 @@ void CVULoadThreadManager::StopManager()
     m_condition.WakeAll();
 }
 
-void CVULoadThreadManager::RemoveUnprocessed()
+void CVULoadThreadManager::RemoveUnprocessed(std::vector<IVURunOnThread*>* doomed)
 {
     for (std::deque<IVURunOnThread*>::iterator it = m_unloadQueue.begin(); it != m_unloadQueue.end();)
     {
@@ -93,22 +93,16 @@ void CVULoadThreadManager::RemoveUnprocessed()
             ++it;
             continue;
         }
-        IVURunOnThread* item = *it;
+        // Never run, but handed over for unloading: it is ours to delete.
+        doomed->push_back(*it);
         m_loadQueue.erase(queued);
         it = m_unloadQueue.erase(it);
-        // Never run, but handed over for unloading: it is ours to delete.
-        delete item;
     }
-}
-
-void CVULoadThreadManager::DeleteLoadThread(CVULoadThread* thread)
-{
-    m_loadThreads.erase(thread);
-    delete thread;  // joins it
 }
 
 void CVULoadThreadManager::Run()
 {
+    std::vector<IVURunOnThread*> doomed;
     m_mutex.Lock();
     while (!m_bStop)
     {
@@ -116,7 +110,7 @@ void CVULoadThreadManager::Run()
         {
             m_condition.Wait(m_mutex);
         }
-        RemoveUnprocessed();
+        RemoveUnprocessed(&doomed);
 
         if (!m_loadQueue.empty() && m_pSlotManager->GetThread(m_slotSetId, 0))
         {
@@ -130,6 +124,8 @@ void CVULoadThreadManager::Run()
             thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
         }
 
+        // The load thread of an unloaded item, joined once the lock is released.
+        CVULoadThread* finished = nullptr;
         if (!m_unloadQueue.empty())
         {
             IVURunOnThread* item = m_unloadQueue.front();
@@ -141,41 +137,51 @@ void CVULoadThreadManager::Run()
             }
             if (it != m_inProgress.end())
             {
-                CVULoadThread* thread = it->second;
+                finished = it->second;
                 m_inProgress.erase(it);
-                DeleteLoadThread(thread);  // waits until the item's work has ended
-                delete item;
-                m_pSlotManager->ReleaseThread(m_slotSetId);
+                m_loadThreads.erase(finished);
             }
-            else
-            {
-                delete item;
-            }
+            doomed.push_back(item);
         }
 
-        if (m_pSlotManager->GetAvailableThreadCount(m_slotSetId) == 0)
+        CVULoadThread* oldest = nullptr;
+        bool releaseOldest = false;
+        if (m_pSlotManager->GetAvailableThreadCount(m_slotSetId) == 0 && finished == nullptr)
         {
             if (!m_inProgress.empty())
             {
-                CVULoadThread* thread = m_inProgress.front().second;
+                oldest = m_inProgress.front().second;
                 m_inProgress.pop_front();
-                m_loadThreads.erase(thread);
-                m_mutex.Unlock();
-                thread->Join();
-                delete thread;
+                m_loadThreads.erase(oldest);
             }
             else
             {
                 VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVULoadThreadManager::Run",
                       "Inconsistent state in LoadThreadManager", VU_LOG_SEVERITY_ERROR);
-                m_mutex.Unlock();
             }
+            releaseOldest = true;
+        }
+        m_mutex.Unlock();
+
+        if (finished != nullptr)
+        {
+            delete finished;  // joins it: the item's work has ended
             m_pSlotManager->ReleaseThread(m_slotSetId);
         }
-        else
+        if (oldest != nullptr)
         {
-            m_mutex.Unlock();
+            oldest->Join();
+            delete oldest;
         }
+        if (releaseOldest)
+        {
+            m_pSlotManager->ReleaseThread(m_slotSetId);
+        }
+        for (size_t i = 0; i < doomed.size(); ++i)
+        {
+            delete doomed[i];
+        }
+        doomed.clear();
         m_mutex.Lock();
     }
     m_mutex.Unlock();

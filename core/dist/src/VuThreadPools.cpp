@@ -114,7 +114,7 @@ void CVUThreadPools::KeepOrphan(OneOffWorkerThread* worker)
 
 CVUThreadPools* CVUThreadPools::GetInstance()
 {
-    CVUFramework* framework = CVUFramework::GetExistingInstance();
+    CVUFramework* framework = CVUFramework::PeekInstance();
     return framework != nullptr ? framework->GetThreadPools() : nullptr;
 }
 

@@ -17,7 +17,7 @@ void CVUTimerPriv::Register()
 void CVUTimerPriv::Unregister()
 {
     // Only the clock it is registered with can hold it; no framework is created for this.
-    CVUFramework* framework = CVUFramework::GetExistingInstance();
+    CVUFramework* framework = CVUFramework::PeekInstance();
     if (framework != nullptr && framework->GetTime() != nullptr)
     {
         framework->GetTime()->UnregisterTimeUpdateListener(this);

@@ -1,7 +1,10 @@
 #ifndef VUFRAMEWORK_H
 #define VUFRAMEWORK_H
 
+class CVUAssetLoader;
+class CVUAssetManager;
 class CVUFrameworkPriv;
+class CVUTextEngine;
 class CVUThreadPools;
 class CVUTime;
 
@@ -12,8 +15,9 @@ class CVUFramework
 public:
     // Never null: creates the framework on the first call.
     static CVUFramework* GetInstance();
-    // The framework when it exists, else null (never creates one).
-    static CVUFramework* GetExistingInstance();
+    // The framework when it exists, else null (never creates one). Code that
+    // may run during teardown uses this accessor.
+    static CVUFramework* PeekInstance();
 
     virtual ~CVUFramework();
 
@@ -21,6 +25,12 @@ public:
     CVUTime* GetTime();
     // The thread pools, with the default pool sized to the logical processors.
     CVUThreadPools* GetThreadPools() const;
+    // The registry of live assets.
+    CVUAssetManager* GetAssetManager();
+    // The asset loader with its decoders and load threads.
+    CVUAssetLoader* GetAssetLoader();
+    // The text engine; null until the text engine exists.
+    CVUTextEngine* GetTextEngine();
 
 private:
     CVUFramework();

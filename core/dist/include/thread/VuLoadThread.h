@@ -10,6 +10,8 @@ public:
     virtual ~IVURunOnThread() {}
     // The item's work, on a load thread.
     virtual void DoInWorkerThread() = 0;
+    // Clean-up hook of the item; nothing in the engine calls it.
+    virtual void CleanUp() = 0;
 };
 
 // A short-lived thread named "LoadThread" that runs one work item (not owned).

@@ -10,6 +10,7 @@
 #include <deque>
 #include <set>
 #include <utility>
+#include <vector>
 
 // Runs work items on a bounded number of short-lived load threads. It is itself a
 // thread ("LoadThreadMgr"): Load and Unload (from any thread) queue requests, and its
@@ -18,7 +19,9 @@
 //
 // Ownership: an item passed to Load stays the caller's; an item passed to Unload
 // belongs to the manager, which deletes it in every case (also when it was still
-// queued for loading, or still queued when the manager is destroyed).
+// queued for loading, or still queued when the manager is destroyed). Items are
+// deleted, and finished load threads joined, without the manager's lock held, so
+// that an item's destructor or work may call back into the manager.
 class CVULoadThreadManager : public CVUThread
 {
 public:
@@ -35,9 +38,9 @@ public:
 private:
     typedef std::pair<IVURunOnThread*, CVULoadThread*> InProgress;
 
-    // With the manager lock held: unload requests for items still queued for loading.
-    void RemoveUnprocessed();
-    void DeleteLoadThread(CVULoadThread* thread);
+    // With the manager lock held: takes the unload requests for items still queued
+    // for loading out of both queues and adds the items to the given list.
+    void RemoveUnprocessed(std::vector<IVURunOnThread*>* doomed);
 
     std::deque<IVURunOnThread*> m_loadQueue;
     std::deque<IVURunOnThread*> m_unloadQueue;

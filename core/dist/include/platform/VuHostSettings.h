@@ -1,0 +1,47 @@
+#ifndef VUHOSTSETTINGS_H
+#define VUHOSTSETTINGS_H
+
+#include "utility/VuTypes.h"
+
+#include <atomic>
+
+// What the host's command-line options set for the engine, one object per
+// process. The host fills it before the application starts; the engine reads it.
+class CVUHostSettings
+{
+public:
+    // The port the automation server listens on when nothing else is asked for.
+    static const VU_UINT16 DEFAULT_AUTOMATION_PORT = 12345;
+    // Pixels per inch of the screen when nothing else is asked for.
+    static constexpr float DEFAULT_DENSITY = 326.0f;
+
+    static CVUHostSettings& GetInstance();
+
+    // The automation port (--automation-port); 0 lets the system choose a free
+    // port, which the server then reports.
+    VU_UINT16 GetAutomationPort() const { return m_automationPort.load(); }
+    void SetAutomationPort(VU_UINT16 port) { m_automationPort.store(port); }
+
+    // Whether the automation server listens on every interface
+    // (--automation-bind-all) instead of the loopback addresses only.
+    bool GetAutomationBindAll() const { return m_bAutomationBindAll.load(); }
+    void SetAutomationBindAll(bool bindAll) { m_bAutomationBindAll.store(bindAll); }
+
+    // The screen density in pixels per inch (--density).
+    float GetDensity() const { return m_density.load(); }
+    void SetDensity(float density) { m_density.store(density); }
+
+    // Every setting back to its default.
+    void Reset();
+
+private:
+    CVUHostSettings() {}
+    CVUHostSettings(const CVUHostSettings&) = delete;
+    CVUHostSettings& operator=(const CVUHostSettings&) = delete;
+
+    std::atomic<VU_UINT16> m_automationPort{DEFAULT_AUTOMATION_PORT};
+    std::atomic<bool> m_bAutomationBindAll{false};
+    std::atomic<float> m_density{DEFAULT_DENSITY};
+};
+
+#endif

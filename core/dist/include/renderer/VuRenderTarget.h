@@ -1,0 +1,69 @@
+#ifndef VURENDERTARGET_H
+#define VURENDERTARGET_H
+
+#include "renderer/VuViewport.h"
+#include "utility/VuColor.h"
+#include "utility/VuTypes.h"
+
+class CVUScreenRenderTarget;
+
+// Where a subtree of the scene is drawn: its pixel viewport, the colour it is
+// cleared to, an attribute mask and the device pixel ratios (pixels per scene
+// unit) that nodes at the top of a scene read for their world surface scale.
+// Made only through the factory functions.
+class CVURenderTarget
+{
+public:
+    enum VU_RENDER_TARGET_TYPE : VU_UINT32
+    {
+        VU_RENDER_TARGET_SCREEN = 1,
+        VU_RENDER_TARGET_COLOR = 2,
+        VU_RENDER_TARGET_DEPTH = 3,
+        VU_RENDER_TARGET_COLOR_DEPTH = 4
+    };
+
+    // Attribute bits; 1 clears the target when the renderer pushes it.
+    enum VU_RENDER_TARGET_ATTR : VU_UINT32
+    {
+        VU_RENDER_TARGET_ATTR_CLEAR = 1
+    };
+
+    static CVUScreenRenderTarget* CreateScreenTarget(const CVUViewport& viewport);
+
+    virtual ~CVURenderTarget();
+
+    const CVUViewport& GetViewport() const { return m_viewport; }
+    void SetViewport(const CVUViewport& viewport) { m_viewport = viewport; }
+
+    void SetAttribute(VU_RENDER_TARGET_ATTR attribute, bool set);
+    bool GetAttribute(VU_RENDER_TARGET_ATTR attribute) const { return (m_uAttributes & attribute) != 0; }
+
+    const CVUColor& GetClearColor() const { return m_clearColor; }
+    void SetClearColor(const CVUColor& color) { m_clearColor = color; }
+
+    VU_RENDER_TARGET_TYPE GetTargetType() const { return m_eType; }
+
+    void SetDeviceHorizontalPixelRatio(float ratio) { m_fHorizontalPixelRatio = ratio; }
+    void SetDeviceVerticalPixelRatio(float ratio) { m_fVerticalPixelRatio = ratio; }
+    void SetDeviceDiagonalPixelRatio(float ratio) { m_fDiagonalPixelRatio = ratio; }
+    float GetDeviceHorizontalPixelRatio() const { return m_fHorizontalPixelRatio; }
+    float GetDeviceVerticalPixelRatio() const { return m_fVerticalPixelRatio; }
+    float GetDeviceDiagonalPixelRatio() const { return m_fDiagonalPixelRatio; }
+
+protected:
+    explicit CVURenderTarget(VU_RENDER_TARGET_TYPE type);
+
+private:
+    CVURenderTarget(const CVURenderTarget&) = delete;
+    CVURenderTarget& operator=(const CVURenderTarget&) = delete;
+
+    float m_fHorizontalPixelRatio;
+    float m_fVerticalPixelRatio;
+    float m_fDiagonalPixelRatio;
+    CVUViewport m_viewport;
+    CVUColor m_clearColor;
+    VU_RENDER_TARGET_TYPE m_eType;
+    VU_UINT32 m_uAttributes;
+};
+
+#endif

@@ -1,0 +1,7 @@
+#include "asset/VuAssetLoadParams.h"
+
+VU_DEFINE_RTTI(CVUAssetLoadParams);
+
+CVUAssetLoadParams::~CVUAssetLoadParams()
+{
+}

@@ -1,0 +1,7 @@
+#include "scenetree/VuAtlasTextSceneNode.h"
+
+VU_DEFINE_RTTI(CVUAtlasTextSceneNode);
+
+CVUAtlasTextSceneNode::CVUAtlasTextSceneNode() {}
+
+CVUAtlasTextSceneNode::~CVUAtlasTextSceneNode() {}

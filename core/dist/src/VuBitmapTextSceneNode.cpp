@@ -1,0 +1,7 @@
+#include "scenetree/VuBitmapTextSceneNode.h"
+
+VU_DEFINE_RTTI(CVUBitmapTextSceneNode);
+
+CVUBitmapTextSceneNode::CVUBitmapTextSceneNode() {}
+
+CVUBitmapTextSceneNode::~CVUBitmapTextSceneNode() {}

@@ -1,0 +1,105 @@
+#include "asset/VuDecoderThread.h"
+
+#include "asset/VuAsset.h"
+#include "asset/VuAssetDecoder.h"
+#include "asset/VuAssetLoadParams.h"
+#include "asset/VuImageAssetLoadParams.h"
+#include "asset/VuShaderObjectAssetLoadParams.h"
+
+CVUDecoderThread::CVUDecoderThread(CVUAssetLoader* loader, int jobId, CVUAssetDecoder* decoder, const CVUString& path,
+                                   const unsigned char* data, unsigned int size, const CVUAssetLoadParams* params,
+                                   CVUAssetLoader::DecodeListener* listener, void* userData)
+    : m_completed(),
+      m_pLoader(loader),
+      m_pListener(listener),
+      m_pUserData(userData),
+      m_jobId(jobId),
+      m_pDecoder(decoder),
+      m_path(path),
+      m_bytes(),
+      m_paramsMutex(CVUMutex::VU_MUTEX_MODE_NORMAL),
+      m_params(CopyParams(params)),
+      m_result()
+{
+    if (data != nullptr && size > 0)
+    {
+        m_bytes.assign(data, data + size);
+    }
+    m_completed.Connect(*loader, &CVUAssetLoader::OnJobComplete, VU_CONNECTION_QUEUED);
+}
+
+CVUDecoderThread::~CVUDecoderThread()
+{
+    Abort();
+    m_result.Reset();
+}
+
+CVUAssetLoadParams* CVUDecoderThread::CopyParams(const CVUAssetLoadParams* params)
+{
+    if (params == nullptr)
+    {
+        return nullptr;
+    }
+    if (const CVUShaderObjectAssetLoadParams* shader = VuDynamicCast<const CVUShaderObjectAssetLoadParams>(params))
+    {
+        return shader->Clone();
+    }
+    if (const CVUImageAssetLoadParams* image = VuDynamicCast<const CVUImageAssetLoadParams>(params))
+    {
+        return new CVUImageAssetLoadParams(*image);
+    }
+    return new CVUAssetLoadParams(*params);
+}
+
+void CVUDecoderThread::DoInWorkerThread()
+{
+    if (m_pListener.load() == nullptr)
+    {
+        m_completed(m_jobId, CVUSharedPtr<CVUAsset>());
+        return;
+    }
+    CVUSharedPtr<CVUAssetLoadParams> params;
+    {
+        CVUAutoMutex lock(m_paramsMutex);
+        params = m_params;
+    }
+    CVUSharedPtr<CVUAsset> result;
+    if (m_path.IsEmpty())
+    {
+        result = m_pDecoder->DecodeAsset(m_bytes.empty() ? nullptr : m_bytes.data(),
+                                         static_cast<unsigned int>(m_bytes.size()), params.Get());
+    }
+    else
+    {
+        result = m_pDecoder->DecodeAsset(m_path, params.Get());
+    }
+    params.Reset();
+    if (result)
+    {
+        result->SetLoaded(true);
+        result->SetPath(m_path, CVUAsset::PATH_TYPE_FILE);
+    }
+    m_result = result;
+    m_completed(m_jobId, m_result);
+}
+
+void CVUDecoderThread::CleanUp()
+{
+}
+
+void CVUDecoderThread::OnJobComplete()
+{
+    CVUAssetLoader::DecodeListener* listener = m_pListener.load();
+    if (listener != nullptr)
+    {
+        listener->OnDecodeComplete(m_jobId, m_result, 0, m_pUserData.load());
+    }
+}
+
+void CVUDecoderThread::Abort()
+{
+    m_pListener.store(nullptr);
+    m_pUserData.store(nullptr);
+    CVUAutoMutex lock(m_paramsMutex);
+    m_params.Reset();
+}

@@ -1,0 +1,5 @@
+#include "layout/VuLayoutState.h"
+
+CVULayoutState::CVULayoutState() {}
+
+CVULayoutState::~CVULayoutState() {}

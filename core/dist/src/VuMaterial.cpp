@@ -1,0 +1,5 @@
+#include "renderer/VuMaterial.h"
+
+CVUMaterial::CVUMaterial() {}
+
+CVUMaterial::~CVUMaterial() {}

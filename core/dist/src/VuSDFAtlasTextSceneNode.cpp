@@ -1,0 +1,7 @@
+#include "scenetree/VuSDFAtlasTextSceneNode.h"
+
+VU_DEFINE_RTTI(CVUSDFAtlasTextSceneNode);
+
+CVUSDFAtlasTextSceneNode::CVUSDFAtlasTextSceneNode() {}
+
+CVUSDFAtlasTextSceneNode::~CVUSDFAtlasTextSceneNode() {}

@@ -1,0 +1,3 @@
+#include "renderer/VuScreenRenderTarget.h"
+
+CVUScreenRenderTarget::CVUScreenRenderTarget() : CVURenderTarget(VU_RENDER_TARGET_SCREEN) {}

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AssetTestSupport.h"
+#include "asset/VuAsset.h"
+#include "asset/VuAssetBif.h"
+#include "asset/VuAssetCacheStrategy.h"
+#include "asset/VuAssetDecoderBif.h"
+#include "asset/VuAssetLoader.h"
+#include "asset/VuAssetManager.h"
+#include "support/VuTestLogCapture.h"
+#include "support/VuTestThreads.h"
+
+namespace
+{
+class WorkerAsset : public CVUAsset
+{
+    VU_DECLARE_RTTI(WorkerAsset, CVUAsset, VU_RTTI_INSTANTIABLE)
+};
+
+// Reads only what the registry itself guards.
+class CountingStrategy : public CVUAssetCacheStrategy
+{
+public:
+    void Execute(std::vector<CVUSharedPtr<CVUAsset> >& assets) const override
+    {
+        VU_UID previous = -1;
+        for (size_t i = 0; i < assets.size(); ++i)
+        {
+            EXPECT_LT(previous, assets[i]->GetID());
+            previous = assets[i]->GetID();
+        }
+        visits.fetch_add(static_cast<int>(assets.size()));
+    }
+    mutable std::atomic<int> visits{0};
+};
+
+class CountingListener : public CVUAssetLoader::DecodeListener
+{
+public:
+    void OnDecodeComplete(int, CVUSharedPtr<CVUAsset> asset, int, void*) override
+    {
+        ++calls;
+        if (asset)
+            ++decoded;
+    }
+    int calls = 0;
+    int decoded = 0;
+};
+}  // namespace
+
+VU_DEFINE_RTTI(WorkerAsset);
+
+TEST(AssetConcurrency, RegistryUnderEightThreadsWhileAnotherTraverses)
+{
+    FrameworkScope framework;
+    CVUAssetManager* manager = framework->GetAssetManager();
+    CountingStrategy strategy;
+    manager->AddCacheStrategy(&strategy);
+    std::atomic<bool> stop(false);
+    std::atomic<int> found(0);
+
+    std::thread traverser([&] {
+        while (!stop.load())
+        {
+            manager->GetAssets();
+            manager->ExecuteCacheStrategies();
+            manager->RemoveAssetsOfType(CVUAssetBif::GetClassTypeInfo());
+        }
+    });
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 8; ++t)
+    {
+        workers.emplace_back([manager, t, &found] {
+            std::vector<CVUSharedPtr<CVUAsset> > kept;
+            for (int i = 0; i < 300; ++i)
+            {
+                const std::string stem = "w" + std::to_string(t) + "-" + std::to_string(i);
+                CVUSharedPtr<CVUAsset> asset(new WorkerAsset());
+                asset->SetName(stem.c_str());
+                asset->SetPath(("/assets/" + stem).c_str(), CVUAsset::PATH_TYPE_FILE);
+                EXPECT_TRUE(manager->AddAsset(asset));
+                asset->SetName((stem + "-renamed").c_str());
+                if (manager->GetAsset((stem + "-renamed").c_str()).Get() == asset.Get())
+                    ++found;
+                EXPECT_FALSE(manager->GetAsset(stem.c_str()));
+                EXPECT_EQ(asset.Get(), manager->GetAssetFromPath(("/assets/" + stem).c_str()).Get());
+                if (i % 3 == 0)
+                    manager->RemoveAsset(asset);
+                else if (i % 3 == 1)
+                    kept.push_back(asset);  // the rest simply die while registered
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    stop.store(true);
+    traverser.join();
+    manager->RemoveCacheStrategy(&strategy);
+
+    EXPECT_EQ(8 * 300, found.load());
+    EXPECT_TRUE(manager->GetAssets().empty());  // the kept assets died with their threads
+}
+
+TEST(AssetConcurrency, JobsStartAbortAndCompleteAcrossThreads)
+{
+    DispatcherScope dispatcher;
+    AssetsFolder folder;
+    const std::string container = MakeBif({0, 5, 10}, 1000, {"one", "two", "three"});
+    const std::string path = folder.File("t.bif", container);
+    CountingListener listener;
+    CVUAssetLoader* loader = new CVUAssetLoader();
+    loader->AddDecoder(new CVUAssetDecoderBif());
+    int aborted = 0;
+    for (int i = 0; i < 60; ++i)
+    {
+        const int id = i % 2 == 0
+                           ? loader->LoadAsyncFromPath(path.c_str(), nullptr, &listener, nullptr)
+                           : loader->LoadAsync(CVUAsset::GetClassTypeInfo(),
+                                               reinterpret_cast<const unsigned char*>(container.data()),
+                                               static_cast<unsigned int>(container.size()), nullptr, &listener,
+                                               nullptr);
+        ASSERT_EQ(i, id);
+        if (i % 3 == 0)
+        {
+            loader->AbortAsyncLoad(id);
+            ++aborted;
+        }
+        if (i % 10 == 0)
+            dispatcher.Process();
+    }
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            dispatcher.Process();
+            return loader->GetAsyncJobsCount() == 0;
+        },
+        20000));
+    EXPECT_EQ(60 - aborted, listener.calls);
+    EXPECT_EQ(listener.calls, listener.decoded);
+
+    // Jobs still pending when the loader goes are released with it.
+    for (int i = 0; i < 12; ++i)
+        loader->LoadAsyncFromPath(path.c_str(), nullptr, &listener, nullptr);
+    delete loader;
+    dispatcher.Process();
+    EXPECT_EQ(60 - aborted, listener.calls);
+}
