@@ -95,6 +95,7 @@ TEST_F(Engine, StartWithoutInitialStateNeedsClearError)
     EXPECT_EQ(machine.GetError(), VU_STATEMACHINE_ERROR_NONE);
     EXPECT_TRUE(machine.Start());
     machine.Stop();
+    ASSERT_TRUE(DrainMachineThread());  // before the states on the stack go
 }
 
 TEST_F(Engine, StartAndStopTwice)
@@ -306,6 +307,7 @@ TEST_F(Engine, PrintConfigurationListsTheNamedActiveStates)
     CVUState unnamed(chart.A1, "");
     chart.A1->SetInitialState(&unnamed);
     ASSERT_TRUE(chart.M->Start());
+    ASSERT_TRUE(DrainMachineThread());
     CVUTestLogCapture capture;
     chart.M->PrintConfiguration();
     EXPECT_EQ(Texts(capture, "CVUStateMachine::PrintConfiguration"),

@@ -10,7 +10,7 @@ typedef std::vector<std::string> Names;
 class History : public MachineThreadFixture
 {
 protected:
-    void Build(CVUHistoryState* Chart::*history)
+    void Build(CVUHistoryState* Chart::*history, const std::function<void(Chart&)>& extend = nullptr)
     {
         chart.reset(new Chart(&log));
         new KindTransition(chart->B, chart->A1, VU_KEY_DOWN, &log, "leave");
@@ -18,7 +18,11 @@ protected:
         new KindTransition(chart->B2a, chart->B2b, VU_KEY_INPUT, &log, "inner");
         new KindTransition(chart->A, chart->B, VU_ACTION_DOWN, &log, "direct");
         new KindTransition(chart->A1, chart->B2, VU_ACTION_UP, &log, "toB2");
+        if (extend)
+            extend(*chart);
         ASSERT_TRUE(chart->M->Start());
+        // The tree is changed only while the machine's thread has nothing of it in hand.
+        ASSERT_TRUE(DrainMachineThread());
     }
     void Send(VU_EVENT_TYPE kind)
     {
@@ -30,10 +34,17 @@ protected:
     {
         Send(VU_ACTION_UP);
         Send(VU_KEY_INPUT);
-        ASSERT_EQ(chart->Active(), (Names{"B", "B2", "B2b"}));
+        ASSERT_EQ(chart->Active(), (Names{"B", "B2", "B2b"})) << "error " << chart->M->GetError() << " " << Joined();
         Send(VU_KEY_DOWN);
         ASSERT_EQ(chart->Active(), (Names{"A", "A1"}));
         log.Clear();
+    }
+    std::string Joined() const
+    {
+        std::string all;
+        for (const HookRecord& record : log.Records())
+            all += record.what + ":" + std::to_string(record.kind) + " ";
+        return all;
     }
     void TearDown() override
     {
@@ -141,9 +152,10 @@ TEST_F(History, DefaultStateMustBeASibling)
 
 TEST_F(History, AnUnknownTypeBehavesAsShallow)
 {
-    Build(&Chart::HS);
-    CVUHistoryState* odd = new CVUHistoryState(static_cast<VU_STATEMACHINE_HISTORY_TYPE_ENUM>(7), chart->B, "odd");
-    new KindTransition(chart->A, odd, VU_KEY_INPUT, &log, "odd");
+    Build(&Chart::HS, [this](Chart& c) {
+        CVUHistoryState* odd = new CVUHistoryState(static_cast<VU_STATEMACHINE_HISTORY_TYPE_ENUM>(7), c.B, "odd");
+        new KindTransition(c.A, odd, VU_KEY_INPUT, &log, "odd");
+    });
     VisitB2bAndLeave();
     Send(VU_KEY_INPUT);
     EXPECT_EQ(chart->Active(), (Names{"B", "B2", "B2a"}));

@@ -89,12 +89,15 @@ TEST_F(StateMachineConcurrency, PostingEmittingReadingAndRestartingFromManyThrea
         }
     });
 
-    size_t reads = 0;
+    // The main thread pumps its dispatcher (the signals' generator lives there) and
+    // reads, at least a few hundred times, until every worker is done.
+    int rounds = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (workersLeft.load() > 0 && std::chrono::steady_clock::now() < deadline)
+    while ((workersLeft.load() > 0 || rounds < 300) && std::chrono::steady_clock::now() < deadline)
     {
+        ++rounds;
         m_dispatcher->ProcessAllEvents();
-        reads += chart.M->GetConfiguration().size();
+        (void)chart.M->GetConfiguration();
         (void)chart.M->GetError();
         (void)chart.M->IsRunning();
     }
@@ -104,7 +107,7 @@ TEST_F(StateMachineConcurrency, PostingEmittingReadingAndRestartingFromManyThrea
     cycler.join();
     m_dispatcher->ProcessAllEvents();
     ASSERT_TRUE(DrainMachineThread());
-    EXPECT_GT(reads, 0u);
+    EXPECT_EQ(workersLeft.load(), 0);
     EXPECT_GT(log.Size(), 0u);
 
     // A machine destroyed right after a burst, while the shared thread works through it.

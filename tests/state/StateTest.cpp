@@ -211,6 +211,7 @@ TEST_F(StateTree, DeletingAnActiveChildExitsItOnTheDeletingThread)
 {
     Chart chart(&log);
     ASSERT_TRUE(chart.M->Start());
+    ASSERT_TRUE(DrainMachineThread());  // the tree changes only while the machine is idle
     ASSERT_EQ(chart.Active(), (std::vector<std::string>{"A", "A1"}));
     log.Clear();
 

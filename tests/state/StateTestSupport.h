@@ -164,13 +164,15 @@ inline bool RunOnMachineThread(const std::function<void()>& function, VU_EVENT_P
     if (thread == nullptr)
         return false;
     CVUSharedPtr<CVUEventDispatcher> dispatcher = thread->GetEventDispatcher();
-    std::atomic<bool> done(false);
-    dispatcher->PostEvent(new CVUTaskEvent(new FunctionTask([&] {
-                              function();
-                              done = true;
+    // Shared with the task, which may outlive a wait that gave up.
+    std::shared_ptr<std::atomic<bool> > done = std::make_shared<std::atomic<bool> >(false);
+    std::function<void()> work = function;
+    dispatcher->PostEvent(new CVUTaskEvent(new FunctionTask([work, done] {
+                              work();
+                              *done = true;
                           })),
                           dispatcher->GetTaskEventHandler(), priority, false);
-    return WaitUntil([&] { return done.load(); });
+    return WaitUntil([done] { return done->load(); }, 30000);
 }
 
 // Waits until the shared thread has handled everything queued, steps included.

@@ -241,6 +241,7 @@ TEST_F(Registration, DestroyingAMachineTakesItsHooksOffTheirTargets)
         new CVUSignalTransition<>(signal, &machine, &b);
         new KindTransition(&a, &b, VU_ACTION_UP);
         ASSERT_TRUE(machine.Start());
+        ASSERT_TRUE(DrainMachineThread());
         EXPECT_EQ(node.GetEventListeners().size(), 2u);
         EXPECT_TRUE(signal.IsConnected());
         machine.Stop();
