@@ -276,7 +276,7 @@ void CVUStateMachinePriv::DetachFromSharedThread()
     CVUSharedPtr<CVUEventDispatcher> dispatcher;
     if (thread != nullptr)
     {
-        dispatcher = CVUEventDispatcher::GetDispatcher(thread->GetThreadId());
+        dispatcher = thread->GetEventDispatcher();
     }
     if (dispatcher && dispatcher->IsRunning() && !dispatcher->IsDeliveringOnCurrentThread())
     {
@@ -387,7 +387,7 @@ bool CVUStateMachinePriv::Start()
         return false;
     }
     m_runState.store(RUN_STATE_RUNNING);
-    CVUSharedPtr<CVUEventDispatcher> dispatcher = CVUEventDispatcher::GetDispatcher(thread->GetThreadId());
+    const CVUSharedPtr<CVUEventDispatcher>& dispatcher = thread->GetEventDispatcher();
     if (dispatcher)
     {
         CVUAutoMutex lock(m_postMutex);
@@ -460,7 +460,9 @@ void CVUStateMachinePriv::PostEvent(CVUEvent* event, int priority)
         CVUEventDispatcherThread* thread = s_pEventDispatcherThread.load();
         if (thread != nullptr && thread->IsRunning())
         {
-            CVUSharedPtr<CVUEventDispatcher> dispatcher = CVUEventDispatcher::GetDispatcher(thread->GetThreadId());
+            // The dispatcher the running thread registered for itself, without a
+            // registry look-up per event.
+            const CVUSharedPtr<CVUEventDispatcher>& dispatcher = thread->GetEventDispatcher();
             if (dispatcher)
             {
                 CVUAutoMutex lock(m_postMutex);
