@@ -6,19 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "BitmapBenchSupport.h"
 #include "VuBitmapPriv.h"
 
 namespace
 {
 const int SIZE = 1024;
 
-void Prepare(CVUBitmapPriv& bitmap, int width, int height, int depth, bool alpha, VU_UINT8 seed)
-{
-    bitmap.Create(width, height, depth, alpha);
-    VU_UINT8* p = bitmap.GetBuffer();
-    for (int i = 0; i < bitmap.GetSize(); ++i)
-        p[i] = static_cast<VU_UINT8>(i * 31 + seed);
-}
+const auto Prepare = PrepareBitmap;
 
 void BM_BlitCopy_32_32_FullWidth(benchmark::State& state)
 {

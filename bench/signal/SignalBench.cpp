@@ -3,6 +3,8 @@
 #include "event/VuEventDispatcher.h"
 #include "signal/VuSignal.h"
 
+#include <functional>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -49,6 +51,32 @@ static void BM_EmitDirect(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_EmitDirect)->Arg(1)->Arg(8);
+
+// The yardstick for direct emission: the same slots called through a vector of
+// std::function under one uncontended std::mutex held for the whole call.
+static void BM_EmitBaselineFunctionVector(benchmark::State& state)
+{
+    std::mutex mutex;
+    std::vector<std::function<void(int)> > slots;
+    std::vector<Sink> sinks(state.range(0));
+    for (Sink& sink : sinks)
+    {
+        slots.push_back([&sink](int value) { sink.OnInt(value); });
+    }
+    int i = 0;
+    for (auto _ : state)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        int value = i++;
+        for (const std::function<void(int)>& slot : slots)
+        {
+            slot(value);
+        }
+    }
+    benchmark::DoNotOptimize(sinks[0].total);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_EmitBaselineFunctionVector)->Arg(1)->Arg(8);
 
 // One queued emission plus its delivery by ProcessAllEvents.
 static void BM_EmitQueuedAndProcess(benchmark::State& state)

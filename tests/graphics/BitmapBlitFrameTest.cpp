@@ -321,19 +321,16 @@ TEST(BlitFrame, ScaledCopyOfEveryPair)
     }
 }
 
-TEST(BlitFrame, ScaledModesWithoutAKernelDrawNothing)
+TEST(BlitFrame, ScaledUnknownModeDrawsNothing)
 {
     CVUBitmapPriv src, dest;
     MakePattern(src, 4, 4);
     MakeBlank(dest, 8, 8);
     VU_RECT_REL d(0, 0, 8, 8), s(0, 0, 4, 4);
     StderrCapture capture;
-    dest.InternalScaledBlit(&src, VU_BLIT_MODE_BLEND, &d, &s);
-    d = VU_RECT_REL(0, 0, 8, 8), s = VU_RECT_REL(0, 0, 4, 4);
     dest.InternalScaledBlit(&src, 0x30, &d, &s);
     const std::string log = capture.Finish();
     ExpectPixels(dest, [](int, int) { return BLANK; });
-    EXPECT_EQ(1u, CountOf(log, "W/CVUBitmapPriv::InternalScaledBlit: Scaled blit mode 0x8 is not available."));
     EXPECT_EQ(1u, CountOf(log, "E/CVUBitmapPriv::InternalScaledBlit: Unknown blit mode."));
 
     // The copy kernel with a logic step: OR after the scaled copy.

@@ -216,3 +216,64 @@ TEST(SignalConcurrency, BlockingEmitterIsReleasedWhenTheDispatcherDies)
         },
         60);
 }
+
+TEST(SignalConcurrency, AffinityChangesWhileEmitting)
+{
+    // One thread emits while another moves the receiver between the emitting thread,
+    // a dispatcher thread and no thread at all. Every emission reaches the slot once:
+    // at once, on the dispatcher thread, or through the default dispatcher.
+    RunWithTimeout(
+        []() {
+            CVUEventDispatcherThread receiverThread("Receiver", (VU_PRIORITY)5, 0x20000);
+            ASSERT_TRUE(receiverThread.StartThread((CVUThread::VU_START_TYPE)1));
+            receiverThread.GetEventDispatcher()->WaitUntilEventQueueRunning();
+            CVUSharedPtr<CVUEventDispatcher> fallback(new CVUEventDispatcher());
+            CVUEventDispatcher::SetDefaultDispatcher(fallback);
+            StableTarget target;
+            CVUSignal<int> signal;
+            signal.Connect(target, &StableTarget::OnInt, VU_CONNECTION_AUTOMATIC);
+            const int emissions = 2000;
+            std::atomic<bool> emitting(true);
+            CVUThreadHandle emitterThread;
+            std::atomic<bool> known(false);
+            std::thread emitter([&]() {
+                emitterThread = CVUThread::GetCurrentThreadId();
+                known = true;
+                for (int i = 0; i < emissions; ++i)
+                {
+                    signal(i);
+                }
+                emitting = false;
+            });
+            while (!known.load())
+            {
+                std::this_thread::yield();
+            }
+            const CVUThreadHandle none;
+            for (int i = 0; emitting.load(); ++i)
+            {
+                switch (i % 4)
+                {
+                    case 0:
+                        target.SetThreadAffinity(emitterThread);
+                        break;
+                    case 1:
+                        target.MoveToThread(&receiverThread);
+                        break;
+                    case 2:
+                        target.SetThreadAffinity(none);
+                        break;
+                    default:
+                        target.MoveToThread(nullptr);
+                        break;
+                }
+            }
+            emitter.join();
+            target.MoveToThread(nullptr);
+            receiverThread.GetEventDispatcher()->Exit(true, true);
+            fallback->ProcessAllEvents();
+            EXPECT_EQ(emissions, target.calls.load());
+            CVUEventDispatcher::RemoveDefaultDispatcher();
+        },
+        120);
+}

@@ -3,7 +3,9 @@
 #include "signal/VuSignal.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -261,4 +263,125 @@ TEST_F(SignalEmission, ThreadAffinityFollowsTheMovedToThread)
     ASSERT_TRUE(other.StartThread((CVUThread::VU_START_TYPE)1));
     EXPECT_TRUE(a.GetThreadAffinity() == none);
     other.Stop();
+}
+
+namespace
+{
+// Connects each actor's SlotInt, in the given order.
+void ConnectInOrder(CVUSignal<int>& signal, std::initializer_list<Actor*> actors)
+{
+    for (Actor* actor : actors)
+    {
+        signal.Connect(*actor, &Actor::SlotInt);
+    }
+}
+}  // namespace
+
+TEST_F(SignalEmission, SlotDisconnectingItselfAndALaterSlotGoesOnWithTheRest)
+{
+    CVUSignal<int> signal;
+    Actor a("a"), b("b"), c("c"), d("d");
+    a.onA = [&]() {
+        signal.Disconnect(a, &Actor::SlotInt);
+        signal.Disconnect(c, &Actor::SlotInt);
+    };
+    ConnectInOrder(signal, {&a, &b, &c, &d});
+    signal(1);
+    EXPECT_EQ("a.int1 b.int1 d.int1", Joined());
+    g_trace.clear();
+    signal(2);
+    EXPECT_EQ("b.int2 d.int2", Joined());
+    EXPECT_FALSE(a.IsConnected());
+    EXPECT_FALSE(c.IsConnected());
+}
+
+TEST_F(SignalEmission, SlotDestroyingAnotherHandlerSkipsAllItsConnections)
+{
+    // The destroyed handler's later connections are gone before the emission reaches
+    // them: nothing of the freed object is read again.
+    CVUSignal<int> signal;
+    Actor killer("killer"), other("other");
+    Actor* victim = new Actor("victim");
+    killer.onA = [&]() {
+        delete victim;
+        victim = nullptr;
+    };
+    signal.Connect(killer, &Actor::SlotInt);
+    signal.Connect(*victim, &Actor::SlotA);
+    signal.Connect(other, &Actor::SlotInt);
+    signal.Connect(*victim, &Actor::SlotInt, VU_CONNECTION_DIRECT);
+    signal.Connect(other, &Actor::SlotA);
+    signal(1);
+    EXPECT_EQ("killer.int1 other.int1 other.A", Joined());
+    EXPECT_EQ(nullptr, victim);
+}
+
+TEST_F(SignalEmission, ReEmissionAfterDisconnectingTheNextSlot)
+{
+    // The inner emission runs on the connections that remain; the outer one ends
+    // with it, as the cursor is shared.
+    CVUSignal<int> signal;
+    Actor a("a"), b("b"), c("c"), d("d");
+    bool reEmitted = false;
+    b.onA = [&]() {
+        if (!reEmitted)
+        {
+            reEmitted = true;
+            signal.Disconnect(c, &Actor::SlotInt);
+            signal(2);
+        }
+    };
+    ConnectInOrder(signal, {&a, &b, &c});
+    signal.Connect(d, &Actor::SlotInt, VU_CONNECTION_DIRECT);
+    signal(1);
+    EXPECT_EQ("a.int1 b.int1 a.int2 b.int2 d.int2", Joined());
+    g_trace.clear();
+    signal(3);
+    EXPECT_EQ("a.int3 b.int3 d.int3", Joined());
+}
+
+TEST_F(SignalEmission, DeliveryFollowsTheHandlersAffinityAtEachEmission)
+{
+    // Without a dispatcher for the receiver's thread a queued delivery goes to the
+    // default dispatcher, where it waits; a direct one has run when the emission ends.
+    CVUSharedPtr<CVUEventDispatcher> fallback(new CVUEventDispatcher());
+    CVUEventDispatcher::SetDefaultDispatcher(fallback);
+    const CVUThreadHandle here = CVUThread::GetCurrentThreadId();
+    CVUThreadHandle elsewhere;
+    std::thread other([&]() { elsewhere = CVUThread::GetCurrentThreadId(); });
+    other.join();
+    const CVUThreadHandle none;
+
+    struct Row
+    {
+        const CVUThreadHandle* affinity;
+        VU_CONNECTION_TYPE type;
+        bool direct;
+    };
+    const Row rows[] = {
+        {&here, VU_CONNECTION_AUTOMATIC, true},       {&elsewhere, VU_CONNECTION_AUTOMATIC, false},
+        {&none, VU_CONNECTION_AUTOMATIC, false},      {&here, VU_CONNECTION_AUTOMATIC, true},
+        {&elsewhere, VU_CONNECTION_DIRECT, true},     {&none, VU_CONNECTION_DIRECT, true},
+        {&here, VU_CONNECTION_QUEUED, false},         {&here, VU_CONNECTION_BLOCKING_QUEUED, true},
+    };
+    for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i)
+    {
+        SCOPED_TRACE(i);
+        CVUSignal<int> signal;
+        Actor actor("r");
+        signal.Connect(actor, &Actor::SlotInt, rows[i].type);
+        signal(1);
+        fallback->ProcessAllEvents();
+        EXPECT_EQ("r.int1", Joined());
+        g_trace.clear();
+        // The affinity is read anew at every emission.
+        actor.SetThreadAffinity(*rows[i].affinity);
+        signal(2);
+        EXPECT_EQ(rows[i].direct ? 1 : 0, (int)g_trace.size());
+        EXPECT_EQ(rows[i].direct ? 0 : 1, fallback->GetEventCount());
+        fallback->ProcessAllEvents();
+        EXPECT_EQ("r.int2", Joined());
+        g_trace.clear();
+    }
+    CVUEventDispatcher::RemoveDefaultDispatcher();
 }

@@ -3,7 +3,8 @@
 //
 // Every row routine is one instantiation of RowBlit over a format pair and the three
 // switches of its name (colour key, 50 % blend, source or global alpha); each pair
-// states its pixel arithmetic once in its rules struct below, and a per-pair table
+// states its pixel arithmetic once in its rules struct (VuBitmapBlitInternal.h, shared
+// with the scaled kernels of VuBitmapBlitInternalScaled.cpp), and a per-pair table
 // maps the four low mode bits to routines. The mode is decoded once per blit, so the
 // per-pixel loops test nothing but the colour key where the routine has one.
 
@@ -209,168 +210,6 @@ namespace
 {
 using namespace VuBlit;
 
-// How a row routine weighs the source.
-enum
-{
-    W_NONE = 0,          // plain copy (with the pair's format conversion)
-    W_ALPHA = 1,         // by the source pixel's alpha
-    W_GLOBAL = 2,        // by the global alpha (times the source alpha where the source has one)
-    W_GLOBAL_REPLACE = 3 // 32-bit only: the source colour with the global weight as its alpha
-};
-
-// The composition every pair shares: weigh (or convert), then half-blend with the
-// destination as it was. A pair supplies Convert, Mix, SourceAlpha, GlobalWeight and Half.
-template <class P>
-struct PairRules
-{
-    static inline bool KeyMatch(VU_UINT32 s, VU_UINT32 uKey) { return s == uKey; }
-
-    template <int W, bool TRANS, bool BLEND>
-    static inline VU_UINT32 Pixel(VU_UINT32 s, VU_UINT32 d, VU_UINT32 g)
-    {
-        VU_UINT32 x;
-        if constexpr (W == W_NONE)
-            x = P::Convert(s);
-        else if constexpr (W == W_ALPHA)
-            x = P::Mix(s, d, P::SourceAlpha(s));
-        else
-            x = P::Mix(s, d, P::GlobalWeight(s, g));
-        if constexpr (BLEND)
-            x = P::Half(x, d);
-        return x;
-    }
-};
-
-// 32 (or 24A with alpha) onto 32 or 24A; colour is premultiplied, so the source is added unweighted.
-struct Pair3232 : PairRules<Pair3232>
-{
-    typedef Format32 Src;
-    typedef Format32 Dst;
-    static inline VU_UINT32 Convert(VU_UINT32 s) { return s; }
-    static inline VU_UINT32 SourceAlpha(VU_UINT32 s) { return s >> 24; }
-    static inline VU_UINT32 GlobalWeight(VU_UINT32 s, VU_UINT32 g) { return (g * (s >> 24)) >> 8; }
-    static inline VU_UINT32 Mix(VU_UINT32 s, VU_UINT32 d, VU_UINT32 w) { return Over32(s, d, w); }
-    static inline VU_UINT32 Half(VU_UINT32 a, VU_UINT32 b) { return Half32(a, b); }
-
-    template <int W, bool TRANS, bool BLEND>
-    static inline VU_UINT32 Pixel(VU_UINT32 s, VU_UINT32 d, VU_UINT32 g)
-    {
-        // The plain global-alpha copy of this pair does not composite: it writes the
-        // source colour with the weighted alpha and never reads the destination.
-        if constexpr (W == W_GLOBAL_REPLACE)
-            return (GlobalWeight(s, g) << 24) | (s & 0xFFFFFF);
-        else
-            return PairRules<Pair3232>::Pixel<W, TRANS, BLEND>(s, d, g);
-    }
-};
-
-// 16A onto 16A.
-struct Pair16A16A : PairRules<Pair16A16A>
-{
-    typedef Format16A Src;
-    typedef Format16A Dst;
-    static inline VU_UINT32 Convert(VU_UINT32 s) { return s; }
-    static inline VU_UINT32 SourceAlpha(VU_UINT32 s) { return s >> 24; }
-    static inline VU_UINT32 GlobalWeight(VU_UINT32 s, VU_UINT32 g) { return (g * (s >> 24)) >> 8; }
-    static inline VU_UINT32 Mix(VU_UINT32 s, VU_UINT32 d, VU_UINT32 w) { return Over16A(s, d, w); }
-    static inline VU_UINT32 Half(VU_UINT32 a, VU_UINT32 b) { return Half16A(a, b); }
-};
-
-// 16 onto 16.
-struct Pair1616 : PairRules<Pair1616>
-{
-    typedef Format16 Src;
-    typedef Format16 Dst;
-    static inline VU_UINT32 Convert(VU_UINT32 s) { return s; }
-    static inline VU_UINT32 SourceAlpha(VU_UINT32) { return 255; }
-    static inline VU_UINT32 GlobalWeight(VU_UINT32, VU_UINT32 g) { return g; }
-    static inline VU_UINT32 Mix(VU_UINT32 s, VU_UINT32 d, VU_UINT32 w) { return Mix565(s, d, w); }
-    static inline VU_UINT32 Half(VU_UINT32 a, VU_UINT32 b) { return Half565(a, b); }
-};
-
-// 16A onto 16: alpha only weighs, it is never written.
-struct Pair16A16 : PairRules<Pair16A16>
-{
-    typedef Format16A Src;
-    typedef Format16 Dst;
-    static inline VU_UINT32 Convert(VU_UINT32 s) { return s & 0xFFFF; }
-    static inline VU_UINT32 SourceAlpha(VU_UINT32 s) { return s >> 24; }
-    static inline VU_UINT32 GlobalWeight(VU_UINT32 s, VU_UINT32 g) { return (g * (s >> 24)) >> 8; }
-    static inline VU_UINT32 Mix(VU_UINT32 s, VU_UINT32 d, VU_UINT32 w) { return Mix565(s & 0xFFFF, d, w); }
-    static inline VU_UINT32 Half(VU_UINT32 a, VU_UINT32 b) { return Half565(a, b); }
-};
-
-// 16 onto 16A: the source counts as opaque.
-struct Pair1616A : PairRules<Pair1616A>
-{
-    typedef Format16 Src;
-    typedef Format16A Dst;
-
-    template <int W, bool TRANS, bool BLEND>
-    static inline VU_UINT32 Pixel(VU_UINT32 s, VU_UINT32 d, VU_UINT32 g)
-    {
-        const VU_UINT32 c = d & 0xFFFF;
-        if constexpr (!BLEND)
-        {
-            if constexpr (W == W_NONE)
-                return 0xFF000000 | s;
-            else
-                return Over16A(s, d, g);
-        }
-        else if constexpr (W == W_NONE && !TRANS)
-        {
-            // The plain half blend makes the pixel opaque...
-            return 0xFF000000 | Half565(s, c);
-        }
-        else
-        {
-            // ...while the keyed one and those with global alpha keep the destination's alpha.
-            const VU_UINT32 t = 0xFF000000 | (W == W_NONE ? s : Mix565(s, c, g));
-            return Half16A(t, d);
-        }
-    }
-};
-
-// 24 onto 24, channel by channel; the key is the low 24 bits.
-struct Pair2424 : PairRules<Pair2424>
-{
-    typedef Format24 Src;
-    typedef Format24 Dst;
-    static inline bool KeyMatch(VU_UINT32 s, VU_UINT32 uKey) { return s == (uKey & 0xFFFFFF); }
-    static inline VU_UINT32 Convert(VU_UINT32 s) { return s; }
-    static inline VU_UINT32 SourceAlpha(VU_UINT32) { return 255; }
-    static inline VU_UINT32 GlobalWeight(VU_UINT32, VU_UINT32 g) { return g; }
-    static inline VU_UINT32 Mix(VU_UINT32 s, VU_UINT32 d, VU_UINT32 w) { return Mix888(s, d, w); }
-    static inline VU_UINT32 Half(VU_UINT32 a, VU_UINT32 b) { return Half888(a, b); }
-};
-
-// 24A or 32 with alpha onto 24: alpha only weighs.
-struct Pair24A24 : PairRules<Pair24A24>
-{
-    typedef Format32 Src;
-    typedef Format24 Dst;
-    static inline VU_UINT32 Convert(VU_UINT32 s) { return s & 0xFFFFFF; }
-    static inline VU_UINT32 SourceAlpha(VU_UINT32 s) { return s >> 24; }
-    static inline VU_UINT32 GlobalWeight(VU_UINT32 s, VU_UINT32 g) { return (g * (s >> 24)) >> 8; }
-    static inline VU_UINT32 Mix(VU_UINT32 s, VU_UINT32 d, VU_UINT32 w) { return Mix888(s, d, w); }
-    static inline VU_UINT32 Half(VU_UINT32 a, VU_UINT32 b) { return Half888(a, b); }
-};
-
-// 24 onto 24A: the source counts as opaque; the half blends average the alpha byte too.
-struct Pair2424A : PairRules<Pair2424A>
-{
-    typedef Format24 Src;
-    typedef Format32 Dst;
-    static inline VU_UINT32 Convert(VU_UINT32 s) { return 0xFF000000 | s; }
-    static inline VU_UINT32 SourceAlpha(VU_UINT32) { return 255; }
-    static inline VU_UINT32 GlobalWeight(VU_UINT32, VU_UINT32 g) { return g; }
-    static inline VU_UINT32 Mix(VU_UINT32 s, VU_UINT32 d, VU_UINT32 w)
-    {
-        return ((w + (((256 - w) * (d >> 24)) >> 8)) << 24) | Mix888(s, d, w);
-    }
-    static inline VU_UINT32 Half(VU_UINT32 a, VU_UINT32 b) { return Half32(a, b); }
-};
-
 // ===================================================================================
 // Row routines
 // ===================================================================================
@@ -551,13 +390,6 @@ struct VU_GLOBAL_ALPHA_RULE
     VU_ROW_FN pfnOther;           // any other g but 0; null runs the table's routine
 };
 
-enum VU_LOGIC_KIND
-{
-    LOGIC_16, // Logic_16 with the low 16 bits of the value
-    LOGIC_24, // Logic_24 (the low 24 bits, byte by byte)
-    LOGIC_32  // Logic_32 with all 32 bits
-};
-
 struct VU_PAIR_TABLE
 {
     const char* szUnknownMode;
@@ -674,39 +506,6 @@ const VU_PAIR_TABLE TABLE_2424A = {
     LOGIC_32,
     false};
 
-// Runs the logic step of a mode over the destination rectangle.
-void RunLogicStep(VU_LOGIC_KIND eKind, bool bComplementBelow255, VU_UINT32 uMode, VU_UINT32 uLogicValue,
-                  VU_UINT8* pDest, int nWidth, int nHeight, int nXStep, int nYStep)
-{
-    const int nOperation = LogicOperation(uMode);
-    if (nOperation < 0)
-        return;
-    const bool bComplement = (uMode & VU_BLIT_MODE_LOGIC_NOT) != 0;
-    // The test is made on the stored value, also when its complement is applied.
-    if (bComplement && bComplementBelow255)
-    {
-        if (uLogicValue >= 255)
-            return;
-    }
-    else if (uLogicValue == 0)
-        return;
-    const VU_UINT32 uValue = bComplement ? ~uLogicValue : uLogicValue;
-    const VU_UINT8 uOperation = static_cast<VU_UINT8>(nOperation);
-    switch (eKind)
-    {
-    case LOGIC_16:
-        Logic_16(reinterpret_cast<VU_UINT16*>(pDest), nWidth, nHeight, nXStep, nYStep,
-                 static_cast<VU_UINT16>(uValue), uOperation);
-        break;
-    case LOGIC_24:
-        Logic_24(pDest, nWidth, nHeight, nXStep, nYStep, uValue, uOperation);
-        break;
-    case LOGIC_32:
-        Logic_32(reinterpret_cast<VU_UINT32*>(pDest), nWidth, nHeight, nXStep, nYStep, uValue, uOperation);
-        break;
-    }
-}
-
 // The dispatcher every unscaled pair shares. Returns false for an unknown mode, with
 // nothing drawn.
 bool RunUnscaledPair(const VU_PAIR_TABLE& table, CVUBitmapPriv& dest, CVUBitmapPriv& src, VU_UINT32 uBlitMode,
@@ -757,109 +556,6 @@ bool RunUnscaledPair(const VU_PAIR_TABLE& table, CVUBitmapPriv& dest, CVUBitmapP
     RunLogicStep(table.eLogic, table.bComplementBelow255, uMode, params.uLogicValue, pDest, nWidth, nHeight,
                  dest.GetXMov(), dest.GetYMov());
     return true;
-}
-
-// ===================================================================================
-// Scaled kernels
-// ===================================================================================
-
-// Every scaled kernel has this shape: (destination start, source start, width, height,
-// destination x and y step, 16.16 x and y source step, source x and y step, source
-// rectangle width and height, colour key, global alpha).
-typedef void (*VU_SCALED_FN)(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, int nDestXStep,
-                             int nDestYStep, int nStepX, int nStepY, int nSrcXStep, int nSrcYStep, int nSrcWidth,
-                             int nSrcHeight, VU_UINT32 uKey, VU_UINT8 uGlobalAlpha);
-
-// Nearest sample: destination pixel (i, j) takes the source pixel at column
-// (i * stepX) >> 16 and row (j * stepY) >> 16, accumulated by addition.
-template <class P, int W, bool TRANS, bool BLEND>
-void ScaledRowBlit(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, int nDestXStep, int nDestYStep,
-                   int nStepX, int nStepY, int nSrcXStep, int nSrcYStep, int, int, VU_UINT32 uKey,
-                   VU_UINT8 uGlobalAlpha)
-{
-    typedef typename P::Dst D;
-    typedef typename P::Src S;
-    typename D::Elem* pd = reinterpret_cast<typename D::Elem*>(pDest);
-    const typename S::Elem* ps = reinterpret_cast<const typename S::Elem*>(pSrc);
-    const VU_UINT32 g = uGlobalAlpha;
-    VU_INT32 nAccY = 0;
-    for (; nHeight > 0; --nHeight, pd += nDestYStep, nAccY += nStepY)
-    {
-        const typename S::Elem* pRow = ps + static_cast<ptrdiff_t>(nAccY >> 16) * nSrcYStep;
-        typename D::Elem* d = pd;
-        VU_INT32 nAccX = 0;
-        for (int n = nWidth; n > 0; --n, d += nDestXStep, nAccX += nStepX)
-        {
-            const VU_UINT32 sv = S::Load(pRow + static_cast<ptrdiff_t>(nAccX >> 16) * nSrcXStep);
-            if constexpr (TRANS)
-            {
-                if (P::KeyMatch(sv, uKey))
-                    continue;
-            }
-            if constexpr (W == W_NONE && !BLEND)
-                D::Store(d, P::template Pixel<W, TRANS, BLEND>(sv, 0, g));
-            else
-                D::Store(d, P::template Pixel<W, TRANS, BLEND>(sv, D::Load(d), g));
-        }
-    }
-}
-
-const VU_SCALED_FN ScaledBlitCopy_32_32 = &ScaledRowBlit<Pair3232, W_NONE, false, false>;
-const VU_SCALED_FN ScaledBlitCopy_16_16 = &ScaledRowBlit<Pair1616, W_NONE, false, false>;
-const VU_SCALED_FN ScaledBlitCopy_16A_16 = &ScaledRowBlit<Pair16A16, W_NONE, false, false>;
-const VU_SCALED_FN ScaledBlitCopy_16_16A = &ScaledRowBlit<Pair1616A, W_NONE, false, false>;
-const VU_SCALED_FN ScaledBlitCopy_24_24 = &ScaledRowBlit<Pair2424, W_NONE, false, false>;
-const VU_SCALED_FN ScaledBlitCopy_24A_24 = &ScaledRowBlit<Pair24A24, W_NONE, false, false>;
-const VU_SCALED_FN ScaledBlitCopy_24_24A = &ScaledRowBlit<Pair2424A, W_NONE, false, false>;
-
-// The scaled kernels of one pair, by the four low mode bits: nearest-sample kernels
-// and bilinear (VU_BLIT_MODE_FILTER) kernels. A null entry is a mode whose kernel
-// this build does not have yet; such a blit draws nothing and says so.
-struct VU_SCALED_TABLE
-{
-    VU_SCALED_FN copy[16];
-    VU_SCALED_FN filter[16];
-    VU_LOGIC_KIND eLogic;
-};
-
-#define VU_SCALED_NONE_13 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, \
-                          nullptr, nullptr, nullptr
-#define VU_SCALED_NONE_16 VU_SCALED_NONE_13, nullptr, nullptr, nullptr
-
-// Pairs whose source has no alpha run the copy for mode bit 0x1 as well.
-const VU_SCALED_TABLE SCALED_3232 = {{ScaledBlitCopy_32_32, nullptr, nullptr, VU_SCALED_NONE_13}, {VU_SCALED_NONE_16}, LOGIC_32};
-const VU_SCALED_TABLE SCALED_16A16A = {{ScaledBlitCopy_32_32, nullptr, nullptr, VU_SCALED_NONE_13}, {VU_SCALED_NONE_16}, LOGIC_32};
-const VU_SCALED_TABLE SCALED_16A16 = {{ScaledBlitCopy_16A_16, nullptr, nullptr, VU_SCALED_NONE_13}, {VU_SCALED_NONE_16}, LOGIC_16};
-const VU_SCALED_TABLE SCALED_24A24 = {{ScaledBlitCopy_24A_24, nullptr, nullptr, VU_SCALED_NONE_13}, {VU_SCALED_NONE_16}, LOGIC_24};
-const VU_SCALED_TABLE SCALED_1616 = {{ScaledBlitCopy_16_16, ScaledBlitCopy_16_16, nullptr, VU_SCALED_NONE_13}, {VU_SCALED_NONE_16}, LOGIC_16};
-const VU_SCALED_TABLE SCALED_1616A = {{ScaledBlitCopy_16_16A, ScaledBlitCopy_16_16A, nullptr, VU_SCALED_NONE_13}, {VU_SCALED_NONE_16}, LOGIC_32};
-const VU_SCALED_TABLE SCALED_2424 = {{ScaledBlitCopy_24_24, ScaledBlitCopy_24_24, nullptr, VU_SCALED_NONE_13}, {VU_SCALED_NONE_16}, LOGIC_24};
-const VU_SCALED_TABLE SCALED_2424A = {{ScaledBlitCopy_24_24A, ScaledBlitCopy_24_24A, nullptr, VU_SCALED_NONE_13}, {VU_SCALED_NONE_16}, LOGIC_32};
-
-enum VU_SCALED_RESULT
-{
-    SCALED_DONE,
-    SCALED_UNKNOWN_MODE,
-    SCALED_NOT_BUILT
-};
-
-VU_SCALED_RESULT RunScaledPair(const VU_SCALED_TABLE& table, const CVUBitmapPriv& dest, VU_UINT8* pDest,
-                               const VU_UINT8* pSrc, VU_UINT32 uBlitMode, const VU_RECT_REL* pSrcRect,
-                               VU_INT32 nSrcXStep, VU_INT32 nSrcYStep, VU_INT32 nDestXStep, VU_INT32 nDestYStep,
-                               VU_INT32 nWidth, VU_INT32 nHeight, VU_INT32 nStepX, VU_INT32 nStepY)
-{
-    const VU_UINT32 uFiltered = uBlitMode & VU_BLIT_MODE_FILTER;
-    const VU_UINT32 uMode = uBlitMode & ~static_cast<VU_UINT32>(VU_BLIT_MODE_FILTER);
-    if (!IsValidMode(uMode))
-        return SCALED_UNKNOWN_MODE;
-    const VU_SCALED_FN pfn = uFiltered ? table.filter[uMode & 0x0F] : table.copy[uMode & 0x0F];
-    if (!pfn)
-        return SCALED_NOT_BUILT;
-    const VU_BLIT_PARAMS params = dest.GetBlitParams();
-    pfn(pDest, pSrc, nWidth, nHeight, nDestXStep, nDestYStep, nStepX, nStepY, nSrcXStep, nSrcYStep,
-        pSrcRect ? pSrcRect->width : 0, pSrcRect ? pSrcRect->height : 0, params.uColorKey, params.uGlobalAlpha);
-    RunLogicStep(table.eLogic, false, uMode, params.uLogicValue, pDest, nWidth, nHeight, nDestXStep, nDestYStep);
-    return SCALED_DONE;
 }
 
 // ===================================================================================
@@ -923,6 +619,43 @@ struct VU_RECT64
 const VU_INT64 SCALED_MAX_SOURCE = 32767;
 
 } // namespace
+
+void VuBlit::ApplyLogic(VU_LOGIC_KIND eKind, VU_UINT8 uOperation, VU_UINT32 uValue, VU_UINT8* pDest, int nWidth,
+                        int nHeight, int nXStep, int nYStep)
+{
+    switch (eKind)
+    {
+    case LOGIC_16:
+        Logic_16(reinterpret_cast<VU_UINT16*>(pDest), nWidth, nHeight, nXStep, nYStep,
+                 static_cast<VU_UINT16>(uValue), uOperation);
+        break;
+    case LOGIC_24:
+        Logic_24(pDest, nWidth, nHeight, nXStep, nYStep, uValue, uOperation);
+        break;
+    case LOGIC_32:
+        Logic_32(reinterpret_cast<VU_UINT32*>(pDest), nWidth, nHeight, nXStep, nYStep, uValue, uOperation);
+        break;
+    }
+}
+
+void VuBlit::RunLogicStep(VU_LOGIC_KIND eKind, bool bComplementBelow255, VU_UINT32 uMode, VU_UINT32 uLogicValue,
+                          VU_UINT8* pDest, int nWidth, int nHeight, int nXStep, int nYStep)
+{
+    const int nOperation = LogicOperation(uMode);
+    if (nOperation < 0)
+        return;
+    const bool bComplement = (uMode & VU_BLIT_MODE_LOGIC_NOT) != 0;
+    // The test is made on the stored value, also when its complement is applied.
+    if (bComplement && bComplementBelow255)
+    {
+        if (uLogicValue >= 255)
+            return;
+    }
+    else if (uLogicValue == 0)
+        return;
+    ApplyLogic(eKind, static_cast<VU_UINT8>(nOperation), bComplement ? ~uLogicValue : uLogicValue, pDest, nWidth,
+               nHeight, nXStep, nYStep);
+}
 
 // ===================================================================================
 // The blit frame
@@ -1246,35 +979,26 @@ VU_DEFINE_UNSCALED_PAIR(3232, TABLE_3232)
 // Scaled pair dispatchers
 // ===================================================================================
 
-#define VU_DEFINE_SCALED_PAIR(PAIR, TABLE, DTYPE, STYPE)                                                          \
+#define VU_DEFINE_SCALED_PAIR(PAIR, DTYPE, STYPE)                                                                 \
     void CVUBitmapPriv::InternalScaledBlit##PAIR(DTYPE* pDest, STYPE* pSrc, VU_UINT32 uBlitMode, VU_RECT_REL* pSrcRect, \
                                                  VU_INT32 nSrcXStep, VU_INT32 nSrcYStep, VU_INT32 nDestXStep,      \
                                                  VU_INT32 nDestYStep, VU_INT32 nWidth, VU_INT32 nHeight,           \
                                                  VU_INT32 nStepX, VU_INT32 nStepY)                                 \
     {                                                                                                             \
-        switch (RunScaledPair(TABLE, *this, reinterpret_cast<VU_UINT8*>(pDest),                                   \
-                              reinterpret_cast<const VU_UINT8*>(pSrc), uBlitMode, pSrcRect, nSrcXStep, nSrcYStep, \
-                              nDestXStep, nDestYStep, nWidth, nHeight, nStepX, nStepY))                           \
-        {                                                                                                         \
-        case SCALED_UNKNOWN_MODE:                                                                                 \
-            VU_BITMAP_LOG(LOG_TAG_SCALED, VU_BITMAP_ERROR, "Unknown blit mode.");                                 \
-            break;                                                                                                \
-        case SCALED_NOT_BUILT:                                                                                    \
-            VU_BITMAP_LOG(LOG_TAG_SCALED, VU_BITMAP_WARNING, "Scaled blit mode 0x%x is not available.", uBlitMode); \
-            break;                                                                                                \
-        case SCALED_DONE:                                                                                         \
-            break;                                                                                                \
-        }                                                                                                         \
+        if (!RunScaledPair(SCALED_PAIR_##PAIR, GetBlitParams(), reinterpret_cast<VU_UINT8*>(pDest),                 \
+                           reinterpret_cast<const VU_UINT8*>(pSrc), uBlitMode, pSrcRect, nSrcXStep, nSrcYStep,      \
+                           nDestXStep, nDestYStep, nWidth, nHeight, nStepX, nStepY))                                \
+            VU_BITMAP_LOG(LOG_TAG_SCALED, VU_BITMAP_ERROR, "Unknown blit mode.");                                   \
     }
 
-VU_DEFINE_SCALED_PAIR(1616, SCALED_1616, VU_UINT16, VU_UINT16)
-VU_DEFINE_SCALED_PAIR(16A16, SCALED_16A16, VU_UINT16, VU_UINT32)
-VU_DEFINE_SCALED_PAIR(1616A, SCALED_1616A, VU_UINT32, VU_UINT16)
-VU_DEFINE_SCALED_PAIR(16A16A, SCALED_16A16A, VU_UINT32, VU_UINT32)
-VU_DEFINE_SCALED_PAIR(2424, SCALED_2424, VU_UINT8, VU_UINT8)
-VU_DEFINE_SCALED_PAIR(24A24, SCALED_24A24, VU_UINT8, VU_UINT32)
-VU_DEFINE_SCALED_PAIR(2424A, SCALED_2424A, VU_UINT32, VU_UINT8)
-VU_DEFINE_SCALED_PAIR(3232, SCALED_3232, VU_UINT32, VU_UINT32)
+VU_DEFINE_SCALED_PAIR(1616, VU_UINT16, VU_UINT16)
+VU_DEFINE_SCALED_PAIR(16A16, VU_UINT16, VU_UINT32)
+VU_DEFINE_SCALED_PAIR(1616A, VU_UINT32, VU_UINT16)
+VU_DEFINE_SCALED_PAIR(16A16A, VU_UINT32, VU_UINT32)
+VU_DEFINE_SCALED_PAIR(2424, VU_UINT8, VU_UINT8)
+VU_DEFINE_SCALED_PAIR(24A24, VU_UINT8, VU_UINT32)
+VU_DEFINE_SCALED_PAIR(2424A, VU_UINT32, VU_UINT8)
+VU_DEFINE_SCALED_PAIR(3232, VU_UINT32, VU_UINT32)
 
 // ===================================================================================
 // Transform (textured-quad) pair dispatchers

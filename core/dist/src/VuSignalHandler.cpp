@@ -2,15 +2,34 @@
 
 #include "signal/VuSignalBase.h"
 #include "VuSignalLockPriv.h"
+#include "VuThreadHandlePriv.h"
 
 #include <algorithm>
+#include <type_traits>
 
-CVUSignalHandler::CVUSignalHandler() : m_pMovedToThread(nullptr), m_threadAffinity(CVUThread::GetCurrentThreadId())
+namespace
+{
+// pthread_t is an integer here, and pthread_self never answers 0 (it is the address
+// of the thread's descriptor), so 0 can stand for a handle that names no thread.
+static_assert(std::is_integral<pthread_t>::value && sizeof(pthread_t) <= sizeof(std::uintptr_t),
+              "thread keys hold a pthread_t");
+
+std::uintptr_t KeyOf(const CVUThreadHandle& handle)
+{
+    const CVUThreadHandlePriv* priv = handle.GetPriv();
+    return priv->m_bValid ? static_cast<std::uintptr_t>(priv->m_thread) : 0;
+}
+}  // namespace
+
+CVUSignalHandler::CVUSignalHandler()
+    : m_pMovedToThread(nullptr), m_threadAffinityKey(GetCurrentThreadKey()),
+      m_threadAffinity(CVUThread::GetCurrentThreadId())
 {
 }
 
 CVUSignalHandler::CVUSignalHandler(const CVUSignalHandler& other)
-    : CVUThread::Listener(other), m_pMovedToThread(nullptr), m_threadAffinity(CVUThread::GetCurrentThreadId())
+    : CVUThread::Listener(other), m_pMovedToThread(nullptr), m_threadAffinityKey(GetCurrentThreadKey()),
+      m_threadAffinity(CVUThread::GetCurrentThreadId())
 {
 }
 
@@ -140,6 +159,17 @@ CVUThreadHandle CVUSignalHandler::GetThreadAffinity() const
     return m_threadAffinity;
 }
 
+std::uintptr_t CVUSignalHandler::LoadCurrentThreadKey()
+{
+    s_currentThreadKey = static_cast<std::uintptr_t>(pthread_self());
+    return s_currentThreadKey;
+}
+
+bool CVUSignalHandler::MovedThreadHasKey(std::uintptr_t threadKey) const
+{
+    return KeyOf(GetThreadAffinity()) == threadKey;
+}
+
 void CVUSignalHandler::SetThreadAffinity(const CVUThreadHandle& thread)
 {
     CVUAutoMutex guard(*m_handlerMutex.Get());
@@ -149,6 +179,7 @@ void CVUSignalHandler::SetThreadAffinity(const CVUThreadHandle& thread)
         moved->RemoveThreadListener(this);
     }
     m_threadAffinity = thread;
+    m_threadAffinityKey.store(KeyOf(thread), std::memory_order_release);
 }
 
 void CVUSignalHandler::MoveToThread(CVUThread* thread)

@@ -97,6 +97,10 @@ public:
         : CVUSignalHandlerAbstractConnection(sizeof...(Ss), type)
     {
     }
+    CVUSignalHandlerBaseConnection(VU_CONNECTION_TYPE type, CVUSignalHandler* handler)
+        : CVUSignalHandlerAbstractConnection(sizeof...(Ss), type, handler)
+    {
+    }
 
     // Calls the slot.
     virtual void Emit(Ss... args) = 0;
@@ -117,7 +121,7 @@ public:
     typedef R (H::*SlotType)(Ss...);
 
     CVUSignalHandlerConnection(H* handler, SlotType slot, VU_CONNECTION_TYPE type)
-        : CVUSignalHandlerBaseConnection<S1, S2, S3, S4>(type), m_pHandler(handler), m_slot(slot)
+        : CVUSignalHandlerBaseConnection<S1, S2, S3, S4>(type, handler), m_pHandler(handler), m_slot(slot)
     {
     }
     virtual ~CVUSignalHandlerConnection() { m_pHandler = nullptr; }
@@ -297,6 +301,7 @@ public:
         }
         ++m_emissionDepth;
         std::tuple<Ps&...> arguments(args...);
+        const std::uintptr_t currentThread = CVUSignalHandler::GetCurrentThreadKey();
         // The cursor belongs to the signal: a nested emission of the same signal on
         // this thread restarts it and leaves it at the end.
         m_nextConnection = m_connections.begin();
@@ -305,25 +310,18 @@ public:
             CVUSignalHandlerAbstractConnection* connection = *m_nextConnection;
             ++m_nextConnection;
 
-            VU_CONNECTION_TYPE type = connection->GetConnectionType();
-            CVUThreadHandle current = CVUThread::GetCurrentThreadId();
-            CVUThreadHandle affinity = connection->GetThreadAffinity(current);
             unsigned int count = connection->GetNumParam();
             if (count > ARITY)
             {
                 count = ARITY;
             }
-            bool direct = type == VU_CONNECTION_DIRECT ||
-                          ((type == VU_CONNECTION_AUTOMATIC || type == VU_CONNECTION_BLOCKING_QUEUED) &&
-                           current == affinity);
-            if (direct)
+            if (IsDirectOnThread(*connection, currentThread))
             {
                 CallDirect(count, connection, arguments, std::make_index_sequence<ARITY + 1>());
             }
-            else if (!CallQueued(count, connection, type, current, affinity, arguments,
-                                 std::make_index_sequence<ARITY + 1>()))
+            else
             {
-                LogMissingDispatcher(ARITY, __FILE__, __PRETTY_FUNCTION__, __LINE__);
+                Deliver(count, connection, arguments);
             }
         }
         --m_emissionDepth;
@@ -346,6 +344,29 @@ private:
         {
             (void)slot;
             return false;
+        }
+    }
+
+    // Delivery decided with the thread handles: the queued connections, and the
+    // automatic and blocking ones whose receiver is not known to live on this thread.
+    // Kept out of line so that the walk over direct connections stays small.
+    [[gnu::noinline]] void Deliver(unsigned int count, CVUSignalHandlerAbstractConnection* connection,
+                                   std::tuple<Ps&...>& arguments)
+    {
+        VU_CONNECTION_TYPE type = connection->GetConnectionType();
+        CVUThreadHandle current = CVUThread::GetCurrentThreadId();
+        CVUThreadHandle affinity = connection->GetThreadAffinity(current);
+        bool direct = type == VU_CONNECTION_DIRECT ||
+                      ((type == VU_CONNECTION_AUTOMATIC || type == VU_CONNECTION_BLOCKING_QUEUED) &&
+                       current == affinity);
+        if (direct)
+        {
+            CallDirect(count, connection, arguments, std::make_index_sequence<ARITY + 1>());
+        }
+        else if (!CallQueued(count, connection, type, current, affinity, arguments,
+                             std::make_index_sequence<ARITY + 1>()))
+        {
+            LogMissingDispatcher(ARITY, __FILE__, __PRETTY_FUNCTION__, __LINE__);
         }
     }
 

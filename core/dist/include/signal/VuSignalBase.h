@@ -75,6 +75,23 @@ protected:
                                                              bool* pRunsOnCurrentThread);
     static void PostEmitEvent(CVUSignalBaseEmitEvent* event,
                               const CVUSharedPtr<CVUEventDispatcher>& dispatcher);
+    // Whether an emission on the thread of the given key calls the connection at once
+    // without asking for thread handles: always for a direct connection, and for an
+    // automatic or blocking one whose handler lives on that thread.
+    static bool IsDirectOnThread(const CVUSignalHandlerAbstractConnection& connection, std::uintptr_t threadKey)
+    {
+        VU_CONNECTION_TYPE type = connection.GetConnectionType();
+        if (type == VU_CONNECTION_DIRECT)
+        {
+            return true;
+        }
+        if (type != VU_CONNECTION_AUTOMATIC && type != VU_CONNECTION_BLOCKING_QUEUED)
+        {
+            return false;
+        }
+        const CVUSignalHandler* handler = connection.GetKnownSignalHandler();
+        return handler != nullptr && handler->HasThreadAffinity(threadKey);
+    }
     static void LogMissingDispatcher(unsigned int arity, const char* file, const char* function,
                                      unsigned int line);
     // Refuses (with an error line) a connection of this signal to its own emission.

@@ -6,6 +6,7 @@
 #include "thread/VuThread.h"
 
 #include <atomic>
+#include <cstdint>
 #include <list>
 
 class CVUSignalBase;
@@ -58,6 +59,24 @@ public:
     void SetThreadAffinity(const CVUThreadHandle& thread);
     void MoveToThread(CVUThread* thread);
 
+    // The calling thread's identity as a number that compares like its handle
+    // (never 0). Emission reads it once and checks every receiver against it.
+    static std::uintptr_t GetCurrentThreadKey()
+    {
+        std::uintptr_t key = s_currentThreadKey;
+        return key != 0 ? key : LoadCurrentThreadKey();
+    }
+    // Whether GetThreadAffinity() names the thread of the given key. Reads no lock and
+    // builds no handle unless the handler was moved to a thread object.
+    bool HasThreadAffinity(std::uintptr_t threadKey) const
+    {
+        if (m_pMovedToThread.load(std::memory_order_acquire) == nullptr)
+        {
+            return m_threadAffinityKey.load(std::memory_order_acquire) == threadKey;
+        }
+        return MovedThreadHasKey(threadKey);
+    }
+
     void ExclusiveLock(CVURecursiveMutex* handlerLock);
     void ExclusiveUnlock(CVURecursiveMutex* handlerLock);
     void ExclusiveLock(const CVUSignalBase& signal, CVURecursiveMutex* handlerLock);
@@ -67,10 +86,20 @@ public:
     CVURecursiveMutex* TryGetHandlerMutex() const { return m_handlerMutex.TryGet(); }
 
 private:
+    bool MovedThreadHasKey(std::uintptr_t threadKey) const;
+    // Reads the calling thread's key and keeps it for the thread's later calls.
+    static std::uintptr_t LoadCurrentThreadKey();
+
+    inline static thread_local std::uintptr_t s_currentThreadKey = 0;
+
     CVULazy<CVURecursiveMutex> m_handlerMutex;
     std::list<CVUSignalBase*> m_signals;
     // Written by OnThreadDestroyed without the handler lock, so kept atomic.
     std::atomic<CVUThread*> m_pMovedToThread;
+    // The key of m_threadAffinity (0 for a handle naming no thread), written with it
+    // under the handler lock and read without it; kept beside the field above, as
+    // emission reads both.
+    std::atomic<std::uintptr_t> m_threadAffinityKey;
     CVUThreadHandle m_threadAffinity;
 };
 
