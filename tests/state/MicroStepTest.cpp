@@ -271,3 +271,23 @@ TEST_F(MicroStep, FinalStatesFinishTheirParent)
     EXPECT_FALSE(machine.IsRunning());
     EXPECT_EQ(machine.GetConfiguration(), std::vector<CVUAbstractState*>{doneOutside});
 }
+
+TEST_F(MicroStep, AStartHookMayReadTheConfigurationThatAlreadyHoldsItsState)
+{
+    struct Reader : public CVUState
+    {
+        Reader(CVUCompoundState* parent, const char* name) : CVUState(parent, name) {}
+        void OnEntry(CVUEvent*) override { seen = GetMachine()->GetConfiguration(); }
+        std::vector<CVUAbstractState*> seen;
+    };
+    CVUStateMachine machine;
+    Reader* outer = new Reader(&machine, "outer");
+    Reader* inner = new Reader(outer, "inner");
+    outer->SetInitialState(inner);
+    machine.SetInitialState(outer);
+    ASSERT_TRUE(machine.Start());
+    EXPECT_EQ(outer->seen, std::vector<CVUAbstractState*>{outer});
+    EXPECT_EQ(inner->seen, (std::vector<CVUAbstractState*>{outer, inner}));
+    machine.Stop();
+    ASSERT_TRUE(DrainMachineThread());
+}
