@@ -17,7 +17,9 @@ class CVUStateMachine : public CVUState
 {
 public:
     explicit CVUStateMachine(CVUState* parent = nullptr);
-    // Calls no OnExit; a running machine is reported.
+    // Calls no OnExit; a running machine is reported. Waits until the shared thread
+    // has finished the step of this machine it may be running; what is still queued
+    // for the machine is dropped. The states are destroyed on the calling thread.
     virtual ~CVUStateMachine();
 
     // Enters the initial state on the calling thread; false when the shared thread is
