@@ -1,16 +1,27 @@
 #ifndef VUVARIANT_H
 #define VUVARIANT_H
 
+#include <cstddef>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "framework/VuAny.h"
+#include "utility/VuString.h"
 #include "utility/VuTypes.h"
 
-// The typed value of the animation system: what a timeline track yields and
-// what a node's custom timeline values and effect uniforms receive. So far it
-// holds a float, a float vector or an int.
+// The typed value of the animation system: the value of a key frame, the value
+// a track yields for a point in time, a node's custom animated value and an
+// animated effect uniform. It holds one value of one of seven kinds, or
+// nothing; converts what it holds to the kind a reader asks for; interpolates
+// between two values of one kind; and offers the arithmetic with which
+// timelines rebase played values. A plain value without locking.
 class CVUVariant
 {
 public:
+    // The kind follows from the type of the held value, never from the value:
+    // a float array of three elements is a float array, not a float vector.
     enum TYPE
     {
         TYPE_INVALID = 0,
@@ -23,30 +34,88 @@ public:
         TYPE_STRING = 7
     };
 
-    CVUVariant();
-    explicit CVUVariant(VU_FLOAT value);
-    explicit CVUVariant(const glm::vec3& value);
-    CVUVariant(VU_FLOAT x, VU_FLOAT y, VU_FLOAT z);
-    explicit CVUVariant(VU_INT32 value);
+    typedef std::vector<VU_FLOAT> FloatArray;
+    typedef std::vector<VU_INT32> IntArray;
 
-    void SetInvalid();
+    CVUVariant() {}
+    CVUVariant(VU_FLOAT value) : m_value(value) {}
+    // A copy of values[0..count-1]; a null pointer gives an empty array.
+    CVUVariant(const VU_FLOAT* values, VU_UINT32 count) { Set(values, count); }
+    CVUVariant(const glm::vec3& value) : m_value(value) {}
+    CVUVariant(VU_FLOAT x, VU_FLOAT y, VU_FLOAT z) : m_value(glm::vec3(x, y, z)) {}
+    CVUVariant(VU_INT32 value) : m_value(value) {}
+    CVUVariant(const VU_INT32* values, VU_UINT32 count) { Set(values, count); }
+    CVUVariant(const glm::quat& value) : m_value(value) {}
+    CVUVariant(const CVUString& value) : m_value(value) {}
+    CVUVariant(const CVUVariant& other) : m_value(other.m_value) {}
+
+    CVUVariant& operator=(const CVUVariant& other);
+
+    // Each Set replaces kind and value. A value of the kind already held is
+    // written in place, without a new heap copy.
+    void SetInvalid() { m_value.Clear(); }
     void Set(VU_FLOAT value);
+    void Set(const VU_FLOAT* values, VU_UINT32 count);
     void Set(const glm::vec3& value);
-    void Set(VU_FLOAT x, VU_FLOAT y, VU_FLOAT z);
+    void Set(VU_FLOAT x, VU_FLOAT y, VU_FLOAT z) { Set(glm::vec3(x, y, z)); }
     void Set(VU_INT32 value);
+    void Set(const VU_INT32* values, VU_UINT32 count);
+    void Set(const glm::quat& value);
+    void Set(const CVUString& value);
 
-    TYPE GetType() const { return m_eType; }
-    bool IsValid() const { return m_eType != TYPE_INVALID; }
+    TYPE GetType() const;
+    bool IsValid() const { return !m_value.Empty(); }
+    // A byte estimate for memory accounting.
+    VU_INT32 GetApproximateSize() const;
 
-    // Conversions between the kinds held so far; invalid gives 0.
+    // Typed reading. A reader that cannot answer logs "Variant uninitialized"
+    // (nothing held) or "Incorrect Type: <kind>" and returns its default.
     VU_FLOAT GetAsFloat() const;
     VU_INT32 GetAsInt() const;
     glm::vec3 GetAsFloatVector() const;
+    glm::quat GetAsQuaternion() const;
+    CVUString GetAsString() const;
+    // A pointer into the held value (valid while the variant is unchanged) and
+    // the number of elements behind it. A failing read returns null and
+    // leaves *count unchanged.
+    const VU_FLOAT* GetAsFloatPointer(size_t* count = nullptr) const;
+    const VU_INT32* GetAsIntPointer(size_t* count = nullptr) const;
+
+    // Writes into out the value between a and b at the factors t[0..count-1]
+    // (float vectors take one factor per component, reusing the last). Kinds
+    // that differ or cannot be blended, a null t or a count of 0 make out
+    // invalid. Factors are not clamped. out may be a or b.
+    static void Lerp(const CVUVariant& a, const CVUVariant& b, const VU_FLOAT* t, VU_UINT32 count, CVUVariant& out);
+
+    // True when the operation applied; otherwise the value is unchanged.
+    bool operator+=(const CVUVariant& other);
+    bool operator-=(const CVUVariant& other);
+    bool operator*=(const CVUVariant& other);
+    bool operator/=(const CVUVariant& other);
+
+    // A copy of this variant with the compound operation applied, when it applies.
+    CVUVariant operator+(const CVUVariant& other) const;
+    CVUVariant operator-(const CVUVariant& other) const;
+    CVUVariant operator*(const CVUVariant& other) const;
+    CVUVariant operator/(const CVUVariant& other) const;
+
+    // Natural logarithm and exponential of a float, float vector or int; a copy
+    // of any other variant.
+    CVUVariant LogOf() const;
+    CVUVariant ExpOf() const;
 
 private:
-    TYPE m_eType;
-    glm::vec3 m_vector;
-    VU_INT32 m_nInt;
+    friend bool operator==(const CVUVariant& a, const CVUVariant& b);
+
+    // One of the four compound operations (an ARITHMETIC value of the source).
+    bool ApplyArithmetic(int operation, const CVUVariant& other);
+    // The function applied to a float, each component of a float vector, or an int.
+    CVUVariant ApplyFunction(VU_FLOAT (*function)(VU_FLOAT)) const;
+
+    CVUAny m_value;
 };
+
+bool operator==(const CVUVariant& a, const CVUVariant& b);
+bool operator!=(const CVUVariant& a, const CVUVariant& b);
 
 #endif
