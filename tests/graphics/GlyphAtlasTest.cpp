@@ -37,6 +37,11 @@ std::vector<VU_UINT8> SquareGlyph(int width, int height, VU_UINT8 ring = 128)
     return glyph;
 }
 
+std::vector<int> RectOf(const VU_TEXTURE_DETAILS& record)
+{
+    return {record.x, record.y, record.width, record.height};
+}
+
 VU_UINT32 LayerByte(const CVUBitmap& bitmap, int x, int y, int layer)
 {
     return (bitmap.GetPixelPacked(x, y) >> (8 * layer)) & 0xFFu;
@@ -65,10 +70,7 @@ TEST_F(GlyphAtlasTest, BitmapGlyphWritesOnlyItsLayerByteAndIsFoundAgain)
     ASSERT_TRUE(atlas.AddGlyph(10, 12, &details, coverage.data(), 10));
     EXPECT_EQ(0, details.recordIndex);
     const VU_TEXTURE_DETAILS& record = atlas.GetLoadedTextures().textures[0];
-    EXPECT_EQ(1, record.x);
-    EXPECT_EQ(1, record.y);
-    EXPECT_EQ(10, record.width);
-    EXPECT_EQ(12, record.height);
+    EXPECT_EQ(std::vector<int>({1, 1, 10, 12}), RectOf(record));
     EXPECT_EQ(42, record.id);
     // The padded box was 14 x 16: four free columns right of the glyph.
     ASSERT_EQ(2u, atlas.GetNodes(0)->size());
@@ -161,10 +163,7 @@ TEST_F(GlyphAtlasTest, DistanceFieldOfASquareGlyph)
     ASSERT_TRUE(atlas.AddGlyph(20, 30, &details, glyph.data(), 20));
     ASSERT_EQ(0, details.recordIndex);
     const VU_TEXTURE_DETAILS& record = atlas.GetLoadedTextures().textures[0];
-    EXPECT_EQ(1, record.x);
-    EXPECT_EQ(1, record.y);
-    EXPECT_EQ(28, record.width);
-    EXPECT_EQ(38, record.height);
+    EXPECT_EQ(std::vector<int>({1, 1, 28, 38}), RectOf(record));
     EXPECT_FLOAT_EQ(29.0f / 128.0f, record.right);
     // Placing a glyph publishes the atlas.
     EXPECT_FALSE(atlas.GetGLTexture().IsNull());
