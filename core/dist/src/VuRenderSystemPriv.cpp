@@ -5,6 +5,7 @@
 #include "renderer/VuMeshFactory.h"
 #include "renderer/VuNullBufferFactory.h"
 #include "renderer/VuNullMaterialFactory.h"
+#include "renderer/VuRenderSystem.h"
 
 CVURenderSystemPriv::CVURenderSystemPriv()
     : m_pCapabilities(new CVUCapabilities()),
@@ -16,6 +17,13 @@ CVURenderSystemPriv::CVURenderSystemPriv()
     m_pBufferFactory = new CVUNullBufferFactory();
     m_pMaterialFactory = new CVUNullMaterialFactory();
     m_pSceneRenderer = new CVURendererNull(m_pCapabilities);
+}
+
+IVURenderer* CVURenderSystemPriv::ExchangeSceneRenderer(CVURenderSystem* renderSystem, IVURenderer* renderer)
+{
+    IVURenderer* previous = renderSystem->m_pPriv->m_pSceneRenderer;
+    renderSystem->m_pPriv->m_pSceneRenderer = renderer;
+    return previous;
 }
 
 CVURenderSystemPriv::~CVURenderSystemPriv()

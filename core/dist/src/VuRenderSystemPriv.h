@@ -3,6 +3,7 @@
 
 class CVUCapabilities;
 class CVUMeshFactory;
+class CVURenderSystem;
 class IVUBufferFactory;
 class IVUMaterialFactory;
 class IVURenderer;
@@ -14,6 +15,10 @@ class CVURenderSystemPriv
 public:
     CVURenderSystemPriv();
     ~CVURenderSystemPriv();
+
+    // Replaces the scene renderer of a render system and returns the one it
+    // had (not deleted): how tests watch what reaches the renderer.
+    static IVURenderer* ExchangeSceneRenderer(CVURenderSystem* renderSystem, IVURenderer* renderer);
 
     CVUCapabilities* m_pCapabilities;
     IVURenderer* m_pSceneRenderer;

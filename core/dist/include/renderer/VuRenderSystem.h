@@ -78,6 +78,8 @@ public:
     void ResetFrameBufferBinding();
 
 private:
+    friend class CVURenderSystemPriv;
+
     CVURenderSystem();
     CVURenderSystem(const CVURenderSystem&) = delete;
     CVURenderSystem& operator=(const CVURenderSystem&) = delete;

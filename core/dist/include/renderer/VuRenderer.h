@@ -26,6 +26,7 @@ public:
     virtual void SetDepthTest(CVURenderSystem::VU_DEPTH_TEST test) = 0;
     virtual void SetBlendMode(CVURenderSystem::VU_BLEND_MODE mode) = 0;
     virtual void SetBlendColor(float r, float g, float b, float a) = 0;
+    // Executes the actions from first to last.
     virtual void RenderNodes(const std::vector<CVURenderAction>& actions) = 0;
     virtual const CVUSharedPtr<IVUShaderProgram>& GetActiveShader() const = 0;
     virtual void Draw(const CVUSharedPtr<CVUMesh>& mesh, const CVUSharedPtr<CVUMaterial>& material,
