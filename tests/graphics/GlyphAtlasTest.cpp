@@ -241,6 +241,25 @@ TEST_F(GlyphAtlasTest, DistanceFieldInLayerTwoKeepsTheOtherBytes)
     EXPECT_EQ(1u, atlas.GetLoadedTextures().textures.size());
 }
 
+// A glyph without pixels (a space) still gets its box, all outside.
+TEST_F(GlyphAtlasTest, EmptyGlyphGetsAnEmptyDistanceField)
+{
+    CVUSDFTextAtlas atlas(64, 4);
+    ASSERT_TRUE(atlas.CreateNewFontAtlas(32, 32));
+    atlas.GetBitmap()->Fill(CVUColor(0x11, 0x11, 0x11, 0x11));
+    VU_GLYPH_DETAILS space = {0, 64, 3, -1};
+    ASSERT_TRUE(atlas.AddGlyph(0, 0, &space, nullptr, 0));
+    const VU_TEXTURE_DETAILS& record = atlas.GetLoadedTextures().textures[0];
+    EXPECT_EQ(std::vector<int>({1, 1, 8, 8}), RectOf(record));
+    for (int y = 1; y < 9; ++y)
+    {
+        for (int x = 1; x < 9; ++x)
+        {
+            ASSERT_EQ(0x11111100u, atlas.GetBitmap()->GetPixelPacked(x, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST(GlyphAtlas, FullAtlasRefusesEveryGlyph)
 {
     CVUTextAtlas atlas;
