@@ -100,7 +100,8 @@ hb_font_t* CreateShapingFont(const CVULEFontInstance* font)
 
 bool IsNeutralScript(UScriptCode script)
 {
-    return script == USCRIPT_COMMON || script == USCRIPT_INHERITED || script == USCRIPT_INVALID_CODE;
+    return script == USCRIPT_COMMON || script == USCRIPT_INHERITED || script == USCRIPT_UNKNOWN ||
+           script == USCRIPT_INVALID_CODE;
 }
 
 bool IsComplexScript(UScriptCode script)
