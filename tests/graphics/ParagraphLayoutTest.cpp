@@ -319,6 +319,48 @@ TEST_F(ParagraphLayoutTest, OverLongWordBreaksAtTheWidth)
     }
 }
 
+TEST_F(ParagraphLayoutTest, RightToLeftParagraphWrapsInLogicalOrder)
+{
+    const std::u16string text = u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05D4\u05DB\u05DC\u05D1 "
+                                u"\u05D4\u05E2\u05E6\u05DC";
+    std::unique_ptr<CVUParagraphLayout> layout = Layout(text, Font(20.0f));
+    auto lines = Lines(*layout, 90.0f);
+    ASSERT_GT(lines.size(), 1u);
+    VU_INT32 covered = 0;
+    for (const auto& line : lines)
+    {
+        EXPECT_EQ(covered, line->getStart());
+        covered = line->getLimit();
+        ASSERT_EQ(1, line->countRuns());
+        const CVUParagraphLayout::VisualRun* run = line->getVisualRun(0);
+        EXPECT_EQ(VU_TEXT_DIRECTION_RTL, run->getDirection());
+        EXPECT_FLOAT_EQ(0.0f, run->getPositions()[0]);
+        // Left to right on screen is last to first in the text.
+        for (VU_INT32 g = 1; g < run->getGlyphCount(); ++g)
+        {
+            EXPECT_LT(run->getGlyphToCharMap()[g], run->getGlyphToCharMap()[g - 1]);
+        }
+        EXPECT_EQ(line->getLimit() - 1, run->getGlyphToCharMap()[0]);
+        EXPECT_EQ(line->getStart(), run->getGlyphToCharMap()[run->getGlyphCount() - 1]);
+    }
+    EXPECT_EQ(static_cast<VU_INT32>(text.size()), covered);
+}
+
+TEST_F(ParagraphLayoutTest, SurrogatePairIsNeverSplitBetweenLines)
+{
+    const std::u16string text = u"a\U0001D400b\U0001F600c";
+    std::unique_ptr<CVUParagraphLayout> layout = Layout(text, Font(20.0f));
+    auto lines = Lines(*layout, 1.0f);
+    ASSERT_EQ(5u, lines.size());
+    for (const auto& line : lines)
+    {
+        EXPECT_NE(2, line->getLimit());
+        EXPECT_NE(5, line->getLimit());
+        EXPECT_EQ(1, line->getVisualRun(0)->getGlyphCount());
+    }
+    EXPECT_EQ(static_cast<VU_INT32>(text.size()), lines.back()->getLimit());
+}
+
 TEST_F(ParagraphLayoutTest, UnboundedOrNonPositiveWidthTakesTheWholeParagraph)
 {
     for (float width : {0.0f, -5.0f, UNBOUNDED})
