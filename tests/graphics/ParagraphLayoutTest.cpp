@@ -421,6 +421,17 @@ TEST_F(ParagraphLayoutTest, MetricsAreMaximaOverTheFonts)
     EXPECT_EQ(small, first->getVisualRun(0)->getFont());
 }
 
+TEST_F(ParagraphLayoutTest, OutsizedFontsAndUnknownFontsStillGiveLines)
+{
+    for (CVULEFontInstanceFT* font : {Font(60000.0f), Font(20.0f, true, 9)})
+    {
+        std::unique_ptr<CVUParagraphLayout> layout = Layout(u"ab cd", font);
+        auto lines = Lines(*layout, 100.0f);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(5, lines.back()->getLimit());
+    }
+}
+
 TEST(ParagraphComplexTest, ComplexScriptsAreRecognised)
 {
     struct Case

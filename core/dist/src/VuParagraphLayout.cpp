@@ -17,6 +17,17 @@
 namespace
 {
 const float FIXED_ONE = 65536.0f;  // HarfBuzz positions are 16.16 pixels
+const float MAX_PIXELS = 32767.0f;  // the largest 16.16 value
+
+// Pixels as 16.16, clamped to what the shaper's positions hold; NaN gives 0.
+hb_position_t ToFixed(float pixels)
+{
+    if (!(pixels > -MAX_PIXELS))
+    {
+        return pixels < 0.0f ? static_cast<hb_position_t>(-MAX_PIXELS * FIXED_ONE) : 0;
+    }
+    return static_cast<hb_position_t>(std::min(pixels, MAX_PIXELS) * FIXED_ONE);
+}
 
 hb_bool_t NominalGlyph(hb_font_t*, void* fontData, hb_codepoint_t unicode, hb_codepoint_t* glyph, void*)
 {
@@ -32,7 +43,7 @@ hb_position_t GlyphHAdvance(hb_font_t*, void* fontData, hb_codepoint_t glyph, vo
     const CVULEFontInstance* font = static_cast<const CVULEFontInstance*>(fontData);
     VU_LE_POINT advance;
     font->getGlyphAdvance(glyph, advance);
-    return static_cast<hb_position_t>(advance.fX * FIXED_ONE);
+    return ToFixed(advance.fX);
 }
 
 hb_bool_t GlyphContourPoint(hb_font_t*, void* fontData, hb_codepoint_t glyph, unsigned int pointIndex,
@@ -44,8 +55,8 @@ hb_bool_t GlyphContourPoint(hb_font_t*, void* fontData, hb_codepoint_t glyph, un
     {
         return false;
     }
-    *x = static_cast<hb_position_t>(point.fX * FIXED_ONE);
-    *y = static_cast<hb_position_t>(point.fY * FIXED_ONE);
+    *x = ToFixed(point.fX);
+    *y = ToFixed(point.fY);
     return true;
 }
 
@@ -93,7 +104,7 @@ hb_font_t* CreateShapingFont(const CVULEFontInstance* font)
     hb_font_t* shaping = hb_font_create_sub_font(parent);
     hb_font_destroy(parent);
     hb_font_set_funcs(shaping, LayoutFontFuncs(), const_cast<CVULEFontInstance*>(font), nullptr);
-    const int scale = static_cast<int>(font->getXPixelsPerEm() * FIXED_ONE);
+    const int scale = ToFixed(font->getXPixelsPerEm());
     hb_font_set_scale(shaping, scale, scale);
     return shaping;
 }
