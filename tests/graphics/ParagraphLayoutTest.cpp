@@ -123,6 +123,32 @@ TEST_F(ParagraphLayoutTest, MixedLineHasVisualRunsInVisualOrder)
     EXPECT_FLOAT_EQ(hebrew->getPositions()[6], line.getWidth());
 }
 
+TEST_F(ParagraphLayoutTest, VisualRunsSplitByScriptAndBracketsKeepTheirOpeningScript)
+{
+    // "abc (" Latin, the Hebrew word right to left, then ") def" Latin again:
+    // the closing bracket belongs to the Latin run of its opening one.
+    std::unique_ptr<CVUParagraphLayout> layout = Layout(u"abc (\u05D0\u05D1\u05D2) def", Font(20.0f));
+    auto lines = Lines(*layout, UNBOUNDED);
+    ASSERT_EQ(1u, lines.size());
+    ASSERT_EQ(3, lines[0]->countRuns());
+    EXPECT_EQ(VU_TEXT_DIRECTION_LTR, lines[0]->getVisualRun(0)->getDirection());
+    EXPECT_EQ(VU_TEXT_DIRECTION_RTL, lines[0]->getVisualRun(1)->getDirection());
+    const CVUParagraphLayout::VisualRun* last = lines[0]->getVisualRun(2);
+    ASSERT_EQ(5, last->getGlyphCount());
+    EXPECT_EQ(8, last->getGlyphToCharMap()[0]);  // ")"
+
+    // Same script, different fonts: two runs; same font throughout: one.
+    CVULEFontInstanceFT* first = Font(20.0f);
+    CVULEFontInstanceFT* second = Font(24.0f);
+    CVUFontRuns runs;
+    runs.add(first, 2);
+    runs.add(second, 4);
+    std::unique_ptr<CVUParagraphLayout> fonts = Layout(u"abcd", runs);
+    auto fontLines = Lines(*fonts, UNBOUNDED);
+    ASSERT_EQ(2, fontLines[0]->countRuns());
+    EXPECT_EQ(second, fontLines[0]->getVisualRun(1)->getFont());
+}
+
 TEST_F(ParagraphLayoutTest, FontRunsAreValidated)
 {
     CVULEFontInstanceFT* font = Font(20.0f);

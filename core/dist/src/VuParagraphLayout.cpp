@@ -323,8 +323,10 @@ bool CVUParagraphLayout::ComputeRuns(const CVUFontRuns* fontRuns)
     }
 
     // Script runs: neutral characters join the run before them, or the first
-    // real script after them at the start of the paragraph.
+    // real script after them at the start of the paragraph; a closing bracket
+    // takes the script of its opening one.
     std::vector<std::pair<VU_INT32, VU_INT32>> scripts;  // (limit, script)
+    std::vector<std::pair<UChar32, VU_INT32>> brackets;  // (expected closing bracket, script at the opening)
     VU_INT32 current = USCRIPT_INVALID_CODE;
     for (VU_INT32 i = 0; i < m_count;)
     {
@@ -332,14 +334,44 @@ bool CVUParagraphLayout::ComputeRuns(const CVUFontRuns* fontRuns)
         const VU_INT32 start = i;
         U16_NEXT(m_chars.data(), i, m_count, ch);
         UErrorCode icuStatus = U_ZERO_ERROR;
-        const UScriptCode script = uscript_getScript(ch, &icuStatus);
-        if (U_FAILURE(icuStatus) || IsNeutralScript(script) || script == current)
+        VU_INT32 script = uscript_getScript(ch, &icuStatus);
+        if (U_FAILURE(icuStatus) || IsNeutralScript(static_cast<UScriptCode>(script)))
+        {
+            const VU_INT32 bracket = u_getIntPropertyValue(ch, UCHAR_BIDI_PAIRED_BRACKET_TYPE);
+            script = current;
+            if (bracket == U_BPT_OPEN)
+            {
+                brackets.emplace_back(u_getBidiPairedBracket(ch), current);
+            }
+            else if (bracket == U_BPT_CLOSE)
+            {
+                for (size_t b = brackets.size(); b-- > 0;)
+                {
+                    if (brackets[b].first == ch)
+                    {
+                        script = brackets[b].second;
+                        brackets.resize(b);
+                        break;
+                    }
+                }
+            }
+            if (script == USCRIPT_INVALID_CODE || script == current)
+            {
+                continue;
+            }
+        }
+        if (script == current)
         {
             continue;
         }
         if (current == USCRIPT_INVALID_CODE)
         {
-            current = script;  // the leading neutral characters take it too
+            // The leading neutral characters, and the brackets they opened, take it too.
+            for (auto& open : brackets)
+            {
+                open.second = open.second == USCRIPT_INVALID_CODE ? script : open.second;
+            }
+            current = script;
             continue;
         }
         scripts.emplace_back(start, current);
