@@ -268,6 +268,17 @@ TEST_F(ParagraphLayoutTest, KerningNeedsFontTables)
     EXPECT_FLOAT_EQ(advanceA.fX, plainLine->getVisualRun(0)->getPositions()[2]);
 }
 
+TEST_F(ParagraphLayoutTest, RaisedMarksHaveNegativeY)
+{
+    // An acute over a capital is lifted above its lowercase place: y grows downward.
+    std::unique_ptr<CVUParagraphLayout> layout = Layout(u"Q\u0301", Font(40.0f, true));
+    std::unique_ptr<CVUParagraphLayout::Line> line(layout->nextLine(UNBOUNDED));
+    const CVUParagraphLayout::VisualRun* run = line->getVisualRun(0);
+    ASSERT_EQ(2, run->getGlyphCount());
+    EXPECT_EQ(0.0f, run->getPositions()[1]);
+    EXPECT_LT(run->getPositions()[3], 0.0f);
+}
+
 TEST_F(ParagraphLayoutTest, ArabicJoinsWithAndWithoutFontTables)
 {
     // Without tables the shaper falls back to the presentation forms of the font.
