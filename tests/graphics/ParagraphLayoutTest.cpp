@@ -58,6 +58,22 @@ protected:
         return lines;
     }
 
+    // The lines follow each other without gap and end at the paragraph's end;
+    // each holds a single run.
+    static void ExpectSingleRunLinesCover(
+        const std::vector<std::unique_ptr<CVUParagraphLayout::Line>>& lines, size_t count)
+    {
+        VU_INT32 covered = 0;
+        for (const auto& line : lines)
+        {
+            EXPECT_EQ(covered, line->getStart());
+            covered = line->getLimit();
+            ASSERT_EQ(1, line->countRuns());
+            EXPECT_GE(line->getVisualRun(0)->getGlyphCount(), 1);
+        }
+        EXPECT_EQ(static_cast<VU_INT32>(count), covered);
+    }
+
     // Right edge of the last glyph that is not white space, or 0.
     float InkWidth(const CVUParagraphLayout::Line& line) const
     {
@@ -339,16 +355,11 @@ TEST_F(ParagraphLayoutTest, OverLongWordBreaksAtTheWidth)
         std::unique_ptr<CVUParagraphLayout> layout = Layout(word, Font(20.0f));
         auto lines = Lines(*layout, width);
         ASSERT_GT(lines.size(), 1u);
-        VU_INT32 covered = 0;
+        ExpectSingleRunLinesCover(lines, word.size());
         for (const auto& line : lines)
         {
-            EXPECT_EQ(covered, line->getStart());
-            covered = line->getLimit();
-            ASSERT_EQ(1, line->countRuns());
-            EXPECT_GE(line->getVisualRun(0)->getGlyphCount(), 1);
             EXPECT_TRUE(line->getWidth() <= width || line->getVisualRun(0)->getGlyphCount() == 1) << width;
         }
-        EXPECT_EQ(static_cast<VU_INT32>(word.size()), covered);
         if (width == 1.0f)
         {
             EXPECT_EQ(word.size(), lines.size());  // one glyph per line
@@ -363,12 +374,9 @@ TEST_F(ParagraphLayoutTest, RightToLeftParagraphWrapsInLogicalOrder)
     std::unique_ptr<CVUParagraphLayout> layout = Layout(text, Font(20.0f));
     auto lines = Lines(*layout, 90.0f);
     ASSERT_GT(lines.size(), 1u);
-    VU_INT32 covered = 0;
+    ExpectSingleRunLinesCover(lines, text.size());
     for (const auto& line : lines)
     {
-        EXPECT_EQ(covered, line->getStart());
-        covered = line->getLimit();
-        ASSERT_EQ(1, line->countRuns());
         const CVUParagraphLayout::VisualRun* run = line->getVisualRun(0);
         EXPECT_EQ(VU_TEXT_DIRECTION_RTL, run->getDirection());
         EXPECT_FLOAT_EQ(0.0f, run->getPositions()[0]);
@@ -380,7 +388,6 @@ TEST_F(ParagraphLayoutTest, RightToLeftParagraphWrapsInLogicalOrder)
         EXPECT_EQ(line->getLimit() - 1, run->getGlyphToCharMap()[0]);
         EXPECT_EQ(line->getStart(), run->getGlyphToCharMap()[run->getGlyphCount() - 1]);
     }
-    EXPECT_EQ(static_cast<VU_INT32>(text.size()), covered);
 }
 
 TEST_F(ParagraphLayoutTest, SurrogatePairIsNeverSplitBetweenLines)
@@ -389,13 +396,13 @@ TEST_F(ParagraphLayoutTest, SurrogatePairIsNeverSplitBetweenLines)
     std::unique_ptr<CVUParagraphLayout> layout = Layout(text, Font(20.0f));
     auto lines = Lines(*layout, 1.0f);
     ASSERT_EQ(5u, lines.size());
+    ExpectSingleRunLinesCover(lines, text.size());
     for (const auto& line : lines)
     {
         EXPECT_NE(2, line->getLimit());
         EXPECT_NE(5, line->getLimit());
         EXPECT_EQ(1, line->getVisualRun(0)->getGlyphCount());
     }
-    EXPECT_EQ(static_cast<VU_INT32>(text.size()), lines.back()->getLimit());
 }
 
 TEST_F(ParagraphLayoutTest, UnboundedOrNonPositiveWidthTakesTheWholeParagraph)
