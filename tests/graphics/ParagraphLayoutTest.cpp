@@ -405,6 +405,29 @@ TEST_F(ParagraphLayoutTest, SurrogatePairIsNeverSplitBetweenLines)
     }
 }
 
+TEST_F(ParagraphLayoutTest, ThaiBreaksBetweenDictionaryWords)
+{
+    // "sawatdi khrap" without a space: the line breaks between the two words.
+    const std::u16string text = u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u0E04\u0E23\u0E31\u0E1A";
+    std::unique_ptr<CVUParagraphLayout> layout = Layout(text, Font(20.0f));
+    std::unique_ptr<CVUParagraphLayout::Line> whole(layout->nextLine(UNBOUNDED));
+    const CVUParagraphLayout::VisualRun* run = whole->getVisualRun(0);
+    float secondWordX = 0.0f;
+    for (VU_INT32 g = 0; g < run->getGlyphCount(); ++g)
+    {
+        if (run->getGlyphToCharMap()[g] == 8)  // inside the second word
+        {
+            secondWordX = run->getPositions()[2 * g];
+            break;
+        }
+    }
+    ASSERT_GT(secondWordX, 0.0f);
+    layout->reflow();
+    auto lines = Lines(*layout, secondWordX);
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(6, lines[0]->getLimit());
+}
+
 TEST_F(ParagraphLayoutTest, UnboundedOrNonPositiveWidthTakesTheWholeParagraph)
 {
     for (float width : {0.0f, -5.0f, UNBOUNDED})
