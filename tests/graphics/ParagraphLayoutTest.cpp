@@ -488,6 +488,20 @@ TEST_F(ParagraphLayoutTest, MetricsAreMaximaOverTheFonts)
     EXPECT_EQ(small, first->getVisualRun(0)->getFont());
 }
 
+TEST_F(ParagraphLayoutTest, UnpairedSurrogatesAreLaidOutLikeAnyCharacter)
+{
+    std::u16string text = u"a_b c_";
+    text[1] = static_cast<char16_t>(0xD800);
+    text[5] = static_cast<char16_t>(0xDC00);
+    for (float width : {1.0f, UNBOUNDED})
+    {
+        std::unique_ptr<CVUParagraphLayout> layout = Layout(text, Font(20.0f));
+        auto lines = Lines(*layout, width);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(static_cast<VU_INT32>(text.size()), lines.back()->getLimit());
+    }
+}
+
 TEST_F(ParagraphLayoutTest, OutsizedFontsAndUnknownFontsStillGiveLines)
 {
     for (CVULEFontInstanceFT* font : {Font(60000.0f), Font(20.0f, true, 9)})

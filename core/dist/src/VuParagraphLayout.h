@@ -121,7 +121,8 @@ public:
     void reflow() { m_lineEnd = 0; }
 
     // The shaped paragraph, for inspection: glyph words per style run in
-    // visual order, each glyph's character, and the count as a closing entry.
+    // visual order (bits 16-23 hold the run's script), each glyph's character,
+    // and the character count as a closing entry.
     VU_INT32 getGlyphCount() const { return static_cast<VU_INT32>(m_glyphs.size()); }
     const VU_LE_GLYPH_ID* getGlyphs() const { return m_glyphs.data(); }
     const VU_INT32* getGlyphToCharMap() const { return m_glyphToChar.data(); }
