@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 #include "VuFontRuns.h"
 
@@ -150,6 +151,25 @@ hb_script_t ToShapingScript(VU_INT32 script)
 {
     const char* name = uscript_getShortName(static_cast<UScriptCode>(script));
     return name != nullptr ? hb_script_from_string(name, -1) : HB_SCRIPT_COMMON;
+}
+
+// A line break iterator of the root locale (dictionary breaking for Thai and
+// the like), cloned from one made once per thread: making one from the locale
+// costs more than the fitting of a whole paragraph.
+icu::BreakIterator* CreateLineBreakIterator()
+{
+    thread_local std::unique_ptr<icu::BreakIterator> prototype;
+    if (prototype == nullptr)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        prototype.reset(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+        {
+            prototype.reset();
+            return nullptr;
+        }
+    }
+    return prototype->clone();
 }
 
 VU_TEXT_DIRECTION ToTextDirection(UBiDiDirection direction)
@@ -608,7 +628,7 @@ VU_INT32 CVUParagraphLayout::FitLine(VU_INT32 lineStart, float width)
     {
         UErrorCode status = U_ZERO_ERROR;
         m_pText = utext_openUChars(nullptr, m_chars.data(), m_count, &status);
-        m_pBreakIterator = icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status);
+        m_pBreakIterator = CreateLineBreakIterator();
         if (U_SUCCESS(status) && m_pBreakIterator != nullptr)
         {
             m_pBreakIterator->setText(m_pText, status);
