@@ -502,6 +502,20 @@ TEST_F(ParagraphLayoutTest, UnpairedSurrogatesAreLaidOutLikeAnyCharacter)
     }
 }
 
+TEST_F(ParagraphLayoutTest, LinesOutliveTheirParagraph)
+{
+    std::unique_ptr<CVUParagraphLayout> layout = Layout(u"abc \u05D0\u05D1", Font(20.0f));
+    std::unique_ptr<CVUParagraphLayout::Line> line(layout->nextLine(UNBOUNDED));
+    layout.reset();
+    ASSERT_EQ(2, line->countRuns());
+    const CVUParagraphLayout::VisualRun* hebrew = line->getVisualRun(1);
+    EXPECT_EQ(5, hebrew->getGlyphToCharMap()[0]);
+    EXPECT_EQ(Glyph(0x05D1), hebrew->getGlyphs()[0] & 0xFFFF);
+    EXPECT_FLOAT_EQ(line->getWidth(), hebrew->getPositions()[4]);
+    EXPECT_EQ(nullptr, line->getVisualRun(2));
+    EXPECT_EQ(nullptr, line->getVisualRun(-1));
+}
+
 TEST_F(ParagraphLayoutTest, OutsizedFontsAndUnknownFontsStillGiveLines)
 {
     for (CVULEFontInstanceFT* font : {Font(60000.0f), Font(20.0f, true, 9)})
