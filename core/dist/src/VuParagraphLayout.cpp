@@ -247,6 +247,7 @@ CVUParagraphLayout::CVUParagraphLayout(const VU_UINT16 chars[], VU_INT32 count, 
       m_pText(nullptr),
       m_pBreakIterator(nullptr),
       m_lineEnd(0),
+      m_bLaidOut(false),
       m_ascent(0),
       m_descent(0),
       m_leading(0)
@@ -289,6 +290,7 @@ CVUParagraphLayout::CVUParagraphLayout(const VU_UINT16 chars[], VU_INT32 count, 
     }
     ComputeMaps();
     ComputeMetrics();
+    m_bLaidOut = true;
 }
 
 CVUParagraphLayout::~CVUParagraphLayout()
@@ -576,7 +578,7 @@ bool CVUParagraphLayout::isComplex(const VU_UINT16 chars[], VU_INT32 count)
 
 CVUParagraphLayout::Line* CVUParagraphLayout::nextLine(float width)
 {
-    if (m_pBidi == nullptr || m_glyphToChar.empty() || m_lineEnd >= m_count)
+    if (!m_bLaidOut || m_lineEnd >= m_count)
     {
         return nullptr;
     }

@@ -170,6 +170,7 @@ private:
     UText* m_pText;
     icu::BreakIterator* m_pBreakIterator;
     VU_INT32 m_lineEnd;
+    bool m_bLaidOut;  // false after a failed construction: no line is handed out
     VU_INT32 m_ascent;
     VU_INT32 m_descent;
     VU_INT32 m_leading;
