@@ -203,6 +203,14 @@ TEST_F(ParagraphLayoutTest, FontRunsAreValidated)
     status = VU_LE_NO_ERROR;
     CVUParagraphLayout noChars(nullptr, 8, &runs, 0xFE, status);
     EXPECT_EQ(VU_LE_ILLEGAL_ARGUMENT_ERROR, status);
+    status = VU_LE_NO_ERROR;
+    CVUParagraphLayout badLevel(text.data(), 8, &runs, 200, status);
+    EXPECT_EQ(VU_LE_ILLEGAL_ARGUMENT_ERROR, status);
+    EXPECT_EQ(nullptr, badLevel.nextLine(UNBOUNDED));
+    status = VU_LE_NO_ERROR;
+    CVUParagraphLayout rightToLeft(text.data(), 8, &runs, 1, status);  // an explicit level
+    EXPECT_EQ(VU_LE_NO_ERROR, status);
+    EXPECT_EQ(1, rightToLeft.getParagraphLevel());
 }
 
 TEST_F(ParagraphLayoutTest, ControlAndFormatCharactersKeepAZeroWidthDeletedGlyph)

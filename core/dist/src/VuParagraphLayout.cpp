@@ -275,7 +275,8 @@ CVUParagraphLayout::CVUParagraphLayout(const VU_UINT16 chars[], VU_INT32 count, 
     }
     if (U_FAILURE(icuStatus))
     {
-        status = VU_LE_INTERNAL_ERROR;
+        // An unknown paragraph level is the caller's; anything else is ours.
+        status = icuStatus == U_ILLEGAL_ARGUMENT_ERROR ? VU_LE_ILLEGAL_ARGUMENT_ERROR : VU_LE_INTERNAL_ERROR;
         return;
     }
     if (!ComputeRuns(fontRuns))
