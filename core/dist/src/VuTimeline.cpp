@@ -1,0 +1,5 @@
+#include "animation/VuTimeline.h"
+
+CVUTimeline::CVUTimeline() {}
+
+CVUTimeline::~CVUTimeline() {}
