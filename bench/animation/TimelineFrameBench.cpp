@@ -3,10 +3,7 @@
 // values), each with and without a target on every entry (the cost of
 // rebasing). Counts the heap allocations a frame makes.
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -16,33 +13,7 @@
 #include "scenetree/VuSceneNode.h"
 #include "smartptr/VuSharedPtr.h"
 
-namespace
-{
-std::atomic<unsigned long long> g_allocations(0);
-}
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-// The replaced operator new allocates with malloc, so free is the matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+#include "../support/VuBenchCountingNew.h"
 
 namespace
 {
