@@ -280,3 +280,27 @@ TEST_F(TimelineState, BrokenPreconditionsStopTheProcess)
                  "F/CVUTimeline: Assertion failed: Setting both the start and end frame's mode to RELATIVE is not "
                  "supported.");
 }
+
+// Ranges beyond single precision and beyond the time axis: a whole seek lands
+// on the end and completes, and a range never ends before it starts.
+TEST_F(TimelineState, LongRangesSeekToTheirEnd)
+{
+    const VU_UINT64 odd = (VU_UINT64(1) << 24) + 1;
+    const VU_UINT64 max = std::numeric_limits<VU_UINT64>::max();
+    struct Case
+    {
+        VU_UINT64 start;
+        VU_UINT64 length;
+        VU_UINT64 total;
+    } cases[] = {{0, odd, odd}, {1000, max, max - 1000}, {0, max, max}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        CVUTimeline longer(store, c.start, c.length);
+        EXPECT_EQ(c.total, longer.GetTotalTime());
+        recorder.Listen(longer);
+        longer.SeekToPercentage(1.0f);
+        EXPECT_EQ(c.total, longer.GetCurrentTime());
+        EXPECT_EQ(kCompleteForward, recorder.Take());
+    }
+}

@@ -1,5 +1,7 @@
 #include "animation/VuTimeline.h"
 
+#include <limits>
+
 #include "VuTimelinePriv.h"
 #include "animation/VuTimelineBackingStore.h"
 
@@ -8,6 +10,13 @@ namespace
 VU_UINT64 TotalTimeOf(const CVUSharedPtr<CVUTimelineBackingStore>& store)
 {
     return store ? store->GetTotalTime() : 0;
+}
+
+// start + length, saturated: a range never ends before it starts.
+VU_UINT64 EndOf(VU_UINT64 start, VU_UINT64 length)
+{
+    return length > std::numeric_limits<VU_UINT64>::max() - start ? std::numeric_limits<VU_UINT64>::max()
+                                                                    : start + length;
 }
 }  // namespace
 
@@ -19,14 +28,15 @@ CVUTimeline::CVUTimeline(CVUSharedPtr<CVUTimelineBackingStore> store)
 
 CVUTimeline::CVUTimeline(CVUSharedPtr<CVUTimelineBackingStore> store, unsigned long long start,
                          unsigned long long length)
-    : CVUAbstractTimeline(new CVUTimelinePriv(start, start + length))
+    : CVUAbstractTimeline(new CVUTimelinePriv(start, EndOf(start, length)))
 {
     Priv()->Init(store, nullptr);
 }
 
 CVUTimeline::CVUTimeline(CVUSharedPtr<CVUTimelineBackingStore> store, CVUMarkerData* marker)
     : CVUAbstractTimeline(new CVUTimelinePriv(marker != nullptr ? marker->GetStartTime() : 0,
-                                              marker != nullptr ? marker->GetStartTime() + marker->GetDuration() : 0))
+                                              marker != nullptr ? EndOf(marker->GetStartTime(), marker->GetDuration())
+                                                                : 0))
 {
     Priv()->Init(store, marker);
 }

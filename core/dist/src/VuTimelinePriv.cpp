@@ -311,7 +311,10 @@ void CVUTimelinePriv::SeekToPercentage(float percentage)
         abort();
     }
     const float fraction = glm::clamp(percentage, 0.0f, 1.0f);
-    m_uCurrentTime = m_uStartTime + static_cast<VU_UINT64>(fraction * static_cast<float>(m_uEndTime - m_uStartTime));
+    const VU_UINT64 total = m_uEndTime - m_uStartTime;
+    // In single precision a long range may round up past its end.
+    const float offset = fraction * static_cast<float>(total);
+    m_uCurrentTime = m_uStartTime + (offset < static_cast<float>(total) ? static_cast<VU_UINT64>(offset) : total);
     OnFrameTimeUpdated(0);
 }
 
