@@ -238,7 +238,7 @@ TEST(AssetFramework, TheFrameworkOwnsOneManagerAndOneLoader)
     CVUAssetManager* manager = framework->GetAssetManager();
     ASSERT_NE(nullptr, manager);
     ASSERT_NE(nullptr, framework->GetAssetLoader());
-    EXPECT_EQ(nullptr, framework->GetTextEngine());
+    EXPECT_NE(nullptr, framework->GetTextEngine());
     EXPECT_EQ(manager, CVUFramework::GetInstance()->GetAssetManager());
     EXPECT_EQ(framework->GetAssetLoader(), CVUFramework::GetInstance()->GetAssetLoader());
     CVUSharedPtr<CVUAsset> asset = Named("survivor");

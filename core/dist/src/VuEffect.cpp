@@ -2,7 +2,7 @@
 
 #include "scenetree/VuSceneNode.h"
 
-CVUEffect::CVUEffect() : m_pOwner(nullptr), m_bNeedsUpdate(true) {}
+CVUEffect::CVUEffect() : m_pOwner(nullptr), m_pCamera(nullptr), m_bNeedsUpdate(true) {}
 
 CVUEffect::~CVUEffect() {}
 

@@ -75,5 +75,5 @@ CVUAssetLoader* CVUFramework::GetAssetLoader()
 
 CVUTextEngine* CVUFramework::GetTextEngine()
 {
-    return nullptr;
+    return m_pPriv != nullptr ? m_pPriv->m_pTextEngine : nullptr;
 }

@@ -2,13 +2,21 @@
 
 #include "asset/VuAssetLoader.h"
 #include "asset/VuAssetManager.h"
+#include "graphics/VuTextEngine.h"
 #include "thread/VuThreadPools.h"
 #include "thread/VuTime.h"
 
 CVUFrameworkPriv::CVUFrameworkPriv()
-    : m_pTime(nullptr), m_pThreadPools(nullptr), m_pAssetManager(nullptr), m_pAssetLoader(nullptr)
+    : m_pTime(nullptr),
+      m_pTextEngine(nullptr),
+      m_pThreadPools(nullptr),
+      m_pAssetManager(nullptr),
+      m_pAssetLoader(nullptr)
 {
     m_pThreadPools = new CVUThreadPools(true, 0);
+    // The engine's own log lines tell why Init failed; the framework goes on without text.
+    m_pTextEngine = new CVUTextEngine();
+    m_pTextEngine->Init(DEFAULT_MAX_FONTS, DEFAULT_FONT_ATLAS_SIZE);
     m_pTime = new CVUTime();
     m_pAssetManager = new CVUAssetManager();
     m_pAssetLoader = new CVUAssetLoader();
@@ -16,6 +24,8 @@ CVUFrameworkPriv::CVUFrameworkPriv()
 
 CVUFrameworkPriv::~CVUFrameworkPriv()
 {
+    delete m_pTextEngine;
+    m_pTextEngine = nullptr;
     delete m_pAssetLoader;
     m_pAssetLoader = nullptr;
     delete m_pAssetManager;

@@ -37,6 +37,11 @@ CVURenderSystem::~CVURenderSystem()
     s_pSingleton.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
+IVURenderer* CVURenderSystem::GetSceneRenderer() const
+{
+    return m_pPriv->m_pSceneRenderer;
+}
+
 IVUMaterialFactory* CVURenderSystem::GetMaterialFactory() const
 {
     return m_pPriv->m_pMaterialFactory;

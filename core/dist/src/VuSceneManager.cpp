@@ -1,10 +1,24 @@
 #include "scenetree/VuSceneManager.h"
 
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+#include <glm/trigonometric.hpp>
+
+#include "animation/VuTimeline.h"
+#include "framework/VuAppContext.h"
+#include "import/VuAESceneFilter.h"
 #include "logging/VuLog.h"
+#include "renderer/VuRenderSystem.h"
 #include "renderer/VuRenderTarget.h"
+#include "renderer/VuRenderer.h"
+#include "renderer/VuSurface.h"
 #include "renderer/VuViewport.h"
+#include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "scenetree/VuSceneNode.h"
 #include "scenetree/VuSceneNodeProxy.h"
+#include "view/VuSceneView.h"
 
 namespace
 {
@@ -34,6 +48,7 @@ CVUSceneManager::CVUSceneManager()
         m_pPointerCaptureNodes[id] = nullptr;
     }
     m_deleteNodeSignal.Connect(*this, &CVUSceneManager::OnDeleteNode, VU_CONNECTION_QUEUED);
+    m_playTimelineSignal.Connect(*this, &CVUSceneManager::OnPlayTimeline, VU_CONNECTION_QUEUED);
 }
 
 CVUSceneManager::~CVUSceneManager()
@@ -471,5 +486,704 @@ void CVUSceneManager::OnSpecialEventTargetDestroyed(CVUSceneNode* node)
         {
             *slot = nullptr;
         }
+    }
+}
+
+// ---- Timeline queue -----------------------------------------------------------
+
+void CVUSceneManager::QueueTimelineForPlayback(CVUTimeline* timeline)
+{
+    if (timeline != nullptr)
+    {
+        m_playTimelineSignal(timeline->GetProxy());
+    }
+}
+
+void CVUSceneManager::OnPlayTimeline(const CVUSharedPtr<CVUTimelineProxy>& proxy)
+{
+    if (proxy && proxy->m_pTimeline != nullptr)
+    {
+        proxy->m_pTimeline->StartForward();
+    }
+}
+
+// ---- Staging and reordering ---------------------------------------------------
+
+namespace
+{
+const char* const STAGE_SCENE_TAG = "CVUSceneManager::StageScene";
+const char* const STAGE_SCENE_BEFORE_TAG = "CVUSceneManager::StageSceneBefore";
+const char* const STAGE_SCENE_AFTER_TAG = "CVUSceneManager::StageSceneAfter";
+const char* const STAGE_SCENE_AT_FRONT_TAG = "CVUSceneManager::StageSceneAtFront";
+const char* const STAGE_SCENE_AT_BACK_TAG = "CVUSceneManager::StageSceneAtBack";
+const char* const MOVE_BEFORE_TAG = "CVUSceneManager::MoveBefore";
+const char* const MOVE_AFTER_TAG = "CVUSceneManager::MoveAfter";
+const char* const BRING_TO_FRONT_TAG = "CVUSceneManager::BringToFront";
+const char* const SEND_TO_BACK_TAG = "CVUSceneManager::SendToBack";
+const char* const MOVE_FORWARD_TAG = "CVUSceneManager::MoveForward";
+const char* const MOVE_BACKWARD_TAG = "CVUSceneManager::MoveBackward";
+
+void LogNotStaged(const char* tag, const CVUString& name)
+{
+    VU_LOG(tag, VU_LOG_SEVERITY_ERROR, "'%s' does not name a staged scene node", name.GetData());
+}
+}  // namespace
+
+CVUSceneNode* CVUSceneManager::FindUnstaged(const char* tag, const CVUString& name) const
+{
+    CVUSceneNode* root = GetUnstagedScene(name);
+    if (root == nullptr)
+    {
+        VU_LOG(tag, VU_LOG_SEVERITY_ERROR, "'%s' does not name an unstaged scene node", name.GetData());
+    }
+    return root;
+}
+
+CVUSceneNode* CVUSceneManager::FindStaged(const char* tag, const CVUString& name) const
+{
+    CVUSceneNode* root = GetStagedScene(name);
+    if (root == nullptr)
+    {
+        LogNotStaged(tag, name);
+    }
+    return root;
+}
+
+void CVUSceneManager::MarkStaged(const CVUString& name, CVUSceneNode* root)
+{
+    m_stagedScenes[name] = root;
+    m_unstagedScenes.erase(name);
+}
+
+bool CVUSceneManager::PutRootNodeBefore(CVUSceneNode* root, CVUSceneNode* reference)
+{
+    const bool ok = m_pLogicalRoot->InsertChildAfter(reference, root);
+    m_rootList.erase(rootListFind(root));
+    RootList::iterator entry = rootListFind(reference);
+    const VU_INT32 index = entry->second;
+    m_rootList.insert(std::next(entry), std::make_pair(root, index));
+    return ok;
+}
+
+bool CVUSceneManager::PutRootNodeAfter(CVUSceneNode* root, CVUSceneNode* reference)
+{
+    const bool ok = m_pLogicalRoot->AddChild(root, m_pLogicalRoot->GetIndexOfChild(reference));
+    m_rootList.erase(rootListFind(root));
+    RootList::iterator entry = rootListFind(reference);
+    m_rootList.insert(entry, std::make_pair(root, entry->second));
+    return ok;
+}
+
+bool CVUSceneManager::PutRootNodeAtEnd(CVUSceneNode* root, bool front)
+{
+    const bool ok = m_pLogicalRoot->AddChild(root, front ? -1 : 0);
+    RootList::iterator entry = rootListFind(root);
+    // The only registered scene has no other entry to take an index from: it
+    // keeps its own.
+    VU_INT32 index = entry->second;
+    m_rootList.erase(entry);
+    if (!m_rootList.empty())
+    {
+        index = front ? m_rootList.back().second : m_rootList.front().second;
+    }
+    m_rootList.insert(front ? m_rootList.end() : m_rootList.begin(), std::make_pair(root, index));
+    return ok;
+}
+
+bool CVUSceneManager::PutRootNodeAtFront(CVUSceneNode* root)
+{
+    return PutRootNodeAtEnd(root, true);
+}
+
+bool CVUSceneManager::PutRootNodeAtBack(CVUSceneNode* root)
+{
+    return PutRootNodeAtEnd(root, false);
+}
+
+bool CVUSceneManager::StageScene(const CVUString& name)
+{
+    CVUSceneNode* root = FindUnstaged(STAGE_SCENE_TAG, name);
+    if (root == nullptr)
+    {
+        return false;
+    }
+    const bool ok = AddChildAtRealIndex(root);
+    MarkStaged(name, root);
+    return ok;
+}
+
+bool CVUSceneManager::StageRelative(const char* tag, const CVUString& name, const CVUString& other,
+                                    RelativePlacement place)
+{
+    CVUSceneNode* root = FindUnstaged(tag, name);
+    CVUSceneNode* reference = root != nullptr ? FindStaged(tag, other) : nullptr;
+    if (reference == nullptr)
+    {
+        return false;
+    }
+    const bool ok = (this->*place)(root, reference);
+    MarkStaged(name, root);
+    return ok;
+}
+
+bool CVUSceneManager::StageAtEnd(const char* tag, const CVUString& name, EndPlacement place)
+{
+    CVUSceneNode* root = FindUnstaged(tag, name);
+    if (root == nullptr)
+    {
+        return false;
+    }
+    const bool ok = (this->*place)(root);
+    MarkStaged(name, root);
+    return ok;
+}
+
+bool CVUSceneManager::StageSceneBefore(const CVUString& name, const CVUString& other)
+{
+    return StageRelative(STAGE_SCENE_BEFORE_TAG, name, other, &CVUSceneManager::PutRootNodeBefore);
+}
+
+bool CVUSceneManager::StageSceneAfter(const CVUString& name, const CVUString& other)
+{
+    return StageRelative(STAGE_SCENE_AFTER_TAG, name, other, &CVUSceneManager::PutRootNodeAfter);
+}
+
+bool CVUSceneManager::StageSceneAtFront(const CVUString& name)
+{
+    return StageAtEnd(STAGE_SCENE_AT_FRONT_TAG, name, &CVUSceneManager::PutRootNodeAtFront);
+}
+
+bool CVUSceneManager::StageSceneAtBack(const CVUString& name)
+{
+    return StageAtEnd(STAGE_SCENE_AT_BACK_TAG, name, &CVUSceneManager::PutRootNodeAtBack);
+}
+
+bool CVUSceneManager::UnstageScene(const CVUString& name)
+{
+    CVUSceneNode* root = GetStagedScene(name);
+    if (root == nullptr)
+    {
+        return false;
+    }
+    const bool ok = m_pLogicalRoot->RemoveChild(root);
+    m_unstagedScenes[name] = root;
+    m_stagedScenes.erase(name);
+    return ok;
+}
+
+bool CVUSceneManager::MoveRelative(const char* tag, const CVUString& name, const CVUString& other,
+                                   RelativePlacement place)
+{
+    CVUSceneNode* root = GetStagedScene(name);
+    CVUSceneNode* reference = GetStagedScene(other);
+    if (root == nullptr || reference == nullptr || root == reference)
+    {
+        // A scene cannot be placed next to itself.
+        LogNotStaged(tag, reference == nullptr ? other : name);
+        return false;
+    }
+    m_pLogicalRoot->RemoveChild(root);
+    return (this->*place)(root, reference);
+}
+
+bool CVUSceneManager::MoveToEnd(const char* tag, const CVUString& name, EndPlacement place)
+{
+    CVUSceneNode* root = FindStaged(tag, name);
+    if (root == nullptr)
+    {
+        return false;
+    }
+    m_pLogicalRoot->RemoveChild(root);
+    return (this->*place)(root);
+}
+
+bool CVUSceneManager::MoveBefore(const CVUString& name, const CVUString& other)
+{
+    return MoveRelative(MOVE_BEFORE_TAG, name, other, &CVUSceneManager::PutRootNodeBefore);
+}
+
+bool CVUSceneManager::MoveAfter(const CVUString& name, const CVUString& other)
+{
+    return MoveRelative(MOVE_AFTER_TAG, name, other, &CVUSceneManager::PutRootNodeAfter);
+}
+
+bool CVUSceneManager::BringToFront(const CVUString& name)
+{
+    return MoveToEnd(BRING_TO_FRONT_TAG, name, &CVUSceneManager::PutRootNodeAtFront);
+}
+
+bool CVUSceneManager::SendToBack(const CVUString& name)
+{
+    return MoveToEnd(SEND_TO_BACK_TAG, name, &CVUSceneManager::PutRootNodeAtBack);
+}
+
+bool CVUSceneManager::MoveForward(const CVUString& name)
+{
+    CVUSceneNode* root = FindStaged(MOVE_FORWARD_TAG, name);
+    if (root == nullptr)
+    {
+        return false;
+    }
+    const int index = m_pLogicalRoot->GetIndexOfChild(root);
+    if (index < 0 || static_cast<unsigned int>(index + 1) >= m_pLogicalRoot->GetChildCount())
+    {
+        return false;
+    }
+    m_pLogicalRoot->RemoveChild(root);
+    const bool ok = m_pLogicalRoot->AddChild(root, index + 1);
+    RootList::iterator entry = rootListFind(root);
+    RootList::iterator successor = std::next(entry);
+    // Without a successor entry (another child stands after the scene) the
+    // entry keeps its place and index.
+    if (successor != m_rootList.end())
+    {
+        const VU_INT32 layerIndex = successor->second;
+        m_rootList.erase(entry);
+        m_rootList.insert(std::next(successor), std::make_pair(root, layerIndex));
+    }
+    return ok;
+}
+
+bool CVUSceneManager::MoveBackward(const CVUString& name)
+{
+    CVUSceneNode* root = FindStaged(MOVE_BACKWARD_TAG, name);
+    if (root == nullptr)
+    {
+        return false;
+    }
+    const int index = m_pLogicalRoot->GetIndexOfChild(root);
+    if (index <= 0)
+    {
+        return false;
+    }
+    m_pLogicalRoot->RemoveChild(root);
+    const bool ok = m_pLogicalRoot->AddChild(root, index - 1);
+    RootList::iterator entry = rootListFind(root);
+    if (entry != m_rootList.begin())
+    {
+        RootList::iterator predecessor = std::prev(entry);
+        const VU_INT32 layerIndex = predecessor->second;
+        m_rootList.erase(entry);
+        m_rootList.insert(predecessor, std::make_pair(root, layerIndex));
+    }
+    return ok;
+}
+
+// ---- Loading and fitting ------------------------------------------------------
+
+namespace
+{
+const float FLOAT_EPSILON = 1.1920929e-07f;
+
+VU_RECT_REL GetSurfaceRect()
+{
+    const CVUSurface* surface = CVUAppContext::GetInstance()->GetSurface();
+    return surface != nullptr ? VU_RECT_REL(0, 0, surface->GetWidth(), surface->GetHeight()) : VU_RECT_REL();
+}
+}  // namespace
+
+CVUSceneView* CVUSceneManager::LoadScene(const CVUString& name, SCALE_TYPE scaleType, V_ALIGN_TYPE vAlign,
+                                         H_ALIGN_TYPE hAlign, MISSING_CLASS_HANDLING_MODE mode)
+{
+    return LoadScene(name, GetSurfaceRect(), scaleType, vAlign, hAlign, mode);
+}
+
+CVUSceneView* CVUSceneManager::LoadScene(const CVUString& name, const VU_RECT_REL& rect, SCALE_TYPE scaleType,
+                                         V_ALIGN_TYPE vAlign, H_ALIGN_TYPE hAlign, MISSING_CLASS_HANDLING_MODE mode)
+{
+    CVUSceneView* view = CVUAESceneFilter::ImportCompositionAsSceneRoot(this, name, mode);
+    if (view == nullptr)
+    {
+        // A missing or broken layout is data: reported, and the caller decides.
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Failed to import the composition. Template Name: %s", name.GetData());
+        return nullptr;
+    }
+    UpdateScene(view, rect, scaleType, vAlign, hAlign);
+    if (view->Init())
+    {
+        return view;
+    }
+    const CVUSharedPtr<CVUAssetViewTemplate>& viewTemplate = view->GetViewTemplate();
+    VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Failed to initialize scene. Class Name: %s, Template Name: %s",
+           view->GetRuntimeTypeInfo().GetName().GetData(),
+           viewTemplate ? viewTemplate->GetName().GetData() : "");
+    delete view;
+    return nullptr;
+}
+
+void CVUSceneManager::UpdateScene(CVUSceneView* view, const VU_RECT_REL& rect, SCALE_TYPE scaleType,
+                                  V_ALIGN_TYPE vAlign, H_ALIGN_TYPE hAlign)
+{
+    if (view == nullptr)
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Attempted to update a scene using a null pointer.");
+        return;
+    }
+    CVUPerspectiveCameraSceneNode* camera = view->GetNode<CVUPerspectiveCameraSceneNode>(1u);
+    if (camera == nullptr)
+    {
+        return;
+    }
+    CVUSharedPtr<CVURenderTarget> target = view->GetRenderTarget();
+    SCENE_PROPERTIES properties;
+    properties.eScaleType = scaleType;
+    properties.eHAlignType = hAlign;
+    properties.eVAlignType = vAlign;
+    m_sceneProperties[view] = properties;
+
+    const float sw = view->GetSize().x;
+    const float sh = view->GetSize().y;
+    const float rw = static_cast<float>(rect.width);
+    const float rh = static_cast<float>(rect.height);
+    if (!(sw > 0.0f && sh > 0.0f && rw > 0.0f && rh > 0.0f))
+    {
+        // Every ratio below divides by these sizes.
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Cannot fit scene '%s' of size %gx%g to a rectangle of %dx%d",
+               view->GetName().GetData(), static_cast<double>(sw), static_cast<double>(sh), rect.width,
+               rect.height);
+        return;
+    }
+    float w = sw;
+    float h = sh;
+    const float ra = rw / rh;
+    const float sa = sw / sh;
+    float hr = rw / sw;
+    float vr = rh / sh;
+    float dr = std::sqrt(rw * rw + rh * rh) / std::sqrt(sw * sw + sh * sh);
+    bool uniform = true;
+    switch (scaleType)
+    {
+        case VU_SCALE_FILL:
+            if (sa > ra)
+            {
+                w = sh * ra;
+            }
+            else if (ra > sa)
+            {
+                h = sw / ra;
+            }
+            break;
+        case VU_SCALE_FIT:
+        case VU_SCALE_STRETCH_VIEW:
+            if (scaleType == VU_SCALE_FIT && std::fabs(ra - sa) >= FLOAT_EPSILON)
+            {
+                CVUAABB box;
+                box.SetCorners(glm::vec3(0.0f), glm::vec3(sw, sh, 0.0f));
+                view->SetClippingBox(box);
+                view->SetClippingOn();
+            }
+            if (sa > ra)
+            {
+                h = sw / ra;
+            }
+            else if (ra > sa)
+            {
+                w = sh * ra;
+            }
+            if (scaleType == VU_SCALE_STRETCH_VIEW)
+            {
+                vAlign = VU_V_ALIGN_TOP;
+                hAlign = VU_H_ALIGN_LEFT;
+                view->SetScale(glm::vec3(w / sw, h / sh, 1.0f));
+                camera->SetScale(glm::vec3(sw / w, sh / h, 1.0f));
+            }
+            break;
+        case VU_SCALE_NONE:
+            w = rw;
+            h = rh;
+            break;
+        default:
+            uniform = false;
+            break;
+    }
+    if (uniform)
+    {
+        dr = std::sqrt(rw * rw + rh * rh) / std::sqrt(w * w + h * h);
+        hr = dr;
+        vr = dr;
+    }
+
+    glm::vec3 position = camera->GetPosition();
+    switch (vAlign)
+    {
+        case VU_V_ALIGN_TOP:
+            position.y = h / 2.0f;
+            break;
+        case VU_V_ALIGN_CENTER:
+            position.y = sh / 2.0f;
+            break;
+        case VU_V_ALIGN_BOTTOM:
+            position.y = sh - h / 2.0f;
+            break;
+        default:
+            break;
+    }
+    switch (hAlign)
+    {
+        case VU_H_ALIGN_LEFT:
+            position.x = w / 2.0f;
+            break;
+        case VU_H_ALIGN_CENTER:
+            position.x = sw / 2.0f;
+            break;
+        case VU_H_ALIGN_RIGHT:
+            position.x = sw - w / 2.0f;
+            break;
+        default:
+            break;
+    }
+    camera->SetPosition(position / view->GetScale());
+
+    const float fov = 2.0f * glm::degrees(std::atan2(h / 2.0f, std::fabs(position.z)));
+    const float nearPlane = camera->GetNearPlane();
+    const float farPlane = camera->GetFarPlane();
+    camera->SetAspectRatio(w / h);
+    camera->SetFOV(fov);
+    camera->SetNearPlane(nearPlane);
+    camera->SetFarPlane(farPlane);
+
+    if (target)
+    {
+        target->SetDeviceHorizontalPixelRatio(hr);
+        target->SetDeviceVerticalPixelRatio(vr);
+        target->SetDeviceDiagonalPixelRatio(dr);
+    }
+    view->SetDirtyFlag(CVUSceneNode::DIRTY_WORLD_SURFACE_SCALE);
+    if (target)
+    {
+        target->SetViewport(CVUViewport(rect.x, rect.y, rect.width, rect.height));
+    }
+
+    CVUSceneNode* cameraTarget = camera->GetTarget();
+    if (cameraTarget != nullptr)
+    {
+        const glm::vec3& placed = camera->GetPosition();
+        cameraTarget->SetPosition(glm::vec3(placed.x, placed.y, 0.0f));
+    }
+    else
+    {
+        camera->SetOrientation(0.0f, 0.0f, 0.0f);
+        camera->SetRotation(glm::vec3(0.0f));
+    }
+}
+
+void CVUSceneManager::UpdateScene(CVUSceneView* view, SCALE_TYPE scaleType, V_ALIGN_TYPE vAlign,
+                                  H_ALIGN_TYPE hAlign)
+{
+    if (view == nullptr)
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Attempted to update a scene using a null pointer.");
+        return;
+    }
+    UpdateScene(view, GetSurfaceRect(), scaleType, vAlign, hAlign);
+}
+
+void CVUSceneManager::UpdateScene(CVUSceneView* view)
+{
+    if (view == nullptr)
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Attempted to update a scene using a null pointer.");
+        return;
+    }
+    SCALE_TYPE scaleType;
+    V_ALIGN_TYPE vAlign;
+    H_ALIGN_TYPE hAlign;
+    GetSceneUpdateProperties(view, scaleType, vAlign, hAlign);
+    UpdateScene(view, GetSurfaceRect(), scaleType, vAlign, hAlign);
+}
+
+bool CVUSceneManager::GetSceneUpdateProperties(CVUSceneView* view, SCALE_TYPE& scaleType, V_ALIGN_TYPE& vAlign,
+                                               H_ALIGN_TYPE& hAlign) const
+{
+    ScenePropertyMap::const_iterator it = scenePropertyFind(view);
+    const SCENE_PROPERTIES& properties = it != m_sceneProperties.end() ? it->second : s_eDefaultSceneProperties;
+    scaleType = properties.eScaleType;
+    vAlign = properties.eVAlignType;
+    hAlign = properties.eHAlignType;
+    return it != m_sceneProperties.end();
+}
+
+void CVUSceneManager::UpdateScenes(const SceneMap& scenes)
+{
+    for (SceneMap::const_iterator it = scenes.begin(); it != scenes.end(); ++it)
+    {
+        CVUSceneView* view = VuDynamicCast<CVUSceneView>(it->second);
+        if (view != nullptr)
+        {
+            UpdateScene(view);
+        }
+    }
+}
+
+void CVUSceneManager::UpdateStagedScenes()
+{
+    UpdateScenes(m_stagedScenes);
+}
+
+void CVUSceneManager::UpdateUnstagedScenes()
+{
+    UpdateScenes(m_unstagedScenes);
+}
+
+void CVUSceneManager::UpdateAllScenes()
+{
+    UpdateStagedScenes();
+    UpdateUnstagedScenes();
+}
+
+void CVUSceneManager::OnSurfaceSizeChanged()
+{
+    UpdateAllScenes();
+}
+
+CVUTimeline* CVUSceneManager::ImportTimeline(CVUSceneNode* node, const CVUString& name)
+{
+    return CVUAESceneFilter::ImportTimeline(node, name);
+}
+
+// ---- Per frame ----------------------------------------------------------------
+
+bool CVUSceneManager::Update(bool force)
+{
+    bool changed = force || m_pLogicalRoot->GetDirtyFlag() != 0;
+    m_pLogicalRoot->Update(force);
+    if (m_pLogicalRoot->GetLayoutDirtyFlag() != CVUSceneNode::LAYOUT_CLEAN)
+    {
+        const CVUSceneNode::MeasureSpec& undefined = CVUSceneNode::MeasureSpec::GetUndefinedSpec();
+        m_pLogicalRoot->Measure(undefined, undefined, undefined);
+        m_pLogicalRoot->ApplyMeasurements();
+        if (m_pLogicalRoot->GetDirtyFlag() != 0)
+        {
+            m_pLogicalRoot->Update(false);
+            changed = true;
+        }
+    }
+    if (m_cameraController.GetDynamicCamera() != nullptr && m_cameraController.Update())
+    {
+        changed = true;
+    }
+    if (changed)
+    {
+        m_drawList.clear();
+        m_pLogicalRoot->BuildDrawList(m_drawList);
+    }
+    return changed;
+}
+
+void CVUSceneManager::Draw() const
+{
+    if (m_drawList.empty())
+    {
+        return;
+    }
+    IVURenderer* renderer = CVURenderSystem::GetInstance()->GetSceneRenderer();
+    if (renderer != nullptr)
+    {
+        renderer->RenderNodes(m_drawList);
+    }
+}
+
+CVUSceneNode* CVUSceneManager::GetNode(const CVUString& name) const
+{
+    for (SceneMap::const_iterator it = m_stagedScenes.begin(); it != m_stagedScenes.end(); ++it)
+    {
+        CVUSceneNode* node = it->second->GetNode(name);
+        if (node != nullptr)
+        {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+CVUSceneNode* CVUSceneManager::GetNode(const CVUString& name, const CVURuntimeTypeInfo& type) const
+{
+    for (SceneMap::const_iterator it = m_stagedScenes.begin(); it != m_stagedScenes.end(); ++it)
+    {
+        CVUSceneNode* node = it->second->GetNode(name, type);
+        if (node != nullptr)
+        {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+// ---- Draw-list dump -----------------------------------------------------------
+
+namespace
+{
+// Indentation of the draw-list dump, shared by every dump of the process.
+int g_nDumpIndent = 0;
+}  // namespace
+
+void dump(const CVURenderAction& action)
+{
+    const char* label = nullptr;
+    const char* text = nullptr;
+    const VU_NODE_DRAW_TYPE type = action.GetActionType();
+    switch (type)
+    {
+        case VU_DRAW_NODE:
+            label = "DRAW NODE ";
+            break;
+        case VU_PUSH_CLIPPING:
+            label = "PUSH STYL ";
+            break;
+        case VU_POP_CLIPPING:
+            label = "POP  STYL ";
+            break;
+        case VU_PUSH_TARGET:
+            label = "PUSH TRGT ";
+            break;
+        case VU_POP_TARGET:
+            label = "POP  TRGT ";
+            break;
+        case VU_PUSH_EFFECT_TARGET:
+            label = "PUSH EFFECT TRGT ";
+            break;
+        case VU_POP_EFFECT_TARGET:
+            label = "POP EFFECT TRGT ";
+            break;
+        case VU_DRAW_EFFECT_PASSES:
+            label = "EFFECT LOOP";
+            break;
+        case VU_PUSH_TARGET_NO_CLEAR:
+            label = "PUSH TRGT (NO CLEAR)";
+            break;
+        case VU_PUSH_CAMERA:
+            label = "PUSH CURRENT CAMERA";
+            text = "NULL";
+            break;
+        case VU_APPLY_CAMERA:
+            label = "APPLY CAMERA";
+            break;
+        case VU_POP_CAMERA:
+            label = "POP CAMERA";
+            text = "NULL";
+            break;
+        default:
+            return;
+    }
+    if (type == VU_POP_CLIPPING || type == VU_POP_TARGET)
+    {
+        g_nDumpIndent -= 4;
+    }
+    if (text == nullptr)
+    {
+        text = action.GetNode() != nullptr ? action.GetNode()->GetName().GetData() : "NULL";
+    }
+    VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, "%*s %s", g_nDumpIndent + 9, label, text);
+    if (type == VU_PUSH_CLIPPING || type == VU_PUSH_TARGET || type == VU_PUSH_TARGET_NO_CLEAR)
+    {
+        g_nDumpIndent += 4;
+    }
+}
+
+void DumpDrawList(const std::vector<CVURenderAction>& list)
+{
+    for (const CVURenderAction& action : list)
+    {
+        dump(action);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "animation/VuAnimation.h"
@@ -18,6 +19,8 @@
 #include "renderer/VuRenderSystem.h"
 #include "renderer/VuRenderTarget.h"
 #include "renderer/VuUniformBufferObject.h"
+#include "scenetree/VuAbstractCameraSceneNode.h"
+#include "scenetree/VuAdjustmentLayerSceneNode.h"
 #include "scenetree/VuAtlasTextSceneNode.h"
 #include "scenetree/VuBitmapTextSceneNode.h"
 #include "scenetree/VuSDFAtlasTextSceneNode.h"
@@ -50,6 +53,21 @@ inline bool Differs(float a, float b)
 inline bool Differs(const glm::vec3& a, const glm::vec3& b)
 {
     return Differs(a.x, b.x) || Differs(a.y, b.y) || Differs(a.z, b.z);
+}
+
+// Deletes a property animation, or, when the call comes from inside one of
+// its own steps (a completion handler that stops the tween or deletes the
+// node), stops it and deletes it at the dispatcher's next pass, once the
+// tween and the frame clock are done with it.
+void DisposePropertyAnimation(CVUSceneNode::PropertyAnimation* animation)
+{
+    if (animation->IsStepping())
+    {
+        animation->GetAnimation()->Reset();
+        VuDeleteLater(animation);
+        return;
+    }
+    delete animation;
 }
 
 // Adds flag to word with the bits that follow from it, and works out the bits
@@ -296,7 +314,7 @@ CVUSceneNode::~CVUSceneNode()
     m_vDrawChildren.clear();
     for (PropertyAnimation* animation : m_vPropertyAnimations)
     {
-        delete animation;
+        DisposePropertyAnimation(animation);
     }
     m_vPropertyAnimations.clear();
     for (CVUMask* mask : m_vMasks)
@@ -1751,4 +1769,418 @@ void CVUSceneNode::AssignDefaultLayoutConfig() const
     delete m_pLayoutConfig;
     m_pLayoutConfig = new CVULayoutConfig();
     m_pLayoutConfig->ConfigureFrom(this);
+}
+
+// ---- Draw list ----------------------------------------------------------------
+
+namespace
+{
+// The first node of the list that is an adjustment layer; the kind word
+// spares the type test for every other node.
+const CVUSceneNode* FindFirstAdjustmentLayer(const std::vector<CVUSceneNode*>& nodes)
+{
+    for (const CVUSceneNode* node : nodes)
+    {
+        if (node->GetNodeType() == VU_SCENE_NODE_TYPE_ADJUSTMENT_LAYER &&
+            VuDynamicCast<const CVUAdjustmentLayerSceneNode>(node) != nullptr)
+        {
+            return node;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+void CVUSceneNode::BuildDrawList(std::vector<CVURenderAction>& list)
+{
+    if (!IsTrulyVisible() || !(GetCompositeOpacity() > OPACITY_NOT_VISIBLE_EPSILON))
+    {
+        return;
+    }
+    const bool hasMasks = !m_vMasks.empty();
+    const bool drawable = m_pMesh && !m_vMaterials.empty() && m_vMaterials[0];
+    bool targetPushed = false;
+
+    if (m_vEffects.empty())
+    {
+        if (m_pRenderTarget)
+        {
+            targetPushed = true;
+            list.emplace_back(VU_PUSH_TARGET, this);
+        }
+        if (m_bClipping)
+        {
+            list.emplace_back(VU_PUSH_CLIPPING, this);
+        }
+        if (hasMasks)
+        {
+            list.emplace_back(VU_DRAW_MASKED_NODE, this);
+        }
+        if (drawable)
+        {
+            if (!hasMasks)
+            {
+                list.emplace_back(VU_PUSH_BLEND_MODE, this);
+            }
+            list.emplace_back(VU_DRAW_NODE, this);
+            if (!hasMasks)
+            {
+                list.emplace_back(VU_POP_BLEND_MODE, nullptr);
+            }
+        }
+
+        // The first logical child that is an adjustment layer pops the camera
+        // pushed for the camera children before it. It matters only once a
+        // camera is pushed, so it is looked for then, without building a list.
+        const CVUSceneNode* adjustmentLayer = nullptr;
+        bool cameraPushed = false;
+        const size_t count = m_vDrawChildren.size();
+        for (size_t i = 0; i < count; ++i)
+        {
+            CVUSceneNode* child = m_vDrawChildren[i];
+            if (child->m_uNodeType == VU_SCENE_NODE_TYPE_CAMERA && child->IsVisible())
+            {
+                if (!cameraPushed)
+                {
+                    cameraPushed = true;
+                    list.emplace_back(VU_PUSH_CAMERA, nullptr);
+                    if (adjustmentLayer == nullptr)
+                    {
+                        adjustmentLayer = FindFirstAdjustmentLayer(m_vChildren);
+                    }
+                }
+                const bool ownTarget = m_pRenderTarget || child->m_pRenderTarget;
+                list.emplace_back(ownTarget ? VU_SET_CAMERA : VU_APPLY_CAMERA, child);
+            }
+            child->BuildDrawList(list);
+            if (child == adjustmentLayer)
+            {
+                if (cameraPushed)
+                {
+                    list.emplace_back(VU_POP_CAMERA, nullptr);
+                }
+                cameraPushed = false;
+            }
+        }
+        if (cameraPushed)
+        {
+            list.emplace_back(VU_POP_CAMERA, nullptr);
+        }
+    }
+    else
+    {
+        // The node's own brackets and its draw after the effect passes.
+        const auto appendBrackets = [&]() {
+            if (m_pRenderTarget)
+            {
+                targetPushed = true;
+                list.emplace_back(VU_PUSH_TARGET_NO_CLEAR, this);
+            }
+            if (m_bClipping)
+            {
+                list.emplace_back(VU_PUSH_CLIPPING, this);
+            }
+            if (hasMasks)
+            {
+                list.emplace_back(VU_DRAW_MASKED_NODE, this);
+            }
+        };
+        const auto appendDraw = [&]() {
+            list.emplace_back(VU_PUSH_BLEND_MODE, this);
+            if (drawable)
+            {
+                list.emplace_back(VU_DRAW_NODE, this);
+            }
+            list.emplace_back(VU_POP_BLEND_MODE, this);
+        };
+        // Every camera push gets exactly one pop: an effect that runs its
+        // passes pops after its brackets, one that does not pops at once,
+        // except the last one when none ran, which the shared tail pops.
+        bool effectUpdated = false;
+        const size_t effectCount = m_vEffects.size();
+        for (size_t e = 0; e < effectCount; ++e)
+        {
+            const CVUEffect* effect = m_vEffects[e].Get();
+            list.emplace_back(VU_PUSH_CAMERA, nullptr);
+            list.emplace_back(VU_SET_CAMERA, effect->GetCamera());
+            if (!effect->GetNeedsUpdate())
+            {
+                if (effectUpdated || e + 1 < effectCount)
+                {
+                    list.emplace_back(VU_POP_CAMERA, nullptr);
+                }
+                continue;
+            }
+            effectUpdated = true;
+            if (!m_vDrawChildren.empty())
+            {
+                list.emplace_back(VU_PUSH_EFFECT_TARGET, this);
+                const size_t count = m_vDrawChildren.size();
+                for (size_t i = 0; i < count; ++i)
+                {
+                    m_vDrawChildren[i]->BuildDrawList(list);
+                }
+                list.emplace_back(VU_POP_EFFECT_TARGET, this);
+            }
+            list.emplace_back(VU_DRAW_EFFECT_PASSES, this);
+            appendBrackets();
+            list.emplace_back(VU_POP_CAMERA, nullptr);
+            appendDraw();
+        }
+        if (!effectUpdated)
+        {
+            list.emplace_back(VU_POP_CAMERA, nullptr);
+            appendBrackets();
+            appendDraw();
+        }
+    }
+
+    if (hasMasks)
+    {
+        list.emplace_back(VU_POP_MASK_BLEND_MODE, this);
+    }
+    if (m_bClipping)
+    {
+        list.emplace_back(VU_POP_CLIPPING, this);
+    }
+    if (targetPushed)
+    {
+        list.emplace_back(VU_POP_TARGET, this);
+    }
+}
+
+// ---- Property animations ------------------------------------------------------
+
+CVUSceneNode::PropertyAnimation::PropertyAnimation(CVUSceneNode* node, VU_NODE_PROPERTY_TYPE property, float from,
+                                                   float to, unsigned int durationMs,
+                                                   CVUTimeInterpolator* interpolator, bool requestLayout)
+    : m_pNodeProxy(node->GetSceneNodeProxy()),
+      m_eProperty(property),
+      m_pAnimation(new CVUAnimation()),
+      m_fFrom(from),
+      m_fTo(to),
+      m_bRequestLayout(requestLayout),
+      m_bStepping(false)
+{
+    m_pAnimation->SetDuration(durationMs);
+    m_pAnimation->AddListener(this);
+    m_pAnimation->SetTimeInterpolator(interpolator != nullptr ? interpolator
+                                                              : &CVUTimeInterpolators::QuadEaseInEaseOut);
+}
+
+CVUSceneNode::PropertyAnimation::~PropertyAnimation()
+{
+    m_pAnimation->RemoveListener(this);
+    delete m_pAnimation;
+    m_pAnimation = nullptr;
+}
+
+void CVUSceneNode::PropertyAnimation::Reconfigure(float from, float to, unsigned int durationMs,
+                                                  CVUTimeInterpolator* interpolator, bool requestLayout)
+{
+    m_fFrom = from;
+    m_fTo = to;
+    m_bRequestLayout = requestLayout;
+    m_pAnimation->Reset();
+    m_pAnimation->SetDuration(durationMs);
+    m_pAnimation->SetTimeInterpolator(interpolator != nullptr ? interpolator
+                                                              : &CVUTimeInterpolators::QuadEaseInEaseOut);
+}
+
+void CVUSceneNode::PropertyAnimation::OnAnimate(CVUAnimation*, float progress)
+{
+    const float value = m_fFrom + progress * (m_fTo - m_fFrom);
+    CVUSceneNode* node = m_pNodeProxy ? m_pNodeProxy->m_pNode : nullptr;
+    if (node == nullptr)
+    {
+        return;
+    }
+    float* current = nullptr;
+    VU_UINT32 flags = DIRTY_LOCAL_TRANSFORM;
+    switch (m_eProperty)
+    {
+        case VU_NODE_PROPERTY_POSITION_X:
+        case VU_NODE_PROPERTY_POSITION_Y:
+        case VU_NODE_PROPERTY_POSITION_Z:
+            current = &node->m_Position[m_eProperty - VU_NODE_PROPERTY_POSITION_X];
+            break;
+        case VU_NODE_PROPERTY_SCALE_X:
+        case VU_NODE_PROPERTY_SCALE_Y:
+        case VU_NODE_PROPERTY_SCALE_Z:
+            current = &node->m_Scale[m_eProperty - VU_NODE_PROPERTY_SCALE_X];
+            flags = DIRTY_LOCAL_TRANSFORM | DIRTY_WORLD_SURFACE_SCALE | DIRTY_WORLD_SCALE;
+            break;
+        case VU_NODE_PROPERTY_ROTATION_X:
+        case VU_NODE_PROPERTY_ROTATION_Y:
+        case VU_NODE_PROPERTY_ROTATION_Z:
+            current = &node->m_Rotation[m_eProperty - VU_NODE_PROPERTY_ROTATION_X];
+            break;
+        case VU_NODE_PROPERTY_OPACITY:
+            current = &node->m_fLocalOpacity;
+            flags = DIRTY_OPACITY;
+            break;
+        case VU_NODE_PROPERTY_SIZE_X:
+        case VU_NODE_PROPERTY_SIZE_Y:
+        case VU_NODE_PROPERTY_SIZE_Z:
+        {
+            const int axis = m_eProperty - VU_NODE_PROPERTY_SIZE_X;
+            if (Differs(node->m_Size[axis], value))
+            {
+                glm::vec3 size = node->m_Size;
+                size[axis] = value;
+                // SetSize runs the node's own hooks, which may stop this tween.
+                m_bStepping = true;
+                node->SetSize(size, m_bRequestLayout);
+                m_bStepping = false;
+            }
+            return;
+        }
+        default:
+            VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: Node property did not match any known type");
+            abort();
+    }
+    if (!Differs(*current, value))
+    {
+        return;
+    }
+    *current = value;
+    if (m_eProperty >= VU_NODE_PROPERTY_ROTATION_X && m_eProperty <= VU_NODE_PROPERTY_ROTATION_Z)
+    {
+        // As the rotation setters do: the local matrix applies the angles
+        // only while the node counts as rotated.
+        node->m_bHasRotation = Differs(node->m_Rotation, glm::vec3(0.0f));
+    }
+    node->SetDirtyFlag(static_cast<DirtyFlag>(flags));
+    if (m_bRequestLayout && m_eProperty >= VU_NODE_PROPERTY_SCALE_X && m_eProperty <= VU_NODE_PROPERTY_SCALE_Z)
+    {
+        node->RequestLayout();
+    }
+}
+
+void CVUSceneNode::PropertyAnimation::OnAnimationEnd(CVUAnimation*)
+{
+    CVUSceneNode* node = m_pNodeProxy ? m_pNodeProxy->m_pNode : nullptr;
+    if (node != nullptr)
+    {
+        // A handler may stop this tween or delete the node: see
+        // DisposePropertyAnimation.
+        m_bStepping = true;
+        node->PropertyAnimationComplete(node, m_eProperty);
+        m_bStepping = false;
+    }
+}
+
+void CVUSceneNode::StartPropertyAnimation(VU_NODE_PROPERTY_TYPE property, float from, float to,
+                                          unsigned int durationMs, CVUTimeInterpolator* interpolator,
+                                          bool requestLayout)
+{
+    PropertyAnimation* animation = nullptr;
+    for (PropertyAnimation* candidate : m_vPropertyAnimations)
+    {
+        if (candidate->GetProperty() == property)
+        {
+            animation = candidate;
+            break;
+        }
+    }
+    if (animation != nullptr)
+    {
+        animation->Reconfigure(from, to, durationMs, interpolator, requestLayout);
+    }
+    else
+    {
+        animation = new PropertyAnimation(this, property, from, to, durationMs, interpolator, requestLayout);
+        m_vPropertyAnimations.push_back(animation);
+    }
+    animation->Start();
+}
+
+void CVUSceneNode::StopPropertyAnimation(VU_NODE_PROPERTY_TYPE property)
+{
+    for (std::vector<PropertyAnimation*>::iterator it = m_vPropertyAnimations.begin();
+         it != m_vPropertyAnimations.end(); ++it)
+    {
+        if ((*it)->GetProperty() == property)
+        {
+            PropertyAnimation* animation = *it;
+            m_vPropertyAnimations.erase(it);
+            DisposePropertyAnimation(animation);
+            return;
+        }
+    }
+}
+
+// ---- Tree dump ----------------------------------------------------------------
+
+namespace
+{
+// A number in general notation with the given significant digits, padded on
+// the left to width (0: no padding); always in the C locale's form.
+void AppendNumber(CVUString& text, float value, int precision, int width)
+{
+    char buffer[64];
+    snprintf(buffer, sizeof(buffer), "%*.*g", width, precision, static_cast<double>(value));
+    text += buffer;
+}
+}  // namespace
+
+CVUString genSpaces(int count)
+{
+    return count > 0 ? CVUString(std::string(static_cast<size_t>(count), ' ')) : CVUString();
+}
+
+CVUString CVUSceneNode::GetDumpTreeString() const
+{
+    const CVUAABB& box = GetWorldAABB();
+    const glm::vec3& min = box.GetTopLeft();
+    const glm::vec3& max = box.GetBottomRight();
+    CVUString text("WorldBB=\"x:");
+    AppendNumber(text, min.x, 2, 6);
+    text += ", y:";
+    AppendNumber(text, min.y, 2, 6);
+    text += ", w:";
+    AppendNumber(text, max.x - min.x, 2, 8);
+    text += ", h:";
+    AppendNumber(text, max.y - min.y, 2, 8);
+    text += "\" CompositeOpacity=\"";
+    AppendNumber(text, GetCompositeOpacity(), 2, 0);
+    text += "\" LocalOpacity=\"";
+    AppendNumber(text, GetLocalOpacity(), 2, 0);
+    text += "\" Visibility=\"";
+    text += IsVisible() ? "Visible" : "Hidden";
+    text += "\" X=\"";
+    AppendNumber(text, m_Position.x, 6, 0);
+    text += "\" Y=\"";
+    AppendNumber(text, m_Position.y, 6, 0);
+    text += "\" ";
+    return text;
+}
+
+void CVUSceneNode::DumpTree(int depth) const
+{
+    const CVUString indent = genSpaces(depth * 4);
+    const CVUString& className = GetRuntimeTypeInfo().GetName();
+    CVUString line(indent);
+    line += "<";
+    line += className;
+    line += " name=\"";
+    line += m_Name;
+    if (m_pDrawParent != nullptr)
+    {
+        line += "\" drawParent=\"";
+        line += m_pDrawParent->GetName();
+    }
+    line += "\" ";
+    line += GetDumpTreeString();
+    line += ">";
+    VU_LOG("CVUSceneNode::DumpTree", VU_LOG_SEVERITY_DEBUG, "%s", line.GetData());
+    for (const CVUSceneNode* child : m_vChildren)
+    {
+        child->DumpTree(depth + 1);
+    }
+    CVUString closing(indent);
+    closing += "</";
+    closing += className;
+    closing += ">";
+    VU_LOG("CVUSceneNode::DumpTree", VU_LOG_SEVERITY_DEBUG, "%s", closing.GetData());
 }

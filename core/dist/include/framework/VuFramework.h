@@ -29,7 +29,7 @@ public:
     CVUAssetManager* GetAssetManager();
     // The asset loader with its decoders and load threads.
     CVUAssetLoader* GetAssetLoader();
-    // The text engine; null until the text engine exists.
+    // The text engine, initialised with the framework.
     CVUTextEngine* GetTextEngine();
 
 private:

@@ -4,6 +4,7 @@
 #include "smartptr/VuEnableSharedFromThis.h"
 #include "smartptr/VuSharedPtr.h"
 
+class CVUAbstractCameraSceneNode;
 class CVUSceneNode;
 class CVUTimelineTrack;
 class CVUVariant;
@@ -22,8 +23,9 @@ public:
     void SetEffectOwner(CVUSceneNode* node);
     CVUSceneNode* GetEffectOwner() const { return m_pOwner; }
 
-    // The camera node the passes are drawn with; none yet.
-    CVUSceneNode* GetCamera() const { return nullptr; }
+    // The camera the passes are drawn with (not owned), or null.
+    CVUAbstractCameraSceneNode* GetCamera() const { return m_pCamera; }
+    void SetCamera(CVUAbstractCameraSceneNode* camera) { m_pCamera = camera; }
 
     void SetNeedsUpdate(bool needsUpdate) const { m_bNeedsUpdate = needsUpdate; }
     bool GetNeedsUpdate() const { return m_bNeedsUpdate; }
@@ -40,6 +42,7 @@ private:
     CVUEffect& operator=(const CVUEffect&) = delete;
 
     CVUSceneNode* m_pOwner;
+    CVUAbstractCameraSceneNode* m_pCamera;
     mutable bool m_bNeedsUpdate;
 };
 

@@ -7,6 +7,7 @@
 
 class CVURenderSystemPriv;
 class IVUMaterialFactory;
+class IVURenderer;
 
 // The process-wide entry to rendering: owns the factories that build GPU
 // objects. The application creates it at start-up and deletes it at teardown;
@@ -21,9 +22,13 @@ public:
 
     virtual ~CVURenderSystem();
 
+    // The scene renderer; null until a back end provides one.
+    IVURenderer* GetSceneRenderer() const;
     IVUMaterialFactory* GetMaterialFactory() const;
 
 private:
+    friend class CVURenderSystemPriv;
+
     CVURenderSystem();
     CVURenderSystem(const CVURenderSystem&) = delete;
     CVURenderSystem& operator=(const CVURenderSystem&) = delete;

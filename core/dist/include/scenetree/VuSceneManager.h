@@ -6,17 +6,23 @@
 #include <utility>
 #include <vector>
 
+#include "animation/VuAbstractTimeline.h"
 #include "event/VuEventHandler.h"
 #include "event/VuEventTarget.h"
 #include "renderer/VuRenderAction.h"
+#include "scenetree/VuCameraController.h"
 #include "signal/VuSignal.h"
 #include "signal/VuSignalHandler.h"
 #include "smartptr/VuSharedPtr.h"
+#include "utility/VuRect.h"
 #include "utility/VuString.h"
 #include "utility/VuTypes.h"
 
 class CVUSceneNode;
+class CVURuntimeTypeInfo;
 class CVUSceneNodeProxy;
+class CVUSceneView;
+class CVUTimeline;
 class CVUViewport;
 
 // Owns every scene tree on screen. Scenes are registered under unique names
@@ -70,6 +76,14 @@ public:
         V_ALIGN_TYPE eVAlignType;
     };
 
+    // What a composition import does when the view class a template names
+    // cannot be created; any value other than 1 fails.
+    enum MISSING_CLASS_HANDLING_MODE : VU_INT32
+    {
+        VU_MISSING_CLASS_FAIL = 0,
+        VU_MISSING_CLASS_USE_SCENE_VIEW = 1
+    };
+
     // Stretch, centred both ways: for a view never fitted before.
     static const SCENE_PROPERTIES s_eDefaultSceneProperties;
 
@@ -118,8 +132,69 @@ public:
     // Deletes every registered scene.
     void DestroyScenes();
 
+    // Starts the timeline forward at the next pass of the dispatcher; a
+    // timeline destroyed meanwhile is not touched.
+    void QueueTimelineForPlayback(CVUTimeline* timeline);
+    void OnPlayTimeline(const CVUSharedPtr<CVUTimelineProxy>& proxy);
+
+    CVUCameraController* GetCameraController() { return &m_cameraController; }
+
     CVUSceneNode* GetLogicalRoot() const { return m_pLogicalRoot; }
     const std::vector<CVURenderAction>& GetDrawList() const { return m_drawList; }
+
+    // ---- Staging and reordering (scenes by name) -----------------------------
+    // Before places a scene right after its reference among the logical
+    // root's children (drawn in front of it), After right before it; Front is
+    // the last child, Back the first. Each keeps the layer list in step.
+    bool StageScene(const CVUString& name);
+    bool StageSceneBefore(const CVUString& name, const CVUString& other);
+    bool StageSceneAfter(const CVUString& name, const CVUString& other);
+    bool StageSceneAtFront(const CVUString& name);
+    bool StageSceneAtBack(const CVUString& name);
+    bool UnstageScene(const CVUString& name);
+    bool MoveBefore(const CVUString& name, const CVUString& other);
+    bool MoveAfter(const CVUString& name, const CVUString& other);
+    bool BringToFront(const CVUString& name);
+    bool SendToBack(const CVUString& name);
+    bool MoveForward(const CVUString& name);
+    bool MoveBackward(const CVUString& name);
+
+    // ---- Loading and fitting ---------------------------------------------------
+    // Imports a composition as a scene view, fits it and initialises it; the
+    // caller registers it. Null when the import or the initialisation fails.
+    CVUSceneView* LoadScene(const CVUString& name, SCALE_TYPE scaleType, V_ALIGN_TYPE vAlign, H_ALIGN_TYPE hAlign,
+                            MISSING_CLASS_HANDLING_MODE mode);
+    CVUSceneView* LoadScene(const CVUString& name, const VU_RECT_REL& rect, SCALE_TYPE scaleType,
+                            V_ALIGN_TYPE vAlign, H_ALIGN_TYPE hAlign, MISSING_CLASS_HANDLING_MODE mode);
+    // Fits a view to a screen rectangle: its camera, projection, viewport and
+    // pixel ratios. The properties are remembered for later refits.
+    void UpdateScene(CVUSceneView* view, const VU_RECT_REL& rect, SCALE_TYPE scaleType, V_ALIGN_TYPE vAlign,
+                     H_ALIGN_TYPE hAlign);
+    void UpdateScene(CVUSceneView* view, SCALE_TYPE scaleType, V_ALIGN_TYPE vAlign, H_ALIGN_TYPE hAlign);
+    // Refits to the whole surface with the remembered properties.
+    void UpdateScene(CVUSceneView* view);
+    // False, with the defaults written, for a view never fitted.
+    bool GetSceneUpdateProperties(CVUSceneView* view, SCALE_TYPE& scaleType, V_ALIGN_TYPE& vAlign,
+                                  H_ALIGN_TYPE& hAlign) const;
+    void UpdateStagedScenes();
+    void UpdateUnstagedScenes();
+    void UpdateAllScenes();
+    // Called by the application after the surface changed size.
+    void OnSurfaceSizeChanged();
+    CVUTimeline* ImportTimeline(CVUSceneNode* node, const CVUString& name);
+
+    // ---- Per frame ---------------------------------------------------------------
+    // Updates the staged tree, runs the layout passes and the dynamic camera,
+    // and rebuilds the draw list when anything changed (or when forced).
+    // True when the frame must be drawn.
+    bool Update(bool force);
+    // Hands the draw list to the scene renderer; an empty list draws nothing.
+    void Draw() const;
+    // The first node of that name in the staged scenes, in scene-name order.
+    CVUSceneNode* GetNode(const CVUString& name) const;
+    // The same with a type check; a node of the wrong type is logged and the
+    // search goes on with the next scene.
+    CVUSceneNode* GetNode(const CVUString& name, const CVURuntimeTypeInfo& type) const;
 
     // Special event targets: role 1 hover, 2 pressed, 4 pointer capture (one
     // slot per pointer id), 8 keyboard capture, 16 event-capture root, 64
@@ -152,12 +227,34 @@ private:
     ScenePropertyMap::const_iterator scenePropertyFind(const CVUSceneNode* root) const;
     CVUSceneNode** GetSpecialEventTargetSlot(VU_SPECIAL_EVENT_TARGET_TYPE role, VU_UINT8 pointerId);
     void LogNotARootSceneNode(const char* tag, const CVUString& name) const;
+    bool PutRootNodeBefore(CVUSceneNode* root, CVUSceneNode* reference);
+    bool PutRootNodeAfter(CVUSceneNode* root, CVUSceneNode* reference);
+    bool PutRootNodeAtFront(CVUSceneNode* root);
+    bool PutRootNodeAtBack(CVUSceneNode* root);
+    // Last child and end of the layer list (front), or first and start.
+    bool PutRootNodeAtEnd(CVUSceneNode* root, bool front);
+    // Moves a name from the unstaged map to the staged one.
+    void MarkStaged(const CVUString& name, CVUSceneNode* root);
+    // The unstaged scene of that name, or null with the refusal logged.
+    CVUSceneNode* FindUnstaged(const char* tag, const CVUString& name) const;
+    CVUSceneNode* FindStaged(const char* tag, const CVUString& name) const;
+    void UpdateScenes(const SceneMap& scenes);
+    // The shared steps of the staging and moving operations, with the
+    // placement of the root among the logical root's children.
+    typedef bool (CVUSceneManager::*RelativePlacement)(CVUSceneNode*, CVUSceneNode*);
+    typedef bool (CVUSceneManager::*EndPlacement)(CVUSceneNode*);
+    bool StageRelative(const char* tag, const CVUString& name, const CVUString& other, RelativePlacement place);
+    bool MoveRelative(const char* tag, const CVUString& name, const CVUString& other, RelativePlacement place);
+    bool StageAtEnd(const char* tag, const CVUString& name, EndPlacement place);
+    bool MoveToEnd(const char* tag, const CVUString& name, EndPlacement place);
 
     CVUSignal<const CVUSharedPtr<CVUSceneNodeProxy>&> m_deleteNodeSignal;
+    CVUSignal<const CVUSharedPtr<CVUTimelineProxy>&> m_playTimelineSignal;
     SceneMap m_stagedScenes;
     SceneMap m_unstagedScenes;
     RootList m_rootList;
     ScenePropertyMap m_sceneProperties;
+    CVUCameraController m_cameraController;
     CVUSceneNode* m_pLogicalRoot;
     CVUSceneNode* m_pHoverTargets[MAX_POINTERS];
     CVUSceneNode* m_pPressedTargets[MAX_POINTERS];
@@ -169,5 +266,11 @@ private:
     std::vector<CVURenderAction> m_drawList;
     bool m_bDestroying;
 };
+
+// Debug output of a draw list, one line per action under "CVUSceneManager";
+// pushes of targets and clipping indent what follows by four columns. The
+// indentation is one counter for the whole process.
+void DumpDrawList(const std::vector<CVURenderAction>& list);
+void dump(const CVURenderAction& action);
 
 #endif

@@ -9,8 +9,10 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "animation/VuAnimation.h"
 #include "event/VuEventTarget.h"
 #include "logging/VuLog.h"
+#include "renderer/VuRenderAction.h"
 #include "signal/VuSignal.h"
 #include "signal/VuSignalHandler.h"
 #include "smartptr/VuRtti.h"
@@ -134,11 +136,42 @@ public:
         static const MeasureSpec defaultSpec;
     };
 
-    // A running tween of one node property, owned by the node.
-    class PropertyAnimation
+    // A tween of one node property, owned by the node. It drives its own
+    // CVUAnimation and writes each step into the node through the node's
+    // proxy, so a step after the node's death does nothing.
+    class PropertyAnimation : public CVUAnimation::Listener
     {
     public:
-        virtual ~PropertyAnimation() {}
+        // A null interpolator means the shared quadratic ease-in-ease-out.
+        PropertyAnimation(CVUSceneNode* node, VU_NODE_PROPERTY_TYPE property, float from, float to,
+                          unsigned int durationMs, CVUTimeInterpolator* interpolator, bool requestLayout);
+        // Stops the tween; no completion signal.
+        virtual ~PropertyAnimation();
+
+        // Stops the tween and takes the new values; Start runs it again.
+        void Reconfigure(float from, float to, unsigned int durationMs, CVUTimeInterpolator* interpolator,
+                         bool requestLayout);
+        void Start() { m_pAnimation->Start(); }
+        VU_NODE_PROPERTY_TYPE GetProperty() const { return m_eProperty; }
+        CVUAnimation* GetAnimation() const { return m_pAnimation; }
+        // Whether one of its own steps is running: it must not be deleted now.
+        bool IsStepping() const { return m_bStepping; }
+
+        virtual void OnAnimate(CVUAnimation* animation, float progress) override;
+        virtual void OnAnimationEnd(CVUAnimation* animation) override;
+
+    private:
+        PropertyAnimation(const PropertyAnimation&) = delete;
+        PropertyAnimation& operator=(const PropertyAnimation&) = delete;
+
+        CVUSharedPtr<CVUSceneNodeProxy> m_pNodeProxy;
+        VU_NODE_PROPERTY_TYPE m_eProperty;
+        CVUAnimation* m_pAnimation;
+        float m_fFrom;
+        float m_fTo;
+        // Scale: request layout on each changing step; size: passed to SetSize.
+        bool m_bRequestLayout;
+        bool m_bStepping;
     };
 
     // A node whose composite opacity is at or below this is neither drawn,
@@ -353,6 +386,29 @@ public:
     void AssignDefaultLayoutConfig() const;
     CVULayoutState* GetLayoutState() const { return m_pLayoutState; }
 
+    // ---- Draw list -----------------------------------------------------------
+    // Appends the render actions of this node and its whole draw subtree in
+    // painter's order; never clears the list.
+    void BuildDrawList(std::vector<CVURenderAction>& list);
+
+    // ---- Property animations ---------------------------------------------------
+    // Tweens one property from `from` to `to`; a running or finished tween of
+    // the same property is reconfigured and restarted. A null interpolator
+    // means the quadratic ease-in-ease-out.
+    void StartPropertyAnimation(VU_NODE_PROPERTY_TYPE property, float from, float to, unsigned int durationMs,
+                                CVUTimeInterpolator* interpolator, bool requestLayout);
+    // Deletes the tween of that property; the property keeps its last value.
+    void StopPropertyAnimation(VU_NODE_PROPERTY_TYPE property);
+    unsigned int GetPropertyAnimationCount() const
+    {
+        return static_cast<unsigned int>(m_vPropertyAnimations.size());
+    }
+
+    // ---- Tree dump ---------------------------------------------------------------
+    // Logs the logical subtree as an indented outline at debug severity.
+    void DumpTree() const { DumpTree(0); }
+    void DumpTree(int depth) const;
+
     // ---- Virtual operations, in slot order ---------------------------------
     virtual void SetSize(const glm::vec3& size, bool requestLayout);
     virtual void SetCustomTimelineValue(unsigned int id, const CVUVariant& value);
@@ -400,6 +456,8 @@ public:
     virtual CVUSceneNode* GetNodeFromChildren(int id);
     virtual CVUSceneNode* GetNodeFromChildren(const CVURuntimeTypeInfo& type);
     virtual void UpdateCompositeOpacity(float*) const {}
+    // The node's attributes in the tree dump; kinds append their own.
+    virtual CVUString GetDumpTreeString() const;
 
     // Signals.
     CVUSignal<CVUSceneNode*, VU_NODE_PROPERTY_TYPE, void, void> PropertyAnimationComplete;

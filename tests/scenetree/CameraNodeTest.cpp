@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "asset/VuAssetViewTemplate.h"
+#include "scenetree/VuAdjustmentLayerSceneNode.h"
+#include "scenetree/VuOrthographicCameraSceneNode.h"
+#include "scenetree/VuPerspectiveCameraSceneNode.h"
+#include "smartptr/VuRtti.h"
+#include "view/VuSceneView.h"
+
+namespace
+{
+// Pixel of a world point through a camera matrix, after the division by w.
+glm::vec2 Pixel(const glm::mat4& camera, const glm::vec3& world)
+{
+    const glm::vec4 p = camera * glm::vec4(world, 1.0f);
+    return glm::vec2(p.x / p.w, p.y / p.w);
+}
+
+void ExpectMat(const glm::mat4& expected, const glm::mat4& actual, float tolerance)
+{
+    for (int c = 0; c < 4; ++c)
+    {
+        for (int r = 0; r < 4; ++r)
+        {
+            EXPECT_NEAR(expected[c][r], actual[c][r], tolerance) << "column " << c << " row " << r;
+        }
+    }
+}
+}  // namespace
+
+TEST(CameraNode, DefaultPerspectiveFillsTheViewportWithTheComposition)
+{
+    CVUPerspectiveCameraSceneNode* camera = CVUPerspectiveCameraSceneNode::BuildDefaultCamera("cam", 1000.0f,
+                                                                                             1920.0f, 1080.0f);
+    EXPECT_EQ(CVUString("cam"), camera->GetName());
+    EXPECT_NEAR(56.738f, camera->GetFOV(), 5e-4f);
+    EXPECT_EQ(glm::vec3(960.0f, 540.0f, -1000.0f), camera->GetPosition());
+    EXPECT_FLOAT_EQ(0.1f, camera->GetNearPlane());
+    EXPECT_FLOAT_EQ(20000.0f, camera->GetFarPlane());
+    EXPECT_NEAR(1.7778f, camera->GetAspectRatio(), 1e-4f);
+    EXPECT_EQ(CVUViewport(0, 0, 1920, 1080), camera->GetViewport());
+    EXPECT_EQ(CVUString("false"), camera->GetProperties().at("layoutable"));
+    EXPECT_EQ(static_cast<VU_UINT32>(VU_SCENE_NODE_TYPE_CAMERA), camera->GetNodeType());
+
+    camera->Update(false);
+    const glm::vec2 topLeft = Pixel(camera->GetCameraMatrix(), glm::vec3(0.0f));
+    const glm::vec2 bottomRight = Pixel(camera->GetCameraMatrix(), glm::vec3(1920.0f, 1080.0f, 0.0f));
+    EXPECT_NEAR(0.0f, topLeft.x, 1e-2f);
+    EXPECT_NEAR(0.0f, topLeft.y, 1e-2f);
+    EXPECT_NEAR(1920.0f, bottomRight.x, 1e-2f);
+    EXPECT_NEAR(1080.0f, bottomRight.y, 1e-2f);
+    delete camera;
+
+    CVUPerspectiveCameraSceneNode narrow;
+    CVUPerspectiveCameraSceneNode::ConfigurePerspective(&narrow, 1000.0f, 1919.9f, 1080.0f);
+    EXPECT_EQ(1919, narrow.GetViewport().GetWidth());
+}
+
+TEST(CameraNode, ViewWithoutTargetLooksAlongPlusZWithYDown)
+{
+    CVUPerspectiveCameraSceneNode camera;
+    camera.SetPosition(glm::vec3(100.0f, 50.0f, -300.0f));
+    camera.Update(false);
+    const glm::vec4 seen = camera.GetViewMatrix() * glm::vec4(110.0f, 70.0f, 5.0f, 1.0f);
+    EXPECT_NEAR(10.0f, seen.x, 1e-4f);
+    EXPECT_NEAR(-20.0f, seen.y, 1e-4f);
+    EXPECT_NEAR(-305.0f, seen.z, 1e-3f);
+}
+
+TEST(CameraNode, ProjectionsMatchTheGLForms)
+{
+    CVUPerspectiveCameraSceneNode perspective;
+    perspective.SetFOV(60.0f);
+    perspective.SetAspectRatio(1.5f);
+    perspective.SetNearPlane(1.0f);
+    perspective.SetFarPlane(500.0f);
+    perspective.Update(false);
+    ExpectMat(glm::perspective(glm::radians(60.0f), 1.5f, 1.0f, 500.0f), perspective.GetProjectionMatrix(), 1e-6f);
+
+    CVUOrthographicCameraSceneNode ortho;
+    ortho.SetLeft(-10.0f);
+    ortho.SetRight(30.0f);
+    ortho.SetBottom(5.0f);
+    ortho.SetTop(25.0f);
+    ortho.Update(false);
+    ExpectMat(glm::ortho(-10.0f, 30.0f, 5.0f, 25.0f), ortho.GetProjectionMatrix(), 1e-6f);
+}
+
+TEST(CameraNode, DegenerateOrthographicPlanesGiveNoInfinities)
+{
+    CVUOrthographicCameraSceneNode ortho;
+    ortho.Update(false);
+    ExpectMat(glm::mat4(1.0f), ortho.GetProjectionMatrix(), 0.0f);
+}
+
+TEST(CameraNode, HiddenCameraKeepsItsMatricesUntilShown)
+{
+    CVUPerspectiveCameraSceneNode camera;
+    CVUPerspectiveCameraSceneNode::ConfigurePerspective(&camera, 1000.0f, 640.0f, 480.0f);
+    camera.Hide();
+    camera.Update(false);
+    camera.Update(false);
+    ExpectMat(glm::mat4(1.0f), camera.GetCameraMatrix(), 0.0f);
+    ExpectMat(glm::mat4(1.0f), camera.GetProjectionMatrix(), 0.0f);
+    camera.Show();
+    camera.Update(false);
+    EXPECT_NE(glm::mat4(1.0f), camera.GetProjectionMatrix());
+    EXPECT_NE(glm::mat4(1.0f), camera.GetCameraMatrix());
+}
+
+TEST(CameraNode, MovingTheParentRecomposesTheCameraMatrix)
+{
+    CVUSceneNode parent;
+    CVUPerspectiveCameraSceneNode* camera = new CVUPerspectiveCameraSceneNode();
+    CVUPerspectiveCameraSceneNode::ConfigurePerspective(camera, 1000.0f, 640.0f, 480.0f);
+    parent.AddChild(camera);
+    parent.Update(false);
+    parent.Update(false);
+    const glm::mat4 before = camera->GetCameraMatrix();
+    parent.SetPosition(glm::vec3(40.0f, 0.0f, 0.0f));
+    parent.Update(false);
+    // The camera moved with its parent, and the parent's world matrix is the
+    // outermost factor: the composition stays where it was on screen, shifted by 40.
+    const glm::vec2 a = Pixel(before, glm::vec3(0.0f));
+    const glm::vec2 b = Pixel(camera->GetCameraMatrix(), glm::vec3(40.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(a.x + 40.0f, b.x, 1e-2f);
+    EXPECT_NEAR(a.y, b.y, 1e-2f);
+}
+
+TEST(CameraNode, TargetChangesAreTracked)
+{
+    CVUSceneNode target;
+    target.SetPosition(glm::vec3(0.0f, 0.0f, 100.0f));
+    CVUPerspectiveCameraSceneNode camera;
+    camera.SetTarget(&target);
+    EXPECT_EQ(&target, camera.GetTarget());
+    camera.Update(false);
+    camera.Update(false);
+    // Looking from the origin at (0, 0, 100): the same as looking along +z.
+    const glm::vec4 seen = camera.GetViewMatrix() * glm::vec4(3.0f, 4.0f, 10.0f, 1.0f);
+    EXPECT_NEAR(3.0f, seen.x, 1e-4f);
+    EXPECT_NEAR(-4.0f, seen.y, 1e-4f);
+    EXPECT_NEAR(-10.0f, seen.z, 1e-4f);
+    camera.RemoveTarget();
+    EXPECT_EQ(nullptr, camera.GetTarget());
+}
+
+TEST(CameraNode, AdjustmentLayerSearchesItsCousinsByID)
+{
+    CVUSceneNode grandparent;
+    CVUSceneNode* parent = new CVUSceneNode();
+    CVUSceneNode* uncle = new CVUSceneNode();
+    CVUSceneNode* cousin = new CVUSceneNode();
+    cousin->SetID(4242);
+    uncle->AddChild(cousin);
+    grandparent.AddChild(parent);
+    grandparent.AddChild(uncle);
+    CVUAdjustmentLayerSceneNode* layer = new CVUAdjustmentLayerSceneNode();
+    parent->AddChild(layer);
+    CVUSceneNode* own = new CVUSceneNode();
+    own->SetID(7);
+    layer->AddChild(own);
+    EXPECT_EQ(static_cast<VU_UINT32>(VU_SCENE_NODE_TYPE_ADJUSTMENT_LAYER), layer->GetNodeType());
+    EXPECT_EQ(own, layer->GetNodeFromChildren(7));
+    EXPECT_EQ(cousin, layer->GetNodeFromChildren(4242));
+    EXPECT_EQ(nullptr, layer->GetNodeFromChildren(99));
+}
+
+TEST(CameraNode, KindsAreRegisteredByName)
+{
+    const char* const names[] = {"CVUAbstractCameraSceneNode", "CVUPerspectiveCameraSceneNode",
+                                 "CVUOrthographicCameraSceneNode", "CVUAdjustmentLayerSceneNode", "CVUSceneView",
+                                 "CVUAssetViewTemplate"};
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        const CVURuntimeTypeInfo* type = VuGetTypeInfo(name);
+        ASSERT_NE(nullptr, type);
+        EXPECT_EQ(CVUString(name), type->GetName());
+    }
+    CVUSceneNode* made = VuRTTINew<CVUSceneNode>("CVUPerspectiveCameraSceneNode");
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(static_cast<VU_UINT32>(VU_SCENE_NODE_TYPE_CAMERA), made->GetNodeType());
+    delete made;
+    CVUSceneView view;
+    EXPECT_EQ(static_cast<VU_UINT32>(VU_SCENE_NODE_TYPE_VIEW), view.GetNodeType());
+}
+
+TEST(CameraNode, UpVectorWaitsForTheNextViewRecomputation)
+{
+    CVUPerspectiveCameraSceneNode camera;
+    camera.Update(false);
+    camera.Update(false);
+    const glm::mat4 before = camera.GetViewMatrix();
+    camera.SetUpVector(glm::vec3(0.0f, 1.0f, 0.0f));
+    camera.Update(false);
+    EXPECT_EQ(before, camera.GetViewMatrix());
+    // A move recomputes the view, now with y up.
+    camera.SetPosition(glm::vec3(0.0f, 0.0f, -1.0f));
+    camera.Update(false);
+    const glm::vec4 seen = camera.GetViewMatrix() * glm::vec4(0.0f, 2.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(2.0f, seen.y, 1e-5f);
+}
