@@ -34,13 +34,23 @@ CVUAnimation::CVUAnimation()
       m_uLastDelta(0),
       m_uDuration(VU_ANIMATION_TIME_UNDEFINED),
       m_uRepeatCount(1),
-      m_pInterpolator(&CVUTimeInterpolators::Linear)
+      m_eRepeatMode(REPEAT_MODE_RESTART),
+      m_pInterpolator(&CVUTimeInterpolators::Linear),
+      m_ppListHead(nullptr),
+      m_pNext(nullptr),
+      m_pPrevious(nullptr),
+      m_pUserData(nullptr)
 {
 }
 
+// The owner removes the tween from its list first; the links are only
+// forgotten here.
 CVUAnimation::~CVUAnimation()
 {
     Unregister();
+    m_ppListHead = nullptr;
+    m_pNext = nullptr;
+    m_pPrevious = nullptr;
 }
 
 void CVUAnimation::SetDuration(VU_UINT64 ms)
@@ -57,6 +67,125 @@ void CVUAnimation::SetRepeatCount(VU_UINT64 count)
     {
         m_uRepeatCount = count == 0 ? 1 : count;
     }
+}
+
+void CVUAnimation::SetRepeatMode(REPEAT_MODE mode)
+{
+    if (m_eStatus == STATUS_IDLE)
+    {
+        m_eRepeatMode = mode;
+    }
+}
+
+void CVUAnimation::SetStartTime(VU_UINT64 ms)
+{
+    if (m_uStartTime != VU_ANIMATION_TIME_UNDEFINED)
+    {
+        return;
+    }
+    m_uStartTime = ms;
+    if (m_uStartTime == m_uElapsed)
+    {
+        OnFrameTimeUpdated(0);
+    }
+}
+
+void CVUAnimation::ScaleDuration(VU_UINT64 ms)
+{
+    if (ms == 0 || ms == VU_ANIMATION_TIME_UNDEFINED || m_uRepeatCount == VU_ANIMATION_REPEATCOUNT_INFINITE ||
+        m_eStatus == STATUS_ENDED)
+    {
+        return;
+    }
+    if (m_uDuration != VU_ANIMATION_TIME_UNDEFINED && m_eStatus != STATUS_IDLE &&
+        m_uStartTime != VU_ANIMATION_TIME_UNDEFINED && m_uElapsed >= m_uStartTime)
+    {
+        const float oldTotal = static_cast<float>(m_uDuration * m_uRepeatCount);
+        const float newTotal = static_cast<float>(ms * m_uRepeatCount);
+        const float run = static_cast<float>(m_uElapsed - m_uStartTime);
+        m_uElapsed = m_uStartTime + static_cast<VU_UINT64>(run / oldTotal * newTotal);
+    }
+    m_uDuration = ms;
+}
+
+void CVUAnimation::ChangeDirection()
+{
+    m_eDirection = m_eDirection == DIRECTION_FORWARD ? DIRECTION_REVERSE : DIRECTION_FORWARD;
+    if (m_uDuration == VU_ANIMATION_TIME_UNDEFINED || m_uStartTime == VU_ANIMATION_TIME_UNDEFINED ||
+        m_uElapsed < m_uStartTime)
+    {
+        // No position inside a cycle yet: only the direction turns.
+        return;
+    }
+    // Mirror the position inside the cycle it stands in, keeping the count
+    // of cycles done, so a later cycle never wraps the unsigned time.
+    const VU_UINT64 run = m_uElapsed - m_uStartTime;
+    const VU_UINT64 cycles = run / m_uDuration;
+    const VU_UINT64 offset = run - cycles * m_uDuration;
+    m_uElapsed = m_uStartTime + cycles * m_uDuration + (m_uDuration - offset);
+}
+
+void CVUAnimation::Terminate()
+{
+    if (m_eStatus == STATUS_PAUSED)
+    {
+        Start();
+    }
+    if (m_eStatus != STATUS_RUNNING)
+    {
+        return;
+    }
+    const VU_UINT64 end = GetEndTime();
+    if (end == VU_ANIMATION_TIME_UNDEFINED || m_uElapsed > end)
+    {
+        // The clock drops the tween at its next frame.
+        m_eStatus = STATUS_ENDED;
+        return;
+    }
+    OnFrameTimeUpdated(end - m_uElapsed);
+}
+
+void CVUAnimation::InsertInList(CVUAnimation** head)
+{
+    if (head == nullptr || m_ppListHead != nullptr || m_pNext != nullptr || m_pPrevious != nullptr || *head == this)
+    {
+        return;
+    }
+    CVUAnimation* first = *head;
+    if (first != nullptr)
+    {
+        first->m_pPrevious = this;
+    }
+    m_pNext = first;
+    *head = this;
+    m_ppListHead = head;
+}
+
+void CVUAnimation::RemoveFromList(CVUAnimation** head)
+{
+    if (head == nullptr || m_ppListHead != head)
+    {
+        return;
+    }
+    if (m_pNext == nullptr && m_pPrevious == nullptr && *head != this)
+    {
+        return;
+    }
+    if (m_pNext != nullptr)
+    {
+        m_pNext->m_pPrevious = m_pPrevious;
+    }
+    if (m_pPrevious != nullptr)
+    {
+        m_pPrevious->m_pNext = m_pNext;
+    }
+    if (*head == this)
+    {
+        *head = m_pNext;
+    }
+    m_pNext = nullptr;
+    m_pPrevious = nullptr;
+    m_ppListHead = nullptr;
 }
 
 void CVUAnimation::Start()
@@ -157,8 +286,15 @@ float CVUAnimation::GetProgress(VU_UINT64 position) const
     }
     const VU_UINT64 run = position - m_uStartTime;
     const VU_UINT64 cycles = run / m_uDuration;
-    const VU_UINT64 offset = cycles == m_uRepeatCount ? m_uDuration : run - cycles * m_uDuration;
+    const bool atEnd = cycles == m_uRepeatCount;
+    const VU_UINT64 offset = atEnd ? m_uDuration : run - cycles * m_uDuration;
+    // At the very end the last cycle counts, not the one that would follow.
+    const bool reversedCycle = m_eRepeatMode == REPEAT_MODE_REVERSE && (atEnd ? cycles % 2 == 0 : cycles % 2 == 1);
     float progress = static_cast<float>(offset) / static_cast<float>(m_uDuration);
+    if (reversedCycle)
+    {
+        progress = 1.0f - progress;
+    }
     if (m_eDirection == DIRECTION_REVERSE)
     {
         progress = 1.0f - progress;

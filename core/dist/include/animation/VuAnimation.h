@@ -80,6 +80,14 @@ public:
         DIRECTION_REVERSE = 1
     };
 
+    // How the cycles of a repeating tween run: every one from 0 to 1, or
+    // alternating, the even-numbered ones running back from 1 to 0.
+    enum REPEAT_MODE
+    {
+        REPEAT_MODE_RESTART = 0,
+        REPEAT_MODE_REVERSE = 1
+    };
+
     // Idle, linear, one cycle, no duration.
     CVUAnimation();
     virtual ~CVUAnimation();
@@ -89,11 +97,27 @@ public:
     VU_UINT64 GetDuration() const { return m_uDuration; }
     // Only while idle; 0 becomes 1.
     void SetRepeatCount(VU_UINT64 count);
+    VU_UINT64 GetRepeatCount() const { return m_uRepeatCount; }
+    // Only while idle.
+    void SetRepeatMode(REPEAT_MODE mode);
+    REPEAT_MODE GetRepeatMode() const { return m_eRepeatMode; }
     void SetDirection(DIRECTION direction) { m_eDirection = direction; }
     DIRECTION GetDirection() const { return m_eDirection; }
     // Not owned; null applies no easing.
     void SetTimeInterpolator(CVUTimeInterpolator* interpolator) { m_pInterpolator = interpolator; }
     CVUTimeInterpolator* GetTimeInterpolator() const { return m_pInterpolator; }
+    // Only while the start time is undefined (a new or reset tween): the tween
+    // begins once its elapsed time reaches ms; updated at once when it already
+    // has. Does not register with the clock; Start from idle replaces it by 0.
+    void SetStartTime(VU_UINT64 ms);
+    VU_UINT64 GetStartTime() const { return m_uStartTime; }
+    VU_UINT64 GetElapsedTime() const { return m_uElapsed; }
+    // Changes the duration keeping the relative position of a running or
+    // paused tween. 0, undefined, infinite repeats and ended tweens: nothing.
+    void ScaleDuration(VU_UINT64 ms);
+    // Turns the direction, mirroring the elapsed time inside the current
+    // cycle so the motion continues from the same point.
+    void ChangeDirection();
 
     // From idle: begins at once (begin and the first progress are reported
     // inside the call) and registers with the frame clock. From paused:
@@ -103,6 +127,9 @@ public:
     void Pause();
     // Back to idle and unregistered; no callback.
     void Reset();
+    // Jumps to the end: a finite running (or paused) tween reports its end
+    // progress and ends; one without end just ends, with no callback.
+    void Terminate();
     STATUS GetStatus() const { return m_eStatus; }
     VU_UINT64 GetLastDeltaTime() const { return m_uLastDelta; }
 
@@ -110,6 +137,20 @@ public:
     void AddListener(Listener* listener);
     // Removes the first occurrence; null is refused with an error line.
     void RemoveListener(Listener* listener);
+
+    // Intrusive list for owners keeping tweens in lists of their own; the
+    // list is a CVUAnimation* head the owner holds. A tween stands in one
+    // list at most.
+    void InsertInList(CVUAnimation** head);
+    void RemoveFromList(CVUAnimation** head);
+    CVUAnimation* GetNext() const { return m_pNext; }
+    void SetNext(CVUAnimation* next) { m_pNext = next; }
+    CVUAnimation* GetPrevious() const { return m_pPrevious; }
+    void SetPrevious(CVUAnimation* previous) { m_pPrevious = previous; }
+
+    // The caller's data, never touched by the tween; not owned.
+    void* GetUserData() const { return m_pUserData; }
+    void SetUserData(void* data) { m_pUserData = data; }
 
     virtual bool OnFrameTimeUpdated(VU_UINT64 deltaMs) override;
 
@@ -128,8 +169,13 @@ private:
     VU_UINT64 m_uLastDelta;
     VU_UINT64 m_uDuration;
     VU_UINT64 m_uRepeatCount;
+    REPEAT_MODE m_eRepeatMode;
     std::vector<Listener*> m_listeners;
     CVUTimeInterpolator* m_pInterpolator;
+    CVUAnimation** m_ppListHead;
+    CVUAnimation* m_pNext;
+    CVUAnimation* m_pPrevious;
+    void* m_pUserData;
 };
 
 #endif
