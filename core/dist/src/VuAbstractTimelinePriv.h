@@ -49,6 +49,7 @@ public:
     virtual void Finalize();
 
     void SetPub(CVUAbstractTimeline* pub) { m_pPub = pub; }
+    CVUAbstractTimeline* GetPub() const { return m_pPub; }
     CVUAbstractTimeline::STATUS GetStatus() const { return m_eStatus; }
     void SetDirection(CVUAbstractTimeline::DIRECTION direction) { m_eDirection = direction; }
     CVUAbstractTimeline::DIRECTION GetDirection() const { return m_eDirection; }

@@ -32,6 +32,9 @@ struct CVUTimelineProxy
 // Every signal pair is emitted direction-specific first, then generic.
 class CVUAbstractTimeline : public CVUSignalHandler
 {
+    // Groups drive their children through the children's private parts.
+    friend class CVUTimelineGroup;
+
 public:
     enum DIRECTION : VU_INT32
     {

@@ -1,0 +1,38 @@
+#ifndef VUTIMELINEGROUP_H
+#define VUTIMELINEGROUP_H
+
+#include "animation/VuAbstractTimeline.h"
+#include "signal/VuSignal.h"
+#include "utility/VuTypes.h"
+
+class CVUTimelineGroupPriv;
+
+// A timeline made of child timelines, each placed by an offset in ms. Only the
+// group is registered with the frame clock: it starts, seeks and advances its
+// children itself. Children are not owned; each must stay alive while it is in
+// the group, must not be null, and a group must never contain itself.
+class CVUTimelineGroup : public CVUAbstractTimeline
+{
+public:
+    virtual ~CVUTimelineGroup();
+
+    void AddTimeline(const CVUAbstractTimeline* child);
+    void AddTimelineWithOffset(const CVUAbstractTimeline* child, VU_UINT64 offsetMs);
+    void UpdateOffsetOfTimeline(const CVUAbstractTimeline* child, VU_UINT64 offsetMs);
+    void RemoveTimeline(const CVUAbstractTimeline* child);
+    void RemoveAllTimelines();
+    VU_UINT32 GetTimelineCount() const;
+
+    // Emitted with the child each time a child completes while the group drives it.
+    CVUSignal<CVUAbstractTimeline*> ChildTimelineCompletedEvent;
+
+protected:
+    // Takes ownership of the private part.
+    explicit CVUTimelineGroup(CVUTimelineGroupPriv* priv);
+
+    CVUTimelineGroupPriv* GroupPriv() const;
+    // The private part of a child timeline (null for a null child).
+    static CVUAbstractTimelinePriv* PrivOf(const CVUAbstractTimeline* child);
+};
+
+#endif

@@ -1,0 +1,251 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TimelineGroupSupport.h"
+#include "animation/VuSerialTimelineGroup.h"
+#include "scenetree/VuSceneNode.h"
+#include "support/VuTestLogCapture.h"
+
+using namespace timeline_test;
+
+namespace
+{
+class SerialTimelineGroup : public TimelineTest
+{
+protected:
+    SerialTimelineGroup() : store(GroupStore()), first(store, 0, 1000), second(store, 0, 2000)
+    {
+        log.Name(first, "A");
+        log.Name(second, "B");
+    }
+
+    // A (1000 ms) then B (2000 ms) after a 500 ms wait: 3500 ms.
+    void Build()
+    {
+        group.AddTimeline(&first);
+        group.AddTimelineWithOffset(&second, 500);
+    }
+
+    void ListenAll()
+    {
+        log.Listen(group, "G");
+        log.ListenToChildren(group, "G");
+        log.Listen(first, "A");
+        log.Listen(second, "B");
+    }
+
+    CVUSharedPtr<CVUTimelineBackingStore> store;
+    CVUTimeline first;
+    CVUTimeline second;
+    CVUSerialTimelineGroup group;
+    EventLog log;
+};
+}  // namespace
+
+TEST_F(SerialTimelineGroup, TotalCountsEveryOffsetButTheFirst)
+{
+    Build();
+    EXPECT_EQ(3500u, group.GetTotalTime());
+    EXPECT_EQ(2u, group.GetTimelineCount());
+
+    CVUSerialTimelineGroup other;
+    other.AddTimelineToEndWithOffset(&first, 300);
+    other.AddTimelineToEndWithOffset(&second, 500);
+    EXPECT_EQ(3500u, other.GetTotalTime());
+    CVUTimeline lead(store, 0, 400);
+    other.AddTimelineToStart(&lead);
+    // The first offset counts now that a child precedes it.
+    EXPECT_EQ(4200u, other.GetTotalTime());
+    other.Finalize();
+    EXPECT_EQ(4200u, other.GetTotalTime());
+}
+
+TEST_F(SerialTimelineGroup, ListChangesKeepTheTotal)
+{
+    CVUTimeline third(store, 0, 700);
+    group.AddTimeline(&first);
+    group.AddTimelineWithOffset(&second, 500);
+    group.AddTimelineWithOffset(&third, 200);
+    EXPECT_EQ(4400u, group.GetTotalTime());
+    // The first offset is stored, not counted.
+    group.UpdateOffsetOfTimeline(&first, 900);
+    EXPECT_EQ(4400u, group.GetTotalTime());
+    group.UpdateOffsetOfTimeline(&third, 100);
+    EXPECT_EQ(4300u, group.GetTotalTime());
+    // Removing the first child also drops the offset of the new first one.
+    group.RemoveTimeline(&first);
+    EXPECT_EQ(2800u, group.GetTotalTime());
+    group.Finalize();
+    EXPECT_EQ(2800u, group.GetTotalTime());
+    group.AddTimelineAfterWithOffset(&first, &second, 50);
+    EXPECT_EQ(3850u, group.GetTotalTime());
+    group.RemoveAllTimelines();
+    EXPECT_EQ(0u, group.GetTotalTime());
+    EXPECT_EQ(0u, group.GetTimelineCount());
+}
+
+TEST_F(SerialTimelineGroup, ChildrenNotInTheGroupAreRefusedWithAnError)
+{
+    struct Case
+    {
+        const char* message;
+        void (*call)(CVUSerialTimelineGroup&, CVUTimeline&, CVUTimeline&);
+    };
+    const Case cases[] = {
+        {"pPrevTimeline not found - timeline not added",
+         [](CVUSerialTimelineGroup& g, CVUTimeline& a, CVUTimeline& b) { g.AddTimelineAfter(&a, &b); }},
+        {"pTimeline not found - timeline not removed",
+         [](CVUSerialTimelineGroup& g, CVUTimeline&, CVUTimeline& b) { g.RemoveTimeline(&b); }},
+        {"pTimeline not found - timeline offset not updated",
+         [](CVUSerialTimelineGroup& g, CVUTimeline&, CVUTimeline& b) { g.UpdateOffsetOfTimeline(&b, 10); }},
+    };
+    group.AddTimeline(&first);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        CVUTestLogCapture capture;
+        c.call(group, first, second);
+        EXPECT_EQ(1, capture.Count(c.message));
+        EXPECT_EQ(1u, group.GetTimelineCount());
+        EXPECT_EQ(1000u, group.GetTotalTime());
+    }
+}
+
+TEST_F(SerialTimelineGroup, SeekPlacesChildrenAndLeavesTheWait)
+{
+    Build();
+    group.SeekToTime(1200);
+    EXPECT_EQ(1200u, group.GetCurrentTime());
+    EXPECT_EQ(1000u, first.GetCurrentTime());
+    EXPECT_EQ(0u, second.GetCurrentTime());
+    // 300 ms of wait: a frame that leaves 10 ms of it feeds nobody, the next
+    // 16 ms frame ends it and gives the child all 16 ms.
+    group.ContinueForward();
+    Frame(290);
+    EXPECT_EQ(0u, second.GetCurrentTime());
+    Frame(16);
+    EXPECT_EQ(16u, second.GetCurrentTime());
+    group.Pause();
+
+    group.SeekToTime(2000);
+    EXPECT_EQ(1000u, first.GetCurrentTime());
+    EXPECT_EQ(500u, second.GetCurrentTime());
+    group.SeekToTime(9999);
+    EXPECT_EQ(3500u, group.GetCurrentTime());
+    EXPECT_EQ(1000u, first.GetCurrentTime());
+    EXPECT_EQ(2000u, second.GetCurrentTime());
+}
+
+TEST_F(SerialTimelineGroup, ForwardPlayRunsChildrenInTurnWithTheWait)
+{
+    Build();
+    ListenAll();
+    group.StartForward();
+    EXPECT_EQ(Names({"G:Started", "A:Started"}), log.Take());
+    Frame(1000);
+    EXPECT_EQ(Names({"A:PausedForward", "A:Paused", "A:CompletedForward", "A:Completed", "B:Started", "G:Child(A)"}),
+              log.Take());
+    Frame(499);
+    EXPECT_EQ(0u, second.GetCurrentTime());
+    Frame(1);
+    EXPECT_EQ(1u, second.GetCurrentTime());
+    Frame(1998);
+    EXPECT_TRUE(log.Take().empty());
+    EXPECT_EQ(CVUAbstractTimeline::STATUS_PLAYING, group.GetStatus());
+    Frame(100);
+    EXPECT_EQ(Names({"B:PausedForward", "B:Paused", "B:CompletedForward", "B:Completed", "G:Child(B)",
+                     "G:PausedForward", "G:Paused", "G:CompletedForward", "G:Completed"}),
+              log.Take());
+    EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, group.GetStatus());
+    // The clock dropped the group: further frames change nothing.
+    Frame(100);
+    EXPECT_TRUE(log.Take().empty());
+}
+
+TEST_F(SerialTimelineGroup, ReversePlayRunsTheSequenceBackwards)
+{
+    Build();
+    ListenAll();
+    group.StartReverse();
+    EXPECT_EQ(Names({"G:Started", "B:Started"}), log.Take());
+    Frame(2000);
+    EXPECT_EQ(Names({"B:PausedReverse", "B:Paused", "B:CompletedReverse", "B:Completed", "A:Started", "G:Child(B)"}),
+              log.Take());
+    EXPECT_EQ(CVUAbstractTimeline::DIRECTION_REVERSE, first.GetDirection());
+    Frame(499);
+    EXPECT_EQ(1000u, first.GetCurrentTime());
+    Frame(401);
+    EXPECT_EQ(599u, first.GetCurrentTime());
+    Frame(599);
+    EXPECT_EQ(Names({"A:PausedReverse", "A:Paused", "A:CompletedReverse", "A:Completed", "G:Child(A)",
+                     "G:PausedReverse", "G:Paused", "G:CompletedReverse", "G:Completed"}),
+              log.Take());
+}
+
+TEST_F(SerialTimelineGroup, EmptyGroupStartsSilentlyAndIsDropped)
+{
+    ListenAll();
+    group.Start();
+    EXPECT_TRUE(log.Take().empty());
+    EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, group.GetStatus());
+    Frame(16);
+    EXPECT_TRUE(log.Take().empty());
+}
+
+TEST_F(SerialTimelineGroup, PassesBindingOperationsToEveryChild)
+{
+    CVUSceneNode node;
+    CVUSharedPtr<CVUTimelineBackingStore> motion(new CVUTimelineBackingStore());
+    AddTrack(*motion, 0, CVUTimelineTrack::ATTRIBUTE_POSITION, "layer",
+             {{0, CVUVariant(0.0f, 0.0f, 0.0f)}, {1000, CVUVariant(100.0f, 0.0f, 0.0f)}});
+    motion->Finalize();
+    CVUTimeline moving(motion);
+    moving.SetTrackTargetNode(0, &node);
+    EXPECT_FALSE(group.SetSourcePositions(&node, glm::vec3(1.0f)));
+    group.AddTimeline(&first);
+    EXPECT_FALSE(group.SetSourcePositions(&node, glm::vec3(1.0f)));
+    group.AddTimeline(&moving);
+    group.AddTimeline(&second);
+    EXPECT_TRUE(group.SetSourcePositions(&node, glm::vec3(10.0f, 20.0f, 0.0f)));
+    EXPECT_TRUE(group.SetTargetPositions(&node, glm::vec3(110.0f, 20.0f, 0.0f)));
+    group.SetFrameModes(CVUAbstractTimeline::VU_FRAME_MODE_ABSOLUTE, CVUAbstractTimeline::VU_FRAME_MODE_ABSOLUTE);
+    moving.SeekToPercentage(0.5f);
+    EXPECT_FLOAT_EQ(60.0f, node.GetPosition().x);
+    EXPECT_TRUE(group.ClearSourcePositions(&node));
+    EXPECT_TRUE(group.ClearTargetPositions(&node));
+    EXPECT_FALSE(group.ClearTargetPositions(nullptr));
+}
+
+TEST_F(SerialTimelineGroup, OpenPointsStayAsDesigned)
+{
+    Build();
+    // The current time moves only on start and seek.
+    group.StartForward();
+    Frame(400);
+    EXPECT_EQ(0u, group.GetCurrentTime());
+    EXPECT_EQ(400u, first.GetCurrentTime());
+
+    // A continue that turns the group leaves the running child's direction
+    // alone until that child completes.
+    group.ContinueReverse();
+    Frame(100);
+    EXPECT_EQ(CVUAbstractTimeline::DIRECTION_FORWARD, first.GetDirection());
+    EXPECT_EQ(500u, first.GetCurrentTime());
+    group.Pause();
+
+    // A seek inside a child leaves a wait pending from earlier play in place.
+    group.StartForward();
+    Frame(1000);  // A completes; 500 ms wait before B
+    Frame(100);   // 400 ms of it left
+    group.Pause();
+    group.SeekToTime(2000);
+    EXPECT_EQ(500u, second.GetCurrentTime());
+    group.ContinueForward();
+    Frame(399);
+    EXPECT_EQ(500u, second.GetCurrentTime());
+    Frame(16);
+    EXPECT_EQ(516u, second.GetCurrentTime());
+}
