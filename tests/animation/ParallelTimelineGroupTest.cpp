@@ -218,11 +218,7 @@ TEST_F(ParallelTimelineGroup, WithoutFinalizeTheGroupCompletesInItsFirstFrame)
 TEST_F(ParallelTimelineGroup, PassesBindingOperationsToEveryChild)
 {
     CVUSceneNode node;
-    CVUSharedPtr<CVUTimelineBackingStore> motion(new CVUTimelineBackingStore());
-    AddTrack(*motion, 0, CVUTimelineTrack::ATTRIBUTE_POSITION, "layer",
-             {{0, CVUVariant(0.0f, 0.0f, 0.0f)}, {1000, CVUVariant(100.0f, 0.0f, 0.0f)}});
-    motion->Finalize();
-    CVUTimeline moving(motion);
+    CVUTimeline moving(PositionStore());
     moving.SetTrackTargetNode(0, &node);
     group.AddTimeline(&a);
     EXPECT_FALSE(group.SetTargetPositions(&node, glm::vec3(1.0f)));

@@ -198,11 +198,7 @@ TEST_F(SerialTimelineGroup, EmptyGroupStartsSilentlyAndIsDropped)
 TEST_F(SerialTimelineGroup, PassesBindingOperationsToEveryChild)
 {
     CVUSceneNode node;
-    CVUSharedPtr<CVUTimelineBackingStore> motion(new CVUTimelineBackingStore());
-    AddTrack(*motion, 0, CVUTimelineTrack::ATTRIBUTE_POSITION, "layer",
-             {{0, CVUVariant(0.0f, 0.0f, 0.0f)}, {1000, CVUVariant(100.0f, 0.0f, 0.0f)}});
-    motion->Finalize();
-    CVUTimeline moving(motion);
+    CVUTimeline moving(PositionStore());
     moving.SetTrackTargetNode(0, &node);
     EXPECT_FALSE(group.SetSourcePositions(&node, glm::vec3(1.0f)));
     group.AddTimeline(&first);

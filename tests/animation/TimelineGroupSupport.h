@@ -21,6 +21,16 @@ inline CVUSharedPtr<CVUTimelineBackingStore> GroupStore()
     return store;
 }
 
+// One position track for "layer" from (0, 0, 0) at 0 to (100, 0, 0) at 1000.
+inline CVUSharedPtr<CVUTimelineBackingStore> PositionStore()
+{
+    CVUSharedPtr<CVUTimelineBackingStore> store(new CVUTimelineBackingStore());
+    AddTrack(*store, 0, CVUTimelineTrack::ATTRIBUTE_POSITION, "layer",
+             {{0, CVUVariant(0.0f, 0.0f, 0.0f)}, {1000, CVUVariant(100.0f, 0.0f, 0.0f)}});
+    store->Finalize();
+    return store;
+}
+
 // Writes the signals of several timelines into one log as "tag:Signal", so
 // the order across a group and its children shows.
 class EventLog

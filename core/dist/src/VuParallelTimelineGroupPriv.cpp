@@ -18,18 +18,6 @@ CVUParallelTimelineGroupPriv::TimelineItem CVUParallelTimelineGroupPriv::MakeTim
     return item;
 }
 
-size_t CVUParallelTimelineGroupPriv::FindTimeline(const CVUAbstractTimelinePriv* child) const
-{
-    for (size_t i = 0; i < m_items.size(); ++i)
-    {
-        if (m_items[i].m_pTimeline == child)
-        {
-            return i;
-        }
-    }
-    return m_items.size();
-}
-
 VU_UINT64 CVUParallelTimelineGroupPriv::PercentageOf(const CVUAbstractTimelinePriv* child, float percentage)
 {
     if (child == nullptr || std::isnan(percentage))
@@ -271,10 +259,4 @@ void CVUParallelTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
     }
     m_uCurrentTime = t;
     OnFrameTimeUpdated(0);
-}
-
-void CVUParallelTimelineGroupPriv::SeekToPercentage(float percentage)
-{
-    const float clamped = std::isnan(percentage) || percentage < 0.0f ? 0.0f : (percentage > 1.0f ? 1.0f : percentage);
-    SeekToTime(static_cast<VU_UINT64>(clamped * static_cast<float>(m_uEndTime)));
 }

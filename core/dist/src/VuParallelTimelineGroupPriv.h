@@ -30,7 +30,6 @@ public:
     virtual void StartForward() override;
     virtual void StartReverse() override;
     virtual void SeekToTime(VU_UINT64 ms) override;
-    virtual void SeekToPercentage(float percentage) override;
     virtual void Finalize() override;
 
     virtual VU_UINT32 GetTimelineCount() const override;
@@ -61,8 +60,6 @@ private:
     typedef std::vector<TimelineItem> ItemList;
 
     static TimelineItem MakeTimelineItem(CVUAbstractTimelinePriv* child, VU_UINT64 offsetMs);
-    // The index of the first item holding child, or the list's size.
-    size_t FindTimeline(const CVUAbstractTimelinePriv* child) const;
     // percentage (clamped to 0..1) of the child's length, truncated to ms.
     static VU_UINT64 PercentageOf(const CVUAbstractTimelinePriv* child, float percentage);
 

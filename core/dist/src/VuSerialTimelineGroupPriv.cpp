@@ -1,7 +1,5 @@
 #include "VuSerialTimelineGroupPriv.h"
 
-#include <cmath>
-
 #include "logging/VuLog.h"
 
 CVUSerialTimelineGroupPriv::CVUSerialTimelineGroupPriv()
@@ -18,18 +16,6 @@ CVUSerialTimelineGroupPriv::TimelineItem CVUSerialTimelineGroupPriv::MakeTimelin
     item.m_pTimeline = child;
     item.m_uOffset = offsetMs;
     return item;
-}
-
-size_t CVUSerialTimelineGroupPriv::FindTimeline(const CVUAbstractTimelinePriv* child) const
-{
-    for (size_t i = 0; i < m_items.size(); ++i)
-    {
-        if (m_items[i].m_pTimeline == child)
-        {
-            return i;
-        }
-    }
-    return m_items.size();
 }
 
 void CVUSerialTimelineGroupPriv::RewindToFirst()
@@ -318,10 +304,4 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
     }
     m_uCurrentTime = t;
     OnFrameTimeUpdated(0);
-}
-
-void CVUSerialTimelineGroupPriv::SeekToPercentage(float percentage)
-{
-    const float clamped = std::isnan(percentage) || percentage < 0.0f ? 0.0f : (percentage > 1.0f ? 1.0f : percentage);
-    SeekToTime(static_cast<VU_UINT64>(clamped * static_cast<float>(m_uEndTime)));
 }

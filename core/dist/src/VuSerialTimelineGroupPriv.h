@@ -19,7 +19,6 @@ public:
     virtual void StartForward() override;
     virtual void StartReverse() override;
     virtual void SeekToTime(VU_UINT64 ms) override;
-    virtual void SeekToPercentage(float percentage) override;
     virtual void Finalize() override;
 
     virtual VU_UINT32 GetTimelineCount() const override;
@@ -49,8 +48,6 @@ private:
     typedef std::vector<TimelineItem> ItemList;
 
     static TimelineItem MakeTimelineItem(CVUAbstractTimelinePriv* child, VU_UINT64 offsetMs);
-    // The index of the first item holding child, or the list's size.
-    size_t FindTimeline(const CVUAbstractTimelinePriv* child) const;
     // After a list change play begins again at the first child.
     void RewindToFirst();
 

@@ -1,5 +1,7 @@
 #include "VuTimelineGroupPriv.h"
 
+#include <cmath>
+
 #include "animation/VuTimelineGroup.h"
 #include "logging/VuLog.h"
 
@@ -79,4 +81,23 @@ bool CVUTimelineGroupPriv::IsChildGiven(const CVUAbstractTimelinePriv* child)
         return false;
     }
     return true;
+}
+
+VU_UINT32 CVUTimelineGroupPriv::FindTimeline(const CVUAbstractTimelinePriv* child) const
+{
+    const VU_UINT32 count = GetTimelineCount();
+    for (VU_UINT32 i = 0; i < count; ++i)
+    {
+        if (GetChildAt(i) == child)
+        {
+            return i;
+        }
+    }
+    return count;
+}
+
+void CVUTimelineGroupPriv::SeekToPercentage(float percentage)
+{
+    const float clamped = std::isnan(percentage) || percentage < 0.0f ? 0.0f : (percentage > 1.0f ? 1.0f : percentage);
+    SeekToTime(static_cast<VU_UINT64>(clamped * static_cast<float>(m_uEndTime)));
 }

@@ -18,6 +18,8 @@ public:
     virtual bool ClearSourcePositions(CVUSceneNode* node) override;
     virtual bool SetTargetPositions(CVUSceneNode* node, const glm::vec3& position) override;
     virtual bool ClearTargetPositions(CVUSceneNode* node) override;
+    // Clamped to 0..1 of the end time, truncated to ms, then SeekToTime.
+    virtual void SeekToPercentage(float percentage) override;
 
     virtual VU_UINT32 GetTimelineCount() const = 0;
     virtual void AddTimeline(CVUAbstractTimelinePriv* child) = 0;
@@ -34,6 +36,8 @@ protected:
 
     // The child at index (list order), index below GetTimelineCount().
     virtual CVUAbstractTimelinePriv* GetChildAt(VU_UINT32 index) const = 0;
+    // The index of the first item holding child, or GetTimelineCount().
+    VU_UINT32 FindTimeline(const CVUAbstractTimelinePriv* child) const;
 
 private:
     // Calls the operation on every child in list order; true when any returned true.
