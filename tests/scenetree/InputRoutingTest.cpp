@@ -464,3 +464,86 @@ TEST_F(TwoLevels, CancelAllActionsSendsOutAndLeaveButKeepsTheDelayedDown)
     Step(1000);
     EXPECT_TRUE(Take().empty()) << "the long press finds no pressed node";
 }
+
+// ---- Node event processing --------------------------------------------------------
+
+namespace
+{
+// Counts the focus hooks and signals of a node, in order.
+class CVUFocusTraceNode : public CVUSceneNode
+{
+public:
+    explicit CVUFocusTraceNode(Log* log) : m_pLog(log)
+    {
+        DescendantsGainedFocus.Connect(*this, &CVUFocusTraceNode::OnGainedSignal, VU_CONNECTION_DIRECT);
+        DescendantsLostFocus.Connect(*this, &CVUFocusTraceNode::OnLostSignal, VU_CONNECTION_DIRECT);
+    }
+    void FocusGainedInDescendants() override { m_pLog->push_back("FocusGainedInDescendants"); }
+    void OnFocusGainedInDescendants() override { m_pLog->push_back("OnFocusGainedInDescendants"); }
+    void FocusLostInDescendants() override { m_pLog->push_back("FocusLostInDescendants"); }
+    void OnFocusLostInDescendants() override { m_pLog->push_back("OnFocusLostInDescendants"); }
+    void FocusChangedInDescendants() override { m_pLog->push_back("FocusChangedInDescendants"); }
+    void OnFocusChangedInDescendants() override { m_pLog->push_back("OnFocusChangedInDescendants"); }
+    void OnGainedSignal() { m_pLog->push_back("DescendantsGainedFocus"); }
+    void OnLostSignal() { m_pLog->push_back("DescendantsLostFocus"); }
+
+private:
+    Log* m_pLog;
+};
+}  // namespace
+
+TEST_F(InputRouting, FocusEventsTellAncestorsWhetherFocusEnteredLeftOrMovedWithin)
+{
+    Log hooks;
+    CVUFocusTraceNode* list = new CVUFocusTraceNode(&hooks);
+    list->SetSceneManager(manager);
+    scene->AddChild(list);
+    CVUSceneNode* inside = Node("inside", list, 0, 0, 0, 0);
+    CVUSceneNode* outside = Node("outside", scene, 0, 0, 0, 0);
+    const struct
+    {
+        VU_EVENT_TYPE kind;
+        CVUSceneNode* related;
+        Log expected;
+    } cases[] = {
+        {VU_FOCUS_IN, inside, {"FocusChangedInDescendants", "OnFocusChangedInDescendants"}},
+        {VU_FOCUS_IN, outside, {"DescendantsGainedFocus", "FocusGainedInDescendants", "OnFocusGainedInDescendants"}},
+        {VU_FOCUS_IN, nullptr, {"DescendantsGainedFocus", "FocusGainedInDescendants", "OnFocusGainedInDescendants"}},
+        {VU_FOCUS_OUT, outside, {"DescendantsLostFocus", "FocusLostInDescendants", "OnFocusLostInDescendants"}},
+        {VU_FOCUS_OUT, inside, {}},
+    };
+    for (const auto& c : cases)
+    {
+        CVUFocusEvent event(c.kind);
+        if (c.related != nullptr)
+        {
+            event.SetRelatedNode(c.related->GetSceneNodeProxy());
+        }
+        event.SetPhase(VU_EVENT_PHASE_CAPTURE);
+        list->ProcessEvent(dispatcher, &event);
+        EXPECT_EQ(c.expected, hooks) << c.kind;
+        hooks.clear();
+        // Only the capture phase, which visits ancestors, fires them.
+        event.SetPhase(VU_EVENT_PHASE_BUBBLE);
+        list->ProcessEvent(dispatcher, &event);
+        EXPECT_TRUE(hooks.empty());
+    }
+}
+
+TEST_F(InputRouting, FilteredPhaseStillCopiesTheLocalHitPoint)
+{
+    CVUSceneNode* node = Node("node", scene, 10, 10, 100, 100);
+    CVUActionEvent enter(VU_ACTION_ENTER);  // enter neither captures nor bubbles
+    ASSERT_FALSE(enter.GetBubbles());
+    enter.SetRay(CVURay(glm::vec3(40.0f, 30.0f, -1.0f), glm::vec3(40.0f, 30.0f, 1.0f)));
+    enter.SetPhase(VU_EVENT_PHASE_AT_TARGET);
+    enter.SetCurrentTarget(node);
+    node->ProcessEvent(dispatcher, &enter);
+    EXPECT_EQ(glm::vec3(30.0f, 20.0f, 0.0f), enter.GetLocalPosition());
+    Take();
+    enter.SetLocalPosition(glm::vec3(0.0f));
+    enter.SetPhase(VU_EVENT_PHASE_BUBBLE);
+    EXPECT_FALSE(node->ProcessEvent(dispatcher, &enter));
+    EXPECT_TRUE(Take().empty()) << "no listener called";
+    EXPECT_EQ(glm::vec3(30.0f, 20.0f, 0.0f), enter.GetLocalPosition());
+}
