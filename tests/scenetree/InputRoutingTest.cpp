@@ -13,6 +13,7 @@
 #include "renderer/VuRenderTarget.h"
 #include "renderer/VuScreenRenderTarget.h"
 #include "renderer/VuViewport.h"
+#include "scenetree/VuOrthographicCameraSceneNode.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNode.h"
 #include "scenetree/VuSceneNodeProxy.h"
@@ -546,4 +547,23 @@ TEST_F(InputRouting, FilteredPhaseStillCopiesTheLocalHitPoint)
     EXPECT_FALSE(node->ProcessEvent(dispatcher, &enter));
     EXPECT_TRUE(Take().empty()) << "no listener called";
     EXPECT_EQ(glm::vec3(30.0f, 20.0f, 0.0f), enter.GetLocalPosition());
+}
+
+TEST_F(TwoLevels, DynamicCameraScrollsWithUnhandledMovesAndFarUpsAreHandled)
+{
+    CVUOrthographicCameraSceneNode* camera = new CVUOrthographicCameraSceneNode();
+    camera->SetSceneManager(manager);
+    scene->AddChild(camera);
+    manager->GetCameraController()->SetDynamicCamera(camera);
+    manager->GetCameraController()->SetDynamicCameraRange(1000.0f);
+    Send(VU_ACTION_DOWN, 700, 300);  // on nothing
+    EXPECT_TRUE(Send(VU_ACTION_MOVE, 700, 280)) << "an unhandled move scrolls";
+    capture.m_handleKinds.insert(VU_ACTION_MOVE);
+    EXPECT_TRUE(Send(VU_ACTION_MOVE, BX, BY)) << "a handled move is the node's";
+    capture.m_handleKinds.clear();
+    EXPECT_TRUE(Send(VU_ACTION_MOVE, 700, 280));
+    EXPECT_TRUE(Send(VU_ACTION_UP, 700, 264)) << "16 pixels from the last y";
+    Send(VU_ACTION_DOWN, 700, 300);
+    EXPECT_FALSE(Send(VU_ACTION_UP, 700, 285)) << "15 pixels is no drag";
+    manager->GetCameraController()->SetDynamicCamera(nullptr);
 }

@@ -2293,10 +2293,14 @@ CVUSceneNode* CVUSceneNode::FindActiveCamera() const
     return nullptr;
 }
 
-void CVUSceneNode::UpdateEventForLocalSpace(CVUActionEvent* event, glm::vec3& nearPoint, glm::vec3& farPoint) const
+namespace
+{
+// The pick-ray conversion below a node whose active camera is already known
+// (null: the ray stays as received).
+void ConvertEventForCamera(const CVUSceneNode& node, const CVUAbstractCameraSceneNode* camera,
+                           CVUActionEvent* event, glm::vec3& nearPoint, glm::vec3& farPoint)
 {
     const CVURay& received = event->GetRay();
-    const CVUAbstractCameraSceneNode* camera = static_cast<const CVUAbstractCameraSceneNode*>(FindActiveCamera());
     if (camera == nullptr)
     {
         nearPoint = received.GetOrigin();
@@ -2304,9 +2308,10 @@ void CVUSceneNode::UpdateEventForLocalSpace(CVUActionEvent* event, glm::vec3& ne
         return;
     }
     const CVUViewport& v = camera->GetViewport();
-    if (m_pRenderTarget)
+    const CVUSharedPtr<CVURenderTarget> target = node.GetRenderTarget();
+    if (target)
     {
-        const CVUViewport& r = m_pRenderTarget->GetViewport();
+        const CVUViewport& r = target->GetViewport();
         // A target without area maps nothing; the received ray stays.
         if (r.GetWidth() != 0 && r.GetHeight() != 0)
         {
@@ -2314,12 +2319,13 @@ void CVUSceneNode::UpdateEventForLocalSpace(CVUActionEvent* event, glm::vec3& ne
             const float py = static_cast<float>(r.GetY() + r.GetHeight()) - static_cast<float>(event->GetYFromBottom());
             const float qx = static_cast<float>(v.GetX() + v.GetWidth()) * px / static_cast<float>(r.GetWidth());
             const float qy = static_cast<float>(v.GetY() + v.GetHeight()) * py / static_cast<float>(r.GetHeight());
-            event->SetRay(CVURay(glm::vec3(qx, qy, 0.0f), glm::vec3(qx, qy, 1.0f)).Transform(GetWorldTransform()));
+            event->SetRay(
+                CVURay(glm::vec3(qx, qy, 0.0f), glm::vec3(qx, qy, 1.0f)).Transform(node.GetWorldTransform()));
         }
     }
     glm::vec3 hit(0.0f);
     glm::mat4 inverse;
-    if (CVUMatrixUtilities::SafeInverse(GetWorldTransform(), inverse))
+    if (CVUMatrixUtilities::SafeInverse(node.GetWorldTransform(), inverse))
     {
         CVUAABB plane;
         plane.SetCorners(glm::vec3(static_cast<float>(v.GetX()), static_cast<float>(v.GetY()), 0.0f),
@@ -2337,6 +2343,13 @@ void CVUSceneNode::UpdateEventForLocalSpace(CVUActionEvent* event, glm::vec3& ne
     farPoint = glm::unProject(glm::vec3(hit.x, hit.y, 1.0f), camera->GetViewMatrix(), camera->GetProjectionMatrix(),
                               viewport);
     event->SetRay(CVURay(nearPoint, farPoint));
+}
+}  // namespace
+
+void CVUSceneNode::UpdateEventForLocalSpace(CVUActionEvent* event, glm::vec3& nearPoint, glm::vec3& farPoint) const
+{
+    ConvertEventForCamera(*this, static_cast<const CVUAbstractCameraSceneNode*>(FindActiveCamera()), event,
+                          nearPoint, farPoint);
 }
 
 bool CVUSceneNode::ProcessEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event)
@@ -2404,13 +2417,20 @@ bool CVUSceneNode::BroadcastEvent(const CVUSharedPtr<CVUEventDispatcher>& dispat
         return false;
     }
     CVUActionEvent* action = static_cast<CVUActionEvent*>(event);
+    // An imported composition's camera ("..._AL Camera") leaves the ray as
+    // received. Without an active camera nothing converts the ray anyway, so
+    // the children are scanned only when there is one.
     bool passThrough = false;
-    for (CVUSceneNode* child : m_vChildren)
+    const CVUAbstractCameraSceneNode* camera = static_cast<const CVUAbstractCameraSceneNode*>(FindActiveCamera());
+    if (camera != nullptr)
     {
-        if (child->GetNodeType() == VU_SCENE_NODE_TYPE_CAMERA && child->GetName().Contains("_AL Camera"))
+        for (CVUSceneNode* child : m_vChildren)
         {
-            passThrough = true;
-            break;
+            if (child->GetNodeType() == VU_SCENE_NODE_TYPE_CAMERA && child->GetName().Contains("_AL Camera"))
+            {
+                passThrough = true;
+                break;
+            }
         }
     }
     const bool picking = event->GetType() == VU_ACTION_PICK;
@@ -2423,7 +2443,7 @@ bool CVUSceneNode::BroadcastEvent(const CVUSharedPtr<CVUEventDispatcher>& dispat
     glm::vec3 farPoint = received.GetOrigin() + received.GetUnit();
     if (!passThrough)
     {
-        UpdateEventForLocalSpace(action, nearPoint, farPoint);
+        ConvertEventForCamera(*this, camera, action, nearPoint, farPoint);
     }
     if (picking)
     {
