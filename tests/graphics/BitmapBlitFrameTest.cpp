@@ -167,11 +167,12 @@ TEST(BlitFrame, RectangleAndPointForms)
     dest.BitBlt(&src, static_cast<VU_RECT_REL*>(nullptr), static_cast<VU_RECT_REL*>(nullptr)); // whole onto whole
     ExpectPixels(dest, [](int x, int y) { return Origin(x / 2, y / 2); });
 
-    // The transform path chooses its pair; until the rasterisers are in it draws nothing.
+    // The transform path: the corners of the last column and row land on (7, 7), so the quad
+    // covers columns and rows 0-6, each texel on its own pixel.
     MakeBlank(dest, 16, 16);
     VU_POINT p1{0, 0}, p2{7, 0}, p3{7, 7}, p4{0, 7};
     dest.BitBlt(&src, &p1, &p2, &p3, &p4, nullptr);
-    ExpectPixels(dest, [](int, int) { return BLANK; });
+    ExpectPixels(dest, [](int x, int y) { return (x < 7 && y < 7) ? Origin(x, y) : BLANK; });
 
     MakeBlank(dest, 16, 16);
     EXPECT_TRUE(src.ExportToSW(&dest, 5, 5, 1, 1));

@@ -92,6 +92,21 @@ inline bool KnownMode(uint32_t uMode)
            uLogic == 0xC0;
 }
 
+// The kind part of a kernel's or variant's name: Trans, Blend, then GlobalAlpha or Alpha.
+inline std::string KindName(bool bTrans, bool bBlend, bool bGlobal, bool bAlpha)
+{
+    std::string name;
+    if (bTrans)
+        name += "Trans";
+    if (bBlend)
+        name += "Blend";
+    if (bGlobal)
+        name += "GlobalAlpha";
+    else if (bAlpha)
+        name += "Alpha";
+    return name;
+}
+
 // The kernel a pair's dispatcher runs: "?" for an unknown mode, "" when nothing is drawn.
 inline std::string ScaledKernelName(Pair ePair, uint32_t uMode, uint32_t uGlobalAlpha)
 {
@@ -134,15 +149,7 @@ inline std::string ScaledKernelName(Pair ePair, uint32_t uMode, uint32_t uGlobal
     bool bAlpha = !bGlobal && (n & 1) && info.bSrcAlpha;
     if (bFilter)
         bAlpha = uMode == 0x201 && (ePair == P16A16 || ePair == P24A24 || ePair == P3232);
-    std::string name = "Scaled";
-    if (bTrans)
-        name += "Trans";
-    if (bBlend)
-        name += "Blend";
-    if (bGlobal)
-        name += "GlobalAlpha";
-    else if (bAlpha)
-        name += "Alpha";
+    std::string name = "Scaled" + KindName(bTrans, bBlend, bGlobal, bAlpha);
     if (name == "Scaled")
         name += "Blit";
     name += bFilter ? "Filter" : "Copy";

@@ -1,5 +1,5 @@
 // The software blitters: the shared kernels, the blit frame (clipping, scaled or
-// unscaled, format-pair choice) and the unscaled and scaled pair dispatchers.
+// unscaled, format-pair choice) and the unscaled, scaled and transform pair dispatchers.
 //
 // Every row routine is one instantiation of RowBlit over a format pair and the three
 // switches of its name (colour key, 50 % blend, source or global alpha); each pair
@@ -1004,12 +1004,14 @@ VU_DEFINE_SCALED_PAIR(3232, VU_UINT32, VU_UINT32)
 // Transform (textured-quad) pair dispatchers
 // ===================================================================================
 
-// The textured-quad rasterisers come with the transform blitters; until they are in,
-// a transform blit chooses its pair (above) and draws nothing.
-#define VU_DEFINE_TRANSFORM_PAIR(PAIR)                                                                             \
-    void CVUBitmapPriv::InternalTransformBlit##PAIR(CVUBitmapPriv*, VU_UINT32, VU_RECT_REL*, VU_POINT*, VU_POINT*, \
-                                                    VU_POINT*, VU_POINT*)                                         \
-    {                                                                                                             \
+// Each dispatcher logs under its own name.
+#define VU_DEFINE_TRANSFORM_PAIR(PAIR)                                                                              \
+    void CVUBitmapPriv::InternalTransformBlit##PAIR(CVUBitmapPriv* pSrcImage, VU_UINT32 uBlitMode,                 \
+                                                    VU_RECT_REL* pSrcRect, VU_POINT* pP1, VU_POINT* pP2,           \
+                                                    VU_POINT* pP3, VU_POINT* pP4)                                  \
+    {                                                                                                              \
+        RunTransformPair(TRANSFORM_PAIR_##PAIR, "CVUBitmapPriv::InternalTransformBlit" #PAIR, *this,              \
+                         EffectiveClip(), pSrcImage, uBlitMode, pSrcRect, pP1, pP2, pP3, pP4);                     \
     }
 
 VU_DEFINE_TRANSFORM_PAIR(1616)

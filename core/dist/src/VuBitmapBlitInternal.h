@@ -5,6 +5,11 @@
 // the textured-quad edge records, and the pixel formats and pixel arithmetic that
 // the unscaled, scaled and transform blitters are instantiated from.
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
 #include "utility/VuTypes.h"
 #include "graphics/VuBlitParams.h"
 #include "utility/VuRect.h"
@@ -51,6 +56,8 @@ struct __VU_2D_TRANSFORM_EDGE
 
 // Loads an edge with the segment from its upper vertex to its lower vertex.
 void calcEdgeDeltas(__VU_2D_TRANSFORM_EDGE& edge, __VU_2D_TRANSFORM_VERTEX* pFrom, __VU_2D_TRANSFORM_VERTEX* pTo);
+
+class CVUBitmapPriv;
 
 namespace VuBlit
 {
@@ -555,6 +562,294 @@ bool RunScaledPair(VU_SCALED_PAIR ePair, const VU_BLIT_PARAMS& params, VU_UINT8*
                    VU_UINT32 uBlitMode, const VU_RECT_REL* pSrcRect, VU_INT32 nSrcXStep, VU_INT32 nSrcYStep,
                    VU_INT32 nDestXStep, VU_INT32 nDestYStep, VU_INT32 nWidth, VU_INT32 nHeight, VU_INT32 nStepX,
                    VU_INT32 nStepY);
+
+// ---- Transform (textured-quad) blits ------------------------------------------------------
+
+// The 16A half blend that leaves bits 16-23 out: colour fields averaged, bits 16-23 kept
+// only where both words have them (so 0 after a global-alpha mix), alpha the AND of the two.
+inline VU_UINT32 Half16AColour(VU_UINT32 a, VU_UINT32 b)
+{
+    return (((a ^ b) & 0x0000F7DE) >> 1) + (a & b);
+}
+
+// Where a transform variant tests the colour key.
+enum
+{
+    TKEY_NONE,   // no colour key
+    TKEY_SAMPLE, // on the finished sample (after any bilinear mix or fallback)
+    TKEY_T00     // on the top-left texel, right after it is read, before anything else
+};
+
+// Every transform variant has this shape, so that a pair's table can hold any of them:
+// destination and source buffer starts, their element steps, the source rectangle's size,
+// the clip rectangle (inside the destination), the first and last vertex of the quad, the
+// vertices where the left and right chains start, the colour key and the global alpha.
+// Each variant uses of the last two what its name says.
+typedef void (*VU_TRANSFORM_FN)(VU_UINT8* pDst, const VU_UINT8* pSrc, VU_INT32 nDstXMov, VU_INT32 nDstYMov,
+                                VU_INT32 nSrcWidth, VU_INT32 nSrcHeight, VU_INT32 nSrcXMov, VU_INT32 nSrcYMov,
+                                const VU_RECT* pClipRect, __VU_2D_TRANSFORM_VERTEX* pFirstVertex,
+                                __VU_2D_TRANSFORM_VERTEX* pLastVertex, __VU_2D_TRANSFORM_VERTEX* pLeftVertex,
+                                __VU_2D_TRANSFORM_VERTEX* pRightVertex, VU_UINT32 uColorKey, VU_UINT8 uGlobalAlpha);
+
+// Adds in 32 bits with wrap-around: a destination column step may pass the 32-bit range
+// on a quad whose corners lie far apart; the walk only ever clips the result.
+inline VU_INT32 WrapAdd(VU_INT32 a, VU_INT32 b)
+{
+    return static_cast<VU_INT32>(static_cast<VU_UINT32>(a) + static_cast<VU_UINT32>(b));
+}
+
+// Loads the next segment of a chain: from the chain's current vertex to the one before it
+// (left chain, wrapping from the first vertex to the last) or after it (right chain).
+// False when the segment rises: the walk ends there.
+template <bool LEFT>
+inline bool NextTransformSegment(__VU_2D_TRANSFORM_EDGE& edge, __VU_2D_TRANSFORM_VERTEX*& pCurrent,
+                                 __VU_2D_TRANSFORM_VERTEX* pFirst, __VU_2D_TRANSFORM_VERTEX* pLast)
+{
+    __VU_2D_TRANSFORM_VERTEX* pTo;
+    if constexpr (LEFT)
+        pTo = pCurrent == pFirst ? pLast : pCurrent - 1;
+    else
+        pTo = pCurrent == pLast ? pFirst : pCurrent + 1;
+    const VU_INT64 nLines = (static_cast<VU_INT64>(pTo->y) - pCurrent->y) >> 16;
+    if (nLines < 0)
+        return false;
+    edge.nLines = static_cast<VU_INT32>(nLines);
+    calcEdgeDeltas(edge, pCurrent, pTo);
+    pCurrent = pTo;
+    return true;
+}
+
+inline void StepTransformEdge(__VU_2D_TRANSFORM_EDGE& edge)
+{
+    edge.u += edge.du;
+    edge.v += edge.dv;
+    edge.x = WrapAdd(edge.x, edge.dx);
+}
+
+// The textured-quad walk every transform variant shares. The left chain runs from the top
+// vertex to lower array positions, the right chain to higher ones; each segment covers the
+// scanlines from its upper vertex's row up to, not including, its lower vertex's row, and
+// the walk ends at the first rising segment of either chain. A scanline inside the clip
+// rectangle draws the columns floor(L.x) to floor(R.x) - 1 (cut to the clip), the first at
+// the left edge's source position, stepping the source by the difference over the 16.16
+// width, truncated; a width of 0 draws nothing. Copy variants read the nearest texel; Filter
+// variants mix it with its right, lower and lower-right neighbours where the texel lies left
+// of the source rectangle's last two columns and above its last two rows, and draw it as it
+// is elsewhere. R gives the pixel arithmetic, KEY where the colour key is tested, W the
+// weight and BLEND the 50 % blend; SKIP0 leaves pixels of weight 0 unwritten.
+template <class R, class SAMPLER, int KEY, int W, bool BLEND, bool SKIP0>
+void TransformWalk(VU_UINT8* pDst, const VU_UINT8* pSrc, VU_INT32 nDstXMov, VU_INT32 nDstYMov, VU_INT32 nSrcWidth,
+                   VU_INT32 nSrcHeight, VU_INT32 nSrcXMov, VU_INT32 nSrcYMov, const VU_RECT* pClipRect,
+                   __VU_2D_TRANSFORM_VERTEX* pFirstVertex, __VU_2D_TRANSFORM_VERTEX* pLastVertex,
+                   __VU_2D_TRANSFORM_VERTEX* pLeftVertex, __VU_2D_TRANSFORM_VERTEX* pRightVertex, VU_UINT32 uColorKey,
+                   VU_UINT8 uGlobalAlpha)
+{
+    typedef typename R::Dst D;
+    typedef typename R::Src S;
+    typename D::Elem* const pd = reinterpret_cast<typename D::Elem*>(pDst);
+    const typename S::Elem* const ps = reinterpret_cast<const typename S::Elem*>(pSrc);
+    const VU_UINT32 g = uGlobalAlpha;
+    const VU_RECT clip = *pClipRect;
+    // The filter's margin, measured from the source rectangle's top-left corner.
+    const VU_INT64 nLeft0 = pFirstVertex->u >> 16;
+    const VU_INT64 nTop0 = pFirstVertex->v >> 16;
+    const VU_INT64 nFilterX = static_cast<VU_INT64>(nSrcWidth) - 2;
+    const VU_INT64 nFilterY = static_cast<VU_INT64>(nSrcHeight) - 2;
+    const ptrdiff_t nRight = nSrcXMov;
+    const ptrdiff_t nBelow = nSrcYMov;
+
+    __VU_2D_TRANSFORM_EDGE left;
+    __VU_2D_TRANSFORM_EDGE right;
+    __VU_2D_TRANSFORM_VERTEX* pLeft = pLeftVertex;
+    __VU_2D_TRANSFORM_VERTEX* pRightV = pRightVertex;
+    VU_INT64 nY = pLeftVertex->y >> 16;
+
+    for (;;)
+    {
+        if (left.nLines == 0 && !NextTransformSegment<true>(left, pLeft, pFirstVertex, pLastVertex))
+            return;
+        if (right.nLines == 0 && !NextTransformSegment<false>(right, pRightV, pFirstVertex, pLastVertex))
+            return;
+        if (left.nLines == 0 && right.nLines == 0)
+            return;
+        const VU_INT32 n = left.nLines < right.nLines ? left.nLines : right.nLines;
+        left.nLines -= n;
+        right.nLines -= n;
+        for (VU_INT32 i = 0; i < n; ++i, ++nY, StepTransformEdge(left), StepTransformEdge(right))
+        {
+            if (nY < clip.top || nY >= clip.bottom)
+                continue;
+            const VU_INT64 w = (static_cast<VU_INT64>(right.x) - left.x) >> 16;
+            if (w == 0)
+                continue;
+            VU_INT64 xs = left.x >> 16;
+            VU_INT64 xe = right.x >> 16;
+            if (xe > clip.right)
+                xe = clip.right;
+            if (xs < clip.left)
+                xs = clip.left;
+            if (xs >= xe)
+                continue;
+            const VU_INT64 su = (static_cast<VU_INT64>(right.u) - left.u) / w;
+            const VU_INT64 sv = (static_cast<VU_INT64>(right.v) - left.v) / w;
+            const VU_INT64 nSkip = xs - (left.x >> 16);
+            VU_INT64 u = left.u + su * nSkip;
+            VU_INT64 v = left.v + sv * nSkip;
+            typename D::Elem* d = pd + static_cast<ptrdiff_t>(nY) * nDstYMov + static_cast<ptrdiff_t>(xs) * nDstXMov;
+            if constexpr (!SAMPLER::FILTER && KEY == TKEY_NONE && W == W_NONE && !BLEND &&
+                          std::is_same<typename R::Src, typename R::Dst>::value)
+            {
+                // A plain copy between equal formats whose span steps one texel per pixel
+                // along a source row moves the span's bytes at once.
+                const ptrdiff_t nPixel = sizeof(typename S::Elem) == 1 ? 3 : 1;
+                if (su == 0x10000 && sv == 0 && nDstXMov == nPixel && nSrcXMov == nPixel)
+                {
+                    const typename S::Elem* p =
+                        ps + static_cast<ptrdiff_t>(u >> 16) * nSrcXMov + static_cast<ptrdiff_t>(v >> 16) * nSrcYMov;
+                    const size_t nBytes = static_cast<size_t>(xe - xs) * nPixel * sizeof(typename S::Elem);
+                    const uintptr_t a = reinterpret_cast<uintptr_t>(d), b = reinterpret_cast<uintptr_t>(p);
+                    if (a + nBytes <= b || b + nBytes <= a)
+                    {
+                        memcpy(d, p, nBytes);
+                        continue;
+                    }
+                }
+            }
+            for (VU_INT64 x = xs; x < xe; ++x, d += nDstXMov, u += su, v += sv)
+            {
+                const VU_INT64 ui = u >> 16;
+                const VU_INT64 vi = v >> 16;
+                const typename S::Elem* p =
+                    ps + static_cast<ptrdiff_t>(ui) * nSrcXMov + static_cast<ptrdiff_t>(vi) * nSrcYMov;
+                VU_UINT32 s = S::Load(p);
+                if constexpr (KEY == TKEY_T00)
+                {
+                    if (R::KeyMatch(s, uColorKey))
+                        continue;
+                }
+                if constexpr (SAMPLER::FILTER)
+                {
+                    if (ui - nLeft0 < nFilterX && vi - nTop0 < nFilterY)
+                        s = SAMPLER::Mix(s, S::Load(p + nRight), S::Load(p + nBelow), S::Load(p + nRight + nBelow),
+                                         static_cast<VU_UINT32>(u) & 0xFFFF, static_cast<VU_UINT32>(v) & 0xFFFF);
+                }
+                if constexpr (KEY == TKEY_SAMPLE)
+                {
+                    if (R::KeyMatch(s, uColorKey))
+                        continue;
+                }
+                if constexpr (SKIP0)
+                {
+                    const VU_UINT32 wgt = W == W_ALPHA ? R::SourceAlpha(s) : R::GlobalWeight(s, g);
+                    if (wgt == 0)
+                        continue;
+                }
+                if constexpr (W == W_NONE && !BLEND)
+                    D::Store(d, R::template Pixel<W, KEY != TKEY_NONE, BLEND>(s, 0, g));
+                else
+                    D::Store(d, R::template Pixel<W, KEY != TKEY_NONE, BLEND>(s, D::Load(d), g));
+            }
+        }
+    }
+}
+
+// 16 onto 16A as the transform variants draw it: the texel opaque (alpha 255, bits 16-23
+// zero), the global-alpha mix compositing the alpha; the half blend after the opaque texel
+// averages bits 16-23 with the destination's, after the global-alpha mix it leaves them 0.
+struct TransformPair1616A
+{
+    typedef Format16 Src;
+    typedef Format16A Dst;
+    static inline bool KeyMatch(VU_UINT32 s, VU_UINT32 uKey) { return s == uKey; }
+
+    template <int W, bool TRANS, bool BLEND>
+    static inline VU_UINT32 Pixel(VU_UINT32 s, VU_UINT32 d, VU_UINT32 g)
+    {
+        if constexpr (W == W_NONE)
+        {
+            const VU_UINT32 x = 0xFF000000 | s;
+            if constexpr (BLEND)
+                return Half16A(x, d);
+            else
+                return x;
+        }
+        else
+        {
+            const VU_UINT32 x = Over16A(s, d, g);
+            if constexpr (BLEND)
+                return Half16AColour(x, d);
+            else
+                return x;
+        }
+    }
+};
+
+// 24 onto 24 with the colour key compared whole: the packed pixel (bits 24-31 clear)
+// against all 32 bits of the key, so a key with any of bits 24-31 set never matches.
+struct Pair2424WholeKey : Pair2424
+{
+    static inline bool KeyMatch(VU_UINT32 s, VU_UINT32 uKey) { return s == uKey; }
+};
+
+// The 8-bit-channel bilinear sample of a source without alpha, marked opaque where it is
+// mixed: the mixed sample carries alpha 255, the unmixed top-left texel in the margins
+// keeps its zero alpha byte.
+struct Bilinear888Opaque
+{
+    static constexpr bool FILTER = true;
+    static inline VU_UINT32 Mix(VU_UINT32 p00, VU_UINT32 p10, VU_UINT32 p01, VU_UINT32 p11, VU_UINT32 fx,
+                                VU_UINT32 fy)
+    {
+        return 0xFF000000 | Bilinear888::Mix(p00, p10, p01, p11, fx, fy);
+    }
+};
+
+enum VU_TRANSFORM_PAIR
+{
+    TRANSFORM_PAIR_1616,
+    TRANSFORM_PAIR_16A16,
+    TRANSFORM_PAIR_1616A,
+    TRANSFORM_PAIR_16A16A,
+    TRANSFORM_PAIR_2424,
+    TRANSFORM_PAIR_24A24,
+    TRANSFORM_PAIR_2424A,
+    TRANSFORM_PAIR_3232,
+    TRANSFORM_PAIR_COUNT
+};
+
+// What a transform blit does for a pair, a mode, a global alpha and a logic value.
+struct VU_TRANSFORM_DECISION
+{
+    bool bKnown;               // false: an unknown mode, nothing drawn, no logic pass
+    VU_TRANSFORM_FN pfnVariant; // null: nothing drawn
+    const char* szVariant;     // the variant's name, or null
+    bool bKey;                 // the variant takes the colour key
+    bool bGlobalAlpha;         // the variant takes the global alpha
+    int nLogicOperation;       // the logic pass: 0 OR, 1 AND, 2 XOR, -1 none
+    bool bLogicComplement;     // the pass applies the complement of the logic value
+    VU_UINT32 uLogicValue;     // the value the pass applies (before it is cut to the element)
+};
+
+VU_TRANSFORM_DECISION DecodeTransformMode(VU_TRANSFORM_PAIR ePair, VU_UINT32 uMode, VU_UINT8 uGlobalAlpha,
+                                          VU_UINT32 uLogicValue);
+
+// The variant of that name, or null.
+VU_TRANSFORM_FN FindTransformVariant(const char* szName);
+
+// Fills the four vertices of a quad: the source rectangle's corners (first and last column
+// and row) and the destination points, top-left, top-right, bottom-right, bottom-left, all
+// 16.16 and chained in array order. Returns the index of the top vertex, the first with the
+// smallest row. Every coordinate must lie within -32768 to 32767.
+int BuildTransformVertices(const VU_RECT_REL& srcRect, const VU_POINT points[4], __VU_2D_TRANSFORM_VERTEX vertices[4]);
+
+// The frame of every transform dispatcher, called on the destination with its effective
+// clip rectangle: refuses what the walk cannot draw safely, builds the quad's vertices,
+// finds the top vertex, decodes the mode (an unknown one is logged under szTag), runs the
+// variant and the logic pass over the top-left block of the source rectangle's size, cut
+// to the destination.
+void RunTransformPair(VU_TRANSFORM_PAIR ePair, const char* szTag, CVUBitmapPriv& dest, const VU_RECT& clip,
+                      CVUBitmapPriv* pSrcImage, VU_UINT32 uBlitMode, const VU_RECT_REL* pSrcRect, const VU_POINT* pP1,
+                      const VU_POINT* pP2, const VU_POINT* pP3, const VU_POINT* pP4);
 
 } // namespace VuBlit
 
