@@ -5,6 +5,7 @@
 
 #include "SceneDrawListText.h"
 #include "VuRenderSystemPriv.h"
+#include "VuRendererNull.h"
 #include "VuRendererPriv.h"
 #include "animation/VuTimeline.h"
 #include "event/VuEventDispatcher.h"
@@ -21,10 +22,12 @@
 
 namespace
 {
-// Keeps a copy of every list it is asked to render.
-class CVURecordingRenderer : public IVURenderer
+// Keeps a copy of every list it is asked to render (the null back end's
+// renderer otherwise).
+class CVURecordingRenderer : public CVURendererNull
 {
 public:
+    CVURecordingRenderer() : CVURendererNull(nullptr) {}
     void RenderNodes(const std::vector<CVURenderAction>& actions) override { lists.push_back(actions); }
     std::vector<std::vector<CVURenderAction> > lists;
 };
