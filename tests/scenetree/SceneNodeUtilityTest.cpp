@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "VuRendererPriv.h"
@@ -23,13 +24,6 @@ typedef CVUSceneNodeUtility U;
 CVUSharedPtr<CVURenderTarget> Target(const CVUViewport& viewport)
 {
     return CVUSharedPtr<CVURenderTarget>(CVURenderTarget::CreateScreenTarget(viewport));
-}
-
-void ExpectVec(const glm::vec3& expected, const glm::vec3& actual, float tolerance)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
 }
 
 // A 1920 x 1080 view with a perspective camera, fitted to 1024 x 768, and a
@@ -91,7 +85,7 @@ TEST_F(NodeUtility, ScreenToLocalUndoesLocalToScreen)
     for (const glm::vec3& p : points)
     {
         const glm::vec3 screen = U::LocalToScreenSpace(child, p, true);
-        ExpectVec(p, U::ScreenToLocalSpace(child, glm::vec2(screen.x, screen.y)), 0.05f);
+        EXPECT_LT(glm::distance(p, U::ScreenToLocalSpace(child, glm::vec2(screen.x, screen.y))), 0.05f);
     }
     // The child's origin lies at composition (300, 200): a 1024 x 768 stretch
     // of 1920 x 1080 puts it at (160, 142.2) from the top left.
@@ -132,7 +126,7 @@ TEST(NodeUtilityRelative, SameNodeGivesThePointAndASingularNodeGivesZero)
     a.SetRotation(10.0f, 20.0f, 30.0f);
     a.SetScale(2.0f, 3.0f, 4.0f);
     const glm::vec3 p(1.5f, -2.0f, 8.0f);
-    ExpectVec(p, U::LocalToRelativeSpace(&a, &a, p), 1e-4f);
+    EXPECT_LT(glm::distance(p, U::LocalToRelativeSpace(&a, &a, p)), 1e-4f);
 
     CVUSceneNode flat;
     flat.SetScale(0.0f, 1.0f, 1.0f);

@@ -1215,19 +1215,38 @@ const float FAR_DRAG_PIXELS = 15.0f;
 const VU_INT32 LONG_PRESS_SLOP_PIXELS = 10;
 }  // namespace
 
-CVUSceneManager::LongPressHandler::LongPressHandler(CVUSceneManager* manager, VU_UINT8 pointerId)
-    : m_nPointerId(pointerId), m_pTimer(new CVUTimer()), m_pPendingEvent(nullptr), m_pSceneManager(manager)
+namespace
 {
-    m_pTimer->SetInterval(LONG_PRESS_DELAY_MS);
-    m_pTimer->SetSingleShot(true);
+CVUTimer* NewSingleShotTimer(VU_UINT64 intervalMs)
+{
+    CVUTimer* timer = new CVUTimer();
+    timer->SetInterval(intervalMs);
+    timer->SetSingleShot(true);
+    return timer;
+}
+
+// Stops a handler's timer and drops its pending copy.
+void Disarm(CVUTimer* timer, CVUActionEvent*& pending)
+{
+    timer->Stop();
+    delete pending;
+    pending = nullptr;
+}
+}  // namespace
+
+CVUSceneManager::LongPressHandler::LongPressHandler(CVUSceneManager* manager, VU_UINT8 pointerId)
+    : m_nPointerId(pointerId),
+      m_pTimer(NewSingleShotTimer(LONG_PRESS_DELAY_MS)),
+      m_pPendingEvent(nullptr),
+      m_pSceneManager(manager)
+{
     m_pTimer->TimerExpired.Connect(*this, &LongPressHandler::OnLongPress, VU_CONNECTION_DIRECT);
 }
 
 CVUSceneManager::LongPressHandler::~LongPressHandler()
 {
-    m_pTimer->Stop();
+    Disarm(m_pTimer, m_pPendingEvent);
     delete m_pTimer;
-    delete m_pPendingEvent;
 }
 
 void CVUSceneManager::LongPressHandler::OnLongPress(int)
@@ -1245,18 +1264,18 @@ void CVUSceneManager::LongPressHandler::OnLongPress(int)
 }
 
 CVUSceneManager::DelayedDownHandler::DelayedDownHandler(CVUSceneManager* manager, VU_UINT8 pointerId)
-    : m_nPointerId(pointerId), m_pTimer(new CVUTimer()), m_pPendingEvent(nullptr), m_pSceneManager(manager)
+    : m_nPointerId(pointerId),
+      m_pTimer(NewSingleShotTimer(DELAYED_DOWN_DELAY_MS)),
+      m_pPendingEvent(nullptr),
+      m_pSceneManager(manager)
 {
-    m_pTimer->SetInterval(DELAYED_DOWN_DELAY_MS);
-    m_pTimer->SetSingleShot(true);
     m_pTimer->TimerExpired.Connect(*this, &DelayedDownHandler::OnDelayedDown, VU_CONNECTION_DIRECT);
 }
 
 CVUSceneManager::DelayedDownHandler::~DelayedDownHandler()
 {
-    m_pTimer->Stop();
+    Disarm(m_pTimer, m_pPendingEvent);
     delete m_pTimer;
-    delete m_pPendingEvent;
     m_pNodeProxy.Reset();
 }
 
@@ -1356,9 +1375,7 @@ bool CVUSceneManager::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispat
                     if (down != nullptr && (std::abs(action->GetX() - down->GetX()) > LONG_PRESS_SLOP_PIXELS ||
                                             std::abs(action->GetY() - down->GetY()) > LONG_PRESS_SLOP_PIXELS))
                     {
-                        longPress->m_pTimer->Stop();
-                        delete longPress->m_pPendingEvent;
-                        longPress->m_pPendingEvent = nullptr;
+                        Disarm(longPress->m_pTimer, longPress->m_pPendingEvent);
                     }
                 }
                 if (OnMoveEvent(dispatcher, action, target))
@@ -1521,14 +1538,8 @@ void CVUSceneManager::ArmPointerHandlers(CVUActionEvent* event, CVUSceneNode* ta
 
 void CVUSceneManager::DisarmPointerHandlers(VU_UINT8 pointerId)
 {
-    LongPressHandler* longPress = m_pLongPressHandlers[pointerId];
-    longPress->m_pTimer->Stop();
-    delete longPress->m_pPendingEvent;
-    longPress->m_pPendingEvent = nullptr;
-    DelayedDownHandler* delayed = m_pDelayedDownHandlers[pointerId];
-    delayed->m_pTimer->Stop();
-    delete delayed->m_pPendingEvent;
-    delayed->m_pPendingEvent = nullptr;
+    Disarm(m_pLongPressHandlers[pointerId]->m_pTimer, m_pLongPressHandlers[pointerId]->m_pPendingEvent);
+    Disarm(m_pDelayedDownHandlers[pointerId]->m_pTimer, m_pDelayedDownHandlers[pointerId]->m_pPendingEvent);
 }
 
 bool CVUSceneManager::OnDownEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUActionEvent* event,

@@ -33,6 +33,7 @@
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
 #include "utility/VuMatrixUtilities.h"
+#include "VuPointerDebugNodePriv.h"
 #include "VuSceneNodePriv.h"
 
 namespace
@@ -2537,4 +2538,9 @@ void CVUSceneNode::StopCapturePointerEvents(unsigned char pointerId)
     {
         m_pSceneManager->SetPointerCaptureNode(nullptr, pointerId);
     }
+}
+
+void CVUSceneNode::ShowPointerDebugNode(CVUActionEvent* event)
+{
+    PointerDebugNode::Show(this, event);
 }

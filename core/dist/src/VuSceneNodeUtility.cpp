@@ -4,9 +4,19 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "asset/VuAssetManager.h"
+#include "asset/VuAssetShaderProgram.h"
+#include "asset/VuAssetTexture.h"
 #include "framework/VuAppContext.h"
+#include "framework/VuFramework.h"
+#include "graphics/VuBitmap.h"
 #include "logging/VuLog.h"
+#include "renderer/VuMaterial.h"
+#include "renderer/VuMesh.h"
+#include "renderer/VuMeshFactory.h"
+#include "renderer/VuRenderSystem.h"
 #include "renderer/VuRenderTarget.h"
+#include "renderer/VuTextureFactory.h"
 #include "renderer/VuSurface.h"
 #include "renderer/VuViewport.h"
 #include "scenetree/VuAbstractCameraSceneNode.h"
@@ -174,4 +184,44 @@ CVUAABB CVUSceneNodeUtility::WorldToScreenSpace(const CVUSceneNode* node, const 
     maximum.y = height - maximum.y;
     result.SetCorners(minimum, maximum);
     return result;
+}
+
+CVUSceneNode* CVUSceneNodeUtility::CreateSolid(CVUSceneManager* manager, const CVUColor& color, float width,
+                                               float height)
+{
+    CVUSceneNode* node = new CVUSceneNode();
+    node->SetSceneManager(manager);
+    const CVUString name = color.ToHexString(CVUColor::RGBA);
+    CVUSharedPtr<CVUMaterial> material(new CVUMaterial());
+    CVUAssetManager* assets = CVUFramework::GetInstance()->GetAssetManager();
+    CVUSharedPtr<CVUAssetTextureBase> texture = assets->GetAsset(name).DynamicCast<CVUAssetTextureBase>();
+    if (!texture)
+    {
+        texture = CVUTextureFactory::CreateAsset(CVUString());
+        CVUSharedPtr<CVUAssetTexture> blank = texture.DynamicCast<CVUAssetTexture>();
+        if (blank)
+        {
+            CVUSharedPtr<CVUBitmap> bitmap(new CVUBitmap());
+            bitmap->Create(1, 1);
+            bitmap->Fill(color);
+            blank->SetBitmap(bitmap);
+        }
+        if (texture)
+        {
+            texture->SetName(name);
+            assets->AddAsset(texture);
+        }
+    }
+    material->SetTexture(0, texture, nullptr);
+    material->SetShaderProgram(
+        assets->GetAsset(CVUAssetManager::VU_PROGRAM_3D_RGB).DynamicCast<CVUAssetShaderProgram>());
+    material->SetColor(color);
+    node->SetMaterial(material, 0);
+    CVUMeshFactory* meshes = CVURenderSystem::GetInstance()->GetMeshFactory();
+    if (meshes != nullptr)
+    {
+        node->SetMesh(meshes->CreateQuadMesh(width, height, true));
+    }
+    node->SetSize(glm::vec3(width, height, 0.0f), true);
+    return node;
 }

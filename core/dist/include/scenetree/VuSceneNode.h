@@ -406,6 +406,8 @@ public:
     void StartCapturePointerEvents(unsigned char pointerId);
     // Clears the pointer's capture slot whichever node holds it.
     void StopCapturePointerEvents(unsigned char pointerId);
+    // Marks where the event hit this node with the one shared marker node.
+    void ShowPointerDebugNode(CVUActionEvent* event);
 
     // ---- Properties, size and layout ---------------------------------------
     void SetProperty(const CVUString& name, const CVUString& value);

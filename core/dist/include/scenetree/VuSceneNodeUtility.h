@@ -14,6 +14,8 @@
 class CVUSceneNode;
 class CVUSceneNodeProxy;
 class CVURenderTarget;
+class CVUSceneManager;
+class CVUColor;
 
 // Relates scene nodes to the screen: points and boxes between a node's local
 // space, another node's, world space and the pixels of the render target
@@ -44,6 +46,11 @@ public:
     // The screen box of a world box. Without a drawing surface the y axis is
     // flipped within the target's viewport instead of the surface.
     static CVUAABB WorldToScreenSpace(const CVUSceneNode* node, const CVUAABB& worldBox);
+    // A new node drawing a width x height rectangle of one colour, sized
+    // (width, height, 0) and waiting for layout; not initialised and without
+    // parent. Solids of one colour share one 1 x 1 texture named after the
+    // colour ("#RRGGBBAA").
+    static CVUSceneNode* CreateSolid(CVUSceneManager* manager, const CVUColor& color, float width, float height);
 };
 
 #endif
