@@ -21,6 +21,7 @@
 #include "renderer/VuRenderer.h"
 #include "renderer/VuSurface.h"
 #include "renderer/VuViewport.h"
+#include "scenetree/VuFocusState.h"
 #include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "scenetree/VuSceneNode.h"
 #include "scenetree/VuSceneNodeProxy.h"
@@ -43,12 +44,14 @@ CVUSceneManager::CVUSceneManager()
       m_pEventCaptureRootNode(nullptr),
       m_pTrackpadCaptureNode(nullptr),
       m_fLastPointerY(0.0f),
+      m_pFocusState(nullptr),
       m_drawList(),
       m_bDestroying(false)
 {
     m_pLogicalRoot->SetSceneManager(this);
     m_pLogicalRoot->SetName("LogicalRoot");
     m_pLogicalRoot->SetIsFocusRoot(true);
+    m_pFocusState = new CVUFocusState(m_pLogicalRoot);
     for (VU_UINT8 id = 0; id < MAX_POINTERS; ++id)
     {
         m_pHoverTargets[id] = nullptr;
@@ -64,6 +67,8 @@ CVUSceneManager::CVUSceneManager()
 CVUSceneManager::~CVUSceneManager()
 {
     m_bDestroying = true;
+    delete m_pFocusState;
+    m_pFocusState = nullptr;
     for (VU_UINT8 id = 0; id < MAX_POINTERS; ++id)
     {
         delete m_pLongPressHandlers[id];
@@ -1078,6 +1083,7 @@ bool CVUSceneManager::Update(bool force)
     {
         changed = true;
     }
+    m_pFocusState->VerifyAndUpdate();
     if (changed)
     {
         m_drawList.clear();
@@ -1364,6 +1370,16 @@ bool CVUSceneManager::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispat
                 if (OnUpEvent(dispatcher, action, target) || farDrag)
                 {
                     handled = true;
+                }
+                else
+                {
+                    // An unhandled up outside the focused view takes the
+                    // focus away, tested with the ray the event carries.
+                    CVUSceneView* focused = GetViewWithFocus();
+                    if (focused != nullptr && !focused->IsBoundingBoxHit(action->GetRay()))
+                    {
+                        ClearFocus();
+                    }
                 }
             }
             if (kind == VU_ACTION_MOVE)
@@ -1665,6 +1681,24 @@ void CVUSceneManager::CancelLastActionUnder(CVUSceneNode* node)
         {
             CancelLastActionForPointer(id);
         }
+    }
+}
+
+CVUSceneView* CVUSceneManager::GetViewWithFocus() const
+{
+    return m_pFocusState != nullptr ? m_pFocusState->GetViewWithFocus() : nullptr;
+}
+
+bool CVUSceneManager::RequestFocus(const CVUSceneView* view)
+{
+    return m_pFocusState != nullptr && m_pFocusState->RequestFocus(view);
+}
+
+void CVUSceneManager::ClearFocus()
+{
+    if (m_pFocusState != nullptr)
+    {
+        m_pFocusState->ClearFocus();
     }
 }
 

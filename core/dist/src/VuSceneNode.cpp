@@ -33,6 +33,7 @@
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
 #include "utility/VuMatrixUtilities.h"
+#include "view/VuSceneView.h"
 #include "VuPointerDebugNodePriv.h"
 #include "VuSceneNodePriv.h"
 
@@ -2543,4 +2544,14 @@ void CVUSceneNode::StopCapturePointerEvents(unsigned char pointerId)
 void CVUSceneNode::ShowPointerDebugNode(CVUActionEvent* event)
 {
     PointerDebugNode::Show(this, event);
+}
+
+CVUSceneNode* CVUSceneNode::GetViewWithFocus() const
+{
+    if (m_pSceneManager == nullptr)
+    {
+        return nullptr;
+    }
+    CVUSceneNode* focused = m_pSceneManager->GetViewWithFocus();
+    return (focused == this || IsAncestorOf(focused)) ? focused : nullptr;
 }

@@ -19,6 +19,7 @@
 #include "utility/VuTypes.h"
 
 class CVUActionEvent;
+class CVUFocusState;
 class CVUSceneNode;
 class CVUTimer;
 class CVURuntimeTypeInfo;
@@ -242,6 +243,12 @@ public:
     bool AddGlobalEventListener(VU_EVENT_TYPE type, CVUEventHandler* handler, CVUEventTarget::EVENT_PHASE phase);
     bool RemoveGlobalEventListener(VU_EVENT_TYPE type, CVUEventHandler* handler, CVUEventTarget::EVENT_PHASE phase);
 
+    // ---- Focus (the focus state's operations) ------------------------------------
+    CVUSceneView* GetViewWithFocus() const;
+    bool RequestFocus(const CVUSceneView* view);
+    void ClearFocus();
+    CVUFocusState* GetFocusState() const { return m_pFocusState; }
+
     // Sends a long press to the pressed node when a pointer stays down and
     // nearly still for a second.
     class LongPressHandler : public CVUSignalHandler
@@ -339,6 +346,7 @@ private:
     LongPressHandler* m_pLongPressHandlers[MAX_POINTERS];
     DelayedDownHandler* m_pDelayedDownHandlers[MAX_POINTERS];
     VU_FLOAT m_fLastPointerY;
+    CVUFocusState* m_pFocusState;
     std::vector<CVURenderAction> m_drawList;
     bool m_bDestroying;
 };

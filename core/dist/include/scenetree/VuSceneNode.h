@@ -406,6 +406,8 @@ public:
     void StartCapturePointerEvents(unsigned char pointerId);
     // Clears the pointer's capture slot whichever node holds it.
     void StopCapturePointerEvents(unsigned char pointerId);
+    // The focused view when it is this node or below it, else null.
+    CVUSceneNode* GetViewWithFocus() const;
     // Marks where the event hit this node with the one shared marker node.
     void ShowPointerDebugNode(CVUActionEvent* event);
 
