@@ -1,23 +1,12 @@
 #include "StateTestSupport.h"
 
+#include "TimedTransitionSupport.h"
 #include "VuTransitionPriv.h"
-#include "animation/TimelineTestSupport.h"
-#include "animation/VuTimeline.h"
 #include "framework/VuFramework.h"
 #include "state/VuAbstractSignalTransition.h"
 
 namespace
 {
-// A 100 ms timeline over one opacity track.
-std::unique_ptr<CVUTimeline> MakeTimeline()
-{
-    CVUSharedPtr<CVUTimelineBackingStore> store(new CVUTimelineBackingStore());
-    timeline_test::AddTrack(*store, 0, CVUTimelineTrack::ATTRIBUTE_OPACITY, "layer",
-                            {{0, CVUVariant(0.0f)}, {100, CVUVariant(1.0f)}});
-    store->Finalize();
-    return std::unique_ptr<CVUTimeline>(new CVUTimeline(store, 0, 100));
-}
-
 std::vector<std::string> Names(const std::vector<CVUAbstractState*>& states)
 {
     std::vector<std::string> names;
@@ -64,7 +53,7 @@ class TimedTransitionLayout : public testing::Test
 protected:
     HookLog log;
     Chart chart{&log};
-    std::unique_ptr<CVUTimeline> timeline = MakeTimeline();
+    std::unique_ptr<CVUTimeline> timeline = MakeHundredMillisecondTimeline();
 };
 
 TEST_F(TimedTransitionLayout, RealTargetsStayPublicWhileTheIntermediateStateIsHidden)
@@ -211,7 +200,7 @@ protected:
 
 TEST_F(TimedTransitionRun, TimelinePlaysOnTheMainThreadBetweenSourceAndTarget)
 {
-    std::unique_ptr<CVUTimeline> timeline = MakeTimeline();
+    std::unique_ptr<CVUTimeline> timeline = MakeHundredMillisecondTimeline();
     CVUTimeline* played = timeline.get();
     Chart chart(&log);
     RecordingTransition* t = new RecordingTransition(chart.A, chart.B2b, &log);
@@ -269,7 +258,7 @@ TEST_F(TimedTransitionRun, TimelinePlaysOnTheMainThreadBetweenSourceAndTarget)
 
 TEST_F(TimedTransitionRun, ReverseTimelineAndDestructionWhileItPlays)
 {
-    std::unique_ptr<CVUTimeline> timeline = MakeTimeline();
+    std::unique_ptr<CVUTimeline> timeline = MakeHundredMillisecondTimeline();
     CVUTimeline* played = timeline.get();
     Chart chart(&log);
     RecordingTransition* t = new RecordingTransition(chart.A1, chart.A2, &log);
