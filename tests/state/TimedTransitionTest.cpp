@@ -285,4 +285,21 @@ TEST_F(TimedTransitionRun, ReverseTimelineAndDestructionWhileItPlays)
     chart.M->Stop();
     ASSERT_TRUE(DrainMachineThread());
 }
+// Without a UI thread (no default dispatcher) the machine's thread starts the timeline.
+TEST_F(TimedTransitionRun, WithoutAUiThreadTheMachineStartsTheTimeline)
+{
+    std::unique_ptr<CVUTimeline> timeline = MakeHundredMillisecondTimeline();
+    Chart chart(&log);
+    (new KindTransition(chart.A1, chart.A2, VU_KEY_DOWN))->SetTimeline(timeline.get());
+    ASSERT_TRUE(chart.M->Start());
+    CVUEventDispatcher::RemoveDefaultDispatcher();
+    chart.M->PostEvent(new CVUEvent(VU_KEY_DOWN), VU_STATEMACHINE_PRIORITY_NORMAL);
+    ASSERT_TRUE(DrainMachineThread());
+    CVUEventDispatcher::SetDefaultDispatcher(m_dispatcher);
+    EXPECT_EQ(CVUAbstractTimeline::STATUS_PLAYING, timeline->GetStatus());
+    EXPECT_EQ(0, m_dispatcher->GetEventCount());
+    chart.M->Stop();
+    ASSERT_TRUE(DrainMachineThread());
+    timeline->Abort();
+}
 }  // namespace
