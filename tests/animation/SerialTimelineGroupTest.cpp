@@ -205,11 +205,17 @@ TEST_F(SerialTimelineGroup, PassesBindingOperationsToEveryChild)
     EXPECT_FALSE(group.SetSourcePositions(&node, glm::vec3(1.0f)));
     group.AddTimeline(&moving);
     group.AddTimeline(&second);
+    // A later child of the same node is called although an earlier one took the value.
+    CVUTimeline later(PositionStore());
+    later.SetTrackTargetNode(0, &node);
+    group.AddTimeline(&later);
     EXPECT_TRUE(group.SetSourcePositions(&node, glm::vec3(10.0f, 20.0f, 0.0f)));
     EXPECT_TRUE(group.SetTargetPositions(&node, glm::vec3(110.0f, 20.0f, 0.0f)));
     group.SetFrameModes(CVUAbstractTimeline::VU_FRAME_MODE_ABSOLUTE, CVUAbstractTimeline::VU_FRAME_MODE_ABSOLUTE);
     moving.SeekToPercentage(0.5f);
     EXPECT_FLOAT_EQ(60.0f, node.GetPosition().x);
+    later.SeekToPercentage(0.25f);
+    EXPECT_FLOAT_EQ(35.0f, node.GetPosition().x);
     EXPECT_TRUE(group.ClearSourcePositions(&node));
     EXPECT_TRUE(group.ClearTargetPositions(&node));
     EXPECT_FALSE(group.ClearTargetPositions(nullptr));
@@ -244,4 +250,14 @@ TEST_F(SerialTimelineGroup, OpenPointsStayAsDesigned)
     EXPECT_EQ(500u, second.GetCurrentTime());
     Frame(16);
     EXPECT_EQ(516u, second.GetCurrentTime());
+}
+
+TEST_F(SerialTimelineGroup, NullChildIsRefusedWithAnError)
+{
+    CVUTestLogCapture capture;
+    group.AddTimeline(nullptr);
+    group.AddTimelineToStart(nullptr);
+    EXPECT_EQ(2, capture.Count("No timeline specified - timeline not added"));
+    EXPECT_EQ(0u, group.GetTimelineCount());
+    EXPECT_EQ(0u, group.GetTotalTime());
 }
