@@ -37,20 +37,18 @@ VU_TEXT_RENDER_INFO Request(VU_UID font)
     info.rect.right = 560.0f;
     info.rect.bottom = 1000.0f;
     info.text = text.c_str();
-    VU_TEXT_STYLE style;
-    style.fontId = font;
-    style.fontSize = 20.0f;
-    style.leading = 24.0f;
-    style.lastCodepointIndex = 4294967295u;
-    info.styles.push_back(style);
+    info.styles.push_back(TextStyle(font, 20.0f, 24.0f));
     return info;
 }
 
-std::unique_ptr<CVUTextEngine> StartEngine()
+// An engine with DejaVu Sans as font 0; null, the benchmark marked failed, when
+// the font cannot be loaded.
+std::unique_ptr<CVUTextEngine> StartEngine(benchmark::State& state)
 {
     std::unique_ptr<CVUTextEngine> engine(new CVUTextEngine());
     if (!engine->Init(0, 64) || engine->AddFont(FontPath("DejaVuSans.ttf").c_str()) != 0)
     {
+        state.SkipWithError("DejaVu Sans cannot be loaded");
         return nullptr;
     }
     return engine;
@@ -63,10 +61,9 @@ void BM_LayoutText_ColdMetrics(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        std::unique_ptr<CVUTextEngine> engine = StartEngine();
+        std::unique_ptr<CVUTextEngine> engine = StartEngine(state);
         if (engine == nullptr)
         {
-            state.SkipWithError("DejaVu Sans cannot be loaded");
             break;
         }
         state.ResumeTiming();
@@ -82,10 +79,9 @@ BENCHMARK(BM_LayoutText_ColdMetrics)->Unit(benchmark::kMicrosecond);
 
 void BM_LayoutText_WarmMetrics(benchmark::State& state)
 {
-    std::unique_ptr<CVUTextEngine> engine = StartEngine();
+    std::unique_ptr<CVUTextEngine> engine = StartEngine(state);
     if (engine == nullptr)
     {
-        state.SkipWithError("DejaVu Sans cannot be loaded");
         return;
     }
     const VU_TEXT_RENDER_INFO info = Request(0);
@@ -100,10 +96,9 @@ BENCHMARK(BM_LayoutText_WarmMetrics)->Unit(benchmark::kMicrosecond);
 
 void BM_GetTextLayout_Cached(benchmark::State& state)
 {
-    std::unique_ptr<CVUTextEngine> engine = StartEngine();
+    std::unique_ptr<CVUTextEngine> engine = StartEngine(state);
     if (engine == nullptr)
     {
-        state.SkipWithError("DejaVu Sans cannot be loaded");
         return;
     }
     const VU_TEXT_RENDER_INFO info = Request(0);
@@ -117,10 +112,9 @@ BENCHMARK(BM_GetTextLayout_Cached)->Unit(benchmark::kMicrosecond);
 
 void BM_GetTextLayout_Anew(benchmark::State& state)
 {
-    std::unique_ptr<CVUTextEngine> engine = StartEngine();
+    std::unique_ptr<CVUTextEngine> engine = StartEngine(state);
     if (engine == nullptr)
     {
-        state.SkipWithError("DejaVu Sans cannot be loaded");
         return;
     }
     const VU_TEXT_RENDER_INFO info = Request(0);

@@ -68,12 +68,7 @@ protected:
 
     VU_TEXT_STYLE Style(VU_UID font)
     {
-        VU_TEXT_STYLE style;
-        style.fontId = font;
-        style.fontSize = 20.0f;
-        style.leading = 30.0f;
-        style.lastCodepointIndex = CVUTextLayoutICU::g_uLastStyleIndex;
-        return style;
+        return TextStyle(font, 20.0f, 30.0f);
     }
 
     VU_TEXT_RENDER_INFO Request(const char* text, VU_UINT32 flags, float left, float right, float bottom = 100.0f)

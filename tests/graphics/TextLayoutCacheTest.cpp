@@ -16,12 +16,7 @@ protected:
         info.rect.right = 200.0f;
         info.rect.bottom = 100.0f;
         info.text = text;
-        VU_TEXT_STYLE style;
-        style.fontId = m_font;
-        style.fontSize = 20.0f;
-        style.leading = 24.0f;
-        style.lastCodepointIndex = 4294967295u;
-        info.styles.push_back(style);
+        info.styles.push_back(TextStyle(m_font, 20.0f, 24.0f));
         return info;
     }
 };

@@ -17,12 +17,7 @@ const VU_UINT32 CENTER = VU_TEXT_RENDER_INFO::FLAG_JUSTIFY_CENTER;
 
 VU_FLOAT_RECT Rect(float left, float top, float right, float bottom)
 {
-    VU_FLOAT_RECT rect;
-    rect.left = left;
-    rect.top = top;
-    rect.right = right;
-    rect.bottom = bottom;
-    return rect;
+    return VU_FLOAT_RECT{left, top, right, bottom};
 }
 
 std::vector<const VU_GLYPH_INFO*> Records(const CVUTextLayoutLine* line)
@@ -44,12 +39,7 @@ class TextLayoutICUTest : public TextFontFixture
 protected:
     VU_TEXT_STYLE Style(VU_UINT32 last = CVUTextLayoutICU::g_uLastStyleIndex)
     {
-        VU_TEXT_STYLE style;
-        style.fontId = m_font;
-        style.fontSize = 20.0f;
-        style.leading = 30.0f;
-        style.lastCodepointIndex = last;
-        return style;
+        return TextStyle(m_font, 20.0f, 30.0f, last);
     }
 
     VU_TEXT_RENDER_INFO Request(const char* text, VU_UINT32 flags, const VU_FLOAT_RECT& rect)
