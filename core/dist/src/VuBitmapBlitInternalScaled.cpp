@@ -8,6 +8,7 @@
 // nothing but the colour key and, in the Filter kernels, the edge band.
 
 #include "VuBitmapBlitInternal.h"
+#include "VuBitmapBlitSimd.h"
 
 #include <cstddef>
 #include <cstring>
@@ -84,7 +85,31 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
         const bool bRowFiltered = nY < nFilterY;
         typename D::Elem* d = pd;
         VU_INT32 nAccX = 0;
-        for (int n = nWidth; n > 0; --n, d += nDestXStep, nAccX += nStepX)
+        int n = nWidth;
+#if VU_BLIT_SIMD
+        if constexpr (!SAMPLER::FILTER && KEY == KEY_NONE && VectorRules<R>::AVAILABLE &&
+                      std::is_same<typename S::Elem, VU_UINT32>::value &&
+                      std::is_same<typename D::Elem, VU_UINT32>::value)
+        {
+            // Nearest samples of adjacent pixels: four gathered at a time through the
+            // pair's vector rules, where the row cannot read what it writes.
+            const VU_INT64 nLastX = (static_cast<VU_INT64>(nWidth - 1) * nStepX) >> 16;
+            if (nDestXStep == 1 && nSrcXStep == 1 && nStepX > 0 && nWidth >= 4 &&
+                RangesApart(pd, static_cast<size_t>(nWidth) * 4, pRow, static_cast<size_t>(nLastX + 1) * 4))
+            {
+                typedef VectorRules<R> V;
+                const auto gv = V::Global(g);
+                const V128 key = V::Key(uKey);
+                for (; n >= 4; n -= 4, d += 4)
+                {
+                    const V128 s = GatherScaled4(pRow, nAccX, nStepX, nSrcWidth);
+                    const V128 dv = (W == W_NONE && !BLEND) ? s : LoadV(d);
+                    StoreV(d, V::template Pixel<W, false, BLEND>(s, dv, gv, key));
+                }
+            }
+        }
+#endif
+        for (; n > 0; --n, d += nDestXStep, nAccX += nStepX)
         {
             const VU_INT32 nX = nAccX >> 16;
             const typename S::Elem* p = pRow + static_cast<ptrdiff_t>(nX) * nSrcXStep;

@@ -1,0 +1,281 @@
+#ifndef VUBITMAPBLITSIMD_H
+#define VUBITMAPBLITSIMD_H
+
+// The vector forms of the pair rules the hot rows use, four 32-bit or eight 16-bit
+// pixels per SSE2 register. Each form computes exactly the bits of its scalar rule in
+// VuBitmapBlitInternal.h (the scalar rule is the reference, named beside each form);
+// a row runs whole vectors through it and its tail, and any row the vector form cannot
+// take, through the scalar rule.
+//
+// The choice is made at compile time: VU_BLIT_SIMD is 1 where the compiler targets SSE2
+// (every x86-64 processor) and VU_BLIT_NO_SIMD is not defined, and 0 elsewhere, where
+// every row runs the scalar rules alone.
+
+#if defined(__SSE2__) && !defined(VU_BLIT_NO_SIMD)
+#define VU_BLIT_SIMD 1
+#include <emmintrin.h>
+#else
+#define VU_BLIT_SIMD 0
+#endif
+
+#include <cstddef>
+#include <cstdint>
+
+#include "VuBitmapBlitInternal.h"
+
+namespace VuBlit
+{
+
+// The vector rules of a pair; a pair without them runs its rows on the scalar rules.
+template <class P>
+struct VectorRules
+{
+    static constexpr bool AVAILABLE = false;
+};
+
+// True when writing nDest elements at pDest, one after another, cannot change any of
+// the nSrc bytes at pSrc read after it: the ranges are apart, or the destination starts
+// at or before the source (each write then lands on what has been read already).
+inline bool VectorSafe(const void* pDest, size_t nDestBytes, const void* pSrc, size_t nSrcBytes)
+{
+    const uintptr_t d = reinterpret_cast<uintptr_t>(pDest);
+    const uintptr_t s = reinterpret_cast<uintptr_t>(pSrc);
+    return d <= s || d >= s + nSrcBytes || d + nDestBytes <= s;
+}
+
+// True when the two byte ranges share nothing (a scaled row may read behind what it has
+// written, so only apart ranges are safe there).
+inline bool RangesApart(const void* pDest, size_t nDestBytes, const void* pSrc, size_t nSrcBytes)
+{
+    const uintptr_t d = reinterpret_cast<uintptr_t>(pDest);
+    const uintptr_t s = reinterpret_cast<uintptr_t>(pSrc);
+    return d >= s + nSrcBytes || d + nDestBytes <= s;
+}
+
+#if VU_BLIT_SIMD
+
+typedef __m128i V128;
+
+// Unaligned loads and stores: rows start anywhere in a bitmap.
+inline V128 LoadV(const void* p)
+{
+    return _mm_loadu_si128(static_cast<const V128*>(p));
+}
+inline void StoreV(void* p, V128 v)
+{
+    _mm_storeu_si128(static_cast<V128*>(p), v);
+}
+
+// Where mask is set, a; elsewhere b.
+inline V128 SelectV(V128 mask, V128 a, V128 b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// Over32 (RED255 false) and Over32Red255 (true) on four pixels with weights w (32-bit
+// lanes, 0-255). Both scalar rules are, byte by byte with k = 256 - w:
+//     out = ((d * k + S * m) >> 8) mod 256
+// where S is the source with its alpha byte replaced by w, and m is 256 for every byte
+// but byte 0 of Over32Red255, where it is 255. Each term is below 2^16; their sum is
+// formed modulo 2^16, which keeps bits 8-15, the only ones the result takes.
+template <bool RED255>
+inline V128 OverV(V128 s, V128 d, V128 w)
+{
+    const V128 zero = _mm_setzero_si128();
+    V128 k = _mm_sub_epi32(_mm_set1_epi32(256), w);
+    k = _mm_or_si128(k, _mm_slli_epi32(k, 16));
+    const V128 kLo = _mm_unpacklo_epi32(k, k);
+    const V128 kHi = _mm_unpackhi_epi32(k, k);
+    const V128 S = _mm_or_si128(_mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF)), _mm_slli_epi32(w, 24));
+    V128 sLo = _mm_unpacklo_epi8(S, zero);
+    V128 sHi = _mm_unpackhi_epi8(S, zero);
+    if constexpr (RED255)
+    {
+        const V128 m = _mm_set_epi16(256, 256, 256, 255, 256, 256, 256, 255);
+        sLo = _mm_mullo_epi16(sLo, m);
+        sHi = _mm_mullo_epi16(sHi, m);
+    }
+    else
+    {
+        sLo = _mm_slli_epi16(sLo, 8);
+        sHi = _mm_slli_epi16(sHi, 8);
+    }
+    const V128 lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), kLo), sLo), 8);
+    const V128 hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), kHi), sHi), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Half32: every byte floor((a + b) / 2).
+inline V128 Half32V(V128 a, V128 b)
+{
+    return _mm_add_epi32(_mm_srli_epi32(_mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi32(static_cast<int>(0xFEFEFEFE))), 1),
+                         _mm_and_si128(a, b));
+}
+
+// Mix565 on eight 16-bit pixels with one weight w for all: each field becomes
+// (sf * w + df * (256 - w)) >> 8, which never exceeds the larger field, so the scalar
+// rule's masks change nothing. Every product stays below 2^16.
+inline V128 Mix565V(V128 s, V128 d, VU_UINT32 w)
+{
+    const V128 vw = _mm_set1_epi16(static_cast<short>(w));
+    const V128 vk = _mm_set1_epi16(static_cast<short>(256 - w));
+    const V128 m6 = _mm_set1_epi16(0x3F);
+    const V128 m5 = _mm_set1_epi16(0x1F);
+    const V128 r = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(s, 11), vw), _mm_mullo_epi16(_mm_srli_epi16(d, 11), vk)), 8);
+    const V128 g = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(s, 5), m6), vw),
+                                                _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), m6), vk)),
+                                  8);
+    const V128 b = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, m5), vw), _mm_mullo_epi16(_mm_and_si128(d, m5), vk)), 8);
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+}
+
+// Half565: the mask keeps every field's low bit from crossing into its neighbour.
+inline V128 Half565V(V128 a, V128 b)
+{
+    return _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi16(static_cast<short>(0xF7DE))), 1),
+                         _mm_and_si128(a, b));
+}
+
+// The rules of 32 onto 32 (Pair3232, with Over32) and of the scaled 32 onto 32
+// (ScaledPair3232, with Over32Red255): the composition of their scalar Pixel, then the
+// colour key, which keeps the destination where the source word equals the key.
+template <bool RED255>
+struct VectorRules3232
+{
+    static constexpr bool AVAILABLE = true;
+    static constexpr int LANES = 4;
+    static inline V128 Key(VU_UINT32 uKey) { return _mm_set1_epi32(static_cast<int>(uKey)); }
+    static inline V128 Global(VU_UINT32 g) { return _mm_set1_epi32(static_cast<int>(g)); }
+    static inline V128 SourceAlpha(V128 s) { return _mm_srli_epi32(s, 24); }
+    // (g * alpha) >> 8: the product fits the low 16-bit half of each lane.
+    static inline V128 GlobalWeight(V128 s, V128 g) { return _mm_srli_epi32(_mm_mullo_epi16(SourceAlpha(s), g), 8); }
+
+    template <int W, bool TRANS, bool BLEND>
+    static inline V128 Pixel(V128 s, V128 d, V128 g, V128 key)
+    {
+        V128 x;
+        if constexpr (W == W_GLOBAL_REPLACE && !RED255)
+            x = _mm_or_si128(_mm_slli_epi32(GlobalWeight(s, g), 24), _mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF)));
+        else
+        {
+            if constexpr (W == W_NONE)
+                x = s;
+            else if constexpr (W == W_ALPHA)
+                x = OverV<RED255>(s, d, SourceAlpha(s));
+            else
+                x = OverV<RED255>(s, d, GlobalWeight(s, g));
+            if constexpr (BLEND)
+                x = Half32V(x, d);
+        }
+        if constexpr (TRANS)
+            x = SelectV(_mm_cmpeq_epi32(s, key), d, x);
+        return x;
+    }
+};
+
+template <>
+struct VectorRules<Pair3232> : VectorRules3232<false>
+{
+};
+template <>
+struct VectorRules<ScaledPair3232> : VectorRules3232<true>
+{
+};
+
+// The rules of 16 onto 16 (Pair1616): the global alpha is one weight for the whole row.
+template <>
+struct VectorRules<Pair1616>
+{
+    static constexpr bool AVAILABLE = true;
+    static constexpr int LANES = 8;
+    // A key beyond 16 bits never matches a 16-bit pixel: the row then runs on the scalar rules.
+    static inline bool KeyUsable(VU_UINT32 uKey) { return uKey <= 0xFFFF; }
+    static inline V128 Key(VU_UINT32 uKey) { return _mm_set1_epi16(static_cast<short>(uKey)); }
+    static inline VU_UINT32 Global(VU_UINT32 g) { return g; }
+
+    template <int W, bool TRANS, bool BLEND>
+    static inline V128 Pixel(V128 s, V128 d, VU_UINT32 g, V128 key)
+    {
+        static_assert(W == W_NONE || W == W_GLOBAL, "16 onto 16 is weighed by the global alpha alone");
+        V128 x = W == W_NONE ? s : Mix565V(s, d, g);
+        if constexpr (BLEND)
+            x = Half565V(x, d);
+        if constexpr (TRANS)
+            x = SelectV(_mm_cmpeq_epi16(s, key), d, x);
+        return x;
+    }
+};
+
+template <class V>
+inline bool KeyUsableFor(VU_UINT32 uKey)
+{
+    if constexpr (V::LANES == 8)
+        return V::KeyUsable(uKey);
+    else
+        return true;
+}
+
+// Runs the whole vectors of one row of adjacent pixels (source and destination of the
+// same element) through the pair's vector rules and returns how many pixels it drew;
+// the caller draws the rest with the scalar rules. Draws nothing where the destination
+// could change source pixels still to be read.
+template <class P, int W, bool TRANS, bool BLEND, class E>
+inline int VectorRow(E* pd, const E* ps, int nWidth, VU_UINT32 uKey, VU_UINT32 g)
+{
+    typedef VectorRules<P> V;
+    if constexpr (!V::AVAILABLE)
+        return 0;
+    else
+    {
+        static_assert(sizeof(E) * V::LANES == 16, "one register holds one vector of pixels");
+        const size_t nBytes = static_cast<size_t>(nWidth) * sizeof(E);
+        if (nWidth < V::LANES || !VectorSafe(pd, nBytes, ps, nBytes))
+            return 0;
+        if constexpr (TRANS)
+        {
+            if (!KeyUsableFor<V>(uKey))
+                return 0;
+        }
+        const V128 key = V::Key(uKey);
+        const auto gv = V::Global(g);
+        int i = 0;
+        for (; i + V::LANES <= nWidth; i += V::LANES)
+        {
+            const V128 s = LoadV(ps + i);
+            const V128 d = (W == W_NONE && !BLEND && !TRANS) ? s : LoadV(pd + i);
+            StoreV(pd + i, V::template Pixel<W, TRANS, BLEND>(s, d, gv, key));
+        }
+        return i;
+    }
+}
+
+// Gathers four 32-bit source pixels of a scaled row starting at the 16.16 position
+// nAccX, stepping nStepX; nAccX moves past them. nReadable is the number of pixels
+// that may be read from pRow on.
+inline V128 GatherScaled4(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+{
+    if (nStepX == 0x20000 && (nAccX & 0xFFFF) == 0 && (nAccX >> 16) + 8 <= nReadable)
+    {
+        // Every second pixel: two loads, the even words kept.
+        const VU_UINT32* p = pRow + (nAccX >> 16);
+        nAccX += 4 * nStepX;
+        const __m128 a = _mm_castsi128_ps(LoadV(p));
+        const __m128 b = _mm_castsi128_ps(LoadV(p + 4));
+        return _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+    const VU_INT32 x0 = nAccX >> 16;
+    const VU_INT32 x1 = (nAccX + nStepX) >> 16;
+    const VU_INT32 x2 = (nAccX + 2 * nStepX) >> 16;
+    const VU_INT32 x3 = (nAccX + 3 * nStepX) >> 16;
+    nAccX += 4 * nStepX;
+    return _mm_set_epi32(static_cast<int>(pRow[x3]), static_cast<int>(pRow[x2]), static_cast<int>(pRow[x1]),
+                         static_cast<int>(pRow[x0]));
+}
+
+#endif // VU_BLIT_SIMD
+
+} // namespace VuBlit
+
+#endif
