@@ -82,14 +82,15 @@ TEST(BlitWideRow, UnscaledOverlappingRowReadsWhatItHasWritten)
 {
     // Source and destination in one bitmap, the source a few pixels left or right of the
     // destination: the row must read each source pixel as the pixels before it have left it.
-    // (The plain copy moves the rectangle as a block move does, and is left out.)
+    // (The plain copy moves the rectangle as a block move does, and is left out.) Pairs
+    // with one format on both sides: 16, 16A and 32.
     TestRandom random;
     for (const Formats& f : {FORMATS[0], FORMATS[3], FORMATS[7]})
-        for (uint32_t mode : {1u, 2u, 4u, 8u, 9u, 10u, 13u})
+        for (uint32_t mode : {1u, 2u, 4u, 8u, 9u, 10u, 12u})
             for (int shift : {-9, -4, -1, 0, 1, 3, 4, 8})
             {
-                if (f.srcDepth != f.destDepth || f.srcAlpha != f.destAlpha)
-                    continue;
+                if (mode == 1 && !f.srcAlpha)
+                    continue; // without alpha the alpha copy is the plain copy
                 CVUBitmapPriv bitmap, expected;
                 ASSERT_TRUE(bitmap.Create(W, H, f.destDepth, f.destAlpha));
                 FillRandom(bitmap, random);
@@ -132,9 +133,9 @@ TEST(BlitWideRow, ScaledKernelsMatchTheReferenceOnWideRows)
                 for (int w = 1; w < 20; ++w)
                     for (int ratio = 0; ratio < 4; ++ratio)
                     {
-                        // 2:1, 1:1, 1:2 and 7:5 across, 2:1 down.
+                        // 2:1, 1:1, 1:2 and 7:5 across, 5:3 down (a filtered row with a y fraction).
                         const int sw = ratio == 0 ? 2 * w : ratio == 1 ? w : ratio == 2 ? (w + 1) / 2 : (7 * w + 4) / 5;
-                        const int sh = 4, h = 2;
+                        const int sh = 5, h = 3;
                         CVUBitmapPriv src, dest, expected;
                         ASSERT_TRUE(src.Create(sw + 3, sh + 1, info.nSrcDepth, info.bSrcAlphaFlag));
                         ASSERT_TRUE(dest.Create(w + 2, h + 1, info.nDestDepth, info.bDestAlphaFlag));

@@ -109,6 +109,31 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
             }
         }
 #endif
+#if VU_BLIT_SIMD
+        if constexpr (std::is_same<SAMPLER, Bilinear888>::value && KEY == KEY_NONE && VectorRules<R>::AVAILABLE &&
+                      std::is_same<typename S::Elem, VU_UINT32>::value &&
+                      std::is_same<typename D::Elem, VU_UINT32>::value)
+        {
+            // Bilinear samples of adjacent pixels inside the filtered band: four at a time
+            // through the vector sampler and the pair's vector rules.
+            const VU_INT64 nLastX = (static_cast<VU_INT64>(nWidth - 1) * nStepX) >> 16;
+            if (bRowFiltered && nDestXStep == 1 && nSrcXStep == 1 && nBelow > 0 && nStepX > 0 && nWidth >= 4 &&
+                RangesApart(pd, static_cast<size_t>(nWidth) * 4, pRow, static_cast<size_t>(nBelow + nLastX + 2) * 4))
+            {
+                typedef VectorRules<R> V;
+                const auto gv = V::Global(g);
+                const V128 key = V::Key(uKey);
+                for (; n >= 4 && ((nAccX + 3 * static_cast<VU_INT64>(nStepX)) >> 16) < nFilterX; n -= 4, d += 4)
+                {
+                    V128 a, b, c, e, fx;
+                    GatherBilinear4(pRow, nBelow, nAccX, nStepX, a, b, c, e, fx);
+                    const V128 s = Bilinear888V(a, b, c, e, fx, fy);
+                    const V128 dv = (W == W_NONE && !BLEND) ? s : LoadV(d);
+                    StoreV(d, V::template Pixel<W, false, BLEND>(s, dv, gv, key));
+                }
+            }
+        }
+#endif
         for (; n > 0; --n, d += nDestXStep, nAccX += nStepX)
         {
             const VU_INT32 nX = nAccX >> 16;
