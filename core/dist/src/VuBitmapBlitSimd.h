@@ -87,18 +87,15 @@ inline V128 OverV(V128 s, V128 d, V128 w)
     const V128 kLo = _mm_unpacklo_epi32(k, k);
     const V128 kHi = _mm_unpackhi_epi32(k, k);
     const V128 S = _mm_or_si128(_mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF)), _mm_slli_epi32(w, 24));
-    V128 sLo = _mm_unpacklo_epi8(S, zero);
-    V128 sHi = _mm_unpackhi_epi8(S, zero);
+    // S * 256 is S in the high byte of each 16-bit lane.
+    V128 sLo = _mm_unpacklo_epi8(zero, S);
+    V128 sHi = _mm_unpackhi_epi8(zero, S);
     if constexpr (RED255)
     {
-        const V128 m = _mm_set_epi16(256, 256, 256, 255, 256, 256, 256, 255);
-        sLo = _mm_mullo_epi16(sLo, m);
-        sHi = _mm_mullo_epi16(sHi, m);
-    }
-    else
-    {
-        sLo = _mm_slli_epi16(sLo, 8);
-        sHi = _mm_slli_epi16(sHi, 8);
+        // Byte 0 weighted by 255: S * 256 - S.
+        const V128 m0 = _mm_set_epi16(0, 0, 0, 0xFF, 0, 0, 0, 0xFF);
+        sLo = _mm_sub_epi16(sLo, _mm_and_si128(_mm_srli_epi16(sLo, 8), m0));
+        sHi = _mm_sub_epi16(sHi, _mm_and_si128(_mm_srli_epi16(sHi, 8), m0));
     }
     const V128 lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), kLo), sLo), 8);
     const V128 hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), kHi), sHi), 8);
