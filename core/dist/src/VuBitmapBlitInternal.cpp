@@ -9,7 +9,6 @@
 // per-pixel loops test nothing but the colour key where the routine has one.
 
 #include "VuBitmapBlitInternal.h"
-#include "VuBitmapBlitSimd.h"
 
 #include <cstdlib>
 #include <cstring>

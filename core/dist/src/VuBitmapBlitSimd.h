@@ -18,10 +18,10 @@
 #define VU_BLIT_SIMD 0
 #endif
 
+// Included by VuBitmapBlitInternal.h once the pair rules are declared.
+
 #include <cstddef>
 #include <cstdint>
-
-#include "VuBitmapBlitInternal.h"
 
 namespace VuBlit
 {
@@ -272,55 +272,56 @@ inline V128 GatherScaled4(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStep
 }
 
 // Bilinear888 on four 32-bit pixels: a holds the four p00, b the p10, c the p01 and e
-// the p11; fx the four 16-bit x fractions (32-bit lanes), fy the row's y fraction. Per
-// channel the scalar rule is
+// the p11; fx and fy the four 16-bit fractions (32-bit lanes). Per channel the scalar
+// rule is
 //     top    = (c00 * (0x10000 - fx) + c10 * fx) >> 16 = c00 + floor((c10 - c00) * fx / 2^16)
 //     bottom = the same on the lower row
 //     out    = ((top * (0x10000 - fy)) >> 16) + ((bottom * fy) >> 16)
+//            = top - ceil(top * fy / 2^16) + floor(bottom * fy / 2^16)
 // with the alpha byte of p00. The signed product's high half is exact where fx is read as
 // a signed 16-bit value; where fx is 0x8000 or more that reads fx - 2^16, and adding the
-// difference back restores the product. For fy = 0 the row is top itself.
-inline V128 Bilinear888V(V128 a, V128 b, V128 c, V128 e, V128 fx, VU_UINT32 fy)
+// difference back restores the product. The ceiling is the high half plus one where the
+// low half is not zero.
+inline V128 Bilinear888V(V128 a, V128 b, V128 c, V128 e, V128 fx, V128 fy)
 {
     const V128 zero = _mm_setzero_si128();
-    const V128 f = _mm_or_si128(fx, _mm_slli_epi32(fx, 16));
-    const V128 fLo = _mm_unpacklo_epi32(f, f);
-    const V128 fHi = _mm_unpackhi_epi32(f, f);
-    const V128 highLo = _mm_srai_epi16(fLo, 15);
-    const V128 highHi = _mm_srai_epi16(fHi, 15);
-    auto lerp = [&](V128 p0, V128 p1, V128 fw, V128 high) {
-        const V128 diff = _mm_sub_epi16(p1, p0);
-        return _mm_add_epi16(p0, _mm_add_epi16(_mm_mulhi_epi16(diff, fw), _mm_and_si128(diff, high)));
+    auto spread = [](V128 f, V128& lo, V128& hi) {
+        f = _mm_or_si128(f, _mm_slli_epi32(f, 16));
+        lo = _mm_unpacklo_epi32(f, f);
+        hi = _mm_unpackhi_epi32(f, f);
     };
-    V128 lo = lerp(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), fLo, highLo);
-    V128 hi = lerp(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), fHi, highHi);
-    if (fy != 0)
-    {
-        const V128 wy = _mm_set1_epi16(static_cast<short>(0x10000 - fy));
-        const V128 vy = _mm_set1_epi16(static_cast<short>(fy));
-        const V128 bLo = lerp(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(e, zero), fLo, highLo);
-        const V128 bHi = lerp(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(e, zero), fHi, highHi);
-        lo = _mm_add_epi16(_mm_mulhi_epu16(lo, wy), _mm_mulhi_epu16(bLo, vy));
-        hi = _mm_add_epi16(_mm_mulhi_epu16(hi, wy), _mm_mulhi_epu16(bHi, vy));
-    }
-    const V128 alpha = _mm_set1_epi32(static_cast<int>(0xFF000000));
-    return SelectV(alpha, a, _mm_packus_epi16(lo, hi));
+    V128 fxLo, fxHi, fyLo, fyHi;
+    spread(fx, fxLo, fxHi);
+    spread(fy, fyLo, fyHi);
+    const V128 highLo = _mm_srai_epi16(fxLo, 15);
+    const V128 highHi = _mm_srai_epi16(fxHi, 15);
+    auto lerp = [](V128 p0, V128 p1, V128 f, V128 high) {
+        const V128 diff = _mm_sub_epi16(p1, p0);
+        return _mm_add_epi16(p0, _mm_add_epi16(_mm_mulhi_epi16(diff, f), _mm_and_si128(diff, high)));
+    };
+    auto down = [zero](V128 top, V128 bottom, V128 f) {
+        const V128 up = _mm_add_epi16(_mm_mulhi_epu16(top, f),
+                                      _mm_andnot_si128(_mm_cmpeq_epi16(_mm_mullo_epi16(top, f), zero),
+                                                       _mm_set1_epi16(1)));
+        return _mm_add_epi16(_mm_sub_epi16(top, up), _mm_mulhi_epu16(bottom, f));
+    };
+    const V128 lo = down(lerp(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), fxLo, highLo),
+                         lerp(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(e, zero), fxLo, highLo), fyLo);
+    const V128 hi = down(lerp(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), fxHi, highHi),
+                         lerp(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(e, zero), fxHi, highHi), fyHi);
+    return SelectV(_mm_set1_epi32(static_cast<int>(0xFF000000)), a, _mm_packus_epi16(lo, hi));
 }
 
-// Gathers the four neighbourhoods of four bilinear samples of a scaled row at the 16.16
-// position nAccX, stepping nStepX: each pixel with its right neighbour on the row (a, b)
-// and on the row below (c, e); fx gets the four x fractions. nAccX moves past them.
-inline void GatherBilinear4(const VU_UINT32* pRow, ptrdiff_t nBelow, VU_INT32& nAccX, VU_INT32 nStepX, V128& a,
-                            V128& b, V128& c, V128& e, V128& fx)
+// The neighbourhoods of four bilinear samples whose top-left texels are p[0] to p[3]:
+// each texel with its right neighbour (a, b) and the two below them (c, e), nBelow
+// elements further on.
+inline void GatherNeighbourhoods(const VU_UINT32* const p[4], ptrdiff_t nBelow, V128& a, V128& b, V128& c, V128& e)
 {
     V128 q[4], r[4];
-    VU_INT32 f[4];
-    for (int i = 0; i < 4; ++i, nAccX += nStepX)
+    for (int i = 0; i < 4; ++i)
     {
-        const VU_UINT32* p = pRow + (nAccX >> 16);
-        q[i] = _mm_loadl_epi64(reinterpret_cast<const V128*>(p));
-        r[i] = _mm_loadl_epi64(reinterpret_cast<const V128*>(p + nBelow));
-        f[i] = nAccX & 0xFFFF;
+        q[i] = _mm_loadl_epi64(reinterpret_cast<const V128*>(p[i]));
+        r[i] = _mm_loadl_epi64(reinterpret_cast<const V128*>(p[i] + nBelow));
     }
     const V128 q01 = _mm_unpacklo_epi32(q[0], q[1]), q23 = _mm_unpacklo_epi32(q[2], q[3]);
     const V128 r01 = _mm_unpacklo_epi32(r[0], r[1]), r23 = _mm_unpacklo_epi32(r[2], r[3]);
@@ -328,7 +329,22 @@ inline void GatherBilinear4(const VU_UINT32* pRow, ptrdiff_t nBelow, VU_INT32& n
     b = _mm_unpackhi_epi64(q01, q23);
     c = _mm_unpacklo_epi64(r01, r23);
     e = _mm_unpackhi_epi64(r01, r23);
-    fx = _mm_set_epi32(f[3], f[2], f[1], f[0]);
+}
+
+// Four bilinear samples of a scaled row at the 16.16 position nAccX, stepping nStepX,
+// on the row whose y fraction is fy; nAccX moves past them.
+inline V128 ScaledBilinear4(const VU_UINT32* pRow, ptrdiff_t nBelow, VU_INT32& nAccX, VU_INT32 nStepX, V128 fy)
+{
+    const VU_UINT32* p[4];
+    VU_INT32 f[4];
+    for (int i = 0; i < 4; ++i, nAccX += nStepX)
+    {
+        p[i] = pRow + (nAccX >> 16);
+        f[i] = nAccX & 0xFFFF;
+    }
+    V128 a, b, c, e;
+    GatherNeighbourhoods(p, nBelow, a, b, c, e);
+    return Bilinear888V(a, b, c, e, _mm_set_epi32(f[3], f[2], f[1], f[0]), fy);
 }
 
 #endif // VU_BLIT_SIMD
