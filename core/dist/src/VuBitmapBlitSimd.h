@@ -109,22 +109,19 @@ inline V128 Half32V(V128 a, V128 b)
                          _mm_and_si128(a, b));
 }
 
-// Mix565 on eight 16-bit pixels with one weight w for all: each field becomes
-// (sf * w + df * (256 - w)) >> 8, which never exceeds the larger field, so the scalar
-// rule's masks change nothing. Every product stays below 2^16.
-inline V128 Mix565V(V128 s, V128 d, VU_UINT32 w)
+// Mix565 on 16-bit lanes with the weights w (k = 256 - w) lane by lane: each field becomes
+// (sf * w + df * k) >> 8, which never exceeds the larger field, so the scalar rule's
+// masks change nothing. Every product stays below 2^16. Lanes where s and d are 0 stay 0.
+inline V128 Mix565V(V128 s, V128 d, V128 w, V128 k)
 {
-    const V128 vw = _mm_set1_epi16(static_cast<short>(w));
-    const V128 vk = _mm_set1_epi16(static_cast<short>(256 - w));
     const V128 m6 = _mm_set1_epi16(0x3F);
     const V128 m5 = _mm_set1_epi16(0x1F);
-    const V128 r = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(s, 11), vw), _mm_mullo_epi16(_mm_srli_epi16(d, 11), vk)), 8);
-    const V128 g = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(s, 5), m6), vw),
-                                                _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), m6), vk)),
-                                  8);
-    const V128 b = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, m5), vw), _mm_mullo_epi16(_mm_and_si128(d, m5), vk)), 8);
+    auto field = [w, k](V128 sf, V128 df) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sf, w), _mm_mullo_epi16(df, k)), 8);
+    };
+    const V128 r = field(_mm_srli_epi16(s, 11), _mm_srli_epi16(d, 11));
+    const V128 g = field(_mm_and_si128(_mm_srli_epi16(s, 5), m6), _mm_and_si128(_mm_srli_epi16(d, 5), m6));
+    const V128 b = field(_mm_and_si128(s, m5), _mm_and_si128(d, m5));
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
 }
 
@@ -135,11 +132,30 @@ inline V128 Half565V(V128 a, V128 b)
                          _mm_and_si128(a, b));
 }
 
-// The rules of 32 onto 32 (Pair3232, with Over32) and of the scaled 32 onto 32
-// (ScaledPair3232, with Over32Red255): the composition of their scalar Pixel, then the
-// colour key, which keeps the destination where the source word equals the key.
-template <bool RED255>
-struct VectorRules3232
+// Over16A on four 16A words with weights w (32-bit lanes): the alpha byte
+// w + ((256 - w) * dA >> 8), the colour Mix565 of the low halves, bits 16-23 cleared.
+inline V128 Over16AV(V128 s, V128 d, V128 w)
+{
+    const V128 k = _mm_sub_epi32(_mm_set1_epi32(256), w);
+    const V128 low = _mm_set1_epi32(0xFFFF);
+    const V128 a = _mm_add_epi32(w, _mm_srli_epi32(_mm_mullo_epi16(k, _mm_srli_epi32(d, 24)), 8));
+    return _mm_or_si128(_mm_slli_epi32(a, 24), Mix565V(_mm_and_si128(s, low), _mm_and_si128(d, low), w, k));
+}
+
+// Half16A: colour fields and bits 16-23 averaged, the alpha byte the AND of the two.
+inline V128 Half16AV(V128 a, V128 b)
+{
+    return _mm_add_epi32(_mm_srli_epi32(_mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi32(0x00FEF7DE)), 1),
+                         _mm_and_si128(a, b));
+}
+
+// The rules of the pairs of 32-bit words with the alpha in the top byte, composed as
+// PairRules composes the scalar ones: weigh by the source alpha or by the global alpha
+// times it, mix with M::Mix, half-blend with M::Half; then the colour key, which keeps
+// the destination where the source word equals the key. M::REPLACE marks the pair whose
+// plain global-alpha copy writes the weighted alpha without compositing (Pair3232).
+template <class M>
+struct VectorWordRules
 {
     static constexpr bool AVAILABLE = true;
     static constexpr int LANES = 4;
@@ -153,18 +169,18 @@ struct VectorRules3232
     static inline V128 Pixel(V128 s, V128 d, V128 g, V128 key)
     {
         V128 x;
-        if constexpr (W == W_GLOBAL_REPLACE && !RED255)
+        if constexpr (W == W_GLOBAL_REPLACE && M::REPLACE)
             x = _mm_or_si128(_mm_slli_epi32(GlobalWeight(s, g), 24), _mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF)));
         else
         {
             if constexpr (W == W_NONE)
                 x = s;
             else if constexpr (W == W_ALPHA)
-                x = OverV<RED255>(s, d, SourceAlpha(s));
+                x = M::Mix(s, d, SourceAlpha(s));
             else
-                x = OverV<RED255>(s, d, GlobalWeight(s, g));
+                x = M::Mix(s, d, GlobalWeight(s, g));
             if constexpr (BLEND)
-                x = Half32V(x, d);
+                x = M::Half(x, d);
         }
         if constexpr (TRANS)
             x = SelectV(_mm_cmpeq_epi32(s, key), d, x);
@@ -172,12 +188,35 @@ struct VectorRules3232
     }
 };
 
+struct VectorMix3232 // Pair3232: Over32, Half32
+{
+    static constexpr bool REPLACE = true;
+    static inline V128 Mix(V128 s, V128 d, V128 w) { return OverV<false>(s, d, w); }
+    static inline V128 Half(V128 a, V128 b) { return Half32V(a, b); }
+};
+struct VectorMixScaled3232 // ScaledPair3232: Over32Red255, Half32
+{
+    static constexpr bool REPLACE = false;
+    static inline V128 Mix(V128 s, V128 d, V128 w) { return OverV<true>(s, d, w); }
+    static inline V128 Half(V128 a, V128 b) { return Half32V(a, b); }
+};
+struct VectorMix16A16A // Pair16A16A: Over16A, Half16A
+{
+    static constexpr bool REPLACE = false;
+    static inline V128 Mix(V128 s, V128 d, V128 w) { return Over16AV(s, d, w); }
+    static inline V128 Half(V128 a, V128 b) { return Half16AV(a, b); }
+};
+
 template <>
-struct VectorRules<Pair3232> : VectorRules3232<false>
+struct VectorRules<Pair3232> : VectorWordRules<VectorMix3232>
 {
 };
 template <>
-struct VectorRules<ScaledPair3232> : VectorRules3232<true>
+struct VectorRules<ScaledPair3232> : VectorWordRules<VectorMixScaled3232>
+{
+};
+template <>
+struct VectorRules<Pair16A16A> : VectorWordRules<VectorMix16A16A>
 {
 };
 
@@ -196,7 +235,9 @@ struct VectorRules<Pair1616>
     static inline V128 Pixel(V128 s, V128 d, VU_UINT32 g, V128 key)
     {
         static_assert(W == W_NONE || W == W_GLOBAL, "16 onto 16 is weighed by the global alpha alone");
-        V128 x = W == W_NONE ? s : Mix565V(s, d, g);
+        V128 x = s;
+        if constexpr (W == W_GLOBAL)
+            x = Mix565V(s, d, _mm_set1_epi16(static_cast<short>(g)), _mm_set1_epi16(static_cast<short>(256 - g)));
         if constexpr (BLEND)
             x = Half565V(x, d);
         if constexpr (TRANS)
