@@ -1,0 +1,55 @@
+#include "state/VuState.h"
+
+#include "VuStatePriv.h"
+#include "logging/VuLog.h"
+
+CVUState::CVUState(CVUCompoundState* parent, const CVUString& name) : CVUCompoundState(new CVUStatePriv(), parent, name)
+{
+}
+
+CVUState::CVUState(CVUStatePriv* priv, CVUCompoundState* parent) : CVUCompoundState(priv, parent, CVUString())
+{
+}
+
+CVUState::~CVUState()
+{
+}
+
+CVUStatePriv* CVUState::GetStatePriv() const
+{
+    return static_cast<CVUStatePriv*>(GetPriv());
+}
+
+bool CVUState::SetInitialState(CVUAbstractState* state)
+{
+    if (state == nullptr || !GetStatePriv()->SetInitialState(state->GetPriv()))
+    {
+        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUState::SetInitialState", "This state is not a child.",
+              VU_LOG_SEVERITY_ERROR);
+        return false;
+    }
+    return true;
+}
+
+CVUAbstractState* CVUState::GetInitialState() const
+{
+    CVUAbstractStatePriv* state = GetStatePriv()->GetInitialState();
+    return state != nullptr ? state->GetPublic() : nullptr;
+}
+
+bool CVUState::SetErrorState(CVUAbstractState* state)
+{
+    if (state == nullptr || !GetStatePriv()->SetErrorState(state->GetPriv()))
+    {
+        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUState::SetErrorState", "This state is not a child.",
+              VU_LOG_SEVERITY_ERROR);
+        return false;
+    }
+    return true;
+}
+
+CVUAbstractState* CVUState::GetErrorState() const
+{
+    CVUAbstractStatePriv* state = GetStatePriv()->GetErrorState();
+    return state != nullptr ? state->GetPublic() : nullptr;
+}
