@@ -87,21 +87,21 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
         int n = nWidth;
 #if VU_BLIT_SIMD
         if constexpr (!SAMPLER::FILTER && KEY == KEY_NONE && VectorRules<R>::AVAILABLE &&
-                      std::is_same<typename S::Elem, VU_UINT32>::value &&
-                      std::is_same<typename D::Elem, VU_UINT32>::value)
+                      std::is_same<typename S::Elem, typename D::Elem>::value)
         {
-            // Nearest samples of adjacent pixels: four gathered at a time through the
-            // pair's vector rules, where the row cannot read what it writes.
+            // Nearest samples of adjacent pixels: a vector's worth gathered at a time
+            // through the pair's vector rules, where the row cannot read what it writes.
+            typedef VectorRules<R> V;
+            const size_t nElem = sizeof(typename S::Elem);
             const VU_INT64 nLastX = (static_cast<VU_INT64>(nWidth - 1) * nStepX) >> 16;
-            if (nDestXStep == 1 && nSrcXStep == 1 && nStepX > 0 && nWidth >= 4 &&
-                RangesApart(pd, static_cast<size_t>(nWidth) * 4, pRow, static_cast<size_t>(nLastX + 1) * 4))
+            if (nDestXStep == 1 && nSrcXStep == 1 && nStepX > 0 && nWidth >= V::LANES &&
+                RangesApart(pd, static_cast<size_t>(nWidth) * nElem, pRow, static_cast<size_t>(nLastX + 1) * nElem))
             {
-                typedef VectorRules<R> V;
                 const auto gv = V::Global(g);
                 const V128 key = V::Key(uKey);
-                for (; n >= 4; n -= 4, d += 4)
+                for (; n >= V::LANES; n -= V::LANES, d += V::LANES)
                 {
-                    const V128 s = GatherScaled4(pRow, nAccX, nStepX, nSrcWidth);
+                    const V128 s = GatherScaled(pRow, nAccX, nStepX, nSrcWidth);
                     const V128 dv = (W == W_NONE && !BLEND) ? s : LoadV(d);
                     StoreV(d, V::template Pixel<W, false, BLEND>(s, dv, gv, key));
                 }

@@ -312,6 +312,41 @@ inline V128 GatherScaled4(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStep
                          static_cast<int>(pRow[x0]));
 }
 
+// Gathers eight 16-bit source pixels of a scaled row the same way.
+inline V128 GatherScaled8(const VU_UINT16* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+{
+    if (nStepX == 0x20000 && (nAccX & 0xFFFF) == 0 && (nAccX >> 16) + 16 <= nReadable)
+    {
+        // Every second pixel: two loads, the even halves kept (sign-extended so that the
+        // saturating pack keeps them as they are).
+        const VU_UINT16* p = pRow + (nAccX >> 16);
+        nAccX += 8 * nStepX;
+        const V128 a = _mm_srai_epi32(_mm_slli_epi32(LoadV(p), 16), 16);
+        const V128 b = _mm_srai_epi32(_mm_slli_epi32(LoadV(p + 8), 16), 16);
+        return _mm_packs_epi32(a, b);
+    }
+    V128 v = _mm_setzero_si128();
+    v = _mm_insert_epi16(v, pRow[nAccX >> 16], 0);
+    v = _mm_insert_epi16(v, pRow[(nAccX + nStepX) >> 16], 1);
+    v = _mm_insert_epi16(v, pRow[(nAccX + 2 * nStepX) >> 16], 2);
+    v = _mm_insert_epi16(v, pRow[(nAccX + 3 * nStepX) >> 16], 3);
+    v = _mm_insert_epi16(v, pRow[(nAccX + 4 * nStepX) >> 16], 4);
+    v = _mm_insert_epi16(v, pRow[(nAccX + 5 * nStepX) >> 16], 5);
+    v = _mm_insert_epi16(v, pRow[(nAccX + 6 * nStepX) >> 16], 6);
+    v = _mm_insert_epi16(v, pRow[(nAccX + 7 * nStepX) >> 16], 7);
+    nAccX += 8 * nStepX;
+    return v;
+}
+
+inline V128 GatherScaled(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+{
+    return GatherScaled4(pRow, nAccX, nStepX, nReadable);
+}
+inline V128 GatherScaled(const VU_UINT16* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+{
+    return GatherScaled8(pRow, nAccX, nStepX, nReadable);
+}
+
 // Bilinear888 on four 32-bit pixels: a holds the four p00, b the p10, c the p01 and e
 // the p11; fx and fy the four 16-bit fractions (32-bit lanes). Per channel the scalar
 // rule is
