@@ -819,7 +819,7 @@ void TransformWalk(VU_UINT8* pDst, const VU_UINT8* pSrc, VU_INT32 nDstXMov, VU_I
                         {
                             V128 b, c, e;
                             GatherNeighbourhoods(p, nBelow, t00, b, c, e);
-                            smp = Bilinear888V(t00, b, c, e, _mm_set_epi32(fx[3], fx[2], fx[1], fx[0]),
+                            smp = Bilinear888V<true>(t00, b, c, e, _mm_set_epi32(fx[3], fx[2], fx[1], fx[0]),
                                                _mm_set_epi32(fy[3], fy[2], fy[1], fy[0]));
                         }
                         else

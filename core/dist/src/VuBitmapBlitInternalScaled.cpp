@@ -122,10 +122,9 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                 typedef VectorRules<R> V;
                 const auto gv = V::Global(g);
                 const V128 key = V::Key(uKey);
-                const V128 fyv = _mm_set1_epi32(static_cast<int>(fy));
                 for (; n >= 4 && ((nAccX + 3 * static_cast<VU_INT64>(nStepX)) >> 16) < nFilterX; n -= 4, d += 4)
                 {
-                    const V128 s = ScaledBilinear4(pRow, nBelow, nAccX, nStepX, fyv);
+                    const V128 s = ScaledBilinear4(pRow, nBelow, nAccX, nStepX, fy);
                     const V128 dv = (W == W_NONE && !BLEND) ? s : LoadV(d);
                     StoreV(d, V::template Pixel<W, false, BLEND>(s, dv, gv, key));
                 }

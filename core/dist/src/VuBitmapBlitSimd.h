@@ -357,7 +357,9 @@ inline V128 GatherScaled(const VU_UINT16* pRow, VU_INT32& nAccX, VU_INT32 nStepX
 // with the alpha byte of p00. The signed product's high half is exact where fx is read as
 // a signed 16-bit value; where fx is 0x8000 or more that reads fx - 2^16, and adding the
 // difference back restores the product. The ceiling is the high half plus one where the
-// low half is not zero.
+// low half is not zero. With ROWS false every fy is 0: the sample is top itself, and c
+// and e are not read.
+template <bool ROWS>
 inline V128 Bilinear888V(V128 a, V128 b, V128 c, V128 e, V128 fx, V128 fy)
 {
     const V128 zero = _mm_setzero_si128();
@@ -368,7 +370,8 @@ inline V128 Bilinear888V(V128 a, V128 b, V128 c, V128 e, V128 fx, V128 fy)
     };
     V128 fxLo, fxHi, fyLo, fyHi;
     spread(fx, fxLo, fxHi);
-    spread(fy, fyLo, fyHi);
+    if constexpr (ROWS)
+        spread(fy, fyLo, fyHi);
     const V128 highLo = _mm_srai_epi16(fxLo, 15);
     const V128 highHi = _mm_srai_epi16(fxHi, 15);
     auto lerp = [](V128 p0, V128 p1, V128 f, V128 high) {
@@ -381,11 +384,26 @@ inline V128 Bilinear888V(V128 a, V128 b, V128 c, V128 e, V128 fx, V128 fy)
                                                        _mm_set1_epi16(1)));
         return _mm_add_epi16(_mm_sub_epi16(top, up), _mm_mulhi_epu16(bottom, f));
     };
-    const V128 lo = down(lerp(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), fxLo, highLo),
-                         lerp(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(e, zero), fxLo, highLo), fyLo);
-    const V128 hi = down(lerp(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), fxHi, highHi),
-                         lerp(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(e, zero), fxHi, highHi), fyHi);
+    V128 lo = lerp(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), fxLo, highLo);
+    V128 hi = lerp(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), fxHi, highHi);
+    if constexpr (ROWS)
+    {
+        lo = down(lo, lerp(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(e, zero), fxLo, highLo), fyLo);
+        hi = down(hi, lerp(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(e, zero), fxHi, highHi), fyHi);
+    }
     return SelectV(_mm_set1_epi32(static_cast<int>(0xFF000000)), a, _mm_packus_epi16(lo, hi));
+}
+
+// Four texels whose addresses are p[0] to p[3], each with its right neighbour: the
+// texels in a, the neighbours in b.
+inline void GatherPairs(const VU_UINT32* const p[4], ptrdiff_t nOffset, V128& a, V128& b)
+{
+    V128 q[4];
+    for (int i = 0; i < 4; ++i)
+        q[i] = _mm_loadl_epi64(reinterpret_cast<const V128*>(p[i] + nOffset));
+    const V128 q01 = _mm_unpacklo_epi32(q[0], q[1]), q23 = _mm_unpacklo_epi32(q[2], q[3]);
+    a = _mm_unpacklo_epi64(q01, q23);
+    b = _mm_unpackhi_epi64(q01, q23);
 }
 
 // The neighbourhoods of four bilinear samples whose top-left texels are p[0] to p[3]:
@@ -393,23 +411,14 @@ inline V128 Bilinear888V(V128 a, V128 b, V128 c, V128 e, V128 fx, V128 fy)
 // elements further on.
 inline void GatherNeighbourhoods(const VU_UINT32* const p[4], ptrdiff_t nBelow, V128& a, V128& b, V128& c, V128& e)
 {
-    V128 q[4], r[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        q[i] = _mm_loadl_epi64(reinterpret_cast<const V128*>(p[i]));
-        r[i] = _mm_loadl_epi64(reinterpret_cast<const V128*>(p[i] + nBelow));
-    }
-    const V128 q01 = _mm_unpacklo_epi32(q[0], q[1]), q23 = _mm_unpacklo_epi32(q[2], q[3]);
-    const V128 r01 = _mm_unpacklo_epi32(r[0], r[1]), r23 = _mm_unpacklo_epi32(r[2], r[3]);
-    a = _mm_unpacklo_epi64(q01, q23);
-    b = _mm_unpackhi_epi64(q01, q23);
-    c = _mm_unpacklo_epi64(r01, r23);
-    e = _mm_unpackhi_epi64(r01, r23);
+    GatherPairs(p, 0, a, b);
+    GatherPairs(p, nBelow, c, e);
 }
 
 // Four bilinear samples of a scaled row at the 16.16 position nAccX, stepping nStepX,
-// on the row whose y fraction is fy; nAccX moves past them.
-inline V128 ScaledBilinear4(const VU_UINT32* pRow, ptrdiff_t nBelow, VU_INT32& nAccX, VU_INT32 nStepX, V128 fy)
+// on the row whose y fraction is fy; nAccX moves past them. A row with no y fraction
+// reads no lower row.
+inline V128 ScaledBilinear4(const VU_UINT32* pRow, ptrdiff_t nBelow, VU_INT32& nAccX, VU_INT32 nStepX, VU_UINT32 fy)
 {
     const VU_UINT32* p[4];
     VU_INT32 f[4];
@@ -418,9 +427,14 @@ inline V128 ScaledBilinear4(const VU_UINT32* pRow, ptrdiff_t nBelow, VU_INT32& n
         p[i] = pRow + (nAccX >> 16);
         f[i] = nAccX & 0xFFFF;
     }
-    V128 a, b, c, e;
-    GatherNeighbourhoods(p, nBelow, a, b, c, e);
-    return Bilinear888V(a, b, c, e, _mm_set_epi32(f[3], f[2], f[1], f[0]), fy);
+    const V128 fx = _mm_set_epi32(f[3], f[2], f[1], f[0]);
+    V128 a, b;
+    GatherPairs(p, 0, a, b);
+    if (fy == 0)
+        return Bilinear888V<false>(a, b, a, b, fx, fx);
+    V128 c, e;
+    GatherPairs(p, nBelow, c, e);
+    return Bilinear888V<true>(a, b, c, e, fx, _mm_set1_epi32(static_cast<int>(fy)));
 }
 
 #endif // VU_BLIT_SIMD
