@@ -86,15 +86,19 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
         VU_INT32 nAccX = 0;
         int n = nWidth;
 #if VU_BLIT_SIMD
-        if constexpr (!SAMPLER::FILTER && KEY == KEY_NONE && VectorRules<R>::AVAILABLE &&
+        // A Filter row whose samples all fall on whole texels (no y fraction, a whole x
+        // step) mixes nothing: Bilinear888 of fractions 0 is p00 itself, as in the edge band.
+        constexpr bool bWholeTexelFilter = std::is_same<SAMPLER, Bilinear888>::value;
+        if constexpr ((!SAMPLER::FILTER || bWholeTexelFilter) && KEY == KEY_NONE && VectorRules<R>::AVAILABLE &&
                       std::is_same<typename S::Elem, typename D::Elem>::value)
         {
             // Nearest samples of adjacent pixels: a vector's worth gathered at a time
             // through the pair's vector rules, where the row cannot read what it writes.
+            const bool bWholeTexels = !SAMPLER::FILTER || (fy == 0 && (nStepX & 0xFFFF) == 0);
             typedef VectorRules<R> V;
             const size_t nElem = sizeof(typename S::Elem);
             const VU_INT64 nLastX = (static_cast<VU_INT64>(nWidth - 1) * nStepX) >> 16;
-            if (nDestXStep == 1 && nSrcXStep == 1 && nStepX > 0 && nWidth >= V::LANES &&
+            if (bWholeTexels && nDestXStep == 1 && nSrcXStep == 1 && nStepX > 0 && nWidth >= V::LANES &&
                 RangesApart(pd, static_cast<size_t>(nWidth) * nElem, pRow, static_cast<size_t>(nLastX + 1) * nElem))
             {
                 const auto gv = V::Global(g);
@@ -107,8 +111,6 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                 }
             }
         }
-#endif
-#if VU_BLIT_SIMD
         if constexpr (std::is_same<SAMPLER, Bilinear888>::value && KEY == KEY_NONE && VectorRules<R>::AVAILABLE &&
                       std::is_same<typename S::Elem, VU_UINT32>::value &&
                       std::is_same<typename D::Elem, VU_UINT32>::value)
