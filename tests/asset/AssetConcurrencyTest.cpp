@@ -15,6 +15,16 @@
 #include "support/VuTestLogCapture.h"
 #include "support/VuTestThreads.h"
 
+// Deleting the loader with jobs still queued disconnects a handler from every
+// signal it is connected to while holding their locks at once, which can exceed
+// the 64 locks that ThreadSanitizer's deadlock detector tracks per thread (its
+// internal check then fails). Races are still detected; a deadlock shows as the
+// test's time-out.
+extern "C" const char* __tsan_default_options()
+{
+    return "detect_deadlocks=0";
+}
+
 namespace
 {
 class WorkerAsset : public CVUAsset

@@ -12,6 +12,7 @@
 #include "graphics/VuSDFTextAtlas.h"
 #include "graphics/VuTextAtlas.h"
 #include "graphics/VuTextEngine.h"
+#include "support/VuTestEngine.h"
 #include "support/VuTestLogCapture.h"
 
 namespace
@@ -255,6 +256,7 @@ TEST(TextEngineFaces, MoreFontsThanCachedFacesStayUsable)
 
 TEST_F(TextEngineTest, GlyphGoesIntoTheAtlasUntilItIsFull)
 {
+    CVUTestEngine gpu;  // the atlas publishes its texture
     const VU_UID id = AddSans();
     VU_GLYPH_DETAILS details = {id, 20, static_cast<VU_INT32>(m_engine.GetCharacterIndex(id, 'A')), -1};
     CVUTextAtlas* atlas = m_engine.GetTextAtlas();

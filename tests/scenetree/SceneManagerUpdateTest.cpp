@@ -5,8 +5,10 @@
 
 #include "SceneDrawListText.h"
 #include "VuRenderSystemPriv.h"
+#include "VuRendererNull.h"
 #include "VuRendererPriv.h"
 #include "animation/VuTimeline.h"
+#include "animation/VuTimelineBackingStore.h"
 #include "event/VuEventDispatcher.h"
 #include "framework/VuFramework.h"
 #include "renderer/VuMaterial.h"
@@ -21,10 +23,12 @@
 
 namespace
 {
-// Keeps a copy of every list it is asked to render.
-class CVURecordingRenderer : public IVURenderer
+// Keeps a copy of every list it is asked to render (the null back end's
+// renderer otherwise).
+class CVURecordingRenderer : public CVURendererNull
 {
 public:
+    CVURecordingRenderer() : CVURendererNull(nullptr) {}
     void RenderNodes(const std::vector<CVURenderAction>& actions) override { lists.push_back(actions); }
     std::vector<std::vector<CVURenderAction> > lists;
 };
@@ -249,7 +253,14 @@ TEST_F(SceneManagerUpdate, DrawListDumpIndentsInsideTargets)
 
 TEST_F(SceneManagerUpdate, QueuedTimelineStartsAtTheNextDispatcherPass)
 {
-    CVUTimeline timeline;
+    // One second of one track, so the started timeline is still playing.
+    CVUSharedPtr<CVUTimelineBackingStore> store(new CVUTimelineBackingStore());
+    CVUTimelineKeyTime::KEYTIME_SETUP key;
+    key.value = CVUVariant(1.0f);
+    key.duration = 1000;
+    store->AddTrack(0, CVUTimelineTrack::ATTRIBUTE_OPACITY, CVUString("layer"))->AddKeytime(&key);
+    store->Finalize();
+    CVUTimeline timeline(store);
     manager->QueueTimelineForPlayback(&timeline);
     manager->QueueTimelineForPlayback(nullptr);
     EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, timeline.GetStatus());
@@ -257,7 +268,7 @@ TEST_F(SceneManagerUpdate, QueuedTimelineStartsAtTheNextDispatcherPass)
     EXPECT_EQ(CVUAbstractTimeline::STATUS_PLAYING, timeline.GetStatus());
 
     // A timeline destroyed before the pass is not touched.
-    CVUTimeline* doomed = new CVUTimeline();
+    CVUTimeline* doomed = new CVUTimeline(store);
     manager->QueueTimelineForPlayback(doomed);
     delete doomed;
     dispatcher->ProcessAllEvents();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -53,10 +54,60 @@ const GLubyte *GL_APIENTRY FakeGetStringi(GLenum name, GLuint index)
 void GL_APIENTRY FakeGetIntegerv(GLenum name, GLint *data)
 {
     g_pFake->calls.push_back("glGetIntegerv(" + Hex(name) + ")");
+    auto scripted = g_pFake->integers.find(name);
     if (name == GL_NUM_EXTENSIONS)
         *data = static_cast<GLint>(g_pFake->indexedExtensions.size());
+    else if (scripted != g_pFake->integers.end())
+        *data = scripted->second;
     else
         *data = 0;
+}
+
+// The glGen... commands hand out increasing names.
+void Generate(const char *command, GLsizei count, GLuint *names)
+{
+    g_pFake->calls.push_back(std::string(command) + "(" + std::to_string(count) + ")");
+    for (GLsizei i = 0; i < count && names != nullptr; ++i)
+        names[i] = g_pFake->nextName++;
+}
+
+void GL_APIENTRY FakeGenTextures(GLsizei count, GLuint *names)
+{
+    Generate("glGenTextures", count, names);
+}
+
+void GL_APIENTRY FakeGenBuffers(GLsizei count, GLuint *names)
+{
+    Generate("glGenBuffers", count, names);
+}
+
+void GL_APIENTRY FakeGenFramebuffers(GLsizei count, GLuint *names)
+{
+    Generate("glGenFramebuffers", count, names);
+}
+
+void GL_APIENTRY FakeGenRenderbuffers(GLsizei count, GLuint *names)
+{
+    Generate("glGenRenderbuffers", count, names);
+}
+
+// Every other wrapped command records its name (without arguments).
+#define VU_FAKE_GL_NAME(NAME) "gl" #NAME,
+const char *const g_wrappedNames[] = {VU_GL_WRAPPED_COMMANDS(VU_FAKE_GL_NAME)};
+#undef VU_FAKE_GL_NAME
+const size_t WRAPPED_COUNT = sizeof(g_wrappedNames) / sizeof(g_wrappedNames[0]);
+
+template <size_t I>
+void GL_APIENTRY FakeNamed()
+{
+    g_pFake->calls.push_back(g_wrappedNames[I]);
+}
+
+template <size_t... I>
+const CVUGL::VU_GL_PROC *NamedProcs(std::index_sequence<I...>)
+{
+    static const CVUGL::VU_GL_PROC procs[] = {reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeNamed<I>)...};
+    return procs;
 }
 
 GLenum GL_APIENTRY FakeGetError()
@@ -92,6 +143,93 @@ GLint GL_APIENTRY FakeGetUniformLocation(GLuint program, const GLchar *name)
     return -1;
 }
 
+std::string Num(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+    return text;
+}
+
+void Record(const std::string &call)
+{
+    g_pFake->calls.push_back(call);
+}
+
+void GL_APIENTRY FakeClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
+{
+    Record("glClearColor(" + Num(r) + ", " + Num(g) + ", " + Num(b) + ", " + Num(a) + ")");
+}
+
+void GL_APIENTRY FakeBlendColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
+{
+    Record("glBlendColor(" + Num(r) + ", " + Num(g) + ", " + Num(b) + ", " + Num(a) + ")");
+}
+
+void GL_APIENTRY FakeViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    Record("glViewport(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(width) + ", " +
+           std::to_string(height) + ")");
+}
+
+void GL_APIENTRY FakeScissor(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    Record("glScissor(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(width) + ", " +
+           std::to_string(height) + ")");
+}
+
+void GL_APIENTRY FakeBlendFunc(GLenum source, GLenum destination)
+{
+    Record("glBlendFunc(" + Hex(source) + ", " + Hex(destination) + ")");
+}
+
+void GL_APIENTRY FakeBlendFuncSeparate(GLenum sourceRGB, GLenum destinationRGB, GLenum sourceAlpha,
+                                       GLenum destinationAlpha)
+{
+    Record("glBlendFuncSeparate(" + Hex(sourceRGB) + ", " + Hex(destinationRGB) + ", " + Hex(sourceAlpha) + ", " +
+           Hex(destinationAlpha) + ")");
+}
+
+void GL_APIENTRY FakeBlendEquationSeparate(GLenum modeRGB, GLenum modeAlpha)
+{
+    Record("glBlendEquationSeparate(" + Hex(modeRGB) + ", " + Hex(modeAlpha) + ")");
+}
+
+void GL_APIENTRY FakeEnable(GLenum capability)
+{
+    Record("glEnable(" + Hex(capability) + ")");
+}
+
+void GL_APIENTRY FakeDisable(GLenum capability)
+{
+    Record("glDisable(" + Hex(capability) + ")");
+}
+
+void GL_APIENTRY FakeCullFace(GLenum mode)
+{
+    Record("glCullFace(" + Hex(mode) + ")");
+}
+
+void GL_APIENTRY FakeFrontFace(GLenum mode)
+{
+    Record("glFrontFace(" + Hex(mode) + ")");
+}
+
+void GL_APIENTRY FakeDepthFunc(GLenum function)
+{
+    Record("glDepthFunc(" + Hex(function) + ")");
+}
+
+void GL_APIENTRY FakeDepthMask(GLboolean flag)
+{
+    Record("glDepthMask(" + std::to_string(flag) + ")");
+}
+
+void GL_APIENTRY FakeColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a)
+{
+    Record("glColorMask(" + std::to_string(r) + ", " + std::to_string(g) + ", " + std::to_string(b) + ", " +
+           std::to_string(a) + ")");
+}
+
 void GL_APIENTRY FakeNoop()
 {
 }
@@ -110,6 +248,24 @@ const Entry g_entries[] = {
     {"glClear", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeClear)},
     {"glTexImage2D", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeTexImage2D)},
     {"glGetUniformLocation", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGetUniformLocation)},
+    {"glClearColor", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeClearColor)},
+    {"glBlendColor", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBlendColor)},
+    {"glViewport", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeViewport)},
+    {"glScissor", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeScissor)},
+    {"glBlendFunc", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBlendFunc)},
+    {"glBlendFuncSeparate", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBlendFuncSeparate)},
+    {"glBlendEquationSeparate", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBlendEquationSeparate)},
+    {"glEnable", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeEnable)},
+    {"glDisable", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDisable)},
+    {"glCullFace", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeCullFace)},
+    {"glFrontFace", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeFrontFace)},
+    {"glDepthFunc", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDepthFunc)},
+    {"glDepthMask", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDepthMask)},
+    {"glColorMask", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeColorMask)},
+    {"glGenTextures", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGenTextures)},
+    {"glGenBuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGenBuffers)},
+    {"glGenFramebuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGenFramebuffers)},
+    {"glGenRenderbuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGenRenderbuffers)},
 };
 }
 
@@ -146,6 +302,12 @@ CVUGL::VU_GL_PROC CVUFakeGL::Resolve(const char *name)
     {
         if (std::strcmp(entry.name, name) == 0)
             return entry.proc;
+    }
+    const CVUGL::VU_GL_PROC *named = NamedProcs(std::make_index_sequence<WRAPPED_COUNT>());
+    for (size_t i = 0; i < WRAPPED_COUNT; ++i)
+    {
+        if (std::strcmp(g_wrappedNames[i], name) == 0)
+            return named[i];
     }
     return &FakeNoop;
 }

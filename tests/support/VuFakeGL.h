@@ -11,8 +11,10 @@
 
 // A scripted stand-in for the GL driver. While an instance lives, CVUGL looks
 // every command up here instead of in the dynamic loader: glGetString,
-// glGetStringi, glGetIntegerv and glGetError answer from the script below, a few
-// commands record their calls, and every other command resolves to a no-op
+// glGetStringi, glGetIntegerv and glGetError answer from the script below, the
+// fixed-function state commands, the glGen... commands (increasing names) and a
+// few others record their calls with their arguments, the other wrapped commands
+// record their names, and every other command resolves to a no-op
 // unless its name is in `missing`. Destroying the instance restores the loader
 // and leaves CVUGL::CurrentAPI fresh.
 class CVUFakeGL
@@ -38,6 +40,8 @@ public:
     // raised by the driver in between: for tests of who drains what.
     std::map<int, unsigned int> errorAtGetErrorCall;
     std::set<std::string> missing;           // commands the fake driver lacks
+    std::map<unsigned int, int> integers;    // glGetIntegerv answers (texture units, framebuffer binding, ...)
+    unsigned int nextName = 1;               // the next name a glGen... command hands out
 
     // Record.
     std::vector<std::string> calls;          // recorded commands with their arguments, e.g. "glClear(0x4000)"

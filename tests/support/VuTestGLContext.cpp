@@ -7,7 +7,11 @@
 #endif
 #include <GLES2/gl2.h>
 
+#include <memory>
 #include <sstream>
+
+#include "renderer/VuGL.h"
+#include "renderer/VuSurface.h"
 
 namespace
 {
@@ -183,4 +187,24 @@ void CVUTestGLContext::Destroy()
     m_context = EGL_NO_CONTEXT;
     m_display = EGL_NO_DISPLAY;
     m_bCurrent = false;
+}
+
+CVUTestGLContext *CVUTestGLContext::Shared()
+{
+    // Destroyed at exit, the surface before its context.
+    static std::unique_ptr<CVUTestGLContext> s_pContext;
+    static std::unique_ptr<CVUSurface> s_pSurface;
+    if (!s_pContext)
+    {
+        s_pContext.reset(new CVUTestGLContext(64, 64));
+        if (!s_pContext->IsValid())
+            return nullptr;
+        CVUSurface::Config config = {64, 64, 32, false, nullptr};
+        s_pSurface.reset(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
+    }
+    if (!s_pContext->IsValid() || !s_pContext->MakeCurrent())
+        return nullptr;
+    if (!CVUGL::CurrentAPI.bInitialized && !CVUGL::Init())
+        return nullptr;
+    return s_pContext.get();
 }

@@ -21,6 +21,13 @@ public:
     explicit CVUTestGLContext(int width = 64, int height = 64, bool usePbuffer = true);
     ~CVUTestGLContext();
 
+    // The process-wide 64 x 64 context that GL tests share: made current on
+    // first use, with the GL entry points loaded through a drawing surface, and
+    // kept for the life of the test program (entry points are loaded again when
+    // a fake driver has replaced them since). Tests leave its GL state as they
+    // found it. Null when no context can be made.
+    static CVUTestGLContext *Shared();
+
     bool IsValid() const { return m_context != EGL_NO_CONTEXT && m_bCurrent; }
     const std::string &GetError() const { return m_error; }
     int GetWidth() const { return m_nWidth; }

@@ -8,11 +8,33 @@ CVUAbstractTextAtlas::CVUAbstractTextAtlas() : m_nGlyphPadding(0)
 
 CVUAbstractTextAtlas::~CVUAbstractTextAtlas()
 {
+    FreeGlyphCopies();
+}
+
+void CVUAbstractTextAtlas::FreeGlyphCopies()
+{
     for (VU_TEXTURE_DETAILS& record : GetLoadedTextures().textures)
     {
         delete static_cast<VU_GLYPH_DETAILS*>(record.owner);
         record.owner = nullptr;
     }
+}
+
+void CVUAbstractTextAtlas::ClearRecords()
+{
+    FreeGlyphCopies();
+    CVUTextureAtlas::ClearRecords();
+}
+
+void CVUAbstractTextAtlas::AppendGlyphRecord(VU_INT64 id, void* owner, VU_INT32 layer, VU_INT32 x, VU_INT32 y,
+                                             VU_INT32 width, VU_INT32 height)
+{
+    if (owner != nullptr)
+    {
+        static_cast<VU_GLYPH_DETAILS*>(owner)->recordIndex =
+            static_cast<VU_INT32>(GetLoadedTextures().textures.size());
+    }
+    AppendRecord(id, owner, layer, x, y, width, height);
 }
 
 bool CVUAbstractTextAtlas::AddGlyph(VU_UINT32 width, VU_UINT32 height, VU_GLYPH_DETAILS* details,

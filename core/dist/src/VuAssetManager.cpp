@@ -3,17 +3,66 @@
 #include <algorithm>
 
 #include "asset/VuAsset.h"
+#include "asset/VuAssetBufferObjectData.h"
 #include "asset/VuAssetCacheStrategy.h"
+#include "asset/VuAssetHardware.h"
+#include "asset/VuAssetTextureBase.h"
+#include "asset/VuSystemAssetHelper.h"
 #include "debug/VuDevPanel.h"
+#include "event/VuEventDispatcher.h"
 #include "logging/VuLog.h"
 
 namespace
 {
 const char* const LOG_TAG = "CVUAssetManager";
+
+// The unit square as two triangle-strip orders of x, y, z, u, v with u = x
+// and v = y: the second lists the rows the other way round, which reverses
+// the winding and keeps every corner's texture coordinate.
+const float NORMALIZED_QUAD[20] = {1.0f, 1.0f, 0.1f, 1.0f, 1.0f, 0.0f, 1.0f, 0.1f, 0.0f, 1.0f,
+                                   1.0f, 0.0f, 0.1f, 1.0f, 0.0f, 0.0f, 0.0f, 0.1f, 0.0f, 0.0f};
+const float NORMALIZED_QUAD_YFLIP[20] = {1.0f, 0.0f, 0.1f, 1.0f, 0.0f, 0.0f, 0.0f, 0.1f, 0.0f, 0.0f,
+                                         1.0f, 1.0f, 0.1f, 1.0f, 1.0f, 0.0f, 1.0f, 0.1f, 0.0f, 1.0f};
+
+const char* const GEOMETRY_BATCH_BUFFER_PREFIX = "GeometryBatchBuffer[";
+const char* const GEOMETRY_BATCH_TEXT_TEXTURE = "GEOMETRY_BATCH_ASCII_TEXT";
+const char* const GEOMETRY_BATCH_WHITE_TEXTURE = "WHITE_TEXTURE";
+
+CVUSharedPtr<CVUAssetBufferObjectData> NewQuadBuffer(const char* name, const float* vertices)
+{
+    CVUSharedPtr<CVUAssetBufferObjectData> buffer(new CVUAssetBufferObjectData());
+    buffer->SetType(CVUAssetBufferObjectData::VU_BUFFER_TYPE_VERTEX);
+    buffer->SetName(CVUString(name));
+    buffer->SetData(reinterpret_cast<const VU_UINT8*>(vertices), 20, 4);
+    return buffer;
 }
+}  // namespace
 
 CVUAssetManager::CVUAssetManager() : m_mutex(), m_idMap(), m_pinnedMap(), m_nameMap(), m_pathMap(), m_idCounter(0)
 {
+    AddBuiltInAsset(NewQuadBuffer(VU_NORMALIZED_QUAD_VBO, NORMALIZED_QUAD));
+    AddBuiltInAsset(NewQuadBuffer(VU_NORMALIZED_QUAD_YFLIP_VBO, NORMALIZED_QUAD_YFLIP));
+    CVUSharedPtr<CVUAssetBufferObjectData> textIndices(new CVUAssetBufferObjectData());
+    textIndices->SetType(CVUAssetBufferObjectData::VU_BUFFER_TYPE_INDEX);
+    textIndices->SetName(CVUString(VU_TEXT_ATLAS_IBO));
+    CVUSystemAssetHelper::EnlargeTextAtlasIBO(textIndices, 1);
+    AddBuiltInAsset(textIndices);
+}
+
+void CVUAssetManager::AddBuiltInAsset(const CVUSharedPtr<CVUAsset>& asset)
+{
+    // Without a draw dispatcher (a program that uses the framework without
+    // drawing) the built-in cannot be prepared: Prepare logs that once, and the
+    // asset is dropped without taking an id. So is one whose registration fails.
+    if (!CVUEventDispatcher::GetDrawDispatcher())
+    {
+        asset->Prepare();
+        return;
+    }
+    if (AddAsset(asset))
+    {
+        m_pinnedMap[asset->GetID()] = asset;
+    }
 }
 
 CVUAssetManager::~CVUAssetManager()
@@ -232,13 +281,32 @@ void CVUAssetManager::RemoveAllAssets()
 
 void CVUAssetManager::InvalidateHardwareAssets()
 {
-    // No GPU-backed asset kind exists yet: the traversal has nothing to ask.
     CVUAutoMutex lock(m_mutex);
+    std::vector<CVUSharedPtr<CVUAsset> > live = CollectLiveAssets();
+    for (size_t i = 0; i < live.size(); ++i)
+    {
+        CVUAssetHardware* hardware = VuDynamicCast<CVUAssetHardware>(live[i].Get());
+        if (hardware != nullptr)
+        {
+            hardware->RequestInvalidate();
+        }
+    }
 }
 
 void CVUAssetManager::RestoreHardwareAssets()
 {
     CVUAutoMutex lock(m_mutex);
+    std::vector<CVUSharedPtr<CVUAsset> > live = CollectLiveAssets();
+    for (size_t i = 0; i < live.size(); ++i)
+    {
+        CVUAssetHardware* hardware = VuDynamicCast<CVUAssetHardware>(live[i].Get());
+        if (hardware != nullptr)
+        {
+            live[i]->Load();
+            hardware->RequestRestore();
+            hardware->RequestHardwareLoad();
+        }
+    }
 }
 
 bool CVUAssetManager::IsSystemAsset(const CVUSharedPtr<const CVUAsset>& asset) const
@@ -255,7 +323,23 @@ bool CVUAssetManager::IsSystemAsset(const CVUSharedPtr<const CVUAsset>& asset) c
             return true;
         }
     }
-    return asset->GetName().Contains(CVUString(CVUDevPanel::DEV_PANEL_ASSETS_PREFIX));
+    const CVUString& name = asset->GetName();
+    if (VuDynamicCast<const CVUAssetTextureBase>(asset.Get()) != nullptr)
+    {
+        // The glyph atlases of the text engine join this test once it exists.
+        if (name == GEOMETRY_BATCH_TEXT_TEXTURE || name == GEOMETRY_BATCH_WHITE_TEXTURE)
+        {
+            return true;
+        }
+    }
+    else if (VuDynamicCast<const CVUAssetBufferObjectData>(asset.Get()) != nullptr)
+    {
+        if (name.StartsWith(CVUString(GEOMETRY_BATCH_BUFFER_PREFIX)))
+        {
+            return true;
+        }
+    }
+    return name.Contains(CVUString(CVUDevPanel::DEV_PANEL_ASSETS_PREFIX));
 }
 
 void CVUAssetManager::DumpAssetList() const

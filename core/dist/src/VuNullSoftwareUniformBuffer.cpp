@@ -6,6 +6,21 @@ CVUNullSoftwareUniformBuffer::CVUNullSoftwareUniformBuffer() {}
 
 CVUNullSoftwareUniformBuffer::~CVUNullSoftwareUniformBuffer() {}
 
+bool CVUNullSoftwareUniformBuffer::Load(const CVUSharedPtr<CVUAssetHardware>&)
+{
+    return true;
+}
+
+void CVUNullSoftwareUniformBuffer::Unload() {}
+
+void CVUNullSoftwareUniformBuffer::Use() const {}
+
+void CVUNullSoftwareUniformBuffer::Generate() {}
+
+void CVUNullSoftwareUniformBuffer::Free() {}
+
+void CVUNullSoftwareUniformBuffer::InvalidateHandle() {}
+
 unsigned int CVUNullSoftwareUniformBuffer::GetElementSize(VU_UNIFORM_TYPE type)
 {
     static const unsigned int sizes[] = {4, 8, 12, 16, 4, 8, 12, 16, 16, 36, 64};

@@ -1,6 +1,9 @@
 #include "renderer/VuRenderSystem.h"
 
 #include "VuRenderSystemPriv.h"
+#include "renderer/VuCapabilities.h"
+#include "renderer/VuRenderer.h"
+#include "renderer/VuUniformBufferId.h"
 
 CVUMutex CVURenderSystem::m_RenderSystemMutex(CVUMutex::VU_MUTEX_MODE_NORMAL);
 std::atomic<CVURenderSystem*> CVURenderSystem::s_pSingleton(nullptr);
@@ -17,6 +20,9 @@ CVURenderSystem* CVURenderSystem::GetInstance()
     if (instance == nullptr)
     {
         instance = new CVURenderSystem();
+        // The per-unit uniform ids exist before any other thread can see the
+        // instance: they are built from the capabilities directly.
+        CVUUniformBufferId::Init(instance->GetCapabilities());
         s_pSingleton.store(instance, std::memory_order_release);
     }
     return instance;
@@ -37,6 +43,11 @@ CVURenderSystem::~CVURenderSystem()
     s_pSingleton.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
+CVUCapabilities* CVURenderSystem::GetCapabilities() const
+{
+    return m_pPriv->m_pCapabilities;
+}
+
 IVURenderer* CVURenderSystem::GetSceneRenderer() const
 {
     return m_pPriv->m_pSceneRenderer;
@@ -45,4 +56,19 @@ IVURenderer* CVURenderSystem::GetSceneRenderer() const
 IVUMaterialFactory* CVURenderSystem::GetMaterialFactory() const
 {
     return m_pPriv->m_pMaterialFactory;
+}
+
+IVUBufferFactory* CVURenderSystem::GetBufferFactory() const
+{
+    return m_pPriv->m_pBufferFactory;
+}
+
+CVUMeshFactory* CVURenderSystem::GetMeshFactory() const
+{
+    return m_pPriv->m_pMeshFactory;
+}
+
+void CVURenderSystem::ResetFrameBufferBinding()
+{
+    m_pPriv->m_pSceneRenderer->ResetFrameBufferBinding();
 }

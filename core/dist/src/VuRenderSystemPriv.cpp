@@ -1,10 +1,22 @@
 #include "VuRenderSystemPriv.h"
 
+#include "VuRendererNull.h"
+#include "renderer/VuCapabilities.h"
+#include "renderer/VuMeshFactory.h"
+#include "renderer/VuNullBufferFactory.h"
 #include "renderer/VuNullMaterialFactory.h"
 #include "renderer/VuRenderSystem.h"
 
-CVURenderSystemPriv::CVURenderSystemPriv() : m_pSceneRenderer(nullptr), m_pMaterialFactory(new CVUNullMaterialFactory())
+CVURenderSystemPriv::CVURenderSystemPriv()
+    : m_pCapabilities(new CVUCapabilities()),
+      m_pSceneRenderer(nullptr),
+      m_pMaterialFactory(nullptr),
+      m_pMeshFactory(new CVUMeshFactory()),
+      m_pBufferFactory(nullptr)
 {
+    m_pBufferFactory = new CVUNullBufferFactory();
+    m_pMaterialFactory = new CVUNullMaterialFactory();
+    m_pSceneRenderer = new CVURendererNull(m_pCapabilities);
 }
 
 IVURenderer* CVURenderSystemPriv::ExchangeSceneRenderer(CVURenderSystem* renderSystem, IVURenderer* renderer)
@@ -16,6 +28,14 @@ IVURenderer* CVURenderSystemPriv::ExchangeSceneRenderer(CVURenderSystem* renderS
 
 CVURenderSystemPriv::~CVURenderSystemPriv()
 {
+    delete m_pCapabilities;
+    m_pCapabilities = nullptr;
     delete m_pMaterialFactory;
     m_pMaterialFactory = nullptr;
+    delete m_pMeshFactory;
+    m_pMeshFactory = nullptr;
+    delete m_pBufferFactory;
+    m_pBufferFactory = nullptr;
+    delete m_pSceneRenderer;
+    m_pSceneRenderer = nullptr;
 }

@@ -1,13 +1,15 @@
 #ifndef VURENDERSYSTEMPRIV_H
 #define VURENDERSYSTEMPRIV_H
 
+class CVUCapabilities;
+class CVUMeshFactory;
 class CVURenderSystem;
+class IVUBufferFactory;
 class IVUMaterialFactory;
 class IVURenderer;
 
-// The render system's owned objects. Only the material factory exists so far;
-// it is the null back end's whichever back end is selected, until the GL
-// factories are written.
+// The render system's owned objects. Until the GL back end exists they are
+// the null back end's whichever back end the switch selects.
 class CVURenderSystemPriv
 {
 public:
@@ -18,8 +20,11 @@ public:
     // had (not deleted): how tests watch what reaches the renderer.
     static IVURenderer* ExchangeSceneRenderer(CVURenderSystem* renderSystem, IVURenderer* renderer);
 
+    CVUCapabilities* m_pCapabilities;
     IVURenderer* m_pSceneRenderer;
     IVUMaterialFactory* m_pMaterialFactory;
+    CVUMeshFactory* m_pMeshFactory;
+    IVUBufferFactory* m_pBufferFactory;
 
 private:
     CVURenderSystemPriv(const CVURenderSystemPriv&) = delete;

@@ -1,11 +1,23 @@
 #include "graphics/VuTextureAtlas.h"
 
 #include <climits>
+#include <cstdlib>
 
+#include "asset/VuAssetManager.h"
+#include "asset/VuAssetTexture.h"
+#include "framework/VuFramework.h"
 #include "graphics/VuBitmap.h"
+#include "graphics/VuBitmapUtilities.h"
+#include "logging/VuLog.h"
+
+namespace
+{
+// The asset system's usage code of a glyph atlas texture.
+const CVUAssetTextureBase::USAGE ATLAS_TEXTURE_USAGE = 1;
+}  // namespace
 
 CVUTextureAtlas::CVUTextureAtlas()
-    : m_nWidth(0), m_nHeight(0), m_uLayers(0), m_uUsedArea(0), m_uCountedRecords(0)
+    : m_nWidth(0), m_nHeight(0), m_uLayers(0), m_textureConfig(), m_uUsedArea(0), m_uCountedRecords(0)
 {
 }
 
@@ -31,6 +43,7 @@ bool CVUTextureAtlas::CreateNewAtlas(VU_UINT32 width, VU_UINT32 height, VU_UINT3
     m_nWidth = static_cast<VU_INT32>(width);
     m_nHeight = static_cast<VU_INT32>(height);
     m_pBitmap->Fill(CVUColor());
+    ClearRecords();
     for (VU_UINT32 layer = 0; layer < MAX_LAYERS; ++layer)
     {
         m_nodes[layer].clear();
@@ -209,8 +222,71 @@ VU_TEXTURE_DETAILS* CVUTextureAtlas::GetTexture(VU_INT64 id, void* owner)
     return nullptr;
 }
 
+void CVUTextureAtlas::ClearRecords()
+{
+    m_loadedTextures.textures.clear();
+    m_uUsedArea = 0;
+    m_uCountedRecords = 0;
+}
+
+unsigned int* CVUTextureAtlas::GetPixelRow(VU_INT32 y) const
+{
+    return m_pBitmap->GetPixels() + static_cast<size_t>(y) * static_cast<size_t>(m_nWidth);
+}
+
+CVUSharedPtr<CVUAssetTexture> CVUTextureAtlas::GetGLTexture() const
+{
+    return m_pTexture;
+}
+
+CVUSharedPtr<CVUAssetTexture> CVUTextureAtlas::GetTextureAsset() const
+{
+    return m_pTexture;
+}
+
+void CVUTextureAtlas::SetTextureFilter(CVUAssetTextureBase::VU_MIN_MAG_FILTER minification,
+                                       CVUAssetTextureBase::VU_MIN_MAG_FILTER magnification)
+{
+    m_textureConfig.minFilter = minification;
+    m_textureConfig.magFilter = magnification;
+}
+
+void CVUTextureAtlas::SetTextureWrap(CVUAssetTextureBase::VU_TEXTURE_WRAP s, CVUAssetTextureBase::VU_TEXTURE_WRAP t)
+{
+    m_textureConfig.wrapS = s;
+    m_textureConfig.wrapT = t;
+}
+
+bool CVUTextureAtlas::RenderAtlasToPng(const CVUString& path) const
+{
+    if (m_pBitmap.IsNull())
+    {
+        return false;
+    }
+    return CVUBitmapUtilities::SavePNG(m_pBitmap.Get(), path);
+}
+
 void CVUTextureAtlas::UpdateAtlas()
 {
+    if (m_pTexture.IsNull())
+    {
+        CVUSharedPtr<CVUAssetTexture> texture(new CVUAssetTexture(ATLAS_TEXTURE_USAGE));
+        texture->SetName(m_name);
+        CVUAssetManager* manager = CVUFramework::GetInstance()->GetAssetManager();
+        if (manager == nullptr || !manager->AddAsset(texture))
+        {
+            VU_LOG("CVUTextureAtlas", VU_LOG_SEVERITY_FATAL,
+                   "Assertion failed: Could not add the empty texture to the asset manager");
+            abort();
+        }
+        m_pTexture = texture;
+    }
+    // Every request before the next drawn frame shares one pending upload.
+    m_pTexture->SetMinificationFilter(m_textureConfig.minFilter, m_textureConfig.magFilter);
+    m_pTexture->SetTextureWrap(m_textureConfig.wrapS, m_textureConfig.wrapT);
+    m_pTexture->SetBitmap(m_pBitmap);
+    m_pTexture->Load();
+
     const std::vector<VU_TEXTURE_DETAILS>& records = m_loadedTextures.textures;
     for (size_t i = m_uCountedRecords; i < records.size(); ++i)
     {

@@ -3,11 +3,14 @@
 #include <map>
 #include <vector>
 
+#include "renderer/VuCapabilities.h"
+#include "renderer/VuRenderSystem.h"
+
 namespace
 {
 // Both tables are made on first use, so ids interned by other files'
 // static initialisers find them ready.
-std::vector<CVUString>& GetUniformBufferStringStore()
+std::vector<CVUString>& GetStore()
 {
     static std::vector<CVUString>* store = new std::vector<CVUString>();
     return *store;
@@ -31,9 +34,43 @@ const CVUUniformBufferId CVUUniformBufferId::s_VuAlphaID = CVUUniformBufferId::G
 const CVUUniformBufferId CVUUniformBufferId::s_VuColorID = CVUUniformBufferId::Generate("VuColor");
 const CVUUniformBufferId CVUUniformBufferId::s_VuViewportSizeID = CVUUniformBufferId::Generate("VuViewportSize");
 
+std::vector<CVUUniformBufferId> CVUUniformBufferId::s_VuTextureMatrixID;
+std::vector<CVUUniformBufferId> CVUUniformBufferId::s_VuTextureID;
+
 const CVUString& CVUUniformBufferId::GetUniformName() const
 {
-    return GetUniformBufferStringStore()[m_uID];
+    const std::vector<CVUString>& store = GetStore();
+    if (m_uID >= store.size())
+    {
+        static const CVUString s_empty;
+        return s_empty;
+    }
+    return store[m_uID];
+}
+
+const std::vector<CVUString>& CVUUniformBufferId::GetUniformBufferStringStore()
+{
+    return GetStore();
+}
+
+void CVUUniformBufferId::Init()
+{
+    // Creating the render system interns the per-unit ids.
+    CVURenderSystem::GetInstance();
+}
+
+void CVUUniformBufferId::Init(const CVUCapabilities* capabilities)
+{
+    if (!s_VuTextureMatrixID.empty() || capabilities == nullptr)
+    {
+        return;
+    }
+    const VU_INT32 units = capabilities->GetDeviceCapabilities()->m_nMaxTextureImageUnits;
+    for (VU_INT32 i = 0; i < units; ++i)
+    {
+        s_VuTextureMatrixID.push_back(Generate(CVUString::Format("VuTextureMatrix%d", static_cast<int>(i)).GetData()));
+        s_VuTextureID.push_back(Generate(CVUString::Format("VuTexture%d", static_cast<int>(i)).GetData()));
+    }
 }
 
 CVUUniformBufferId CVUUniformBufferId::Generate(const char* name)
@@ -45,7 +82,7 @@ CVUUniformBufferId CVUUniformBufferId::Generate(const char* name)
     {
         return CVUUniformBufferId(it->second);
     }
-    std::vector<CVUString>& store = GetUniformBufferStringStore();
+    std::vector<CVUString>& store = GetStore();
     const VU_UINT32 id = static_cast<VU_UINT32>(store.size());
     store.push_back(key);
     ids.insert(std::make_pair(key, id));

@@ -110,6 +110,8 @@ private:
     CVUAssetManager(const CVUAssetManager&) = delete;
     CVUAssetManager& operator=(const CVUAssetManager&) = delete;
 
+    // Registers and pins one built-in asset.
+    void AddBuiltInAsset(const CVUSharedPtr<CVUAsset>& asset);
     VU_UID GenerateNewID();
     void AddAssetToMap(const CVUSharedPtr<CVUAsset>& asset);
     // With the lock held: the live registered assets in ascending id order.

@@ -33,7 +33,16 @@ public:
     void SetGlyphPadding(VU_INT32 padding) { m_nGlyphPadding = padding; }
     VU_INT32 GetGlyphPadding() const { return m_nGlyphPadding; }
 
+protected:
+    // Appends the record of a written glyph; its owner copy learns the record's index.
+    void AppendGlyphRecord(VU_INT64 id, void* owner, VU_INT32 layer, VU_INT32 x, VU_INT32 y, VU_INT32 width,
+                           VU_INT32 height);
+    // Frees the owner copies, then forgets the records.
+    void ClearRecords() override;
+
 private:
+    void FreeGlyphCopies();
+
     VU_INT32 m_nGlyphPadding;
 };
 

@@ -11,7 +11,7 @@ public:
     CVUTextAtlas();
     ~CVUTextAtlas() override;
 
-    // Creates the atlas with four layers.
+    // Four layers, nearest filters; the wrap stays clamp to edge.
     bool CreateNewFontAtlas(VU_UINT32 width, VU_UINT32 height) override;
     // Replaces the region's layer byte with the coverage; the other three stay.
     void SetRegion(VU_INT64 id, void* owner, VU_REGION region, const VU_UINT8* data, VU_INT32 stride) override;

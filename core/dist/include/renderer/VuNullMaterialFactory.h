@@ -10,6 +10,10 @@ public:
     CVUNullMaterialFactory();
     virtual ~CVUNullMaterialFactory();
 
+    virtual CVUSharedPtr<IVUGPUObject> CreateTexture(int width, int height, VU_TEXTURE_TYPE type,
+                                                     VU_COLORSPACE colorSpace) override;
+    virtual CVUSharedPtr<IVUGPUObject> CreateFramebuffer() override;
+    virtual CVUSharedPtr<IVUGPUObject> CreateScreenFramebuffer() override;
     virtual CVUSharedPtr<IVUUniformBufferObject> CreateUniformBuffer() override;
 };
 

@@ -14,6 +14,13 @@ public:
     CVUNullSoftwareUniformBuffer();
     virtual ~CVUNullSoftwareUniformBuffer();
 
+    virtual bool Load(const CVUSharedPtr<CVUAssetHardware>& asset) override;
+    virtual void Unload() override;
+    virtual void Use() const override;
+    virtual void Generate() override;
+    virtual void Free() override;
+    virtual void InvalidateHandle() override;
+
     virtual void Set(const CVUUniformBufferId& id, VU_UNIFORM_TYPE type, unsigned int count, char* data) override;
     virtual void Remove(const CVUUniformBufferId& id) override;
 

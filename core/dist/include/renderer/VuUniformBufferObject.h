@@ -1,12 +1,13 @@
 #ifndef VUUNIFORMBUFFEROBJECT_H
 #define VUUNIFORMBUFFEROBJECT_H
 
+#include "renderer/VuGPUObject.h"
 #include "renderer/VuUniformBufferId.h"
 #include "utility/VuTypes.h"
 
 // A set of uniform values addressed by uniform id. Always held through
 // CVUSharedPtr<IVUUniformBufferObject>.
-class IVUUniformBufferObject
+class IVUUniformBufferObject : public IVUGPUObject
 {
 public:
     enum VU_UNIFORM_TYPE : VU_UINT32

@@ -1,0 +1,66 @@
+#include "support/VuTestEngine.h"
+
+#include "VuRendererPriv.h"
+#include "framework/VuFramework.h"
+#include "logging/VuLog.h"
+#include "renderer/VuGPUEvent.h"
+#include "renderer/VuRenderSystem.h"
+
+bool CVUTestDrawHandler::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent* event)
+{
+    if (event == nullptr)
+    {
+        return false;
+    }
+    if (CVUGPUEvent::IsGPUEventType(event->GetType()))
+    {
+        CVUGPUEvent* gpuEvent = dynamic_cast<CVUGPUEvent*>(event);
+        if (gpuEvent != nullptr)
+        {
+            gpuEvent->Execute();
+            return true;
+        }
+    }
+    VU_LOG("CVUAppPriv", VU_LOG_SEVERITY_ERROR, "Unknown event type %s", event->GetName().GetData());
+    return false;
+}
+
+CVUTestEngine::CVUTestEngine(bool withFramework)
+    : m_bWasUsingNullRenderer(CVURendererPriv::IsUsingNullRenderer()),
+      m_pDispatcher(new CVUEventDispatcher()),
+      m_handler(),
+      m_pRenderSystem(nullptr),
+      m_pFramework(nullptr)
+{
+    m_pDispatcher->RegisterEventHandler(&m_handler);
+    CVUEventDispatcher::SetDrawDispatcher(m_pDispatcher);
+    CVURendererPriv::SetUseNullRenderer(true);
+    m_pRenderSystem = CVURenderSystem::GetInstance();
+    static_cast<CVURendererPriv*>(m_pRenderSystem->GetSceneRenderer())->Init();
+    if (withFramework)
+    {
+        m_pFramework = CVUFramework::GetInstance();
+    }
+}
+
+CVUTestEngine::~CVUTestEngine()
+{
+    delete m_pFramework;
+    // The frees posted by the assets that died with the framework.
+    RunFrame();
+    delete m_pRenderSystem;
+    CVURendererPriv::SetUseNullRenderer(m_bWasUsingNullRenderer);
+    CVUEventDispatcher::RemoveDrawDispatcher();
+    m_pDispatcher->DiscardAllPosts();
+    m_pDispatcher->UnregisterEventHandler(&m_handler);
+}
+
+bool CVUTestEngine::RunFrame()
+{
+    return m_pDispatcher->ProcessAllEvents();
+}
+
+int CVUTestEngine::GetQueuedEventCount() const
+{
+    return m_pDispatcher->GetEventCount();
+}
