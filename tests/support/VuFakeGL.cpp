@@ -230,6 +230,62 @@ void GL_APIENTRY FakeColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean 
            std::to_string(a) + ")");
 }
 
+// Binds, deletes and buffer storage record their arguments.
+void GL_APIENTRY FakeActiveTexture(GLenum unit)
+{
+    Record("glActiveTexture(" + Hex(unit) + ")");
+}
+
+void GL_APIENTRY FakeBindTexture(GLenum target, GLuint name)
+{
+    Record("glBindTexture(" + Hex(target) + ", " + std::to_string(name) + ")");
+}
+
+void GL_APIENTRY FakeBindBuffer(GLenum target, GLuint name)
+{
+    Record("glBindBuffer(" + Hex(target) + ", " + std::to_string(name) + ")");
+}
+
+void GL_APIENTRY FakeBindFramebuffer(GLenum target, GLuint name)
+{
+    Record("glBindFramebuffer(" + Hex(target) + ", " + std::to_string(name) + ")");
+}
+
+void Delete(const char *command, GLsizei count, const GLuint *names)
+{
+    std::string call = std::string(command) + "(" + std::to_string(count);
+    for (GLsizei i = 0; i < count && names != nullptr; ++i)
+        call += ", " + std::to_string(names[i]);
+    Record(call + ")");
+}
+
+void GL_APIENTRY FakeDeleteTextures(GLsizei count, const GLuint *names)
+{
+    Delete("glDeleteTextures", count, names);
+}
+
+void GL_APIENTRY FakeDeleteBuffers(GLsizei count, const GLuint *names)
+{
+    Delete("glDeleteBuffers", count, names);
+}
+
+void GL_APIENTRY FakeDeleteFramebuffers(GLsizei count, const GLuint *names)
+{
+    Delete("glDeleteFramebuffers", count, names);
+}
+
+void GL_APIENTRY FakeBufferData(GLenum target, GLsizeiptr size, const void *data, GLenum usage)
+{
+    Record("glBufferData(" + Hex(target) + ", " + std::to_string(size) + ", " + (data == nullptr ? "null" : "data") +
+           ", " + Hex(usage) + ")");
+}
+
+void GL_APIENTRY FakeBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void *data)
+{
+    Record("glBufferSubData(" + Hex(target) + ", " + std::to_string(offset) + ", " + std::to_string(size) + ", " +
+           (data == nullptr ? "null" : "data") + ")");
+}
+
 void GL_APIENTRY FakeNoop()
 {
 }
@@ -266,6 +322,15 @@ const Entry g_entries[] = {
     {"glGenBuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGenBuffers)},
     {"glGenFramebuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGenFramebuffers)},
     {"glGenRenderbuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGenRenderbuffers)},
+    {"glActiveTexture", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeActiveTexture)},
+    {"glBindTexture", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBindTexture)},
+    {"glBindBuffer", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBindBuffer)},
+    {"glBindFramebuffer", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBindFramebuffer)},
+    {"glDeleteTextures", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDeleteTextures)},
+    {"glDeleteBuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDeleteBuffers)},
+    {"glDeleteFramebuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDeleteFramebuffers)},
+    {"glBufferData", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBufferData)},
+    {"glBufferSubData", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBufferSubData)},
 };
 }
 
