@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "VuRenderSystemPriv.h"
 #include "VuRendererGL2.h"
 #include "asset/VuAssetBufferObjectData.h"
 #include "asset/VuAssetTexture.h"
@@ -18,6 +17,7 @@
 #include "renderer/VuRenderSystem.h"
 #include "support/VuFakeGL.h"
 #include "support/VuTestGLContext.h"
+#include "support/VuTestGLRenderer.h"
 #include "support/VuTestLogCapture.h"
 
 namespace
@@ -62,23 +62,13 @@ class GLBufferFakeGL : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_bWasNull = CVURendererPriv::IsUsingNullRenderer();
-        CVURendererPriv::SetUseNullRenderer(true);
         ASSERT_TRUE(m_fake.Init());
-        m_pRenderSystem = CVURenderSystem::GetInstance();
-        m_pRenderer = new CVURendererGL2(nullptr);
-        m_pPrevious = CVURenderSystemPriv::ExchangeSceneRenderer(m_pRenderSystem, m_pRenderer);
+        m_gl.reset(new CVUTestGLRenderer());
+        m_pRenderer = m_gl->GetRenderer();
         m_fake.calls.clear();
     }
 
-    void TearDown() override
-    {
-        CVURenderSystemPriv::ExchangeSceneRenderer(m_pRenderSystem, m_pPrevious);
-        delete m_pRenderer;
-        delete m_pRenderSystem;
-        CVURendererGL2::SCREEN_FBO_ID = 0;
-        CVURendererPriv::SetUseNullRenderer(m_bWasNull);
-    }
+    void TearDown() override { m_gl.reset(); }
 
     CVUSharedPtr<CVUGLBufferObject> Create(CVUAssetBufferObjectData::VU_BUFFER_TYPE type)
     {
@@ -93,12 +83,10 @@ protected:
         return calls;
     }
 
-    bool m_bWasNull = false;
     CVUFakeGL m_fake;
     CVUGLBufferFactory m_factory;
-    CVURenderSystem* m_pRenderSystem = nullptr;
+    std::unique_ptr<CVUTestGLRenderer> m_gl;
     CVURendererGL2* m_pRenderer = nullptr;
-    IVURenderer* m_pPrevious = nullptr;
 };
 
 TEST_F(GLBufferFakeGL, TheFactoryPicksTheTargetByTypeAndMakesNoGLCall)
@@ -314,12 +302,8 @@ TEST(GLBufferLlvmpipe, LoadedBytesAndUnmappedBytesReachTheBuffer)
     CVURendererPriv::SetUseNullRenderer(false);
     CVUTestGLContext* context = CVUTestGLContext::Shared();
     ASSERT_NE(nullptr, context) << "no llvmpipe context";
-    // The render system itself stays on the null back end; only its scene
-    // renderer is the GL one.
-    CVURendererPriv::SetUseNullRenderer(true);
-    CVURenderSystem* renderSystem = CVURenderSystem::GetInstance();
-    CVURendererGL2* renderer = new CVURendererGL2(nullptr);
-    IVURenderer* previous = CVURenderSystemPriv::ExchangeSceneRenderer(renderSystem, renderer);
+    CVUTestGLRenderer gl;
+    CVURendererGL2* renderer = gl.GetRenderer();
 
     CVUGLBufferFactory factory;
     CVUSharedPtr<CVUGLBufferObject> buffer(
@@ -338,10 +322,5 @@ TEST(GLBufferLlvmpipe, LoadedBytesAndUnmappedBytesReachTheBuffer)
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), VuGLGetError());
     buffer->Free();
     EXPECT_EQ(0u, renderer->GetBoundVertexBuffer());
-
-    CVURenderSystemPriv::ExchangeSceneRenderer(renderSystem, previous);
-    delete renderer;
-    delete renderSystem;
-    CVURendererPriv::SetUseNullRenderer(false);
 }
 }

@@ -286,6 +286,19 @@ void GL_APIENTRY FakeBufferSubData(GLenum target, GLintptr offset, GLsizeiptr si
            (data == nullptr ? "null" : "data") + ")");
 }
 
+void GL_APIENTRY FakeTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                                   GLenum format, GLenum type, const void *pixels)
+{
+    Record("glTexSubImage2D(" + Hex(target) + ", " + std::to_string(level) + ", " + std::to_string(x) + ", " +
+           std::to_string(y) + ", " + std::to_string(width) + ", " + std::to_string(height) + ", " + Hex(format) +
+           ", " + Hex(type) + ", " + (pixels == nullptr ? "null" : "data") + ")");
+}
+
+void GL_APIENTRY FakeTexParameteri(GLenum target, GLenum name, GLint value)
+{
+    Record("glTexParameteri(" + Hex(target) + ", " + Hex(name) + ", " + Hex(static_cast<unsigned int>(value)) + ")");
+}
+
 void GL_APIENTRY FakeNoop()
 {
 }
@@ -331,6 +344,8 @@ const Entry g_entries[] = {
     {"glDeleteFramebuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDeleteFramebuffers)},
     {"glBufferData", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBufferData)},
     {"glBufferSubData", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBufferSubData)},
+    {"glTexSubImage2D", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeTexSubImage2D)},
+    {"glTexParameteri", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeTexParameteri)},
 };
 }
 

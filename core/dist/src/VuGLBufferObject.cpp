@@ -7,7 +7,6 @@
 #include "asset/VuAssetBufferObjectData.h"
 #include "logging/VuLog.h"
 #include "renderer/VuGL.h"
-#include "renderer/VuRenderSystem.h"
 
 namespace
 {
@@ -36,14 +35,9 @@ void CVUGLBufferObject::CallRenderer(VU_BUFFER_CALL call, const char* function) 
 {
     if (m_uHandle == 0)
         return;
-    CVURenderSystem* renderSystem = CVURenderSystem::PeekInstance();
-    CVURendererGL2* renderer =
-        renderSystem != nullptr ? dynamic_cast<CVURendererGL2*>(renderSystem->GetSceneRenderer()) : nullptr;
+    CVURendererGL2* renderer = CVURendererGL2::Find(LOG_TAG, function, __LINE__);
     if (renderer == nullptr)
-    {
-        LogError(function, __LINE__, "Render System not found.");
         return;
-    }
     const bool vertex = m_uTarget == GL_ARRAY_BUFFER;
     if (!vertex && m_uTarget != GL_ELEMENT_ARRAY_BUFFER)
     {

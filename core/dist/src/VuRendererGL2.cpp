@@ -1,6 +1,8 @@
 #include "VuRendererGL2.h"
 
+#include "logging/VuLog.h"
 #include "renderer/VuCapabilities.h"
+#include "renderer/VuRenderSystem.h"
 #include "renderer/VuShaderProgram.h"
 
 GLuint CVURendererGL2::SCREEN_FBO_ID = 0;
@@ -155,4 +157,14 @@ void CVURendererGL2::DeleteIBO(GLuint name)
 GLuint CVURendererGL2::GetBoundTexture(VU_UINT32 unit) const
 {
     return unit < m_TextureUnitCount ? m_pBoundTextures[unit] : 0;
+}
+
+CVURendererGL2* CVURendererGL2::Find(const CVUString& tag, const char* function, unsigned int line)
+{
+    CVURenderSystem* renderSystem = CVURenderSystem::PeekInstance();
+    CVURendererGL2* renderer =
+        renderSystem != nullptr ? dynamic_cast<CVURendererGL2*>(renderSystem->GetSceneRenderer()) : nullptr;
+    if (renderer == nullptr)
+        VuLog(__FILE__, function, line, tag, "Render System not found.", VU_LOG_SEVERITY_ERROR);
+    return renderer;
 }

@@ -50,6 +50,11 @@ public:
     void DeleteVBO(GLuint name);
     void DeleteIBO(GLuint name);
 
+    // The scene renderer of the live render system when it is this back end;
+    // otherwise logs "Render System not found." at error severity under the
+    // caller's tag and function, creates nothing and returns null.
+    static CVURendererGL2* Find(const CVUString& tag, const char* function, unsigned int line);
+
     VU_UINT32 GetTextureUnitCount() const { return m_TextureUnitCount; }
     // The record, for inspection.
     GLuint GetBoundTexture(VU_UINT32 unit) const;
