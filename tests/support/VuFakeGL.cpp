@@ -299,6 +299,42 @@ void GL_APIENTRY FakeTexParameteri(GLenum target, GLenum name, GLint value)
     Record("glTexParameteri(" + Hex(target) + ", " + Hex(name) + ", " + Hex(static_cast<unsigned int>(value)) + ")");
 }
 
+GLenum GL_APIENTRY FakeCheckFramebufferStatus(GLenum target)
+{
+    Record("glCheckFramebufferStatus(" + Hex(target) + ")");
+    return g_pFake->framebufferStatus;
+}
+
+void GL_APIENTRY FakeFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture,
+                                          GLint level)
+{
+    Record("glFramebufferTexture2D(" + Hex(target) + ", " + Hex(attachment) + ", " + Hex(textarget) + ", " +
+           std::to_string(texture) + ", " + std::to_string(level) + ")");
+}
+
+void GL_APIENTRY FakeFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbuffertarget,
+                                             GLuint renderbuffer)
+{
+    Record("glFramebufferRenderbuffer(" + Hex(target) + ", " + Hex(attachment) + ", " + Hex(renderbuffertarget) +
+           ", " + std::to_string(renderbuffer) + ")");
+}
+
+void GL_APIENTRY FakeRenderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei height)
+{
+    Record("glRenderbufferStorage(" + Hex(target) + ", " + Hex(format) + ", " + std::to_string(width) + ", " +
+           std::to_string(height) + ")");
+}
+
+void GL_APIENTRY FakeBindRenderbuffer(GLenum target, GLuint name)
+{
+    Record("glBindRenderbuffer(" + Hex(target) + ", " + std::to_string(name) + ")");
+}
+
+void GL_APIENTRY FakeDeleteRenderbuffers(GLsizei count, const GLuint *names)
+{
+    Delete("glDeleteRenderbuffers", count, names);
+}
+
 void GL_APIENTRY FakeNoop()
 {
 }
@@ -346,6 +382,12 @@ const Entry g_entries[] = {
     {"glBufferSubData", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBufferSubData)},
     {"glTexSubImage2D", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeTexSubImage2D)},
     {"glTexParameteri", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeTexParameteri)},
+    {"glCheckFramebufferStatus", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeCheckFramebufferStatus)},
+    {"glFramebufferTexture2D", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeFramebufferTexture2D)},
+    {"glFramebufferRenderbuffer", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeFramebufferRenderbuffer)},
+    {"glRenderbufferStorage", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeRenderbufferStorage)},
+    {"glBindRenderbuffer", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBindRenderbuffer)},
+    {"glDeleteRenderbuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDeleteRenderbuffers)},
 };
 }
 

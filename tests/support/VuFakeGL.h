@@ -42,6 +42,7 @@ public:
     std::set<std::string> missing;           // commands the fake driver lacks
     std::map<unsigned int, int> integers;    // glGetIntegerv answers (texture units, framebuffer binding, ...)
     unsigned int nextName = 1;               // the next name a glGen... command hands out
+    unsigned int framebufferStatus = GL_FRAMEBUFFER_COMPLETE;  // what glCheckFramebufferStatus answers
 
     // Record.
     std::vector<std::string> calls;          // recorded commands with their arguments, e.g. "glClear(0x4000)"
