@@ -1,5 +1,6 @@
 #include "support/VuFakeGL.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -59,6 +60,8 @@ void GL_APIENTRY FakeGetIntegerv(GLenum name, GLint *data)
         *data = static_cast<GLint>(g_pFake->indexedExtensions.size());
     else if (scripted != g_pFake->integers.end())
         *data = scripted->second;
+    else if (name == GL_CURRENT_PROGRAM)
+        *data = static_cast<GLint>(g_pFake->currentProgram);
     else
         *data = 0;
 }
@@ -140,7 +143,8 @@ void GL_APIENTRY FakeTexImage2D(GLenum target, GLint level, GLint internalformat
 GLint GL_APIENTRY FakeGetUniformLocation(GLuint program, const GLchar *name)
 {
     g_pFake->calls.push_back("glGetUniformLocation(" + std::to_string(program) + ", " + name + ")");
-    return -1;
+    auto scripted = g_pFake->uniformLocations.find(name);
+    return scripted != g_pFake->uniformLocations.end() ? scripted->second : -1;
 }
 
 std::string Num(float value)
@@ -335,6 +339,165 @@ void GL_APIENTRY FakeDeleteRenderbuffers(GLsizei count, const GLuint *names)
     Delete("glDeleteRenderbuffers", count, names);
 }
 
+GLuint GL_APIENTRY FakeCreateProgram()
+{
+    const GLuint name = g_pFake->nextName++;
+    g_pFake->programs[name];
+    Record("glCreateProgram() = " + std::to_string(name));
+    return name;
+}
+
+GLuint GL_APIENTRY FakeCreateShader(GLenum type)
+{
+    const GLuint name = g_pFake->nextName++;
+    g_pFake->shaders[name];
+    Record("glCreateShader(" + Hex(type) + ") = " + std::to_string(name));
+    return name;
+}
+
+GLboolean GL_APIENTRY FakeIsProgram(GLuint program)
+{
+    Record("glIsProgram(" + std::to_string(program) + ")");
+    return g_pFake->isProgram && g_pFake->programs.count(program) != 0 ? GL_TRUE : GL_FALSE;
+}
+
+void GL_APIENTRY FakeShaderSource(GLuint shader, GLsizei count, const GLchar *const *strings, const GLint *lengths)
+{
+    std::string source;
+    for (GLsizei i = 0; i < count; ++i)
+        source += lengths != nullptr ? std::string(strings[i], static_cast<size_t>(lengths[i])) : strings[i];
+    g_pFake->shaders[shader].source = source;
+    Record("glShaderSource(" + std::to_string(shader) + ")");
+}
+
+void GL_APIENTRY FakeCompileShader(GLuint shader)
+{
+    CVUFakeGL::Shader &object = g_pFake->shaders[shader];
+    object.compiled = object.source.find(g_pFake->compileFailMarker) == std::string::npos;
+    Record("glCompileShader(" + std::to_string(shader) + ")");
+}
+
+void GL_APIENTRY FakeAttachShader(GLuint program, GLuint shader)
+{
+    g_pFake->programs[program].attached.push_back(shader);
+    Record("glAttachShader(" + std::to_string(program) + ", " + std::to_string(shader) + ")");
+}
+
+void GL_APIENTRY FakeDetachShader(GLuint program, GLuint shader)
+{
+    std::vector<unsigned int> &attached = g_pFake->programs[program].attached;
+    for (auto it = attached.begin(); it != attached.end(); ++it)
+    {
+        if (*it == shader)
+        {
+            attached.erase(it);
+            break;
+        }
+    }
+    Record("glDetachShader(" + std::to_string(program) + ", " + std::to_string(shader) + ")");
+}
+
+void GL_APIENTRY FakeDeleteShader(GLuint shader)
+{
+    g_pFake->shaders.erase(shader);
+    Record("glDeleteShader(" + std::to_string(shader) + ")");
+}
+
+void GL_APIENTRY FakeDeleteProgram(GLuint program)
+{
+    g_pFake->programs.erase(program);
+    Record("glDeleteProgram(" + std::to_string(program) + ")");
+}
+
+void GL_APIENTRY FakeLinkProgram(GLuint program)
+{
+    g_pFake->programs[program].linkFailed = !g_pFake->linkSucceeds;
+    Record("glLinkProgram(" + std::to_string(program) + ")");
+}
+
+void GL_APIENTRY FakeUseProgram(GLuint program)
+{
+    g_pFake->currentProgram = program;
+    Record("glUseProgram(" + std::to_string(program) + ")");
+}
+
+void GL_APIENTRY FakeBindAttribLocation(GLuint program, GLuint index, const GLchar *name)
+{
+    Record("glBindAttribLocation(" + std::to_string(program) + ", " + std::to_string(index) + ", " + name + ")");
+}
+
+std::string ShaderLog(GLuint shader)
+{
+    auto found = g_pFake->shaders.find(shader);
+    return found != g_pFake->shaders.end() && !found->second.compiled ? g_pFake->shaderInfoLog : std::string();
+}
+
+std::string ProgramLog(GLuint program)
+{
+    auto found = g_pFake->programs.find(program);
+    return found != g_pFake->programs.end() && found->second.linkFailed ? g_pFake->programInfoLog : std::string();
+}
+
+void GL_APIENTRY FakeGetShaderiv(GLuint shader, GLenum name, GLint *value)
+{
+    auto found = g_pFake->shaders.find(shader);
+    if (name == GL_COMPILE_STATUS)
+        *value = found != g_pFake->shaders.end() && found->second.compiled ? GL_TRUE : GL_FALSE;
+    else if (name == GL_INFO_LOG_LENGTH)
+        *value = ShaderLog(shader).empty() ? 0 : static_cast<GLint>(ShaderLog(shader).size() + 1);
+}
+
+void GL_APIENTRY FakeGetProgramiv(GLuint program, GLenum name, GLint *value)
+{
+    auto found = g_pFake->programs.find(program);
+    if (name == GL_LINK_STATUS)
+        *value = found != g_pFake->programs.end() && !found->second.linkFailed ? GL_TRUE : GL_FALSE;
+    else if (name == GL_ATTACHED_SHADERS)
+        *value = found != g_pFake->programs.end() ? static_cast<GLint>(found->second.attached.size()) : 0;
+    else if (name == GL_INFO_LOG_LENGTH)
+        *value = ProgramLog(program).empty() ? 0 : static_cast<GLint>(ProgramLog(program).size() + 1);
+}
+
+void GL_APIENTRY FakeGetAttachedShaders(GLuint program, GLsizei maxCount, GLsizei *count, GLuint *names)
+{
+    auto found = g_pFake->programs.find(program);
+    GLsizei written = 0;
+    if (found != g_pFake->programs.end())
+    {
+        for (unsigned int shader : found->second.attached)
+        {
+            if (written >= maxCount)
+                break;
+            names[written++] = shader;
+        }
+    }
+    if (count != nullptr)
+        *count = written;
+}
+
+void CopyLog(const std::string &log, GLsizei bufSize, GLsizei *length, GLchar *text)
+{
+    GLsizei written = 0;
+    if (bufSize > 0)
+    {
+        written = static_cast<GLsizei>(std::min(log.size(), static_cast<size_t>(bufSize - 1)));
+        std::memcpy(text, log.data(), static_cast<size_t>(written));
+        text[written] = 0;
+    }
+    if (length != nullptr)
+        *length = written;
+}
+
+void GL_APIENTRY FakeGetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei *length, GLchar *text)
+{
+    CopyLog(ShaderLog(shader), bufSize, length, text);
+}
+
+void GL_APIENTRY FakeGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei *length, GLchar *text)
+{
+    CopyLog(ProgramLog(program), bufSize, length, text);
+}
+
 void GL_APIENTRY FakeNoop()
 {
 }
@@ -388,6 +551,23 @@ const Entry g_entries[] = {
     {"glRenderbufferStorage", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeRenderbufferStorage)},
     {"glBindRenderbuffer", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBindRenderbuffer)},
     {"glDeleteRenderbuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDeleteRenderbuffers)},
+    {"glCreateProgram", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeCreateProgram)},
+    {"glCreateShader", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeCreateShader)},
+    {"glIsProgram", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeIsProgram)},
+    {"glShaderSource", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeShaderSource)},
+    {"glCompileShader", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeCompileShader)},
+    {"glAttachShader", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeAttachShader)},
+    {"glDetachShader", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDetachShader)},
+    {"glDeleteShader", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDeleteShader)},
+    {"glDeleteProgram", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDeleteProgram)},
+    {"glLinkProgram", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeLinkProgram)},
+    {"glUseProgram", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeUseProgram)},
+    {"glBindAttribLocation", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBindAttribLocation)},
+    {"glGetShaderiv", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGetShaderiv)},
+    {"glGetProgramiv", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGetProgramiv)},
+    {"glGetAttachedShaders", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGetAttachedShaders)},
+    {"glGetShaderInfoLog", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGetShaderInfoLog)},
+    {"glGetProgramInfoLog", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGetProgramInfoLog)},
 };
 }
 
