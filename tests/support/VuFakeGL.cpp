@@ -498,6 +498,55 @@ void GL_APIENTRY FakeGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei 
     CopyLog(ProgramLog(program), bufSize, length, text);
 }
 
+// Uniform uploads record location, count (and transpose) and every value.
+template <typename T>
+std::string Values(const T *values, size_t total)
+{
+    std::string text;
+    for (size_t i = 0; i < total && values != nullptr; ++i)
+        text += ", " + Num(static_cast<float>(values[i]));
+    return text;
+}
+
+template <int N, typename T>
+void RecordUniform(const char *command, GLint location, GLsizei count, const T *values)
+{
+    Record(std::string(command) + "(" + std::to_string(location) + ", " + std::to_string(count) +
+           Values(values, static_cast<size_t>(count > 0 ? count : 0) * N) + ")");
+}
+
+template <int N>
+void RecordMatrix(const char *command, GLint location, GLsizei count, GLboolean transpose, const GLfloat *values)
+{
+    Record(std::string(command) + "(" + std::to_string(location) + ", " + std::to_string(count) + ", " +
+           std::to_string(transpose) + Values(values, static_cast<size_t>(count > 0 ? count : 0) * N * N) + ")");
+}
+
+#define VU_FAKE_UNIFORM(NAME, N, T)                                      \
+    void GL_APIENTRY Fake##NAME(GLint location, GLsizei count, const T *v) \
+    {                                                                    \
+        RecordUniform<N>("gl" #NAME, location, count, v);                \
+    }
+VU_FAKE_UNIFORM(Uniform1fv, 1, GLfloat)
+VU_FAKE_UNIFORM(Uniform2fv, 2, GLfloat)
+VU_FAKE_UNIFORM(Uniform3fv, 3, GLfloat)
+VU_FAKE_UNIFORM(Uniform4fv, 4, GLfloat)
+VU_FAKE_UNIFORM(Uniform1iv, 1, GLint)
+VU_FAKE_UNIFORM(Uniform2iv, 2, GLint)
+VU_FAKE_UNIFORM(Uniform3iv, 3, GLint)
+VU_FAKE_UNIFORM(Uniform4iv, 4, GLint)
+#undef VU_FAKE_UNIFORM
+
+#define VU_FAKE_MATRIX(NAME, N)                                                                   \
+    void GL_APIENTRY Fake##NAME(GLint location, GLsizei count, GLboolean transpose, const GLfloat *v) \
+    {                                                                                             \
+        RecordMatrix<N>("gl" #NAME, location, count, transpose, v);                               \
+    }
+VU_FAKE_MATRIX(UniformMatrix2fv, 2)
+VU_FAKE_MATRIX(UniformMatrix3fv, 3)
+VU_FAKE_MATRIX(UniformMatrix4fv, 4)
+#undef VU_FAKE_MATRIX
+
 void GL_APIENTRY FakeNoop()
 {
 }
@@ -568,6 +617,17 @@ const Entry g_entries[] = {
     {"glGetAttachedShaders", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGetAttachedShaders)},
     {"glGetShaderInfoLog", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGetShaderInfoLog)},
     {"glGetProgramInfoLog", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeGetProgramInfoLog)},
+    {"glUniform1fv", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeUniform1fv)},
+    {"glUniform2fv", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeUniform2fv)},
+    {"glUniform3fv", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeUniform3fv)},
+    {"glUniform4fv", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeUniform4fv)},
+    {"glUniform1iv", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeUniform1iv)},
+    {"glUniform2iv", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeUniform2iv)},
+    {"glUniform3iv", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeUniform3iv)},
+    {"glUniform4iv", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeUniform4iv)},
+    {"glUniformMatrix2fv", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeUniformMatrix2fv)},
+    {"glUniformMatrix3fv", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeUniformMatrix3fv)},
+    {"glUniformMatrix4fv", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeUniformMatrix4fv)},
 };
 }
 
