@@ -13,14 +13,6 @@ namespace
 {
 const CVUString LOG_TAG("CVUGLFramebufferObject");
 
-bool DepthTexturesSupported()
-{
-    CVURenderSystem* renderSystem = CVURenderSystem::PeekInstance();
-    CVUCapabilities* capabilities = renderSystem != nullptr ? renderSystem->GetCapabilities() : nullptr;
-    const SVU_CAPS* caps = capabilities != nullptr ? capabilities->GetDeviceCapabilities() : nullptr;
-    return caps != nullptr && caps->m_bDepthTextures;
-}
-
 // The GL name of an attachment's texture; 0 when the slot has no prepared texture.
 GLuint AttachedTextureName(const CVUAssetFramebuffer& framebuffer, CVUAssetFramebuffer::VU_ATTACHMENT slot)
 {
@@ -31,6 +23,14 @@ GLuint AttachedTextureName(const CVUAssetFramebuffer& framebuffer, CVUAssetFrame
     CVUGLTextureObject* glTexture = dynamic_cast<CVUGLTextureObject*>(object.Get());
     return glTexture != nullptr ? glTexture->GetHandle() : 0;
 }
+}
+
+bool CVUGLFramebufferObject::DepthTexturesSupported()
+{
+    CVURenderSystem* renderSystem = CVURenderSystem::PeekInstance();
+    CVUCapabilities* capabilities = renderSystem != nullptr ? renderSystem->GetCapabilities() : nullptr;
+    const SVU_CAPS* caps = capabilities != nullptr ? capabilities->GetDeviceCapabilities() : nullptr;
+    return caps != nullptr && caps->m_bDepthTextures;
 }
 
 CVUGLFramebufferObject::CVUGLFramebufferObject(bool screen)

@@ -26,6 +26,10 @@ public:
     // Forgets both names without a GL call (the context is gone).
     virtual void InvalidateHandle() override;
 
+    // The device capability record's depth-texture flag (false without a
+    // render system).
+    static bool DepthTexturesSupported();
+
     bool HasColor() const { return m_bHasColor; }
     bool HasDepth() const { return m_bHasDepth; }
     bool IsScreen() const { return m_bIsScreen; }
