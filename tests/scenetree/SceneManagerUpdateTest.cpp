@@ -8,6 +8,7 @@
 #include "VuRendererNull.h"
 #include "VuRendererPriv.h"
 #include "animation/VuTimeline.h"
+#include "animation/VuTimelineBackingStore.h"
 #include "event/VuEventDispatcher.h"
 #include "framework/VuFramework.h"
 #include "renderer/VuMaterial.h"
@@ -252,7 +253,14 @@ TEST_F(SceneManagerUpdate, DrawListDumpIndentsInsideTargets)
 
 TEST_F(SceneManagerUpdate, QueuedTimelineStartsAtTheNextDispatcherPass)
 {
-    CVUTimeline timeline;
+    // One second of one track, so the started timeline is still playing.
+    CVUSharedPtr<CVUTimelineBackingStore> store(new CVUTimelineBackingStore());
+    CVUTimelineKeyTime::KEYTIME_SETUP key;
+    key.value = CVUVariant(1.0f);
+    key.duration = 1000;
+    store->AddTrack(0, CVUTimelineTrack::ATTRIBUTE_OPACITY, CVUString("layer"))->AddKeytime(&key);
+    store->Finalize();
+    CVUTimeline timeline(store);
     manager->QueueTimelineForPlayback(&timeline);
     manager->QueueTimelineForPlayback(nullptr);
     EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, timeline.GetStatus());
@@ -260,7 +268,7 @@ TEST_F(SceneManagerUpdate, QueuedTimelineStartsAtTheNextDispatcherPass)
     EXPECT_EQ(CVUAbstractTimeline::STATUS_PLAYING, timeline.GetStatus());
 
     // A timeline destroyed before the pass is not touched.
-    CVUTimeline* doomed = new CVUTimeline();
+    CVUTimeline* doomed = new CVUTimeline(store);
     manager->QueueTimelineForPlayback(doomed);
     delete doomed;
     dispatcher->ProcessAllEvents();

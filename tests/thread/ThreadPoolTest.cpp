@@ -185,7 +185,8 @@ TEST(ThreadPoolTest, GrowsWhenNoWorkerIsFreeAndRetiresSurplusAtOnceWithoutExpiry
     ASSERT_TRUE(WaitUntil([&] { return pool->GetThreadsCount() == 0; }));
     CVUThreadPool::Statistics s = pool->GetStatistics();
     EXPECT_EQ(4u, s.m_threadsCreated);
-    EXPECT_EQ(0, ThreadsNamed("Grow-0"));
+    // A retired worker leaves the count before its thread has finished exiting.
+    EXPECT_TRUE(WaitUntil([] { return ThreadsNamed("Grow-0") == 0; }));
     delete pool;
 }
 

@@ -37,6 +37,9 @@ public:
 
     // This state as a compound state, null when it is not one.
     virtual CVUCompoundStatePriv* AsCompound() { return nullptr; }
+    // The transition that placed this state as its intermediate state; null for every
+    // other state.
+    virtual CVUTransitionPriv* GetPlacingTransition() { return nullptr; }
 
     CVUAbstractState* GetPublic() const { return m_pPublic; }
     void SetPublic(CVUAbstractState* state) { m_pPublic = state; }

@@ -27,6 +27,20 @@ void CVUCompoundStatePriv::DestroyChildrenAndTransitions()
         machine->ForgetInHistories(this);
         machine->UnlockConfiguration();
     }
+    // Intermediate states of timed transitions are owned by their transitions, which
+    // may go with any child below: they leave first, while this state is whole.
+    StateList placed;
+    for (size_t i = 0; i < m_states.size(); ++i)
+    {
+        if (m_states[i]->GetPlacingTransition() != nullptr)
+        {
+            placed.push_back(m_states[i]);
+        }
+    }
+    for (size_t i = 0; i < placed.size(); ++i)
+    {
+        placed[i]->GetPlacingTransition()->UnplaceTimeline(true);
+    }
     // Walk a copy: deleting a child must not edit the list being walked.
     StateList children;
     children.swap(m_states);

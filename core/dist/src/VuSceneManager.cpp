@@ -2,12 +2,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <iterator>
 
 #include <glm/trigonometric.hpp>
 
 #include "animation/VuTimeline.h"
+#include "event/VuActionEvent.h"
+#include "event/VuEventDispatcher.h"
+#include "event/VuFocusEvent.h"
 #include "framework/VuAppContext.h"
+#include "framework/VuFramework.h"
 #include "import/VuAESceneFilter.h"
 #include "logging/VuLog.h"
 #include "renderer/VuRenderSystem.h"
@@ -15,9 +21,12 @@
 #include "renderer/VuRenderer.h"
 #include "renderer/VuSurface.h"
 #include "renderer/VuViewport.h"
+#include "scenetree/VuFocusState.h"
 #include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "scenetree/VuSceneNode.h"
 #include "scenetree/VuSceneNodeProxy.h"
+#include "thread/VuTime.h"
+#include "thread/VuTimer.h"
 #include "view/VuSceneView.h"
 
 namespace
@@ -35,17 +44,21 @@ CVUSceneManager::CVUSceneManager()
       m_pEventCaptureRootNode(nullptr),
       m_pTrackpadCaptureNode(nullptr),
       m_fLastPointerY(0.0f),
+      m_pFocusState(nullptr),
       m_drawList(),
       m_bDestroying(false)
 {
     m_pLogicalRoot->SetSceneManager(this);
     m_pLogicalRoot->SetName("LogicalRoot");
     m_pLogicalRoot->SetIsFocusRoot(true);
+    m_pFocusState = new CVUFocusState(m_pLogicalRoot);
     for (VU_UINT8 id = 0; id < MAX_POINTERS; ++id)
     {
         m_pHoverTargets[id] = nullptr;
         m_pPressedTargets[id] = nullptr;
         m_pPointerCaptureNodes[id] = nullptr;
+        m_pLongPressHandlers[id] = new LongPressHandler(this, id);
+        m_pDelayedDownHandlers[id] = new DelayedDownHandler(this, id);
     }
     m_deleteNodeSignal.Connect(*this, &CVUSceneManager::OnDeleteNode, VU_CONNECTION_QUEUED);
     m_playTimelineSignal.Connect(*this, &CVUSceneManager::OnPlayTimeline, VU_CONNECTION_QUEUED);
@@ -54,15 +67,20 @@ CVUSceneManager::CVUSceneManager()
 CVUSceneManager::~CVUSceneManager()
 {
     m_bDestroying = true;
+    delete m_pFocusState;
+    m_pFocusState = nullptr;
+    for (VU_UINT8 id = 0; id < MAX_POINTERS; ++id)
+    {
+        delete m_pLongPressHandlers[id];
+        m_pLongPressHandlers[id] = nullptr;
+        delete m_pDelayedDownHandlers[id];
+        m_pDelayedDownHandlers[id] = nullptr;
+    }
     DestroyScenes();
     delete m_pLogicalRoot;
     m_pLogicalRoot = nullptr;
 }
 
-bool CVUSceneManager::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*)
-{
-    return false;
-}
 
 // ---- Registry ---------------------------------------------------------------
 
@@ -167,6 +185,7 @@ bool CVUSceneManager::RemoveScene(const CVUString& name)
 
 bool CVUSceneManager::RemoveScene(CVUSceneNode* root)
 {
+    CancelLastActionUnder(root);
     m_pLogicalRoot->RemoveChild(root);
     ScenePropertyMap::const_iterator property = scenePropertyFind(root);
     if (property != m_sceneProperties.end())
@@ -665,6 +684,7 @@ bool CVUSceneManager::UnstageScene(const CVUString& name)
     {
         return false;
     }
+    CancelLastActionUnder(root);
     const bool ok = m_pLogicalRoot->RemoveChild(root);
     m_unstagedScenes[name] = root;
     m_stagedScenes.erase(name);
@@ -1033,6 +1053,7 @@ void CVUSceneManager::UpdateAllScenes()
 
 void CVUSceneManager::OnSurfaceSizeChanged()
 {
+    CancelAllActions();
     UpdateAllScenes();
 }
 
@@ -1062,6 +1083,7 @@ bool CVUSceneManager::Update(bool force)
     {
         changed = true;
     }
+    m_pFocusState->VerifyAndUpdate();
     if (changed)
     {
         m_drawList.clear();
@@ -1185,5 +1207,527 @@ void DumpDrawList(const std::vector<CVURenderAction>& list)
     for (const CVURenderAction& action : list)
     {
         dump(action);
+    }
+}
+
+// ---- Input routing --------------------------------------------------------------
+
+namespace
+{
+// Past this vertical travel from the last down, an up of a dynamic-camera
+// drag counts as handled.
+const float FAR_DRAG_PIXELS = 15.0f;
+// A pointer that moves further than this on either axis is no long press.
+const VU_INT32 LONG_PRESS_SLOP_PIXELS = 10;
+}  // namespace
+
+namespace
+{
+CVUTimer* NewSingleShotTimer(VU_UINT64 intervalMs)
+{
+    CVUTimer* timer = new CVUTimer();
+    timer->SetInterval(intervalMs);
+    timer->SetSingleShot(true);
+    return timer;
+}
+
+// Stops a handler's timer and drops its pending copy.
+void Disarm(CVUTimer* timer, CVUActionEvent*& pending)
+{
+    timer->Stop();
+    delete pending;
+    pending = nullptr;
+}
+}  // namespace
+
+CVUSceneManager::LongPressHandler::LongPressHandler(CVUSceneManager* manager, VU_UINT8 pointerId)
+    : m_nPointerId(pointerId),
+      m_pTimer(NewSingleShotTimer(LONG_PRESS_DELAY_MS)),
+      m_pPendingEvent(nullptr),
+      m_pSceneManager(manager)
+{
+    m_pTimer->TimerExpired.Connect(*this, &LongPressHandler::OnLongPress, VU_CONNECTION_DIRECT);
+}
+
+CVUSceneManager::LongPressHandler::~LongPressHandler()
+{
+    Disarm(m_pTimer, m_pPendingEvent);
+    delete m_pTimer;
+}
+
+void CVUSceneManager::LongPressHandler::OnLongPress(int)
+{
+    CVUActionEvent* pending = m_pPendingEvent;
+    m_pPendingEvent = nullptr;
+    CVUSceneNode* node = m_pSceneManager->GetSpecialEventTarget(VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_2, m_nPointerId);
+    if (node != nullptr && pending != nullptr &&
+        m_pSceneManager->DispatchEventAs(CVUEventDispatcher::GetDefaultDispatcher(), pending, node,
+                                         VU_ACTION_LONG_PRESS))
+    {
+        m_pSceneManager->SetSpecialEventTarget(VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_2, m_nPointerId, nullptr);
+    }
+    delete pending;
+}
+
+CVUSceneManager::DelayedDownHandler::DelayedDownHandler(CVUSceneManager* manager, VU_UINT8 pointerId)
+    : m_nPointerId(pointerId),
+      m_pTimer(NewSingleShotTimer(DELAYED_DOWN_DELAY_MS)),
+      m_pPendingEvent(nullptr),
+      m_pSceneManager(manager)
+{
+    m_pTimer->TimerExpired.Connect(*this, &DelayedDownHandler::OnDelayedDown, VU_CONNECTION_DIRECT);
+}
+
+CVUSceneManager::DelayedDownHandler::~DelayedDownHandler()
+{
+    Disarm(m_pTimer, m_pPendingEvent);
+    delete m_pTimer;
+    m_pNodeProxy.Reset();
+}
+
+void CVUSceneManager::DelayedDownHandler::OnDelayedDown(int)
+{
+    CVUActionEvent* pending = m_pPendingEvent;
+    m_pPendingEvent = nullptr;
+    if (m_pNodeProxy && pending != nullptr)
+    {
+        CVUSceneNode* capture = m_pSceneManager->GetPointerCaptureNode(pending->GetPointerId());
+        CVUSceneNode* node = m_pNodeProxy->GetNode();
+        if (node != nullptr && (capture == nullptr || capture == node))
+        {
+            m_pSceneManager->DispatchEvent(CVUEventDispatcher::GetDefaultDispatcher(), pending, node);
+        }
+    }
+    delete pending;
+}
+
+bool CVUSceneManager::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event)
+{
+    if (event == nullptr)
+    {
+        return false;
+    }
+    const VU_EVENT_TYPE kind = event->GetType();
+    if (kind == VU_ACTION_DOWN)
+    {
+        CVUFramework* framework = CVUFramework::PeekInstance();
+        if (framework != nullptr && framework->GetTime() != nullptr &&
+            (framework->GetTime()->GetLastUpdateStatus() & CVUTime::VU_TIME_STATUS_INPUT_DISABLED) != 0)
+        {
+            return false;
+        }
+    }
+    bool handled = false;
+    switch (kind)
+    {
+        case VU_ACTION_MOVE:
+        case VU_ACTION_DOWN:
+        case VU_ACTION_UP:
+        case VU_ACTION_WHEEL:
+        {
+            CVUActionEvent* action = static_cast<CVUActionEvent*>(event);
+            const VU_UINT8 id = action->GetPointerId();
+            const bool tracked = id < MAX_POINTERS;
+            CVUSceneNode* target = GetPointerCaptureNode(id);
+            if (target == nullptr)
+            {
+                CreatePickRay(action);
+                CVUEvent* pick = action->Clone();
+                pick->SetType(VU_ACTION_PICK);
+                pick->SetPhase(4);
+                if (m_pLogicalRoot->BroadcastEvent(dispatcher, pick))
+                {
+                    target = static_cast<CVUSceneNode*>(pick->GetTarget());
+                }
+                delete pick;
+                if (target == nullptr)
+                {
+                    target = GetEventCaptureRootNode();
+                }
+            }
+            if (kind == VU_ACTION_UP && tracked)
+            {
+                DelayedDownHandler* delayed = m_pDelayedDownHandlers[id];
+                if (delayed->m_pPendingEvent != nullptr && delayed->m_pNodeProxy &&
+                    delayed->m_pNodeProxy->GetNode() != nullptr && delayed->m_pNodeProxy->GetNode() == target)
+                {
+                    DispatchEvent(dispatcher, delayed->m_pPendingEvent, target);
+                }
+            }
+            if (kind == VU_ACTION_DOWN && OnDownEvent(dispatcher, action, target))
+            {
+                handled = true;
+            }
+            if (target != nullptr && DispatchEvent(dispatcher, action, target))
+            {
+                handled = true;
+            }
+            const bool dynamicCamera = m_cameraController.GetDynamicCamera() != nullptr;
+            if (kind == VU_ACTION_UP)
+            {
+                const bool farDrag =
+                    dynamicCamera && std::fabs(m_fLastPointerY - static_cast<float>(action->GetY())) > FAR_DRAG_PIXELS;
+                if (OnUpEvent(dispatcher, action, target) || farDrag)
+                {
+                    handled = true;
+                }
+                else
+                {
+                    // An unhandled up outside the focused view takes the
+                    // focus away, tested with the ray the event carries.
+                    CVUSceneView* focused = GetViewWithFocus();
+                    if (focused != nullptr && !focused->IsBoundingBoxHit(action->GetRay()))
+                    {
+                        ClearFocus();
+                    }
+                }
+            }
+            if (kind == VU_ACTION_MOVE)
+            {
+                if (tracked)
+                {
+                    LongPressHandler* longPress = m_pLongPressHandlers[id];
+                    const CVUActionEvent* down = longPress->m_pPendingEvent;
+                    if (down != nullptr && (std::abs(action->GetX() - down->GetX()) > LONG_PRESS_SLOP_PIXELS ||
+                                            std::abs(action->GetY() - down->GetY()) > LONG_PRESS_SLOP_PIXELS))
+                    {
+                        Disarm(longPress->m_pTimer, longPress->m_pPendingEvent);
+                    }
+                }
+                if (OnMoveEvent(dispatcher, action, target))
+                {
+                    handled = true;
+                }
+            }
+            if (dynamicCamera && kind == VU_ACTION_DOWN)
+            {
+                m_fLastPointerY = static_cast<float>(action->GetY());
+            }
+            else if (dynamicCamera && kind == VU_ACTION_MOVE && !handled)
+            {
+                m_cameraController.AnimateScrollBy(
+                    glm::vec3(0.0f, m_fLastPointerY - static_cast<float>(action->GetY()), 0.0f));
+                m_fLastPointerY = static_cast<float>(action->GetY());
+                handled = true;
+            }
+            break;
+        }
+        case VU_KEY_DOWN:
+        case VU_KEY_UP:
+        case VU_KEY_INPUT:
+        {
+            CVUSceneNode* node = GetKeyboardCaptureNode();
+            if (node != nullptr && DispatchEvent(dispatcher, event, node))
+            {
+                handled = true;
+            }
+            break;
+        }
+        case VU_FOCUS_IN:
+        case VU_FOCUS_OUT:
+        {
+            const CVUSharedPtr<CVUSceneNodeProxy>& proxy = static_cast<CVUFocusEvent*>(event)->GetNode();
+            CVUSceneNode* node = proxy ? proxy->GetNode() : nullptr;
+            if (node != nullptr && DispatchEvent(dispatcher, event, node))
+            {
+                handled = true;
+            }
+            break;
+        }
+        case VU_TRACKPAD_DOWN:
+        case VU_TRACKPAD_MOVE:
+        case VU_TRACKPAD_UP:
+        {
+            CVUSceneNode* node = GetTrackpadCaptureNode();
+            if (node != nullptr && DispatchEvent(dispatcher, event, node))
+            {
+                handled = true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return handled;
+}
+
+bool CVUSceneManager::DispatchEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event,
+                                    CVUSceneNode* target)
+{
+    if (event == nullptr || target == nullptr)
+    {
+        return false;
+    }
+    std::vector<CVUSceneNode*> ancestors;
+    for (CVUSceneNode* node = target->GetParent(); node != nullptr; node = node->GetParent())
+    {
+        ancestors.push_back(node);
+    }
+    const bool action = event->IsActionEvent();
+    CVUActionEvent* actionEvent = action ? static_cast<CVUActionEvent*>(event) : nullptr;
+    glm::vec3 nearPoint(0.0f);
+    glm::vec3 farPoint(0.0f);
+    bool handled = false;
+    event->SetTarget(target);
+    event->SetPhase(VU_EVENT_PHASE_CAPTURE);
+    for (size_t i = ancestors.size(); i > 0 && !event->GetStopPropagation(); --i)
+    {
+        if (action && i < ancestors.size())
+        {
+            ancestors[i]->UpdateEventForLocalSpace(actionEvent, nearPoint, farPoint);
+        }
+        event->SetCurrentTarget(ancestors[i - 1]);
+        if (ancestors[i - 1]->ProcessEvent(dispatcher, event))
+        {
+            handled = true;
+        }
+    }
+    if (!event->GetStopPropagation())
+    {
+        if (action && !ancestors.empty())
+        {
+            ancestors[0]->UpdateEventForLocalSpace(actionEvent, nearPoint, farPoint);
+        }
+        event->SetPhase(VU_EVENT_PHASE_AT_TARGET);
+        event->SetCurrentTarget(target);
+        if (target->ProcessEvent(dispatcher, event))
+        {
+            handled = true;
+        }
+    }
+    event->SetPhase(VU_EVENT_PHASE_BUBBLE);
+    for (size_t i = 0; i < ancestors.size() && !event->GetStopPropagation(); ++i)
+    {
+        event->SetCurrentTarget(ancestors[i]);
+        if (ancestors[i]->ProcessEvent(dispatcher, event))
+        {
+            handled = true;
+        }
+    }
+    return handled;
+}
+
+bool CVUSceneManager::DispatchEventAs(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUActionEvent* event,
+                                      CVUSceneNode* target, VU_EVENT_TYPE kind)
+{
+    if (event == nullptr)
+    {
+        return false;
+    }
+    CVUActionEvent copy(*event);
+    copy.SetTarget(nullptr);
+    copy.SetCurrentTarget(nullptr);
+    copy.SetPhase(VU_EVENT_PHASE_NONE);
+    copy.SetType(kind);
+    return DispatchEvent(dispatcher, &copy, target);
+}
+
+void CVUSceneManager::CreatePickRay(CVUActionEvent* event)
+{
+    const float x = static_cast<float>(event->GetX());
+    const float y = static_cast<float>(event->GetYFromBottom());
+    event->SetRay(CVURay(glm::vec3(x, y, 0.0f), glm::vec3(x, y, 1.0f)));
+}
+
+void CVUSceneManager::ArmPointerHandlers(CVUActionEvent* event, CVUSceneNode* target)
+{
+    const VU_UINT8 id = event->GetPointerId();
+    LongPressHandler* longPress = m_pLongPressHandlers[id];
+    delete longPress->m_pPendingEvent;
+    longPress->m_pPendingEvent = static_cast<CVUActionEvent*>(event->Clone());
+    longPress->m_pTimer->Start();
+
+    DelayedDownHandler* delayed = m_pDelayedDownHandlers[id];
+    delete delayed->m_pPendingEvent;
+    delayed->m_pPendingEvent = static_cast<CVUActionEvent*>(event->Clone());
+    delayed->m_pPendingEvent->SetType(VU_ACTION_DELAYED_DOWN);
+    if (target != nullptr)
+    {
+        delayed->m_pNodeProxy = target->GetSceneNodeProxy();
+    }
+    else
+    {
+        delayed->m_pNodeProxy.Reset();
+    }
+    delayed->m_pTimer->Start();
+}
+
+void CVUSceneManager::DisarmPointerHandlers(VU_UINT8 pointerId)
+{
+    Disarm(m_pLongPressHandlers[pointerId]->m_pTimer, m_pLongPressHandlers[pointerId]->m_pPendingEvent);
+    Disarm(m_pDelayedDownHandlers[pointerId]->m_pTimer, m_pDelayedDownHandlers[pointerId]->m_pPendingEvent);
+}
+
+bool CVUSceneManager::OnDownEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUActionEvent* event,
+                                  CVUSceneNode* target)
+{
+    if (event == nullptr || event->GetPointerId() >= MAX_POINTERS)
+    {
+        return false;
+    }
+    SetSpecialEventTarget(VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_2, event->GetPointerId(), target);
+    ArmPointerHandlers(event, target);
+    return event->IsHover() ? false : OnMoveEvent(dispatcher, event, target);
+}
+
+bool CVUSceneManager::OnMoveEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUActionEvent* event,
+                                  CVUSceneNode* target)
+{
+    if (event == nullptr || event->GetPointerId() >= MAX_POINTERS)
+    {
+        return false;
+    }
+    const VU_UINT8 id = event->GetPointerId();
+    CVUSceneNode* previous = m_pHoverTargets[id];
+    if (target == previous)
+    {
+        return false;
+    }
+    if (target != m_pPressedTargets[id])
+    {
+        SetSpecialEventTarget(VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_2, id, nullptr);
+    }
+    bool handled = false;
+    if (previous != nullptr && DispatchEventAs(dispatcher, event, previous, VU_ACTION_OUT))
+    {
+        handled = true;
+    }
+    for (CVUSceneNode* node = previous; node != nullptr && node != target && !node->IsAncestorOf(target);
+         node = node->GetParent())
+    {
+        if (DispatchEventAs(dispatcher, event, node, VU_ACTION_LEAVE))
+        {
+            handled = true;
+        }
+    }
+    if (target != nullptr && DispatchEventAs(dispatcher, event, target, VU_ACTION_IN))
+    {
+        handled = true;
+    }
+    for (CVUSceneNode* node = target; node != nullptr && node != previous && !node->IsAncestorOf(previous);
+         node = node->GetParent())
+    {
+        if (DispatchEventAs(dispatcher, event, node, VU_ACTION_ENTER))
+        {
+            handled = true;
+        }
+    }
+    SetSpecialEventTarget(VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_1, id, target);
+    return handled;
+}
+
+bool CVUSceneManager::OnUpEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUActionEvent* event,
+                                CVUSceneNode* target)
+{
+    if (event == nullptr || event->GetPointerId() >= MAX_POINTERS)
+    {
+        return false;
+    }
+    const VU_UINT8 id = event->GetPointerId();
+    DisarmPointerHandlers(id);
+    bool handled = false;
+    if (target != nullptr && target == m_pPressedTargets[id])
+    {
+        handled = DispatchEventAs(dispatcher, event, target, VU_ACTION_CLICK);
+    }
+    if (!event->IsHover() && OnMoveEvent(dispatcher, event, nullptr))
+    {
+        handled = true;
+    }
+    SetSpecialEventTarget(VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_2, id, nullptr);
+    return handled;
+}
+
+void CVUSceneManager::CancelLastActionForPointer(VU_UINT8 pointerId)
+{
+    if (pointerId >= MAX_POINTERS)
+    {
+        return;
+    }
+    CVUSceneNode* node = m_pHoverTargets[pointerId] != nullptr ? m_pHoverTargets[pointerId]
+                                                               : m_pPressedTargets[pointerId];
+    if (node == nullptr)
+    {
+        return;
+    }
+    CVUSharedPtr<CVUEventDispatcher> dispatcher = CVUEventDispatcher::GetDispatcher(node->GetThreadAffinity());
+    if (!dispatcher)
+    {
+        dispatcher = CVUEventDispatcher::GetDefaultDispatcher();
+    }
+    CVUActionEvent move(VU_ACTION_MOVE);
+    move.SetPointerId(pointerId);
+    OnMoveEvent(dispatcher, &move, nullptr);
+}
+
+void CVUSceneManager::CancelAllActions()
+{
+    for (VU_UINT8 id = 0; id < MAX_POINTERS; ++id)
+    {
+        CancelLastActionForPointer(id);
+    }
+}
+
+void CVUSceneManager::CancelLastActionUnder(CVUSceneNode* node)
+{
+    if (node == nullptr)
+    {
+        return;
+    }
+    for (VU_UINT8 id = 0; id < MAX_POINTERS; ++id)
+    {
+        CVUSceneNode* last = m_pHoverTargets[id] != nullptr ? m_pHoverTargets[id] : m_pPressedTargets[id];
+        if (last != nullptr && (last == node || node->IsAncestorOf(last)))
+        {
+            CancelLastActionForPointer(id);
+        }
+    }
+}
+
+CVUSceneView* CVUSceneManager::GetViewWithFocus() const
+{
+    return m_pFocusState != nullptr ? m_pFocusState->GetViewWithFocus() : nullptr;
+}
+
+bool CVUSceneManager::RequestFocus(const CVUSceneView* view)
+{
+    return m_pFocusState != nullptr && m_pFocusState->RequestFocus(view);
+}
+
+void CVUSceneManager::ClearFocus()
+{
+    if (m_pFocusState != nullptr)
+    {
+        m_pFocusState->ClearFocus();
+    }
+}
+
+bool CVUSceneManager::IsReachable(const CVUSceneNode* node) const
+{
+    return node != nullptr && node->GetSceneManager() == this &&
+           (node == m_pLogicalRoot || m_pLogicalRoot->IsAncestorOf(node));
+}
+
+bool CVUSceneManager::AddGlobalEventListener(VU_EVENT_TYPE type, CVUEventHandler* handler,
+                                             CVUEventTarget::EVENT_PHASE phase)
+{
+    return m_pLogicalRoot->AddEventListener(type, handler, phase);
+}
+
+bool CVUSceneManager::RemoveGlobalEventListener(VU_EVENT_TYPE type, CVUEventHandler* handler,
+                                                CVUEventTarget::EVENT_PHASE phase)
+{
+    return m_pLogicalRoot->RemoveEventListener(type, handler, phase);
+}
+
+void DebugLogNodeName(CVUSceneNode* node, VU_UINT32 depth, CVUString label)
+{
+    for (; node != nullptr; node = node->GetParent(), ++depth)
+    {
+        std::string prefix(depth, '-');
+        prefix += "->";
+        prefix += node->GetName().GetData();
+        VU_LOG("DebugLogNodeName", VU_LOG_SEVERITY_DEBUG, "(%s) Picked: %s, class: %s", label.GetData(),
+               prefix.c_str(), node->GetRuntimeTypeInfo().GetName().GetData());
     }
 }

@@ -4,10 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "animation/VuAnimation.h"
 #include "animation/VuVariant.h"
+#include "event/VuActionEvent.h"
 #include "event/VuEventDispatcher.h"
+#include "event/VuFocusEvent.h"
 #include "layout/VuLayout.h"
 #include "layout/VuLayoutConfig.h"
 #include "layout/VuLayoutState.h"
@@ -19,6 +24,7 @@
 #include "renderer/VuRenderSystem.h"
 #include "renderer/VuRenderTarget.h"
 #include "renderer/VuUniformBufferObject.h"
+#include "renderer/VuViewport.h"
 #include "scenetree/VuAbstractCameraSceneNode.h"
 #include "scenetree/VuAdjustmentLayerSceneNode.h"
 #include "scenetree/VuAtlasTextSceneNode.h"
@@ -26,6 +32,9 @@
 #include "scenetree/VuSDFAtlasTextSceneNode.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
+#include "utility/VuMatrixUtilities.h"
+#include "view/VuSceneView.h"
+#include "VuPointerDebugNodePriv.h"
 #include "VuSceneNodePriv.h"
 
 namespace
@@ -2183,4 +2192,366 @@ void CVUSceneNode::DumpTree(int depth) const
     closing += className;
     closing += ">";
     VU_LOG("CVUSceneNode::DumpTree", VU_LOG_SEVERITY_DEBUG, "%s", closing.GetData());
+}
+
+// ---- Picking and event processing -------------------------------------------
+
+bool CVUSceneNode::RayHitsPickableBox(const CVUAABB& box, const CVURay& ray, glm::vec3* hitPoint)
+{
+    if (!IsPickableBox(box))
+    {
+        return false;
+    }
+    const glm::vec3& lo = box.GetTopLeft();
+    const glm::vec3& hi = box.GetBottomRight();
+    const glm::vec3& origin = ray.GetOrigin();
+    const glm::vec3& reciprocal = ray.GetOneOverUnit();
+    float tmin = -std::numeric_limits<float>::infinity();
+    float tmax = std::numeric_limits<float>::infinity();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        float t1 = (lo[axis] - origin[axis]) * reciprocal[axis];
+        float t2 = (hi[axis] - origin[axis]) * reciprocal[axis];
+        if (std::isnan(t1) || std::isnan(t2))
+        {
+            // The ray runs in a bounding plane of this slab (0 x infinity):
+            // it meets the slab only when its origin lies within it.
+            if (origin[axis] < lo[axis] || origin[axis] > hi[axis])
+            {
+                return false;
+            }
+            continue;
+        }
+        if (t1 > t2)
+        {
+            std::swap(t1, t2);
+        }
+        tmin = std::max(tmin, t1);
+        tmax = std::min(tmax, t2);
+    }
+    if (tmax < 0.0f || tmin > tmax)
+    {
+        return false;
+    }
+    if (hitPoint != nullptr)
+    {
+        *hitPoint = origin + ray.GetUnit() * (std::isinf(tmin) ? 0.0f : tmin);
+    }
+    return true;
+}
+
+bool CVUSceneNode::IsBoundingBoxHit(const CVURay& ray) const
+{
+    if (m_pParent == nullptr)
+    {
+        return true;
+    }
+    if (!IsTrulyVisible() || GetCompositeOpacity() <= OPACITY_NOT_VISIBLE_EPSILON)
+    {
+        return false;
+    }
+    return RayHitsPickableBox(GetWorldAABB(), ray, nullptr);
+}
+
+bool CVUSceneNode::IsMeshHit(const CVURay& ray) const
+{
+    if (!IsTrulyVisible() || GetCompositeOpacity() <= OPACITY_NOT_VISIBLE_EPSILON || !m_pMesh)
+    {
+        return false;
+    }
+    glm::mat4 inverse;
+    if (!CVUMatrixUtilities::SafeInverse(GetWorldTransform(), inverse))
+    {
+        return false;
+    }
+    return RayHitsPickableBox(m_pMesh->GetAxisAlignedBoundingBox(), ray.Transform(inverse), nullptr);
+}
+
+void CVUSceneNode::UpdateLocalSpaceCollision(CVUActionEvent* event)
+{
+    m_LocalHitPoint = glm::vec3(0.0f);
+    glm::mat4 inverse;
+    if (event == nullptr || !m_pMesh || !CVUMatrixUtilities::SafeInverse(GetWorldTransform(), inverse))
+    {
+        return;
+    }
+    glm::vec3 hit(0.0f);
+    if (RayHitsPickableBox(m_pMesh->GetAxisAlignedBoundingBox(), event->GetRay().Transform(inverse), &hit))
+    {
+        m_LocalHitPoint = hit;
+    }
+}
+
+CVUSceneNode* CVUSceneNode::FindActiveCamera() const
+{
+    for (std::vector<CVUSceneNode*>::const_reverse_iterator it = m_vDrawChildren.rbegin();
+         it != m_vDrawChildren.rend(); ++it)
+    {
+        if ((*it)->GetNodeType() == VU_SCENE_NODE_TYPE_CAMERA && (*it)->IsVisible())
+        {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+namespace
+{
+// The pick-ray conversion below a node whose active camera is already known
+// (null: the ray stays as received).
+void ConvertEventForCamera(const CVUSceneNode& node, const CVUAbstractCameraSceneNode* camera,
+                           CVUActionEvent* event, glm::vec3& nearPoint, glm::vec3& farPoint)
+{
+    const CVURay& received = event->GetRay();
+    if (camera == nullptr)
+    {
+        nearPoint = received.GetOrigin();
+        farPoint = received.GetOrigin() + received.GetUnit();
+        return;
+    }
+    const CVUViewport& v = camera->GetViewport();
+    const CVUSharedPtr<CVURenderTarget> target = node.GetRenderTarget();
+    if (target)
+    {
+        const CVUViewport& r = target->GetViewport();
+        // A target without area maps nothing; the received ray stays.
+        if (r.GetWidth() != 0 && r.GetHeight() != 0)
+        {
+            const float px = static_cast<float>(event->GetX()) - static_cast<float>(r.GetX());
+            const float py = static_cast<float>(r.GetY() + r.GetHeight()) - static_cast<float>(event->GetYFromBottom());
+            const float qx = static_cast<float>(v.GetX() + v.GetWidth()) * px / static_cast<float>(r.GetWidth());
+            const float qy = static_cast<float>(v.GetY() + v.GetHeight()) * py / static_cast<float>(r.GetHeight());
+            event->SetRay(
+                CVURay(glm::vec3(qx, qy, 0.0f), glm::vec3(qx, qy, 1.0f)).Transform(node.GetWorldTransform()));
+        }
+    }
+    glm::vec3 hit(0.0f);
+    glm::mat4 inverse;
+    if (CVUMatrixUtilities::SafeInverse(node.GetWorldTransform(), inverse))
+    {
+        CVUAABB plane;
+        plane.SetCorners(glm::vec3(static_cast<float>(v.GetX()), static_cast<float>(v.GetY()), 0.0f),
+                         glm::vec3(static_cast<float>(v.GetX() + v.GetWidth()),
+                                   static_cast<float>(v.GetY() + v.GetHeight()), 0.0001f));
+        // A miss still writes where the ray crosses z = 0, so a pointer
+        // outside the viewport keeps its position on the plane.
+        plane.Intersects(event->GetRay().Transform(inverse), &hit);
+    }
+    hit.y = static_cast<float>(v.GetHeight()) - hit.y + static_cast<float>(v.GetY());
+    const glm::vec4 viewport(static_cast<float>(v.GetX()), static_cast<float>(v.GetY()),
+                             static_cast<float>(v.GetWidth()), static_cast<float>(v.GetHeight()));
+    nearPoint = glm::unProject(glm::vec3(hit.x, hit.y, 0.0f), camera->GetViewMatrix(), camera->GetProjectionMatrix(),
+                               viewport);
+    farPoint = glm::unProject(glm::vec3(hit.x, hit.y, 1.0f), camera->GetViewMatrix(), camera->GetProjectionMatrix(),
+                              viewport);
+    event->SetRay(CVURay(nearPoint, farPoint));
+}
+}  // namespace
+
+void CVUSceneNode::UpdateEventForLocalSpace(CVUActionEvent* event, glm::vec3& nearPoint, glm::vec3& farPoint) const
+{
+    ConvertEventForCamera(*this, static_cast<const CVUAbstractCameraSceneNode*>(FindActiveCamera()), event,
+                          nearPoint, farPoint);
+}
+
+bool CVUSceneNode::ProcessEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event)
+{
+    if (event == nullptr)
+    {
+        return false;
+    }
+    const int phase = event->GetPhase();
+    if (event->IsActionEvent())
+    {
+        CVUActionEvent* action = static_cast<CVUActionEvent*>(event);
+        if (phase == VU_EVENT_PHASE_CAPTURE || phase == VU_EVENT_PHASE_AT_TARGET)
+        {
+            UpdateLocalSpaceCollision(action);
+        }
+        action->SetLocalPosition(m_LocalHitPoint);
+    }
+    else if (event->IsFocusEvent() && phase == VU_EVENT_PHASE_CAPTURE)
+    {
+        const CVUSharedPtr<CVUSceneNodeProxy>& related = static_cast<CVUFocusEvent*>(event)->GetRelatedNode();
+        CVUSceneNode* other = related ? related->GetNode() : nullptr;
+        const bool inside = other != nullptr && IsAncestorOf(other);
+        if (event->GetType() == VU_FOCUS_OUT)
+        {
+            if (!inside)
+            {
+                DescendantsLostFocus();
+                FocusLostInDescendants();
+                OnFocusLostInDescendants();
+            }
+        }
+        else if (inside)
+        {
+            FocusChangedInDescendants();
+            OnFocusChangedInDescendants();
+        }
+        else
+        {
+            DescendantsGainedFocus();
+            FocusGainedInDescendants();
+            OnFocusGainedInDescendants();
+        }
+    }
+    if ((phase == VU_EVENT_PHASE_CAPTURE && !event->GetCaptures()) ||
+        (phase == VU_EVENT_PHASE_BUBBLE && !event->GetBubbles()))
+    {
+        return false;
+    }
+    if (m_pSceneManager != nullptr && m_pParent != nullptr)
+    {
+        CVUSceneNode* captureRoot = m_pSceneManager->GetEventCaptureRootNode();
+        if (captureRoot != nullptr && IsAncestorOf(captureRoot))
+        {
+            return false;
+        }
+    }
+    return CVUEventTarget::ProcessEvent(dispatcher, event);
+}
+
+bool CVUSceneNode::BroadcastEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event)
+{
+    if (event == nullptr || !event->IsActionEvent())
+    {
+        return false;
+    }
+    CVUActionEvent* action = static_cast<CVUActionEvent*>(event);
+    // An imported composition's camera ("..._AL Camera") leaves the ray as
+    // received. Without an active camera nothing converts the ray anyway, so
+    // the children are scanned only when there is one.
+    bool passThrough = false;
+    const CVUAbstractCameraSceneNode* camera = static_cast<const CVUAbstractCameraSceneNode*>(FindActiveCamera());
+    if (camera != nullptr)
+    {
+        for (CVUSceneNode* child : m_vChildren)
+        {
+            if (child->GetNodeType() == VU_SCENE_NODE_TYPE_CAMERA && child->GetName().Contains("_AL Camera"))
+            {
+                passThrough = true;
+                break;
+            }
+        }
+    }
+    const bool picking = event->GetType() == VU_ACTION_PICK;
+    if (picking && m_ClippingBox.IsValid() && !RayHitsPickableBox(m_ClippingBox, action->GetRay(), nullptr))
+    {
+        return false;
+    }
+    const CVURay received = action->GetRay();
+    glm::vec3 nearPoint = received.GetOrigin();
+    glm::vec3 farPoint = received.GetOrigin() + received.GetUnit();
+    if (!passThrough)
+    {
+        ConvertEventForCamera(*this, camera, action, nearPoint, farPoint);
+    }
+    if (picking)
+    {
+        if (!IsBoundingBoxHit(action->GetRay()) || m_pSceneManager == nullptr)
+        {
+            return false;
+        }
+        CVUSceneNode* captureRoot = m_pSceneManager->GetEventCaptureRootNode();
+        if (captureRoot != nullptr && captureRoot != this && !IsAncestorOf(captureRoot) &&
+            !captureRoot->IsAncestorOf(this))
+        {
+            return false;
+        }
+    }
+    bool result = false;
+    for (size_t i = m_vDrawChildren.size(); i > 0 && !event->GetStopPropagation(); --i)
+    {
+        if (m_vDrawChildren[i - 1]->BroadcastEvent(dispatcher, event))
+        {
+            result = true;
+        }
+        action->SetRay(CVURay(nearPoint, farPoint));
+    }
+    if (event->GetStopPropagation())
+    {
+        return true;
+    }
+    if (picking)
+    {
+        if ((GetSpecialTypes() & VU_SPECIAL_EVENT_TARGET_NOT_INTERACTIVE) != 0)
+        {
+            return result;
+        }
+        if (IsMeshHit(received))
+        {
+            event->SetTarget(this);
+            event->SetStopPropagation(true);
+            return true;
+        }
+    }
+    if (ProcessEvent(dispatcher, event))
+    {
+        result = true;
+    }
+    return result;
+}
+
+void CVUSceneNode::StartCaptureKeyboardEvents()
+{
+    if (m_pSceneManager != nullptr)
+    {
+        m_pSceneManager->SetKeyboardCaptureNode(this);
+    }
+}
+
+void CVUSceneNode::StopCaptureKeyboardEvents()
+{
+    if (m_pSceneManager != nullptr)
+    {
+        m_pSceneManager->SetKeyboardCaptureNode(nullptr);
+    }
+}
+
+void CVUSceneNode::StartCaptureTrackpadEvents()
+{
+    if (m_pSceneManager != nullptr)
+    {
+        m_pSceneManager->SetTrackpadCaptureNode(this);
+    }
+}
+
+void CVUSceneNode::StopCaptureTrackpadEvents()
+{
+    if (m_pSceneManager != nullptr)
+    {
+        m_pSceneManager->SetTrackpadCaptureNode(nullptr);
+    }
+}
+
+void CVUSceneNode::StartCapturePointerEvents(unsigned char pointerId)
+{
+    if (m_pSceneManager != nullptr)
+    {
+        m_pSceneManager->SetPointerCaptureNode(this, pointerId);
+    }
+}
+
+void CVUSceneNode::StopCapturePointerEvents(unsigned char pointerId)
+{
+    if (m_pSceneManager != nullptr)
+    {
+        m_pSceneManager->SetPointerCaptureNode(nullptr, pointerId);
+    }
+}
+
+void CVUSceneNode::ShowPointerDebugNode(CVUActionEvent* event)
+{
+    PointerDebugNode::Show(this, event);
+}
+
+CVUSceneNode* CVUSceneNode::GetViewWithFocus() const
+{
+    if (m_pSceneManager == nullptr)
+    {
+        return nullptr;
+    }
+    CVUSceneNode* focused = m_pSceneManager->GetViewWithFocus();
+    return (focused == this || IsAncestorOf(focused)) ? focused : nullptr;
 }

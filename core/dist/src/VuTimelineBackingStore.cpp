@@ -1,6 +1,7 @@
 #include "animation/VuTimelineBackingStore.h"
 
 #include "VuTimelineBackingStorePriv.h"
+#include "animation/VuTimeline.h"
 #include "logging/VuLog.h"
 
 CVUTimelineBackingStorePriv::CVUTimelineBackingStorePriv(CVUTimelineBackingStore* pPub)
@@ -176,4 +177,46 @@ VU_INT32 CVUTimelineBackingStore::GetApproximateSize() const
         size += m_pPriv->m_tracks[i].track->GetApproximateSize();
     }
     return size;
+}
+
+CVUTimeline* CVUTimelineBackingStore::CreateTimeline()
+{
+    return new CVUTimeline(SharedFromThis());
+}
+
+CVUTimeline* CVUTimelineBackingStore::CreateTimeline(const CVUString& markerName)
+{
+    CVUMarkerData* marker = GetMarkerData(markerName);
+    return marker != nullptr ? new CVUTimeline(SharedFromThis(), marker) : nullptr;
+}
+
+CVUTimeline* CVUTimelineBackingStore::CreateTimeline(CVUMarkerData::MARKER_ID markerID)
+{
+    // Markers added by name carry no id and are never found by one.
+    if (markerID == CVUMarkerData::MARKER_NONE)
+    {
+        return nullptr;
+    }
+    for (CVUMarkerData* marker : m_pPriv->m_markers)
+    {
+        if (marker->GetID() == markerID)
+        {
+            return new CVUTimeline(SharedFromThis(), marker);
+        }
+    }
+    return nullptr;
+}
+
+CVUTimeline* CVUTimelineBackingStore::CreateTimeline(VU_UINT64 start, VU_UINT64 length)
+{
+    return new CVUTimeline(SharedFromThis(), start, length);
+}
+
+CVUTimeline* CVUTimelineBackingStore::CreateTimelineFromMarkerIndex(VU_UINT32 index)
+{
+    if (index >= m_pPriv->m_markers.size())
+    {
+        return nullptr;
+    }
+    return new CVUTimeline(SharedFromThis(), m_pPriv->m_markers[index]);
 }

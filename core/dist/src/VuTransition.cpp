@@ -49,7 +49,7 @@ void CVUTransition::SetSourceState(CVUCompoundState* state)
 
 std::vector<CVUAbstractState*> CVUTransition::GetTargetStates() const
 {
-    return CVUAbstractStatePriv::PublicStates(m_pPriv->TargetStates());
+    return CVUAbstractStatePriv::PublicStates(m_pPriv->RealTargetStates());
 }
 
 void CVUTransition::AddTargetState(CVUAbstractState* state)
@@ -66,6 +66,42 @@ void CVUTransition::RemoveTargetState(CVUAbstractState* state)
     {
         m_pPriv->RemoveTargetState(state->GetPriv());
     }
+}
+
+void CVUTransition::SetTimeline(CVUAbstractTimeline* timeline)
+{
+    m_pPriv->SetTimeline(timeline, m_pPriv->GetTimelineDirection(), false);
+}
+
+void CVUTransition::SetTimeline(CVUAbstractTimeline* timeline, CVUAbstractTimeline::DIRECTION direction)
+{
+    m_pPriv->SetTimeline(timeline, direction, false);
+}
+
+void CVUTransition::RemoveTimeline()
+{
+    m_pPriv->SetTimeline(nullptr, m_pPriv->GetTimelineDirection(), false);
+}
+
+CVUAbstractTimeline* CVUTransition::GetTimeline() const
+{
+    return m_pPriv->GetTimeline();
+}
+
+void CVUTransition::SetTimelineDirection(CVUAbstractTimeline::DIRECTION direction)
+{
+    m_pPriv->SetTimeline(m_pPriv->GetTimeline(), direction, false);
+}
+
+CVUAbstractTimeline::DIRECTION CVUTransition::GetTimelineDirection() const
+{
+    return m_pPriv->GetTimelineDirection();
+}
+
+VU_UINT64 CVUTransition::GetDuration() const
+{
+    CVUAbstractTimeline* timeline = m_pPriv->GetTimeline();
+    return timeline != nullptr ? timeline->GetTotalTime() : 0;
 }
 
 void CVUTransition::SetName(const CVUString& name)

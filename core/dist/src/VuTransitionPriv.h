@@ -1,6 +1,8 @@
 #ifndef VUTRANSITIONPRIV_H
 #define VUTRANSITIONPRIV_H
 
+#include "VuStatePriv.h"
+#include "animation/VuAbstractTimeline.h"
 #include "signal/VuSignalHandler.h"
 #include "utility/VuString.h"
 
@@ -27,8 +29,23 @@ public:
     virtual void RegisterWithMachine(CVUStateMachinePriv* machine);
     virtual void UnregisterWithMachine(CVUStateMachinePriv* machine);
 
-    // End hook and signal.
+    // End hook and signal. After a timeline has played (the slot of the completion
+    // transition) the hook receives null: the starting event is gone by then.
     void OnTransitionEnd();
+
+    // Places the timeline (intermediate state and completion transition) when the
+    // source is in a machine; null removes it. Not forced: unchanged values do nothing.
+    void SetTimeline(CVUAbstractTimeline* timeline, CVUAbstractTimeline::DIRECTION direction, bool forced);
+    CVUAbstractTimeline* GetTimeline() const { return m_pTimeline; }
+    CVUAbstractTimeline::DIRECTION GetTimelineDirection() const { return m_eDirection; }
+    // The real targets: the completion transition's while a timeline is placed.
+    const StateList& RealTargetStates() const;
+    CVUStatePriv* GetIntermediateState() const { return m_pIntermediate; }
+    CVUTransition* GetCompletionTransition() const { return m_pCompletion; }
+    // Gives up the placement (the intermediate state goes; with restoreTargets the
+    // real targets become the own targets again) and keeps the timeline stored, as for
+    // a source outside a machine.
+    void UnplaceTimeline(bool restoreTargets);
 
     CVUTransition* GetPublic() const { return m_pPublic; }
     void SetPublic(CVUTransition* transition) { m_pPublic = transition; }
@@ -51,12 +68,31 @@ public:
     const CVUString& GetName() const { return m_name; }
     void SetName(const CVUString& name) { m_name = name; }
 
+    // The state a transition rests in while its timeline plays: no public object,
+    // owned by the transition that placed it.
+    class IntermediateState : public CVUStatePriv
+    {
+    public:
+        explicit IntermediateState(CVUTransitionPriv* owner) : m_pOwner(owner) {}
+        virtual CVUTransitionPriv* GetPlacingTransition() override { return m_pOwner; }
+
+    private:
+        CVUTransitionPriv* m_pOwner;
+    };
+
 private:
+    void PlaceTimeline();
+    void StartTimeline();
+
     CVUTransition* m_pPublic;
     CVUCompoundStatePriv* m_pSource;
     StateList m_targets;
     CVUString m_name;
+    CVUAbstractTimeline* m_pTimeline;
+    CVUAbstractTimeline::DIRECTION m_eDirection;
     CVUEvent* m_pEvent;
+    CVUStatePriv* m_pIntermediate;
+    CVUTransition* m_pCompletion;
 };
 
 #endif

@@ -1,10 +1,16 @@
 #ifndef VUABSTRACTTIMELINE_H
 #define VUABSTRACTTIMELINE_H
 
+#include <glm/vec3.hpp>
+
+#include "signal/VuSignal.h"
+#include "signal/VuSignalHandler.h"
 #include "smartptr/VuSharedPtr.h"
 #include "utility/VuTypes.h"
 
 class CVUAbstractTimeline;
+class CVUAbstractTimelinePriv;
+class CVUSceneNode;
 
 // Stands for a timeline to code that acts later (a queued play request): the
 // pointer is nulled when the timeline is destroyed, and the shared handle
@@ -15,11 +21,24 @@ struct CVUTimelineProxy
     CVUAbstractTimeline* m_pTimeline;
 };
 
-// Base of the key-framed timelines. So far it holds the play status and the
-// proxy; playback over scene nodes comes with the timelines themselves.
-class CVUAbstractTimeline
+// The common base of every playable time line: the key-framed timeline and
+// the timeline groups. It holds the play signals and the proxy; the play
+// state, the times and the frame-clock listener live in the private part,
+// whose hooks the concrete timelines override. Every operation forwards to
+// the private part; the play operations then register the private part with
+// the framework's frame clock (start, continue) or unregister it (pause,
+// abort, finish). Main thread only; no locks.
+//
+// Every signal pair is emitted direction-specific first, then generic.
+class CVUAbstractTimeline : public CVUSignalHandler
 {
 public:
+    enum DIRECTION : VU_INT32
+    {
+        DIRECTION_FORWARD = 0,
+        DIRECTION_REVERSE = 1
+    };
+
     // 0 stopped (never started, paused, aborted, finished or completed), 1 playing.
     enum STATUS : VU_INT32
     {
@@ -27,21 +46,95 @@ public:
         STATUS_PLAYING = 1
     };
 
+    // How a frame of the motion takes a source or target value: an absolute
+    // frame is pinned to it, a relative frame moves along with the other one.
+    enum VU_FRAME_MODE : VU_INT32
+    {
+        VU_FRAME_MODE_ABSOLUTE = 0,
+        VU_FRAME_MODE_RELATIVE = 1
+    };
+
     virtual ~CVUAbstractTimeline();
 
-    const CVUSharedPtr<CVUTimelineProxy>& GetProxy() const { return m_pProxy; }
-    // Plays forward from the start time.
+    // Restarts from the end that belongs to the current direction.
+    void Start();
+    // Plays forward from the start time; the first frame is written at once.
     void StartForward();
-    STATUS GetStatus() const { return m_eStatus; }
+    // Plays in reverse from the end time; the first frame is written at once.
+    void StartReverse();
+    // Plays on from the current position in the current direction.
+    void Continue();
+    void ContinueForward();
+    void ContinueReverse();
+    void Pause();
+    // Stops where it stands; only AbortedEvent.
+    void Abort();
+    // Seeks to the end of the play direction and completes.
+    void Finish();
+    // ms after the start of the range, clamped into it. Registration is unchanged.
+    void SeekToTime(VU_UINT64 ms);
+    // A fraction of the range, clamped to 0..1. Registration is unchanged.
+    void SeekToPercentage(float percentage);
+
+    STATUS GetStatus() const;
+    // The direction only: no signal, no seek, no registration change.
+    void SetDirection(DIRECTION direction);
+    void SetDirectionForward();
+    void SetDirectionReverse();
+    DIRECTION GetDirection() const;
+    // Milliseconds since the start of the range.
+    VU_UINT64 GetCurrentTime() const;
+    // Not clamped; not-a-number for an empty range.
+    float GetTimeAsPercentage() const;
+    VU_UINT64 GetTotalTime() const;
+    // Absolute, on the time axis of the timeline's data.
+    VU_UINT64 GetStartTime() const;
+
+    void Finalize();
+    // Both frames relative is a broken precondition.
+    void SetFrameModes(VU_FRAME_MODE startMode, VU_FRAME_MODE endMode);
+    // Where the position motions of the node's tracks start (source) or end
+    // (target); true when some track of the node took the value.
+    bool SetSourcePositions(CVUSceneNode* node, const glm::vec3& position);
+    bool ClearSourcePositions(CVUSceneNode* node);
+    bool SetTargetPositions(CVUSceneNode* node, const glm::vec3& position);
+    bool ClearTargetPositions(CVUSceneNode* node);
+
+    // Reported to the frame clock every frame while the timeline is registered.
+    void SetDisablesInput(bool disablesInput);
+    // Switch the progress trace (debug lines under "Timeline Tracker") on and off.
+    void Track();
+    void Untrack();
+
+    const CVUSharedPtr<CVUTimelineProxy>& GetProxy() const { return m_pProxy; }
+
+    CVUSignal<> PlayingEvent;
+    CVUSignal<> PausedEvent;
+    CVUSignal<> AbortedEvent;
+    CVUSignal<> StartedEvent;
+    CVUSignal<> CompletedEvent;
+    CVUSignal<> PlayingForwardEvent;
+    CVUSignal<> PlayingReverseEvent;
+    CVUSignal<> PausedForwardEvent;
+    CVUSignal<> PausedReverseEvent;
+    CVUSignal<> StartedForwardEvent;
+    CVUSignal<> StartedReverseEvent;
+    CVUSignal<> CompletedForwardEvent;
+    CVUSignal<> CompletedReverseEvent;
 
 protected:
-    CVUAbstractTimeline();
+    // Takes ownership of the private part.
+    explicit CVUAbstractTimeline(CVUAbstractTimelinePriv* priv);
+
+    CVUAbstractTimelinePriv* m_pPriv;
 
 private:
     CVUAbstractTimeline(const CVUAbstractTimeline&) = delete;
     CVUAbstractTimeline& operator=(const CVUAbstractTimeline&) = delete;
 
-    STATUS m_eStatus;
+    void Register();
+    void Unregister();
+
     CVUSharedPtr<CVUTimelineProxy> m_pProxy;
 };
 

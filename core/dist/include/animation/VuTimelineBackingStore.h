@@ -7,6 +7,7 @@
 #include "utility/VuString.h"
 #include "utility/VuTypes.h"
 
+class CVUTimeline;
 class CVUTimelineBackingStorePriv;
 
 // The animation data of one ".timeline" file: its tracks and markers. Built
@@ -50,6 +51,21 @@ public:
 
     // A byte estimate for memory accounting.
     VU_INT32 GetApproximateSize() const;
+
+    // New timelines, owned by the caller, each holding a shared reference to
+    // the store: so the store must already be owned by a CVUSharedPtr (a
+    // broken precondition stops the process). A missing marker gives null.
+    //
+    // Over the whole store.
+    CVUTimeline* CreateTimeline();
+    // Over the first marker of that name.
+    CVUTimeline* CreateTimeline(const CVUString& markerName);
+    // Over the first marker of that id; null for MARKER_NONE.
+    CVUTimeline* CreateTimeline(CVUMarkerData::MARKER_ID markerID);
+    // From start to start + length (a length, not an end time), every track.
+    CVUTimeline* CreateTimeline(VU_UINT64 start, VU_UINT64 length);
+    // Over the marker at that position in the order added.
+    CVUTimeline* CreateTimelineFromMarkerIndex(VU_UINT32 index);
 
 private:
     CVUTimelineBackingStore(const CVUTimelineBackingStore&) = delete;

@@ -18,7 +18,10 @@
 #include "utility/VuString.h"
 #include "utility/VuTypes.h"
 
+class CVUActionEvent;
+class CVUFocusState;
 class CVUSceneNode;
+class CVUTimer;
 class CVURuntimeTypeInfo;
 class CVUSceneNodeProxy;
 class CVUSceneView;
@@ -93,7 +96,9 @@ public:
     CVUSceneManager();
     virtual ~CVUSceneManager();
 
-    // Input routing comes with the input classes; nothing is handled yet.
+    // Turns pointer, key, focus and trackpad events into deliveries to
+    // nodes: picking, special targets, the three phases and the synthesised
+    // click, in, out, enter and leave. True when a node handled the event.
     virtual bool HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event) override;
 
     // Registers and stages a scene; the root must have no parent and a render
@@ -213,6 +218,79 @@ public:
     // Called by a node's destructor: forgets the node in every slot.
     void OnSpecialEventTargetDestroyed(CVUSceneNode* node);
 
+    // ---- Input routing -------------------------------------------------------
+    // Delivers the event to the target's ancestors (capture), the target and
+    // its ancestors again (bubble); only the stop-propagation flag cuts it short.
+    bool DispatchEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event, CVUSceneNode* target);
+    // Delivers a copy of the action event under another kind; the event
+    // passed in is not touched.
+    bool DispatchEventAs(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUActionEvent* event,
+                         CVUSceneNode* target, VU_EVENT_TYPE kind);
+    // A ray along +z at the pointer, in surface pixels from the bottom left.
+    void CreatePickRay(CVUActionEvent* event);
+    bool OnDownEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUActionEvent* event, CVUSceneNode* target);
+    // The hover transition: out and leave to the old chain, in and enter to the new.
+    bool OnMoveEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUActionEvent* event, CVUSceneNode* target);
+    bool OnUpEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUActionEvent* event, CVUSceneNode* target);
+    // Sends out and leave to what the pointer hovers and forgets its press;
+    // the long-press and delayed-down timers are left running.
+    void CancelLastActionForPointer(VU_UINT8 pointerId);
+    void CancelAllActions();
+    // Cancels every pointer whose hover (or, with none, press) is the node or below it.
+    void CancelLastActionUnder(CVUSceneNode* node);
+    // Whether the node belongs to this manager and is the logical root or below it.
+    bool IsReachable(const CVUSceneNode* node) const;
+    bool AddGlobalEventListener(VU_EVENT_TYPE type, CVUEventHandler* handler, CVUEventTarget::EVENT_PHASE phase);
+    bool RemoveGlobalEventListener(VU_EVENT_TYPE type, CVUEventHandler* handler, CVUEventTarget::EVENT_PHASE phase);
+
+    // ---- Focus (the focus state's operations) ------------------------------------
+    CVUSceneView* GetViewWithFocus() const;
+    bool RequestFocus(const CVUSceneView* view);
+    void ClearFocus();
+    CVUFocusState* GetFocusState() const { return m_pFocusState; }
+
+    // Sends a long press to the pressed node when a pointer stays down and
+    // nearly still for a second.
+    class LongPressHandler : public CVUSignalHandler
+    {
+    public:
+        LongPressHandler(CVUSceneManager* manager, VU_UINT8 pointerId);
+        virtual ~LongPressHandler();
+        void OnLongPress(int timerId);
+
+        VU_UINT8 m_nPointerId;
+        CVUTimer* m_pTimer;
+        CVUActionEvent* m_pPendingEvent;
+        CVUSceneManager* m_pSceneManager;
+
+    private:
+        LongPressHandler(const LongPressHandler&) = delete;
+        LongPressHandler& operator=(const LongPressHandler&) = delete;
+    };
+
+    // Sends a delayed down to the node that took a down 115 ms later, or just
+    // before the up when the up comes sooner.
+    class DelayedDownHandler : public CVUSignalHandler
+    {
+    public:
+        DelayedDownHandler(CVUSceneManager* manager, VU_UINT8 pointerId);
+        virtual ~DelayedDownHandler();
+        void OnDelayedDown(int timerId);
+
+        VU_UINT8 m_nPointerId;
+        CVUTimer* m_pTimer;
+        CVUActionEvent* m_pPendingEvent;
+        CVUSceneManager* m_pSceneManager;
+        CVUSharedPtr<CVUSceneNodeProxy> m_pNodeProxy;
+
+    private:
+        DelayedDownHandler(const DelayedDownHandler&) = delete;
+        DelayedDownHandler& operator=(const DelayedDownHandler&) = delete;
+    };
+
+    static const VU_UINT64 LONG_PRESS_DELAY_MS = 1000;
+    static const VU_UINT64 DELAYED_DOWN_DELAY_MS = 115;
+
 private:
     typedef std::map<CVUString, CVUSceneNode*> SceneMap;
     typedef std::list<std::pair<CVUSceneNode*, VU_INT32> > RootList;
@@ -247,6 +325,9 @@ private:
     bool MoveRelative(const char* tag, const CVUString& name, const CVUString& other, RelativePlacement place);
     bool StageAtEnd(const char* tag, const CVUString& name, EndPlacement place);
     bool MoveToEnd(const char* tag, const CVUString& name, EndPlacement place);
+    // Arms and disarms a pointer's long-press and delayed-down handlers.
+    void ArmPointerHandlers(CVUActionEvent* event, CVUSceneNode* target);
+    void DisarmPointerHandlers(VU_UINT8 pointerId);
 
     CVUSignal<const CVUSharedPtr<CVUSceneNodeProxy>&> m_deleteNodeSignal;
     CVUSignal<const CVUSharedPtr<CVUTimelineProxy>&> m_playTimelineSignal;
@@ -262,7 +343,10 @@ private:
     CVUSceneNode* m_pKeyboardCaptureNode;
     CVUSceneNode* m_pEventCaptureRootNode;
     CVUSceneNode* m_pTrackpadCaptureNode;
+    LongPressHandler* m_pLongPressHandlers[MAX_POINTERS];
+    DelayedDownHandler* m_pDelayedDownHandlers[MAX_POINTERS];
     VU_FLOAT m_fLastPointerY;
+    CVUFocusState* m_pFocusState;
     std::vector<CVURenderAction> m_drawList;
     bool m_bDestroying;
 };

@@ -33,6 +33,9 @@ class CVUVariant;
 class CVUTimelineTrack;
 class CVULayoutConfig;
 class CVULayoutState;
+class CVUActionEvent;
+class CVUEventDispatcher;
+class CVURay;
 
 // The node property a property animation drives.
 enum VU_NODE_PROPERTY_TYPE
@@ -371,6 +374,42 @@ public:
     // A box that can be hit and can enlarge others: max >= min on every axis
     // and max > min on at least two, so flat (w, h, 0) boxes count.
     static bool IsPickableBox(const CVUAABB& box);
+    // Ray against a pickable box; a ray running in the plane of a flat box
+    // hits only when its origin lies within that plane's slab. On a hit the
+    // entry point is written to hitPoint when it is not null.
+    static bool RayHitsPickableBox(const CVUAABB& box, const CVURay& ray, glm::vec3* hitPoint);
+
+    // ---- Picking and event processing --------------------------------------
+    // Ray against the world box. A root is always hit; a node that is not
+    // truly visible or nearly transparent never is.
+    bool IsBoundingBoxHit(const CVURay& ray) const;
+    // Ray (world space) against the mesh box in the node's local space.
+    bool IsMeshHit(const CVURay& ray) const;
+    // The front-most visible camera among the draw children, or null.
+    CVUSceneNode* FindActiveCamera() const;
+    // Rewrites the event's pick ray for the space below this node (through its
+    // render target and active camera) and returns two points of the new ray,
+    // so a caller can restore it after a child has changed it.
+    void UpdateEventForLocalSpace(CVUActionEvent* event, glm::vec3& nearPoint, glm::vec3& farPoint) const;
+    // Where the event's ray meets the mesh box, in local space; (0, 0, 0) on a miss.
+    void UpdateLocalSpaceCollision(CVUActionEvent* event);
+    const glm::vec3& GetLocalHitPoint() const { return m_LocalHitPoint; }
+    virtual bool ProcessEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event) override;
+    // Picking: walks the draw subtree front-most first and makes the first
+    // node whose mesh box the ray meets the event's target.
+    virtual bool BroadcastEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event);
+
+    void StartCaptureKeyboardEvents();
+    void StopCaptureKeyboardEvents();
+    void StartCaptureTrackpadEvents();
+    void StopCaptureTrackpadEvents();
+    void StartCapturePointerEvents(unsigned char pointerId);
+    // Clears the pointer's capture slot whichever node holds it.
+    void StopCapturePointerEvents(unsigned char pointerId);
+    // The focused view when it is this node or below it, else null.
+    CVUSceneNode* GetViewWithFocus() const;
+    // Marks where the event hit this node with the one shared marker node.
+    void ShowPointerDebugNode(CVUActionEvent* event);
 
     // ---- Properties, size and layout ---------------------------------------
     void SetProperty(const CVUString& name, const CVUString& value);

@@ -1,6 +1,7 @@
 #ifndef VUTRANSITION_H
 #define VUTRANSITION_H
 
+#include "animation/VuAbstractTimeline.h"
 #include "signal/VuSignal.h"
 #include "utility/VuString.h"
 
@@ -17,6 +18,17 @@ class CVUTransitionPriv;
 // TransitionEnded, on the thread that runs the machine's step. The source owns the
 // transition. A transition of a machine must not be destroyed from inside that
 // machine's step (a hook or a directly connected slot).
+//
+// A transition may play a timeline between leaving its source and entering its
+// targets. While it plays, the machine rests in a hidden intermediate state (never
+// listed by GetStates or GetConfiguration); when the timeline pauses or completes in
+// the chosen direction the machine enters the targets. The timeline is started on
+// the UI thread at its next event pass (where the frame clock advances it); without
+// a UI thread it starts on the machine's thread. OnTransitionEnd then runs when the
+// timeline has ended, on the thread that created the transition (queued to it unless
+// that is the machine's thread), and receives null: the event that started the
+// transition is long gone by then. The timeline is the application's and must
+// outlive the transition that plays it.
 class CVUTransition
 {
 public:
@@ -34,6 +46,17 @@ public:
     void AddTargetState(CVUAbstractState* state);
     void RemoveTargetState(CVUAbstractState* state);
 
+    // The timeline to play in the given direction (the current one when not given);
+    // null or RemoveTimeline plays none. Placed once the source is in a machine.
+    void SetTimeline(CVUAbstractTimeline* timeline);
+    void SetTimeline(CVUAbstractTimeline* timeline, CVUAbstractTimeline::DIRECTION direction);
+    void RemoveTimeline();
+    CVUAbstractTimeline* GetTimeline() const;
+    void SetTimelineDirection(CVUAbstractTimeline::DIRECTION direction);
+    CVUAbstractTimeline::DIRECTION GetTimelineDirection() const;
+    // The timeline's total time in milliseconds, 0 without a timeline.
+    VU_UINT64 GetDuration() const;
+
     // "<no name>" until set.
     void SetName(const CVUString& name);
     const CVUString& GetName() const;
@@ -41,6 +64,7 @@ public:
     // The base accepts every event.
     virtual bool TestEvent(CVUEvent* event);
     virtual void OnTransitionStart(CVUEvent* event);
+    // Null after a timeline has played.
     virtual void OnTransitionEnd(CVUEvent* event);
 
     CVUTransitionPriv* GetPriv() const { return m_pPriv; }

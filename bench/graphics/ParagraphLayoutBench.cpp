@@ -1,0 +1,132 @@
+// Paragraph layout costs, 300 UTF-16 units of DejaVu Sans at size 20.
+// - BM_ParagraphLayout_Latin/tables:0|1: construction plus every nextLine at a
+//   width of 200 pixels, without and with OpenType tables (the cost of OpenType
+//   shaping).
+// - BM_HarfBuzz_Latin: one hb_shape over the same text with a font made by
+//   hb_face_create/hb_font_create from the same file at the same size, font and
+//   buffer reused; the ratio to the Latin layout is the price of bidi, script
+//   runs, filtering, the font instance's advances and line fitting over bare
+//   shaping.
+// - BM_ParagraphLayout_Mixed: the same length of mixed Hebrew and Latin (the
+//   bidi and run-splitting cost).
+
+#include <benchmark/benchmark.h>
+
+#include <hb.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../tests/graphics/TextTestSupport.h"
+#include "VuFontRuns.h"
+#include "VuLEFontInstanceFT.h"
+#include "VuParagraphLayout.h"
+#include "VuTextRendererFT.h"
+#include "graphics/VuTextEngine.h"
+
+namespace
+{
+const float SIZE = 20.0f;
+const float WIDTH = 200.0f;
+const size_t LENGTH = 300;
+
+std::vector<VU_UINT16> Paragraph(const std::u16string& words)
+{
+    std::u16string text;
+    while (text.size() < LENGTH)
+    {
+        text += words;
+    }
+    text.resize(LENGTH);
+    return std::vector<VU_UINT16>(text.begin(), text.end());
+}
+
+const std::vector<VU_UINT16>& Latin()
+{
+    static const std::vector<VU_UINT16> text =
+        Paragraph(u"The quick brown fox jumps over the lazy dog while five wizards box quietly. ");
+    return text;
+}
+
+const std::vector<VU_UINT16>& Mixed()
+{
+    static const std::vector<VU_UINT16> text =
+        Paragraph(u"The quick brown fox \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD jumps over "
+                  u"\u05D4\u05DB\u05DC\u05D1 \u05D4\u05E2\u05E6\u05DC the lazy dog. ");
+    return text;
+}
+
+struct Fixture
+{
+    explicit Fixture(bool tables)
+    {
+        engine.Init(0, 64);
+        font = engine.AddFont(FontPath("DejaVuSans.ttf").c_str());
+        instance.reset(new CVULEFontInstanceFT(engine.GetTextRenderer(), font, SIZE, VU_SCRIPT_MODE_NORMAL, 0.0f,
+                                               0.0f, 0.0f, tables, &style));
+    }
+    CVUTextEngine engine;
+    VU_UID font = -1;
+    VU_TEXT_STYLE style;
+    std::unique_ptr<CVULEFontInstanceFT> instance;
+};
+
+void LayoutParagraph(benchmark::State& state, const std::vector<VU_UINT16>& text, bool tables)
+{
+    Fixture fixture(tables);
+    CVUFontRuns runs;
+    runs.add(fixture.instance.get(), static_cast<VU_INT32>(text.size()));
+    int lines = 0;
+    for (auto _ : state)
+    {
+        VU_LE_ERROR_CODE status = VU_LE_NO_ERROR;
+        CVUParagraphLayout layout(text.data(), static_cast<VU_INT32>(text.size()), &runs, 0xFE, status);
+        lines = 0;
+        while (CVUParagraphLayout::Line* line = layout.nextLine(WIDTH))
+        {
+            benchmark::DoNotOptimize(line->getWidth());
+            delete line;
+            ++lines;
+        }
+    }
+    state.counters["lines"] = lines;
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void BM_ParagraphLayout_Latin(benchmark::State& state)
+{
+    LayoutParagraph(state, Latin(), state.range(0) != 0);
+}
+BENCHMARK(BM_ParagraphLayout_Latin)->ArgName("tables")->Arg(0)->Arg(1);
+
+void BM_ParagraphLayout_Mixed(benchmark::State& state)
+{
+    LayoutParagraph(state, Mixed(), state.range(0) != 0);
+}
+BENCHMARK(BM_ParagraphLayout_Mixed)->ArgName("tables")->Arg(0)->Arg(1);
+
+void BM_HarfBuzz_Latin(benchmark::State& state)
+{
+    const std::vector<VU_UINT16>& text = Latin();
+    hb_blob_t* blob = hb_blob_create_from_file(FontPath("DejaVuSans.ttf").c_str());
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_font_t* font = hb_font_create(face);
+    hb_font_set_scale(font, static_cast<int>(SIZE * 64.0f), static_cast<int>(SIZE * 64.0f));
+    hb_buffer_t* buffer = hb_buffer_create();
+    for (auto _ : state)
+    {
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf16(buffer, text.data(), static_cast<int>(text.size()), 0, -1);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(font, buffer, nullptr, 0);
+        benchmark::DoNotOptimize(hb_buffer_get_glyph_positions(buffer, nullptr));
+    }
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_HarfBuzz_Latin);
+}  // namespace

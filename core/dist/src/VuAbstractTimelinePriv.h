@@ -1,0 +1,90 @@
+#ifndef VUABSTRACTTIMELINEPRIV_H
+#define VUABSTRACTTIMELINEPRIV_H
+
+#include <glm/vec3.hpp>
+
+#include "animation/VuAbstractTimeline.h"
+#include "thread/VuTime.h"
+#include "utility/VuTypes.h"
+
+class CVUSceneNode;
+
+// The state of a timeline and the hooks its kinds override. It is the frame
+// clock's listener: OnFrameTimeUpdated advances the timeline by one frame and
+// returns false on the frame that completes it. Subclasses read and write the
+// time and state fields directly.
+class CVUAbstractTimelinePriv : public CVUTime::UpdateListener
+{
+public:
+    // Range 0..0.
+    CVUAbstractTimelinePriv();
+    // Range 0..total.
+    explicit CVUAbstractTimelinePriv(VU_UINT64 total);
+    // Range start..end, current at start.
+    CVUAbstractTimelinePriv(VU_UINT64 start, VU_UINT64 end);
+    virtual ~CVUAbstractTimelinePriv();
+
+    // Advances by deltaMs in the current direction; a start and every seek
+    // call it with 0. False when this update completed the timeline.
+    virtual bool OnFrameTimeUpdated(VU_UINT64 deltaMs) override = 0;
+    virtual bool GetDisablesInput() const override;
+
+    virtual void Start();
+    virtual void StartForward();
+    virtual void StartReverse();
+    virtual void Pause();
+    virtual void Continue();
+    virtual void ContinueForward();
+    virtual void ContinueReverse();
+    virtual void Finish();
+    virtual void Abort();
+    virtual void SeekToTime(VU_UINT64 ms) = 0;
+    virtual void SeekToPercentage(float percentage) = 0;
+    virtual void SetFrameModes(CVUAbstractTimeline::VU_FRAME_MODE startMode,
+                               CVUAbstractTimeline::VU_FRAME_MODE endMode) = 0;
+    virtual bool SetSourcePositions(CVUSceneNode* node, const glm::vec3& position) = 0;
+    virtual bool ClearSourcePositions(CVUSceneNode* node) = 0;
+    virtual bool SetTargetPositions(CVUSceneNode* node, const glm::vec3& position) = 0;
+    virtual bool ClearTargetPositions(CVUSceneNode* node) = 0;
+    virtual void Finalize();
+
+    void SetPub(CVUAbstractTimeline* pub) { m_pPub = pub; }
+    CVUAbstractTimeline::STATUS GetStatus() const { return m_eStatus; }
+    void SetDirection(CVUAbstractTimeline::DIRECTION direction) { m_eDirection = direction; }
+    CVUAbstractTimeline::DIRECTION GetDirection() const { return m_eDirection; }
+    VU_UINT64 GetCurrentTime() const { return m_uCurrentTime - m_uStartTime; }
+    float GetTimeAsPercentage() const;
+    VU_UINT64 GetTotalTime() const { return m_uEndTime - m_uStartTime; }
+    VU_UINT64 GetStartTime() const { return m_uStartTime; }
+    void SetDisablesInput(bool disablesInput) { m_bDisablesInput = disablesInput; }
+    void Track() { m_bTrace = true; }
+    void Untrack() { m_bTrace = false; }
+
+    // Each emits the signal of the current direction, then the generic one.
+    void SendPlayingEvent();
+    void SendTimelineStartedEvent();
+    void SendPausedEvent();
+    void SendAbortedEvent();
+    void SendTimelineCompletedEvent();
+
+protected:
+    CVUAbstractTimeline* m_pPub;
+    CVUAbstractTimeline::STATUS m_eStatus;
+    CVUAbstractTimeline::DIRECTION m_eDirection;
+    // Absolute milliseconds.
+    VU_UINT64 m_uCurrentTime;
+    VU_UINT64 m_uStartTime;
+    VU_UINT64 m_uEndTime;
+    bool m_bDisablesInput;
+    bool m_bTrace;
+
+private:
+    // The signal of the current direction, then the generic one (when given).
+    void SendPair(CVUSignal<> CVUAbstractTimeline::*forward, CVUSignal<> CVUAbstractTimeline::*reverse,
+                  CVUSignal<> CVUAbstractTimeline::*generic);
+
+    CVUAbstractTimelinePriv(const CVUAbstractTimelinePriv&) = delete;
+    CVUAbstractTimelinePriv& operator=(const CVUAbstractTimelinePriv&) = delete;
+};
+
+#endif

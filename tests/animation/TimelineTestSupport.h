@@ -1,0 +1,123 @@
+#ifndef TIMELINETESTSUPPORT_H
+#define TIMELINETESTSUPPORT_H
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "animation/VuAbstractTimeline.h"
+#include "animation/VuTimeline.h"
+#include "animation/VuTimelineBackingStore.h"
+#include "framework/VuFramework.h"
+#include "signal/VuSignalHandler.h"
+#include "smartptr/VuSharedPtr.h"
+#include "thread/VuTime.h"
+
+namespace timeline_test
+{
+// One key of a hand-built track: an absolute time and its value.
+struct Key
+{
+    VU_UINT64 time;
+    CVUVariant value;
+};
+
+// Appends a track with linear keys at the given absolute times.
+inline CVUTimelineTrack* AddTrack(CVUTimelineBackingStore& store, VU_UINT32 id,
+                                  CVUTimelineTrack::ATTRIBUTE_TYPE attribute, const char* targetName,
+                                  std::initializer_list<Key> keys, int targetID = 0)
+{
+    CVUTimelineTrack* track = store.AddTrack(id, attribute, CVUString(targetName));
+    EXPECT_NE(nullptr, track);
+    if (track == nullptr)
+    {
+        return nullptr;
+    }
+    track->SetTargetID(targetID);
+    VU_UINT64 previous = 0;
+    for (const Key& key : keys)
+    {
+        CVUTimelineKeyTime::KEYTIME_SETUP setup;
+        setup.value = key.value;
+        setup.duration = key.time - previous;
+        previous = key.time;
+        track->AddKeytime(&setup);
+    }
+    return track;
+}
+
+// Records every play signal of the timelines it listens to, by name, in
+// emission order.
+class SignalRecorder : public CVUSignalHandler
+{
+public:
+    void Listen(CVUAbstractTimeline& t)
+    {
+        t.PlayingEvent.Connect(*this, &SignalRecorder::On<0>);
+        t.PausedEvent.Connect(*this, &SignalRecorder::On<1>);
+        t.AbortedEvent.Connect(*this, &SignalRecorder::On<2>);
+        t.StartedEvent.Connect(*this, &SignalRecorder::On<3>);
+        t.CompletedEvent.Connect(*this, &SignalRecorder::On<4>);
+        t.PlayingForwardEvent.Connect(*this, &SignalRecorder::On<5>);
+        t.PlayingReverseEvent.Connect(*this, &SignalRecorder::On<6>);
+        t.PausedForwardEvent.Connect(*this, &SignalRecorder::On<7>);
+        t.PausedReverseEvent.Connect(*this, &SignalRecorder::On<8>);
+        t.StartedForwardEvent.Connect(*this, &SignalRecorder::On<9>);
+        t.StartedReverseEvent.Connect(*this, &SignalRecorder::On<10>);
+        t.CompletedForwardEvent.Connect(*this, &SignalRecorder::On<11>);
+        t.CompletedReverseEvent.Connect(*this, &SignalRecorder::On<12>);
+    }
+
+    // The names recorded since the last call.
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> taken;
+        taken.swap(m_names);
+        return taken;
+    }
+
+private:
+    template <int N>
+    void On()
+    {
+        static const char* const names[] = {"Playing",        "Paused",          "Aborted",         "Started",
+                                            "Completed",      "PlayingForward",  "PlayingReverse",  "PausedForward",
+                                            "PausedReverse",  "StartedForward",  "StartedReverse",  "CompletedForward",
+                                            "CompletedReverse"};
+        m_names.push_back(names[N]);
+    }
+
+    std::vector<std::string> m_names;
+};
+
+typedef std::vector<std::string> Names;
+
+const Names kStartForward = {"PlayingForward", "Playing", "StartedForward", "Started"};
+const Names kStartReverse = {"PlayingReverse", "Playing", "StartedReverse", "Started"};
+const Names kCompleteForward = {"PausedForward", "Paused", "CompletedForward", "Completed"};
+const Names kCompleteReverse = {"PausedReverse", "Paused", "CompletedReverse", "Completed"};
+
+inline Names Join(const Names& a, const Names& b)
+{
+    Names joined(a);
+    joined.insert(joined.end(), b.begin(), b.end());
+    return joined;
+}
+
+// Frames are stepped by hand on the framework's clock. Every test destroys
+// its timelines, so none stays registered for the next; the framework stays.
+class TimelineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { clock = CVUFramework::GetInstance()->GetTime(); }
+
+    void Frame(VU_UINT64 ms) { clock->UpdateTime(ms); }
+
+    CVUTime* clock = nullptr;
+    SignalRecorder recorder;
+};
+}  // namespace timeline_test
+
+#endif

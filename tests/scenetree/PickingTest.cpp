@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "VuRendererPriv.h"
+#include "event/VuActionEvent.h"
+#include "event/VuEventDispatcher.h"
+#include "framework/VuAppContext.h"
+#include "renderer/VuMesh.h"
+#include "renderer/VuRenderSystem.h"
+#include "renderer/VuRenderTarget.h"
+#include "renderer/VuScreenRenderTarget.h"
+#include "renderer/VuViewport.h"
+#include "scenetree/VuOrthographicCameraSceneNode.h"
+#include "scenetree/VuPerspectiveCameraSceneNode.h"
+#include "scenetree/VuSceneManager.h"
+#include "view/VuSceneView.h"
+
+namespace
+{
+typedef CVUSceneManager M;
+
+const int SURFACE_W = 1024;
+const int SURFACE_H = 768;
+
+CVUAABB Box(const glm::vec3& lo, const glm::vec3& hi)
+{
+    CVUAABB box;
+    box.SetCorners(lo, hi);
+    return box;
+}
+
+// A node whose mesh is the flat rectangle (0, 0)-(w, h) placed at (x, y).
+CVUSceneNode* Solid(CVUSceneManager* manager, const char* name, float x, float y, float w, float h)
+{
+    CVUSceneNode* node = new CVUSceneNode();
+    node->SetName(name);
+    node->SetSceneManager(manager);
+    CVUSharedPtr<CVUMesh> mesh(new CVUMesh());
+    // SetCorners would reorder a flat box; the mesh keeps it as given.
+    mesh->SetAxisAlignedBoundingBox(Box(glm::vec3(0.0f), glm::vec3(w, h, 0.0f)));
+    node->SetMesh(mesh);
+    node->SetPosition(x, y, 0.0f);
+    return node;
+}
+
+// A 1920 x 1080 composition with a perspective camera, fitted to the surface
+// and staged; pointers are posted in surface pixels from the top left.
+class Picking : public testing::Test
+{
+protected:
+    Picking() : manager(new CVUSceneManager()), dispatcher(new CVUEventDispatcher())
+    {
+        CVURendererPriv::SetUseNullRenderer(true);
+        CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
+        view = new CVUSceneView();
+        view->SetName("view");
+        view->SetSceneManager(manager);
+        view->SetSize(glm::vec3(1920.0f, 1080.0f, 0.0f), false);
+        view->SetRenderTarget(CVUSharedPtr<CVURenderTarget>(CVURenderTarget::CreateScreenTarget(CVUViewport())));
+        camera = new CVUPerspectiveCameraSceneNode();
+        camera->SetName("Camera");
+        CVUPerspectiveCameraSceneNode::ConfigurePerspective(camera, 1000.0f, 1920.0f, 1080.0f);
+        view->AddChild(camera);
+    }
+    ~Picking() override
+    {
+        manager->RemoveScene(view);
+        delete view;
+        delete manager;
+        dispatcher->ProcessAllEvents();
+        CVUEventDispatcher::RemoveDefaultDispatcher();
+        delete CVURenderSystem::PeekInstance();
+    }
+
+    void Stage(M::SCALE_TYPE scale, const VU_RECT_REL& rect)
+    {
+        manager->UpdateScene(view, rect, scale, M::VU_V_ALIGN_CENTER, M::VU_H_ALIGN_CENTER);
+        manager->AddScene("view", view, 0, M::VU_LAYER_OPAQUE, nullptr);
+        manager->Update(true);
+    }
+
+    // The node a down at the surface point lands on, or null.
+    CVUSceneNode* PickAt(float x, float yFromTop)
+    {
+        CVUActionEvent down(VU_ACTION_DOWN);
+        down.SetX(static_cast<VU_INT32>(x + 0.5f));
+        down.SetY(static_cast<VU_INT32>(yFromTop + 0.5f));
+        down.SetYFromBottom(SURFACE_H - down.GetY());
+        down.SetPointerId(0);
+        manager->HandleEvent(dispatcher, &down);
+        CVUSceneNode* pressed = manager->GetSpecialEventTarget(VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_2, 0);
+        CVUActionEvent up(down);
+        up.SetType(VU_ACTION_UP);
+        manager->HandleEvent(dispatcher, &up);
+        return pressed;
+    }
+
+    CVUSceneManager* manager;
+    CVUSharedPtr<CVUEventDispatcher> dispatcher;
+    CVUSceneView* view;
+    CVUPerspectiveCameraSceneNode* camera;
+};
+}  // namespace
+
+TEST_F(Picking, StretchedViewIsPickedWhereItIsDrawn)
+{
+    CVUSceneNode* node = Solid(manager, "node", 800.0f, 400.0f, 100.0f, 40.0f);
+    view->AddChild(node);
+    Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
+    const float sx = SURFACE_W / 1920.0f;
+    const float sy = SURFACE_H / 1080.0f;
+    EXPECT_EQ(node, PickAt(850.0f * sx, 420.0f * sy));
+    EXPECT_EQ(node, PickAt(805.0f * sx, 405.0f * sy));
+    EXPECT_EQ(nullptr, PickAt(790.0f * sx, 420.0f * sy));
+    EXPECT_EQ(nullptr, PickAt(850.0f * sx, 450.0f * sy));
+}
+
+// A scaled view (type 4) in a rectangle offset from the surface's corner: the
+// render target's viewport and the camera's differ. Where a point is drawn is
+// found forwards, through the camera's view, projection and viewport into the
+// target's viewport (whose y counts from the bottom); picking finds it
+// backwards by unprojecting.
+TEST_F(Picking, ScaledViewInAnOffsetRectangleIsPickedWhereItIsDrawn)
+{
+    CVUSceneNode* node = Solid(manager, "node", 800.0f, 400.0f, 100.0f, 40.0f);
+    view->AddChild(node);
+    Stage(M::VU_SCALE_STRETCH_VIEW, VU_RECT_REL(100, 50, 800, 600));
+    const CVUViewport& r = view->GetRenderTarget()->GetViewport();
+    const CVUViewport& v = camera->GetViewport();
+    ASSERT_NE(r, v);
+    const glm::mat4 project =
+        camera->CalculateViewportMatrix() * camera->GetProjectionMatrix() * camera->GetViewMatrix();
+    auto drawnAt = [&](float localX, float localY) {
+        const glm::vec4 p = project * node->GetWorldTransform() * glm::vec4(localX, localY, 0.0f, 1.0f);
+        const float x = r.GetX() + (p.x / p.w) * r.GetWidth() / v.GetWidth();
+        const float yFromTop = (SURFACE_H - r.GetY() - r.GetHeight()) + (p.y / p.w) * r.GetHeight() / v.GetHeight();
+        return glm::vec2(x, yFromTop);
+    };
+    const struct
+    {
+        glm::vec2 local;
+        bool hit;
+    } cases[] = {{{50, 20}, true}, {{5, 5}, true}, {{95, 35}, true}, {{-10, 20}, false}, {{50, 60}, false},
+                 {{110, 20}, false}};
+    for (const auto& c : cases)
+    {
+        const glm::vec2 at = drawnAt(c.local.x, c.local.y);
+        EXPECT_EQ(c.hit ? node : nullptr, PickAt(at.x, at.y)) << c.local.x << ", " << c.local.y;
+    }
+}
+
+TEST(PickableBox, FlatBoxesAreHitAndDegenerateOnesNever)
+{
+    const CVURay along(glm::vec3(50.0f, 20.0f, -10.0f), glm::vec3(50.0f, 20.0f, 10.0f));
+    const struct
+    {
+        CVUAABB box;
+        bool hit;
+    } cases[] = {
+        {Box(glm::vec3(0.0f), glm::vec3(100.0f, 40.0f, 0.0f)), true},    // flat, as CreateSolid makes it
+        {Box(glm::vec3(0.0f), glm::vec3(100.0f, 40.0f, 1.0f)), true},    // solid
+        {CVUAABB(), false},                                              // default point box
+        {Box(glm::vec3(50.0f, 0.0f, 0.0f), glm::vec3(50.0f, 40.0f, 0.0f)), false},  // zero width
+        {Box(glm::vec3(0.0f, 20.0f, 0.0f), glm::vec3(100.0f, 20.0f, 0.0f)), false},  // one extent only
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.hit, CVUSceneNode::RayHitsPickableBox(c.box, along, nullptr))
+            << c.box.GetBottomRight().x << " " << c.box.GetBottomRight().y << " " << c.box.GetBottomRight().z;
+    }
+    // A mesh box is stored as given: a reversed box is no box.
+    CVUAABB reversed;
+    reversed.SetCorners(glm::vec3(0.0f), glm::vec3(100.0f, 40.0f, 0.0f));
+    EXPECT_FALSE(reversed.IsValid());
+}
+
+// A ray lying in the plane of a flat box multiplies 0 by infinity on that
+// axis; it meets the box only when it runs within the box's extent.
+TEST(PickableBox, RayInThePlaneOfAFlatBox)
+{
+    const CVUAABB flat = Box(glm::vec3(0.0f), glm::vec3(100.0f, 40.0f, 0.0f));
+    glm::vec3 hit(-1.0f);
+    EXPECT_TRUE(CVUSceneNode::RayHitsPickableBox(
+        flat, CVURay(glm::vec3(-50.0f, 20.0f, 0.0f), glm::vec3(0.0f, 20.0f, 0.0f)), &hit));
+    EXPECT_FLOAT_EQ(0.0f, hit.x);
+    EXPECT_FALSE(CVUSceneNode::RayHitsPickableBox(
+        flat, CVURay(glm::vec3(-50.0f, 60.0f, 0.0f), glm::vec3(0.0f, 60.0f, 0.0f)), nullptr));
+    EXPECT_FALSE(CVUSceneNode::RayHitsPickableBox(
+        flat, CVURay(glm::vec3(-50.0f, 20.0f, 1.0f), glm::vec3(0.0f, 20.0f, 1.0f)), nullptr));
+    EXPECT_FALSE(CVUSceneNode::RayHitsPickableBox(
+        flat, CVURay(glm::vec3(-200.0f, 20.0f, 0.0f), glm::vec3(-250.0f, 20.0f, 0.0f)), nullptr))
+        << "pointing away from the box";
+}
+
+TEST_F(Picking, FlatNodeIsPickedAndItsParentIsNotPruned)
+{
+    CVUSceneNode* holder = new CVUSceneNode();
+    holder->SetSceneManager(manager);
+    view->AddChild(holder);
+    CVUSceneNode* node = Solid(manager, "node", 800.0f, 400.0f, 100.0f, 40.0f);
+    holder->AddChild(node);
+    Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
+    EXPECT_TRUE(holder->IsBoundingBoxHit(CVURay(glm::vec3(850.0f, 420.0f, -1.0f), glm::vec3(850.0f, 420.0f, 1.0f))));
+    EXPECT_EQ(node, PickAt(850.0f * SURFACE_W / 1920.0f, 420.0f * SURFACE_H / 1080.0f));
+}
+
+// A sibling drawn in front, with its own camera, rewrites the ray for its
+// subtree; the node behind it must see the view's ray again.
+TEST_F(Picking, EverySiblingSeesItsParentsRayAgain)
+{
+    CVUSceneNode* behind = Solid(manager, "behind", 800.0f, 400.0f, 100.0f, 40.0f);
+    view->AddChild(behind);
+    CVUSceneNode* front = new CVUSceneNode();
+    front->SetSceneManager(manager);
+    view->AddChild(front);
+    CVUOrthographicCameraSceneNode* own = new CVUOrthographicCameraSceneNode();
+    own->SetViewport(CVUViewport(0, 0, 10, 10));
+    front->AddChild(own);
+    front->AddChild(Solid(manager, "far", 5000.0f, 5000.0f, 10.0f, 10.0f));
+    Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
+    EXPECT_EQ(behind, PickAt(850.0f * SURFACE_W / 1920.0f, 420.0f * SURFACE_H / 1080.0f));
+}
+
+// A camera named like an imported composition's ("…_AL Camera") marks a
+// node whose children take the ray as the node received it.
+TEST_F(Picking, AfterEffectsCameraPassesTheReceivedRayThrough)
+{
+    const char* names[] = {"Comp 1_AL Camera", "Comp 1_al camera"};
+    for (const char* name : names)
+    {
+        CVUSceneNode* holder = new CVUSceneNode();
+        holder->SetSceneManager(manager);
+        CVUOrthographicCameraSceneNode* imported = new CVUOrthographicCameraSceneNode();
+        imported->SetName(name);
+        imported->SetViewport(CVUViewport(0, 0, 10, 10));
+        holder->AddChild(imported);
+        CVUSceneNode* node = Solid(manager, "node", 800.0f, 400.0f, 100.0f, 40.0f);
+        holder->AddChild(node);
+        view->AddChild(holder);
+        Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
+        CVUSceneNode* picked = PickAt(850.0f * SURFACE_W / 1920.0f, 420.0f * SURFACE_H / 1080.0f);
+        if (std::string(name).find("_AL Camera") != std::string::npos)
+        {
+            EXPECT_EQ(node, picked) << name;
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, picked) << name << ": the case differs, so the camera converts the ray";
+        }
+        manager->RemoveScene(view);
+        view->RemoveChild(holder);
+        delete holder;
+    }
+    manager->AddScene("view", view, 0, M::VU_LAYER_OPAQUE, nullptr);
+}
