@@ -304,6 +304,16 @@ protected:
         m_gl.reset();
     }
 
+    // A 2 x 2 bitmap of the four colours, row by row.
+    static CVUBitmap* Bitmap(const unsigned int (&colours)[4])
+    {
+        CVUBitmap* bitmap = new CVUBitmap();
+        bitmap->Create(2, 2);
+        for (int i = 0; i < 4; ++i)
+            bitmap->SetPixelPacked(i % 2, i / 2, colours[i]);
+        return bitmap;
+    }
+
     std::unique_ptr<CVUTestGLRenderer> m_gl;
     CVUGLTextureObject m_texture;
 };
@@ -311,11 +321,8 @@ protected:
 TEST_F(GLTextureLlvmpipe, TexelsAndOneTexelUpdateReadBackExactly)
 {
     CVUSharedPtr<CVUAssetTexture> asset(new CVUAssetTexture());
-    CVUBitmap* bitmap = new CVUBitmap();
-    ASSERT_TRUE(bitmap->Create(2, 2));
     const unsigned int colours[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80402010u};
-    for (int i = 0; i < 4; ++i)
-        bitmap->SetPixelPacked(i % 2, i / 2, colours[i]);
+    CVUBitmap* bitmap = Bitmap(colours);
     asset->SetBitmap(bitmap);
     asset->SetLoaded(true);
     ASSERT_TRUE(m_texture.Load(CVUSharedPtr<CVUAssetHardware>(asset)));
@@ -333,11 +340,8 @@ TEST_F(GLTextureLlvmpipe, TexelsAndOneTexelUpdateReadBackExactly)
 TEST_F(GLTextureLlvmpipe, A24BitBitmapUploadsOpaqueAndStays24Bit)
 {
     CVUSharedPtr<CVUAssetTexture> asset(new CVUAssetTexture());
-    CVUBitmap* bitmap = new CVUBitmap();
-    ASSERT_TRUE(bitmap->Create(2, 2));
     const unsigned int colours[4] = {0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0x00402010u};
-    for (int i = 0; i < 4; ++i)
-        bitmap->SetPixelPacked(i % 2, i / 2, colours[i]);
+    CVUBitmap* bitmap = Bitmap(colours);
     ASSERT_TRUE(bitmap->GetPriv()->SetAlpha(false));
     ASSERT_TRUE(bitmap->GetPriv()->ChangeBitDepth(24));
     ASSERT_EQ(24, bitmap->GetPriv()->GetDepth());
