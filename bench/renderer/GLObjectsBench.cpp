@@ -60,7 +60,8 @@ void PlainVectorIndex(benchmark::State& state)
 }
 BENCHMARK(PlainVectorIndex);
 
-// A frame of 1,000 binds: textures on three units from a set of four, the
+// A frame of 1,000 binds: textures on three units from a set of four (a new
+// one every 60 binds, as draws share atlases), the
 // vertex buffer of each batch of 50 draws, the index buffer of each 100.
 void BindingRecordFrame(benchmark::State& state)
 {
@@ -77,7 +78,7 @@ void BindingRecordFrame(benchmark::State& state)
             if (kind < 6)
             {
                 renderer.SetCurrentTextureUnit(i % 3);
-                renderer.BindTexture(GL_TEXTURE_2D, (i / 7) % 4 + 1);
+                renderer.BindTexture(GL_TEXTURE_2D, (i / 60) % 4 + 1);
             }
             else if (kind < 9)
             {
