@@ -10,6 +10,8 @@ find_package(Freetype REQUIRED)
 find_package(Protobuf REQUIRED)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+# HarfBuzz's subsetter, for the graphics tests only (fonts cut down in memory).
+pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz-subset)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)

@@ -1,7 +1,8 @@
 // Scaled blit throughput (items per second are destination pixels), against pixman doing
 // the same scale in the same run where it is installed. pixman centres its bilinear
-// samples and has SIMD paths; the engine's kernels are plain C++, so the ratios compare
-// speed only.
+// samples; the engine samples at whole multiples of the step (at a whole ratio such as
+// 2:1 its bilinear samples fall on texels and mix nothing), so the ratios compare speed
+// only.
 
 #include <benchmark/benchmark.h>
 

@@ -7,11 +7,23 @@
 #include "VuTextLayoutLine.h"
 #include "VuTextLayoutLineRun.h"
 #include "graphics/VuTextLayout.h"
+#include "graphics/VuTextRenderInfo.h"
 
 // The DejaVu fonts of the system, found by the build.
 inline std::string FontPath(const char* file)
 {
     return std::string(VU_TEST_FONT_DIR) + "/" + file;
+}
+
+// A style of one font; by default the closing style that covers the whole text.
+inline VU_TEXT_STYLE TextStyle(VU_UID font, float size, float leading, VU_UINT32 lastCodepointIndex = 4294967295u)
+{
+    VU_TEXT_STYLE style;
+    style.fontId = font;
+    style.fontSize = size;
+    style.leading = leading;
+    style.lastCodepointIndex = lastCodepointIndex;
+    return style;
 }
 
 // A laid-out text whose lines the test builds by hand.

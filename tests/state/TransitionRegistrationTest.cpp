@@ -1,4 +1,5 @@
 #include "StateTestSupport.h"
+#include "TimedTransitionSupport.h"
 #include "VuEventTransitionHandler.h"
 #include "event/VuEventTarget.h"
 #include "event/VuStateMachineEvent.h"
@@ -231,11 +232,17 @@ TEST_F(Registration, DestroyingAMachineTakesItsHooksOffTheirTargets)
 {
     CVUEventTarget node;
     CVUSignal<> signal;
+    std::unique_ptr<CVUTimeline> timeline = MakeHundredMillisecondTimeline();
     {
         CVUStateMachine machine;
         LoggedState a(&machine, "a", &log);
         LoggedState b(&machine, "b", &log);
         machine.SetInitialState(&a);
+        // A timed transition between two top-level states that go with the machine:
+        // its intermediate state is a child of the machine.
+        CVUState* c = new CVUState(&machine, "c");
+        CVUState* d = new CVUState(&machine, "d");
+        (new CVUTransition(c, d))->SetTimeline(timeline.get());
         new CVUEventTransition(&node, VU_KEY_DOWN, &a, &b);
         new CVUEventTransition(&node, VU_KEY_UP, &machine, &a);
         new CVUSignalTransition<>(signal, &machine, &b);

@@ -242,14 +242,20 @@ void RowBlit(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, int
         else
             D::Store(d, P::template Pixel<W, TRANS, BLEND>(sv, D::Load(d), g));
     };
-    // Adjacent pixels on both sides (the usual case for one-element pixels) get a
-    // unit-stride loop that the compiler can vectorise.
+    // Adjacent pixels on both sides (the usual case for one-element pixels) run whole
+    // vectors through the pair's vector rules where it has them, and the rest in a
+    // unit-stride loop.
     const bool bUnitStride = nDestXStep == 1 && nSrcXStep == 1;
     for (; nHeight > 0; --nHeight, pd += nDestYStep, ps += nSrcYStep)
     {
         if (bUnitStride)
         {
-            for (int i = 0; i < nWidth; ++i)
+            int i = 0;
+#if VU_BLIT_SIMD
+            if constexpr (std::is_same<typename D::Elem, typename S::Elem>::value)
+                i = VectorRow<P, W, TRANS, BLEND>(pd, ps, nWidth, uKey, g);
+#endif
+            for (; i < nWidth; ++i)
                 pixel(pd + i, ps + i);
         }
         else

@@ -496,6 +496,14 @@ typedef RemixedPair<Pair2424A, MixOver32Red255> ScaledPair2424A;
 // the global alpha scales the source alpha (the plain global-alpha copy composites too).
 typedef RemixedPair<Pair3232, MixOver32Red255> ScaledPair3232;
 
+} // namespace VuBlit
+
+// The vector forms of the rules above, where the build has them.
+#include "VuBitmapBlitSimd.h"
+
+namespace VuBlit
+{
+
 // ---- Logic post-pass ---------------------------------------------------------------------
 
 enum VU_LOGIC_KIND
@@ -657,6 +665,23 @@ void TransformWalk(VU_UINT8* pDst, const VU_UINT8* pSrc, VU_INT32 nDstXMov, VU_I
     const VU_INT64 nFilterY = static_cast<VU_INT64>(nSrcHeight) - 2;
     const ptrdiff_t nRight = nSrcXMov;
     const ptrdiff_t nBelow = nSrcYMov;
+#if VU_BLIT_SIMD
+    // The bytes the walk may read: the source rectangle with a margin of two texels and
+    // two rows on every side.
+    const VU_UINT8* pSrcLow = nullptr;
+    size_t nSrcBytes = 0;
+    {
+        const ptrdiff_t nRow = nSrcYMov < 0 ? -static_cast<ptrdiff_t>(nSrcYMov) : nSrcYMov;
+        const ptrdiff_t nFirst = static_cast<ptrdiff_t>(nTop0 - 2) * nSrcYMov + static_cast<ptrdiff_t>(nLeft0 - 2) * nSrcXMov;
+        const ptrdiff_t nLast = static_cast<ptrdiff_t>(nTop0 + nSrcHeight + 2) * nSrcYMov +
+                                static_cast<ptrdiff_t>(nLeft0 + nSrcWidth + 2) * nSrcXMov;
+        const ptrdiff_t nLow = (nFirst < nLast ? nFirst : nLast) - nRow;
+        const ptrdiff_t nHigh = (nFirst < nLast ? nLast : nFirst) + nRow;
+        pSrcLow = reinterpret_cast<const VU_UINT8*>(reinterpret_cast<uintptr_t>(pSrc) +
+                                                    static_cast<uintptr_t>(nLow * static_cast<ptrdiff_t>(sizeof(typename S::Elem))));
+        nSrcBytes = static_cast<size_t>(nHigh - nLow) * sizeof(typename S::Elem);
+    }
+#endif
 
     __VU_2D_TRANSFORM_EDGE left;
     __VU_2D_TRANSFORM_EDGE right;
@@ -715,8 +740,8 @@ void TransformWalk(VU_UINT8* pDst, const VU_UINT8* pSrc, VU_INT32 nDstXMov, VU_I
                     }
                 }
             }
-            for (VU_INT64 x = xs; x < xe; ++x, d += nDstXMov, u += su, v += sv)
-            {
+            // One pixel at source position (u, v).
+            auto drawPixel = [&](typename D::Elem* d, VU_INT64 u, VU_INT64 v) {
                 const VU_INT64 ui = u >> 16;
                 const VU_INT64 vi = v >> 16;
                 const typename S::Elem* p =
@@ -725,7 +750,7 @@ void TransformWalk(VU_UINT8* pDst, const VU_UINT8* pSrc, VU_INT32 nDstXMov, VU_I
                 if constexpr (KEY == TKEY_T00)
                 {
                     if (R::KeyMatch(s, uColorKey))
-                        continue;
+                        return;
                 }
                 if constexpr (SAMPLER::FILTER)
                 {
@@ -736,19 +761,96 @@ void TransformWalk(VU_UINT8* pDst, const VU_UINT8* pSrc, VU_INT32 nDstXMov, VU_I
                 if constexpr (KEY == TKEY_SAMPLE)
                 {
                     if (R::KeyMatch(s, uColorKey))
-                        continue;
+                        return;
                 }
                 if constexpr (SKIP0)
                 {
                     const VU_UINT32 wgt = W == W_ALPHA ? R::SourceAlpha(s) : R::GlobalWeight(s, g);
                     if (wgt == 0)
-                        continue;
+                        return;
                 }
                 if constexpr (W == W_NONE && !BLEND)
                     D::Store(d, R::template Pixel<W, KEY != TKEY_NONE, BLEND>(s, 0, g));
                 else
                     D::Store(d, R::template Pixel<W, KEY != TKEY_NONE, BLEND>(s, D::Load(d), g));
+            };
+            VU_INT64 x = xs;
+#if VU_BLIT_SIMD
+            if constexpr (VectorRules<R>::AVAILABLE && (std::is_same<SAMPLER, Nearest>::value ||
+                                                        std::is_same<SAMPLER, Bilinear888>::value) &&
+                          std::is_same<typename S::Elem, VU_UINT32>::value &&
+                          std::is_same<typename D::Elem, VU_UINT32>::value)
+            {
+                // Four pixels at a time where pixels and texels are adjacent elements and
+                // the span lies apart from the source rectangle (with the filter's margin):
+                // the texels gathered, mixed by the vector sampler where all four lie inside
+                // the filter's margin (drawn one by one where only some do), then the pair's
+                // vector rules; a key or a weight of 0 keeps the destination.
+                if (nDstXMov == 1 && nSrcXMov == 1 && xe - xs >= 4 &&
+                    RangesApart(d, static_cast<size_t>(xe - xs) * 4, pSrcLow, nSrcBytes))
+                {
+                    typedef VectorRules<R> V;
+                    const auto gv = V::Global(g);
+                    const V128 key = V::Key(uColorKey);
+                    constexpr bool bKeepDest = KEY != TKEY_NONE || SKIP0;
+                    for (; x + 4 <= xe; x += 4, d += 4, u += 4 * su, v += 4 * sv)
+                    {
+                        const VU_UINT32* p[4];
+                        VU_INT32 fx[4], fy[4];
+                        bool bInside = true;
+                        for (int k = 0; k < 4; ++k)
+                        {
+                            const VU_INT64 uk = u + k * su, vk = v + k * sv;
+                            const VU_INT64 ui = uk >> 16, vi = vk >> 16;
+                            p[k] = ps + static_cast<ptrdiff_t>(ui) + static_cast<ptrdiff_t>(vi) * nSrcYMov;
+                            fx[k] = static_cast<VU_INT32>(uk & 0xFFFF);
+                            fy[k] = static_cast<VU_INT32>(vk & 0xFFFF);
+                            if constexpr (SAMPLER::FILTER)
+                                bInside = bInside && ui - nLeft0 < nFilterX && vi - nTop0 < nFilterY;
+                        }
+                        if (!bInside)
+                        {
+                            for (int k = 0; k < 4; ++k)
+                                drawPixel(d + k, u + k * su, v + k * sv);
+                            continue;
+                        }
+                        V128 t00, smp;
+                        if constexpr (SAMPLER::FILTER)
+                        {
+                            V128 b, c, e;
+                            GatherNeighbourhoods(p, nBelow, t00, b, c, e);
+                            smp = Bilinear888V<true>(t00, b, c, e, _mm_set_epi32(fx[3], fx[2], fx[1], fx[0]),
+                                               _mm_set_epi32(fy[3], fy[2], fy[1], fy[0]));
+                        }
+                        else
+                        {
+                            t00 = _mm_set_epi32(static_cast<int>(*p[3]), static_cast<int>(*p[2]),
+                                                static_cast<int>(*p[1]), static_cast<int>(*p[0]));
+                            smp = t00;
+                        }
+                        const V128 dv = (W == W_NONE && !BLEND && !bKeepDest) ? smp : LoadV(d);
+                        V128 out = V::template Pixel<W, false, BLEND>(smp, dv, gv, key);
+                        if constexpr (bKeepDest)
+                        {
+                            V128 keep = _mm_setzero_si128();
+                            if constexpr (KEY == TKEY_SAMPLE)
+                                keep = _mm_cmpeq_epi32(smp, key);
+                            if constexpr (KEY == TKEY_T00)
+                                keep = _mm_cmpeq_epi32(t00, key);
+                            if constexpr (SKIP0)
+                            {
+                                const V128 wgt = W == W_ALPHA ? V::SourceAlpha(smp) : V::GlobalWeight(smp, gv);
+                                keep = _mm_or_si128(keep, _mm_cmpeq_epi32(wgt, _mm_setzero_si128()));
+                            }
+                            out = SelectV(keep, dv, out);
+                        }
+                        StoreV(d, out);
+                    }
+                }
             }
+#endif
+            for (; x < xe; ++x, d += nDstXMov, u += su, v += sv)
+                drawPixel(d, u, v);
         }
     }
 }

@@ -84,7 +84,56 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
         const bool bRowFiltered = nY < nFilterY;
         typename D::Elem* d = pd;
         VU_INT32 nAccX = 0;
-        for (int n = nWidth; n > 0; --n, d += nDestXStep, nAccX += nStepX)
+        int n = nWidth;
+#if VU_BLIT_SIMD
+        // A Filter row whose samples all fall on whole texels (no y fraction, a whole x
+        // step) mixes nothing: Bilinear888 of fractions 0 is p00 itself, as in the edge band.
+        constexpr bool bWholeTexelFilter = std::is_same<SAMPLER, Bilinear888>::value;
+        if constexpr ((!SAMPLER::FILTER || bWholeTexelFilter) && KEY == KEY_NONE && VectorRules<R>::AVAILABLE &&
+                      std::is_same<typename S::Elem, typename D::Elem>::value)
+        {
+            // Nearest samples of adjacent pixels: a vector's worth gathered at a time
+            // through the pair's vector rules, where the row cannot read what it writes.
+            const bool bWholeTexels = !SAMPLER::FILTER || (fy == 0 && (nStepX & 0xFFFF) == 0);
+            typedef VectorRules<R> V;
+            const size_t nElem = sizeof(typename S::Elem);
+            const VU_INT64 nLastX = (static_cast<VU_INT64>(nWidth - 1) * nStepX) >> 16;
+            if (bWholeTexels && nDestXStep == 1 && nSrcXStep == 1 && nStepX > 0 && nWidth >= V::LANES &&
+                RangesApart(pd, static_cast<size_t>(nWidth) * nElem, pRow, static_cast<size_t>(nLastX + 1) * nElem))
+            {
+                const auto gv = V::Global(g);
+                const V128 key = V::Key(uKey);
+                for (; n >= V::LANES; n -= V::LANES, d += V::LANES)
+                {
+                    const V128 s = GatherScaled(pRow, nAccX, nStepX, nSrcWidth);
+                    const V128 dv = (W == W_NONE && !BLEND) ? s : LoadV(d);
+                    StoreV(d, V::template Pixel<W, false, BLEND>(s, dv, gv, key));
+                }
+            }
+        }
+        if constexpr (std::is_same<SAMPLER, Bilinear888>::value && KEY == KEY_NONE && VectorRules<R>::AVAILABLE &&
+                      std::is_same<typename S::Elem, VU_UINT32>::value &&
+                      std::is_same<typename D::Elem, VU_UINT32>::value)
+        {
+            // Bilinear samples of adjacent pixels inside the filtered band: four at a time
+            // through the vector sampler and the pair's vector rules.
+            const VU_INT64 nLastX = (static_cast<VU_INT64>(nWidth - 1) * nStepX) >> 16;
+            if (bRowFiltered && nDestXStep == 1 && nSrcXStep == 1 && nBelow > 0 && nStepX > 0 && nWidth >= 4 &&
+                RangesApart(pd, static_cast<size_t>(nWidth) * 4, pRow, static_cast<size_t>(nBelow + nLastX + 2) * 4))
+            {
+                typedef VectorRules<R> V;
+                const auto gv = V::Global(g);
+                const V128 key = V::Key(uKey);
+                for (; n >= 4 && ((nAccX + 3 * static_cast<VU_INT64>(nStepX)) >> 16) < nFilterX; n -= 4, d += 4)
+                {
+                    const V128 s = ScaledBilinear4(pRow, nBelow, nAccX, nStepX, fy);
+                    const V128 dv = (W == W_NONE && !BLEND) ? s : LoadV(d);
+                    StoreV(d, V::template Pixel<W, false, BLEND>(s, dv, gv, key));
+                }
+            }
+        }
+#endif
+        for (; n > 0; --n, d += nDestXStep, nAccX += nStepX)
         {
             const VU_INT32 nX = nAccX >> 16;
             const typename S::Elem* p = pRow + static_cast<ptrdiff_t>(nX) * nSrcXStep;

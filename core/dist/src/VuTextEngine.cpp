@@ -1,5 +1,6 @@
 #include "graphics/VuTextEngine.h"
 
+#include "VuTextLayoutICU.h"
 #include "VuTextRendererFT.h"
 #include "graphics/VuSDFTextAtlas.h"
 #include "graphics/VuTextAtlas.h"
@@ -236,4 +237,47 @@ VU_FLOAT_RECT CVUTextEngine::GetRectForTextRange(const CVUTextLayout* layout, in
 {
     return layout != nullptr ? layout->GetRectForTextRange(start, end, scaleX, scaleY)
                              : VU_FLOAT_RECT{0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+CVUSharedPtr<const CVUTextLayout> CVUTextEngine::GetTextLayout(const VU_TEXT_RENDER_INFO& info)
+{
+    CVUSharedPtr<const CVUTextLayout> result;
+    std::map<VU_TEXT_RENDER_INFO, CVUWeakPtr<const CVUTextLayout>>::iterator found = m_layoutCache.find(info);
+    if (found != m_layoutCache.end())
+    {
+        result = found->second.ToStrongPtr();
+    }
+    if (result.Get() == nullptr)
+    {
+        CVUTextLayout* layout = CreateTextLayout();
+        if (!layout->LayoutText(info, m_pRenderer))
+        {
+            delete layout;
+            return CVUSharedPtr<const CVUTextLayout>();
+        }
+        result = CVUSharedPtr<const CVUTextLayout>(layout);
+        if (found != m_layoutCache.end())
+        {
+            found->second = result;
+        }
+        else
+        {
+            m_layoutCache.emplace(info, CVUWeakPtr<const CVUTextLayout>(result));
+        }
+    }
+    return result;
+}
+
+void CVUTextEngine::TryRemoveCachedTextLayout(const VU_TEXT_RENDER_INFO& info)
+{
+    std::map<VU_TEXT_RENDER_INFO, CVUWeakPtr<const CVUTextLayout>>::iterator found = m_layoutCache.find(info);
+    if (found != m_layoutCache.end() && found->second.IsNull())
+    {
+        m_layoutCache.erase(found);
+    }
+}
+
+CVUTextLayout* CVUTextEngine::CreateTextLayout() const
+{
+    return new CVUTextLayoutICU();
 }

@@ -1,11 +1,13 @@
 #ifndef VUTEXTENGINE_H
 #define VUTEXTENGINE_H
 
+#include <map>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "graphics/VuTextRenderInfo.h"
+#include "smartptr/VuSharedPtr.h"
 #include "utility/VuRect.h"
 #include "utility/VuString.h"
 #include "utility/VuTypes.h"
@@ -77,6 +79,16 @@ public:
     bool IsFontInFile(const CVUString& family, const CVUString& style, const CVUString& path);
     VU_INT64 GetNumFonts() const;
 
+    // The laid-out text of a request, shared with every holder of an equal
+    // request (the cache keeps weak references, ordered exactly by the
+    // request's order); null, caching nothing, when it cannot be laid out.
+    CVUSharedPtr<const CVUTextLayout> GetTextLayout(const VU_TEXT_RENDER_INFO& info);
+    // Drops the request's entry once its layout no longer lives.
+    void TryRemoveCachedTextLayout(const VU_TEXT_RENDER_INFO& info);
+    // A new, empty layout owned by the caller (for measuring without the cache).
+    CVUTextLayout* CreateTextLayout() const;
+    size_t GetCachedTextLayoutCount() const { return m_layoutCache.size(); }
+
     bool RenderText(const CVUTextLayout* layout, CVUBitmap* bitmap, const VU_TEXT_RENDER_INFO& info,
                     const glm::vec2& offset, const VU_FLOAT_RECT* bounds);
     // 0 when the glyph was placed, 1 otherwise.
@@ -99,6 +111,7 @@ private:
     CVUTextAtlas* m_pTextAtlas;
     CVUSDFTextAtlas* m_pSDFTextAtlas;
     VU_UINT16 m_uFontAtlasSize;
+    std::map<VU_TEXT_RENDER_INFO, CVUWeakPtr<const CVUTextLayout>> m_layoutCache;
 };
 
 #endif

@@ -1,0 +1,444 @@
+#ifndef VUBITMAPBLITSIMD_H
+#define VUBITMAPBLITSIMD_H
+
+// The vector forms of the pair rules the hot rows use, four 32-bit or eight 16-bit
+// pixels per SSE2 register. Each form computes exactly the bits of its scalar rule in
+// VuBitmapBlitInternal.h (the scalar rule is the reference, named beside each form);
+// a row runs whole vectors through it and its tail, and any row the vector form cannot
+// take, through the scalar rule.
+//
+// The choice is made at compile time: VU_BLIT_SIMD is 1 where the compiler targets SSE2
+// (every x86-64 processor) and VU_BLIT_NO_SIMD is not defined, and 0 elsewhere, where
+// every row runs the scalar rules alone.
+
+#if defined(__SSE2__) && !defined(VU_BLIT_NO_SIMD)
+#define VU_BLIT_SIMD 1
+#include <emmintrin.h>
+#else
+#define VU_BLIT_SIMD 0
+#endif
+
+// Included by VuBitmapBlitInternal.h once the pair rules are declared.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace VuBlit
+{
+
+// The vector rules of a pair; a pair without them runs its rows on the scalar rules.
+template <class P>
+struct VectorRules
+{
+    static constexpr bool AVAILABLE = false;
+};
+
+// True when writing nDest elements at pDest, one after another, cannot change any of
+// the nSrc bytes at pSrc read after it: the ranges are apart, or the destination starts
+// at or before the source (each write then lands on what has been read already).
+inline bool VectorSafe(const void* pDest, size_t nDestBytes, const void* pSrc, size_t nSrcBytes)
+{
+    const uintptr_t d = reinterpret_cast<uintptr_t>(pDest);
+    const uintptr_t s = reinterpret_cast<uintptr_t>(pSrc);
+    return d <= s || d >= s + nSrcBytes || d + nDestBytes <= s;
+}
+
+// True when the two byte ranges share nothing (a scaled row may read behind what it has
+// written, so only apart ranges are safe there).
+inline bool RangesApart(const void* pDest, size_t nDestBytes, const void* pSrc, size_t nSrcBytes)
+{
+    const uintptr_t d = reinterpret_cast<uintptr_t>(pDest);
+    const uintptr_t s = reinterpret_cast<uintptr_t>(pSrc);
+    return d >= s + nSrcBytes || d + nDestBytes <= s;
+}
+
+#if VU_BLIT_SIMD
+
+typedef __m128i V128;
+
+// Unaligned loads and stores: rows start anywhere in a bitmap.
+inline V128 LoadV(const void* p)
+{
+    return _mm_loadu_si128(static_cast<const V128*>(p));
+}
+inline void StoreV(void* p, V128 v)
+{
+    _mm_storeu_si128(static_cast<V128*>(p), v);
+}
+
+// Where mask is set, a; elsewhere b.
+inline V128 SelectV(V128 mask, V128 a, V128 b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// Over32 (RED255 false) and Over32Red255 (true) on four pixels with weights w (32-bit
+// lanes, 0-255). Both scalar rules are, byte by byte with k = 256 - w:
+//     out = ((d * k + S * m) >> 8) mod 256
+// where S is the source with its alpha byte replaced by w, and m is 256 for every byte
+// but byte 0 of Over32Red255, where it is 255. Each term is below 2^16; their sum is
+// formed modulo 2^16, which keeps bits 8-15, the only ones the result takes.
+template <bool RED255>
+inline V128 OverV(V128 s, V128 d, V128 w)
+{
+    const V128 zero = _mm_setzero_si128();
+    V128 k = _mm_sub_epi32(_mm_set1_epi32(256), w);
+    k = _mm_or_si128(k, _mm_slli_epi32(k, 16));
+    const V128 kLo = _mm_unpacklo_epi32(k, k);
+    const V128 kHi = _mm_unpackhi_epi32(k, k);
+    const V128 S = _mm_or_si128(_mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF)), _mm_slli_epi32(w, 24));
+    // S * 256 is S in the high byte of each 16-bit lane.
+    V128 sLo = _mm_unpacklo_epi8(zero, S);
+    V128 sHi = _mm_unpackhi_epi8(zero, S);
+    if constexpr (RED255)
+    {
+        // Byte 0 weighted by 255: S * 256 - S.
+        const V128 m0 = _mm_set_epi16(0, 0, 0, 0xFF, 0, 0, 0, 0xFF);
+        sLo = _mm_sub_epi16(sLo, _mm_and_si128(_mm_srli_epi16(sLo, 8), m0));
+        sHi = _mm_sub_epi16(sHi, _mm_and_si128(_mm_srli_epi16(sHi, 8), m0));
+    }
+    const V128 lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), kLo), sLo), 8);
+    const V128 hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), kHi), sHi), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Half32: every byte floor((a + b) / 2).
+inline V128 Half32V(V128 a, V128 b)
+{
+    return _mm_add_epi32(_mm_srli_epi32(_mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi32(static_cast<int>(0xFEFEFEFE))), 1),
+                         _mm_and_si128(a, b));
+}
+
+// Mix565 on 16-bit lanes with the weights w (k = 256 - w) lane by lane: each field becomes
+// (sf * w + df * k) >> 8, which never exceeds the larger field, so the scalar rule's
+// masks change nothing. Every product stays below 2^16. Lanes where s and d are 0 stay 0.
+inline V128 Mix565V(V128 s, V128 d, V128 w, V128 k)
+{
+    const V128 m6 = _mm_set1_epi16(0x3F);
+    const V128 m5 = _mm_set1_epi16(0x1F);
+    auto field = [w, k](V128 sf, V128 df) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sf, w), _mm_mullo_epi16(df, k)), 8);
+    };
+    const V128 r = field(_mm_srli_epi16(s, 11), _mm_srli_epi16(d, 11));
+    const V128 g = field(_mm_and_si128(_mm_srli_epi16(s, 5), m6), _mm_and_si128(_mm_srli_epi16(d, 5), m6));
+    const V128 b = field(_mm_and_si128(s, m5), _mm_and_si128(d, m5));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+}
+
+// Half565: the mask keeps every field's low bit from crossing into its neighbour.
+inline V128 Half565V(V128 a, V128 b)
+{
+    return _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi16(static_cast<short>(0xF7DE))), 1),
+                         _mm_and_si128(a, b));
+}
+
+// Over16A on four 16A words with weights w (32-bit lanes): the alpha byte
+// w + ((256 - w) * dA >> 8), the colour Mix565 of the low halves, bits 16-23 cleared.
+inline V128 Over16AV(V128 s, V128 d, V128 w)
+{
+    const V128 k = _mm_sub_epi32(_mm_set1_epi32(256), w);
+    const V128 low = _mm_set1_epi32(0xFFFF);
+    const V128 a = _mm_add_epi32(w, _mm_srli_epi32(_mm_mullo_epi16(k, _mm_srli_epi32(d, 24)), 8));
+    return _mm_or_si128(_mm_slli_epi32(a, 24), Mix565V(_mm_and_si128(s, low), _mm_and_si128(d, low), w, k));
+}
+
+// Half16A: colour fields and bits 16-23 averaged, the alpha byte the AND of the two.
+inline V128 Half16AV(V128 a, V128 b)
+{
+    return _mm_add_epi32(_mm_srli_epi32(_mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi32(0x00FEF7DE)), 1),
+                         _mm_and_si128(a, b));
+}
+
+// The rules of the pairs of 32-bit words with the alpha in the top byte, composed as
+// PairRules composes the scalar ones: weigh by the source alpha or by the global alpha
+// times it, mix with M::Mix, half-blend with M::Half; then the colour key, which keeps
+// the destination where the source word equals the key. M::REPLACE marks the pair whose
+// plain global-alpha copy writes the weighted alpha without compositing (Pair3232).
+template <class M>
+struct VectorWordRules
+{
+    static constexpr bool AVAILABLE = true;
+    static constexpr int LANES = 4;
+    static inline V128 Key(VU_UINT32 uKey) { return _mm_set1_epi32(static_cast<int>(uKey)); }
+    static inline V128 Global(VU_UINT32 g) { return _mm_set1_epi32(static_cast<int>(g)); }
+    static inline V128 SourceAlpha(V128 s) { return _mm_srli_epi32(s, 24); }
+    // (g * alpha) >> 8: the product fits the low 16-bit half of each lane.
+    static inline V128 GlobalWeight(V128 s, V128 g) { return _mm_srli_epi32(_mm_mullo_epi16(SourceAlpha(s), g), 8); }
+
+    template <int W, bool TRANS, bool BLEND>
+    static inline V128 Pixel(V128 s, V128 d, V128 g, V128 key)
+    {
+        V128 x;
+        if constexpr (W == W_GLOBAL_REPLACE && M::REPLACE)
+            x = _mm_or_si128(_mm_slli_epi32(GlobalWeight(s, g), 24), _mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF)));
+        else
+        {
+            if constexpr (W == W_NONE)
+                x = s;
+            else if constexpr (W == W_ALPHA)
+                x = M::Mix(s, d, SourceAlpha(s));
+            else
+                x = M::Mix(s, d, GlobalWeight(s, g));
+            if constexpr (BLEND)
+                x = M::Half(x, d);
+        }
+        if constexpr (TRANS)
+            x = SelectV(_mm_cmpeq_epi32(s, key), d, x);
+        return x;
+    }
+};
+
+struct VectorMix3232 // Pair3232: Over32, Half32
+{
+    static constexpr bool REPLACE = true;
+    static inline V128 Mix(V128 s, V128 d, V128 w) { return OverV<false>(s, d, w); }
+    static inline V128 Half(V128 a, V128 b) { return Half32V(a, b); }
+};
+struct VectorMixScaled3232 // ScaledPair3232: Over32Red255, Half32
+{
+    static constexpr bool REPLACE = false;
+    static inline V128 Mix(V128 s, V128 d, V128 w) { return OverV<true>(s, d, w); }
+    static inline V128 Half(V128 a, V128 b) { return Half32V(a, b); }
+};
+struct VectorMix16A16A // Pair16A16A: Over16A, Half16A
+{
+    static constexpr bool REPLACE = false;
+    static inline V128 Mix(V128 s, V128 d, V128 w) { return Over16AV(s, d, w); }
+    static inline V128 Half(V128 a, V128 b) { return Half16AV(a, b); }
+};
+
+template <>
+struct VectorRules<Pair3232> : VectorWordRules<VectorMix3232>
+{
+};
+template <>
+struct VectorRules<ScaledPair3232> : VectorWordRules<VectorMixScaled3232>
+{
+};
+template <>
+struct VectorRules<Pair16A16A> : VectorWordRules<VectorMix16A16A>
+{
+};
+
+// The rules of 16 onto 16 (Pair1616): the global alpha is one weight for the whole row.
+template <>
+struct VectorRules<Pair1616>
+{
+    static constexpr bool AVAILABLE = true;
+    static constexpr int LANES = 8;
+    // A key beyond 16 bits never matches a 16-bit pixel: the row then runs on the scalar rules.
+    static inline bool KeyUsable(VU_UINT32 uKey) { return uKey <= 0xFFFF; }
+    static inline V128 Key(VU_UINT32 uKey) { return _mm_set1_epi16(static_cast<short>(uKey)); }
+    static inline VU_UINT32 Global(VU_UINT32 g) { return g; }
+
+    template <int W, bool TRANS, bool BLEND>
+    static inline V128 Pixel(V128 s, V128 d, VU_UINT32 g, V128 key)
+    {
+        static_assert(W == W_NONE || W == W_GLOBAL, "16 onto 16 is weighed by the global alpha alone");
+        V128 x = s;
+        if constexpr (W == W_GLOBAL)
+            x = Mix565V(s, d, _mm_set1_epi16(static_cast<short>(g)), _mm_set1_epi16(static_cast<short>(256 - g)));
+        if constexpr (BLEND)
+            x = Half565V(x, d);
+        if constexpr (TRANS)
+            x = SelectV(_mm_cmpeq_epi16(s, key), d, x);
+        return x;
+    }
+};
+
+template <class V>
+inline bool KeyUsableFor(VU_UINT32 uKey)
+{
+    if constexpr (V::LANES == 8)
+        return V::KeyUsable(uKey);
+    else
+        return true;
+}
+
+// Runs the whole vectors of one row of adjacent pixels (source and destination of the
+// same element) through the pair's vector rules and returns how many pixels it drew;
+// the caller draws the rest with the scalar rules. Draws nothing where the destination
+// could change source pixels still to be read.
+template <class P, int W, bool TRANS, bool BLEND, class E>
+inline int VectorRow(E* pd, const E* ps, int nWidth, VU_UINT32 uKey, VU_UINT32 g)
+{
+    typedef VectorRules<P> V;
+    if constexpr (!V::AVAILABLE)
+        return 0;
+    else
+    {
+        static_assert(sizeof(E) * V::LANES == 16, "one register holds one vector of pixels");
+        const size_t nBytes = static_cast<size_t>(nWidth) * sizeof(E);
+        if (nWidth < V::LANES || !VectorSafe(pd, nBytes, ps, nBytes))
+            return 0;
+        if constexpr (TRANS)
+        {
+            if (!KeyUsableFor<V>(uKey))
+                return 0;
+        }
+        const V128 key = V::Key(uKey);
+        const auto gv = V::Global(g);
+        int i = 0;
+        for (; i + V::LANES <= nWidth; i += V::LANES)
+        {
+            const V128 s = LoadV(ps + i);
+            const V128 d = (W == W_NONE && !BLEND && !TRANS) ? s : LoadV(pd + i);
+            StoreV(pd + i, V::template Pixel<W, TRANS, BLEND>(s, d, gv, key));
+        }
+        return i;
+    }
+}
+
+// Gathers four 32-bit source pixels of a scaled row starting at the 16.16 position
+// nAccX, stepping nStepX; nAccX moves past them. nReadable is the number of pixels
+// that may be read from pRow on.
+inline V128 GatherScaled4(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+{
+    if (nStepX == 0x20000 && (nAccX & 0xFFFF) == 0 && (nAccX >> 16) + 8 <= nReadable)
+    {
+        // Every second pixel: two loads, the even words kept.
+        const VU_UINT32* p = pRow + (nAccX >> 16);
+        nAccX += 4 * nStepX;
+        const __m128 a = _mm_castsi128_ps(LoadV(p));
+        const __m128 b = _mm_castsi128_ps(LoadV(p + 4));
+        return _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+    const VU_INT32 x0 = nAccX >> 16;
+    const VU_INT32 x1 = (nAccX + nStepX) >> 16;
+    const VU_INT32 x2 = (nAccX + 2 * nStepX) >> 16;
+    const VU_INT32 x3 = (nAccX + 3 * nStepX) >> 16;
+    nAccX += 4 * nStepX;
+    return _mm_set_epi32(static_cast<int>(pRow[x3]), static_cast<int>(pRow[x2]), static_cast<int>(pRow[x1]),
+                         static_cast<int>(pRow[x0]));
+}
+
+// Gathers eight 16-bit source pixels of a scaled row the same way.
+inline V128 GatherScaled8(const VU_UINT16* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+{
+    if (nStepX == 0x20000 && (nAccX & 0xFFFF) == 0 && (nAccX >> 16) + 16 <= nReadable)
+    {
+        // Every second pixel: two loads, the even halves kept (sign-extended so that the
+        // saturating pack keeps them as they are).
+        const VU_UINT16* p = pRow + (nAccX >> 16);
+        nAccX += 8 * nStepX;
+        const V128 a = _mm_srai_epi32(_mm_slli_epi32(LoadV(p), 16), 16);
+        const V128 b = _mm_srai_epi32(_mm_slli_epi32(LoadV(p + 8), 16), 16);
+        return _mm_packs_epi32(a, b);
+    }
+    V128 v = _mm_setzero_si128();
+    v = _mm_insert_epi16(v, pRow[nAccX >> 16], 0);
+    v = _mm_insert_epi16(v, pRow[(nAccX + nStepX) >> 16], 1);
+    v = _mm_insert_epi16(v, pRow[(nAccX + 2 * nStepX) >> 16], 2);
+    v = _mm_insert_epi16(v, pRow[(nAccX + 3 * nStepX) >> 16], 3);
+    v = _mm_insert_epi16(v, pRow[(nAccX + 4 * nStepX) >> 16], 4);
+    v = _mm_insert_epi16(v, pRow[(nAccX + 5 * nStepX) >> 16], 5);
+    v = _mm_insert_epi16(v, pRow[(nAccX + 6 * nStepX) >> 16], 6);
+    v = _mm_insert_epi16(v, pRow[(nAccX + 7 * nStepX) >> 16], 7);
+    nAccX += 8 * nStepX;
+    return v;
+}
+
+inline V128 GatherScaled(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+{
+    return GatherScaled4(pRow, nAccX, nStepX, nReadable);
+}
+inline V128 GatherScaled(const VU_UINT16* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+{
+    return GatherScaled8(pRow, nAccX, nStepX, nReadable);
+}
+
+// Bilinear888 on four 32-bit pixels: a holds the four p00, b the p10, c the p01 and e
+// the p11; fx and fy the four 16-bit fractions (32-bit lanes). Per channel the scalar
+// rule is
+//     top    = (c00 * (0x10000 - fx) + c10 * fx) >> 16 = c00 + floor((c10 - c00) * fx / 2^16)
+//     bottom = the same on the lower row
+//     out    = ((top * (0x10000 - fy)) >> 16) + ((bottom * fy) >> 16)
+//            = top - ceil(top * fy / 2^16) + floor(bottom * fy / 2^16)
+// with the alpha byte of p00. The signed product's high half is exact where fx is read as
+// a signed 16-bit value; where fx is 0x8000 or more that reads fx - 2^16, and adding the
+// difference back restores the product. The ceiling is the high half plus one where the
+// low half is not zero. With ROWS false every fy is 0: the sample is top itself, and c
+// and e are not read.
+template <bool ROWS>
+inline V128 Bilinear888V(V128 a, V128 b, V128 c, V128 e, V128 fx, V128 fy)
+{
+    const V128 zero = _mm_setzero_si128();
+    auto spread = [](V128 f, V128& lo, V128& hi) {
+        f = _mm_or_si128(f, _mm_slli_epi32(f, 16));
+        lo = _mm_unpacklo_epi32(f, f);
+        hi = _mm_unpackhi_epi32(f, f);
+    };
+    V128 fxLo, fxHi, fyLo, fyHi;
+    spread(fx, fxLo, fxHi);
+    if constexpr (ROWS)
+        spread(fy, fyLo, fyHi);
+    const V128 highLo = _mm_srai_epi16(fxLo, 15);
+    const V128 highHi = _mm_srai_epi16(fxHi, 15);
+    auto lerp = [](V128 p0, V128 p1, V128 f, V128 high) {
+        const V128 diff = _mm_sub_epi16(p1, p0);
+        return _mm_add_epi16(p0, _mm_add_epi16(_mm_mulhi_epi16(diff, f), _mm_and_si128(diff, high)));
+    };
+    auto down = [zero](V128 top, V128 bottom, V128 f) {
+        const V128 up = _mm_add_epi16(_mm_mulhi_epu16(top, f),
+                                      _mm_andnot_si128(_mm_cmpeq_epi16(_mm_mullo_epi16(top, f), zero),
+                                                       _mm_set1_epi16(1)));
+        return _mm_add_epi16(_mm_sub_epi16(top, up), _mm_mulhi_epu16(bottom, f));
+    };
+    V128 lo = lerp(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), fxLo, highLo);
+    V128 hi = lerp(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), fxHi, highHi);
+    if constexpr (ROWS)
+    {
+        lo = down(lo, lerp(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(e, zero), fxLo, highLo), fyLo);
+        hi = down(hi, lerp(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(e, zero), fxHi, highHi), fyHi);
+    }
+    return SelectV(_mm_set1_epi32(static_cast<int>(0xFF000000)), a, _mm_packus_epi16(lo, hi));
+}
+
+// Four texels whose addresses are p[0] to p[3], each with its right neighbour: the
+// texels in a, the neighbours in b.
+inline void GatherPairs(const VU_UINT32* const p[4], ptrdiff_t nOffset, V128& a, V128& b)
+{
+    V128 q[4];
+    for (int i = 0; i < 4; ++i)
+        q[i] = _mm_loadl_epi64(reinterpret_cast<const V128*>(p[i] + nOffset));
+    const V128 q01 = _mm_unpacklo_epi32(q[0], q[1]), q23 = _mm_unpacklo_epi32(q[2], q[3]);
+    a = _mm_unpacklo_epi64(q01, q23);
+    b = _mm_unpackhi_epi64(q01, q23);
+}
+
+// The neighbourhoods of four bilinear samples whose top-left texels are p[0] to p[3]:
+// each texel with its right neighbour (a, b) and the two below them (c, e), nBelow
+// elements further on.
+inline void GatherNeighbourhoods(const VU_UINT32* const p[4], ptrdiff_t nBelow, V128& a, V128& b, V128& c, V128& e)
+{
+    GatherPairs(p, 0, a, b);
+    GatherPairs(p, nBelow, c, e);
+}
+
+// Four bilinear samples of a scaled row at the 16.16 position nAccX, stepping nStepX,
+// on the row whose y fraction is fy; nAccX moves past them. A row with no y fraction
+// reads no lower row.
+inline V128 ScaledBilinear4(const VU_UINT32* pRow, ptrdiff_t nBelow, VU_INT32& nAccX, VU_INT32 nStepX, VU_UINT32 fy)
+{
+    const VU_UINT32* p[4];
+    VU_INT32 f[4];
+    for (int i = 0; i < 4; ++i, nAccX += nStepX)
+    {
+        p[i] = pRow + (nAccX >> 16);
+        f[i] = nAccX & 0xFFFF;
+    }
+    const V128 fx = _mm_set_epi32(f[3], f[2], f[1], f[0]);
+    V128 a, b;
+    GatherPairs(p, 0, a, b);
+    if (fy == 0)
+        return Bilinear888V<false>(a, b, a, b, fx, fx);
+    V128 c, e;
+    GatherPairs(p, nBelow, c, e);
+    return Bilinear888V<true>(a, b, c, e, fx, _mm_set1_epi32(static_cast<int>(fy)));
+}
+
+#endif // VU_BLIT_SIMD
+
+} // namespace VuBlit
+
+#endif

@@ -1,0 +1,181 @@
+// Rows wide enough for the blitters' whole-vector loops and their tails: a row drawn
+// at once must equal the same row drawn one pixel at a time (unscaled, also where the
+// source overlaps the destination in one bitmap), and every scaled kernel must match
+// the reference over rows of every length around a vector's multiple, at 2:1 and at
+// other scales.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BitmapTestSupport.h"
+#include "BlitReference.h"
+#include "VuBitmapBlitInternal.h"
+#include "VuBitmapPriv.h"
+
+namespace
+{
+
+using BlitRef::Pair;
+
+const int W = 40, H = 4;
+const uint32_t GLOBAL_ALPHAS[] = {0u, 1u, 77u, 128u, 255u};
+
+// Every pair as the unscaled dispatcher takes it: source and destination depth and alpha flag.
+struct Formats
+{
+    int srcDepth;
+    bool srcAlpha;
+    int destDepth;
+    bool destAlpha;
+};
+const Formats FORMATS[] = {{16, false, 16, false}, {16, true, 16, false}, {16, false, 16, true},
+                           {16, true, 16, true},   {24, false, 24, false}, {32, true, 24, false},
+                           {24, false, 24, true},  {32, true, 32, true}};
+
+// Plants the key in a third of the source pixels of row y.
+uint32_t PlantKey(CVUBitmapPriv& src, int y, TestRandom& random)
+{
+    const uint32_t key = RawPixel(src, 1, y);
+    for (int x = 0; x < W; ++x)
+        if (random.Next() % 3 == 0)
+            SetRawPixel(src, x, y, key);
+    return key;
+}
+
+TEST(BlitWideRow, UnscaledRowEqualsItsPixelsOneByOne)
+{
+    TestRandom random;
+    for (const Formats& f : FORMATS)
+        for (uint32_t mode = 0; mode < 16; ++mode)
+            for (uint32_t g : GLOBAL_ALPHAS)
+                for (int width : {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 31})
+                {
+                    CVUBitmapPriv src, dest, expected;
+                    ASSERT_TRUE(src.Create(W, H, f.srcDepth, f.srcAlpha));
+                    ASSERT_TRUE(dest.Create(W, H, f.destDepth, f.destAlpha));
+                    FillRandom(src, random);
+                    FillRandom(dest, random);
+                    const uint32_t key = PlantKey(src, 2, random);
+                    ASSERT_TRUE(expected.Create(W, H, f.destDepth, f.destAlpha));
+                    memcpy(expected.GetBuffer(), dest.GetBuffer(), static_cast<size_t>(dest.GetSize()));
+                    dest.SetBlitParams({key, 0, static_cast<VU_UINT8>(g)});
+                    expected.SetBlitParams({key, 0, static_cast<VU_UINT8>(g)});
+
+                    VU_RECT_REL d(3, 1, width, 2), s(5, 1, width, 2);
+                    dest.InternalBitBlit(&src, mode, &d, &s);
+                    for (int y = 0; y < 2; ++y)
+                        for (int x = 0; x < width; ++x)
+                        {
+                            VU_RECT_REL d1(3 + x, 1 + y, 1, 1), s1(5 + x, 1 + y, 1, 1);
+                            expected.InternalBitBlit(&src, mode, &d1, &s1);
+                        }
+                    ASSERT_EQ(BufferBytes(expected), BufferBytes(dest))
+                        << f.srcDepth << (f.srcAlpha ? "A" : "") << " onto " << f.destDepth
+                        << (f.destAlpha ? "A" : "") << " mode " << mode << " g " << g << " width " << width;
+                }
+}
+
+TEST(BlitWideRow, UnscaledOverlappingRowReadsWhatItHasWritten)
+{
+    // Source and destination in one bitmap, the source a few pixels left or right of the
+    // destination: the row must read each source pixel as the pixels before it have left it.
+    // (The plain copy moves the rectangle as a block move does, and is left out.) Pairs
+    // with one format on both sides: 16, 16A and 32.
+    TestRandom random;
+    for (const Formats& f : {FORMATS[0], FORMATS[3], FORMATS[7]})
+        for (uint32_t mode : {1u, 2u, 4u, 8u, 9u, 10u, 12u})
+            for (int shift : {-9, -4, -1, 0, 1, 3, 4, 8})
+            {
+                if (mode == 1 && !f.srcAlpha)
+                    continue; // without alpha the alpha copy is the plain copy
+                CVUBitmapPriv bitmap, expected;
+                ASSERT_TRUE(bitmap.Create(W, H, f.destDepth, f.destAlpha));
+                FillRandom(bitmap, random);
+                const uint32_t key = PlantKey(bitmap, 1, random);
+                ASSERT_TRUE(expected.Create(W, H, f.destDepth, f.destAlpha));
+                memcpy(expected.GetBuffer(), bitmap.GetBuffer(), static_cast<size_t>(bitmap.GetSize()));
+                bitmap.SetBlitParams({key, 0, 77});
+                expected.SetBlitParams({key, 0, 77});
+
+                const int width = 20;
+                VU_RECT_REL d(10, 1, width, 1), s(10 + shift, 1, width, 1);
+                bitmap.InternalBitBlit(&bitmap, mode, &d, &s);
+                for (int x = 0; x < width; ++x)
+                {
+                    VU_RECT_REL d1(10 + x, 1, 1, 1), s1(10 + shift + x, 1, 1, 1);
+                    expected.InternalBitBlit(&expected, mode, &d1, &s1);
+                }
+                ASSERT_EQ(BufferBytes(expected), BufferBytes(bitmap))
+                    << f.destDepth << " mode " << mode << " shift " << shift;
+            }
+}
+
+// Scaled kernels over wide rows against the reference, for source widths that scale to
+// destination rows of every length from 1 to 19 at 2:1, 1:1, 1:2 and an odd ratio.
+TEST(BlitWideRow, ScaledKernelsMatchTheReferenceOnWideRows)
+{
+    TestRandom random;
+    for (int p = 0; p < BlitRef::PAIR_COUNT; ++p)
+    {
+        const Pair ePair = static_cast<Pair>(p);
+        const BlitRef::PairInfo& info = BlitRef::Info(ePair);
+        for (uint32_t mode = 0; mode < 0x210; mode = mode == 15 ? 0x200 : mode + 1)
+            for (uint32_t g : GLOBAL_ALPHAS)
+            {
+                const std::string name = BlitRef::ScaledKernelName(ePair, mode, g);
+                if (name.empty() || name == "?")
+                    continue;
+                const VuBlit::VU_SCALED_FN pfn = VuBlit::FindScaledKernel(name.c_str());
+                ASSERT_NE(nullptr, pfn) << name;
+                for (int w = 1; w < 20; ++w)
+                    for (int ratio = 0; ratio < 4; ++ratio)
+                    {
+                        // 2:1, 1:1, 1:2 and 7:5 across, 5:3 down (a filtered row with a y fraction).
+                        const int sw = ratio == 0 ? 2 * w : ratio == 1 ? w : ratio == 2 ? (w + 1) / 2 : (7 * w + 4) / 5;
+                        const int sh = 5, h = 3;
+                        CVUBitmapPriv src, dest, expected;
+                        ASSERT_TRUE(src.Create(sw + 3, sh + 1, info.nSrcDepth, info.bSrcAlphaFlag));
+                        ASSERT_TRUE(dest.Create(w + 2, h + 1, info.nDestDepth, info.bDestAlphaFlag));
+                        ASSERT_TRUE(expected.Create(w + 2, h + 1, info.nDestDepth, info.bDestAlphaFlag));
+                        FillRandom(src, random);
+                        FillRandom(dest, random);
+                        memcpy(expected.GetBuffer(), dest.GetBuffer(), static_cast<size_t>(dest.GetSize()));
+                        const uint32_t key = RawPixel(src, 1 + random.Next() % sw, 1);
+                        for (int n = 0; n < sw; ++n)
+                            if (random.Next() % 3 == 0)
+                                SetRawPixel(src, 1 + n, 1, key);
+
+                        const int32_t nStepX = static_cast<int32_t>((static_cast<int64_t>(sw) << 16) / w);
+                        const int32_t nStepY = static_cast<int32_t>((static_cast<int64_t>(sh) << 16) / h);
+                        const uint8_t* pSrc = src.GetBuffer() + src.GetXPitch() + src.GetYPitch();
+                        pfn(dest.GetBuffer() + dest.GetXPitch(), pSrc, w, h, dest.GetXMov(), dest.GetYMov(), nStepX,
+                            nStepY, src.GetXMov(), src.GetYMov(), sw, sh, key, static_cast<VU_UINT8>(g));
+
+                        BlitRef::ScaledCall call;
+                        call.pDest = expected.GetBuffer() + expected.GetXPitch();
+                        call.nDestXStep = expected.GetXPitch();
+                        call.nDestYStep = expected.GetYPitch();
+                        call.pSrc = pSrc;
+                        call.nSrcXStep = src.GetXPitch();
+                        call.nSrcYStep = src.GetYPitch();
+                        call.nWidth = w;
+                        call.nHeight = h;
+                        call.nStepX = nStepX;
+                        call.nStepY = nStepY;
+                        call.nSrcWidth = sw;
+                        call.nSrcHeight = sh;
+                        call.uKey = key;
+                        call.uLogicValue = 0;
+                        call.uGlobalAlpha = g;
+                        BlitRef::ScaledKernel(ePair, name, call);
+                        ASSERT_EQ(BufferBytes(expected), BufferBytes(dest))
+                            << name << " g " << g << " source width " << sw << " onto " << w;
+                    }
+            }
+    }
+}
+
+} // namespace
