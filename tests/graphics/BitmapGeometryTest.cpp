@@ -107,6 +107,28 @@ TEST(BitmapResize, WidthHeightAndAlpha)
     EXPECT_EQ(3, rgb.GetXMov());
 }
 
+TEST(BitmapResize, SetAlphaWithTheCurrentFlagKeepsTheBuffer)
+{
+    struct Case
+    {
+        VU_INT32 depth;
+        bool alpha;
+    };
+    const Case cases[] = {{32, true}, {32, false}, {24, false}, {16, false}};
+    for (const Case& c : cases)
+    {
+        CVUBitmapPriv bitmap;
+        ASSERT_TRUE(bitmap.Create(4, 3, c.depth, c.alpha));
+        bitmap.FillBuffer(0, nullptr);
+        const VU_UINT8* before = bitmap.GetBuffer();
+        const VU_INT32 pitch = bitmap.GetXPitch();
+        EXPECT_TRUE(bitmap.SetAlpha(c.alpha)) << c.depth;
+        EXPECT_EQ(before, bitmap.GetBuffer()) << c.depth;
+        EXPECT_EQ(c.alpha, bitmap.GetAlpha()) << c.depth;
+        EXPECT_EQ(pitch, bitmap.GetXPitch()) << c.depth;
+    }
+}
+
 TEST(BitmapClone, SameFormatCopies)
 {
     CVUBitmapPriv bitmap;

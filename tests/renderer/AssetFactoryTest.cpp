@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "VuRendererPriv.h"
 #include "asset/VuAssetDecoderShaderObject.h"
 #include "asset/VuAssetLoader.h"
 #include "framework/VuFramework.h"
@@ -84,7 +85,10 @@ TEST(ShaderFactory, AMissingVertexFileIsTheOneReportedAfterBothLoads)
 
 TEST(NullBackEnd, GPUObjectsAcceptEverythingAndDoNothing)
 {
+    const bool wasNull = CVURendererPriv::IsUsingNullRenderer();
+    CVURendererPriv::SetUseNullRenderer(true);
     CVUSharedPtr<IVUGPUObject> object = CVUShaderFactory::CreateShaderProgram();
+    CVURendererPriv::SetUseNullRenderer(wasNull);
     ASSERT_TRUE(object);
     IVUShaderProgram* program = dynamic_cast<IVUShaderProgram*>(object.Get());
     ASSERT_NE(nullptr, program);

@@ -359,6 +359,7 @@ TEST_F(RenderStateFakeGL, TheFakeDriverHandsOutNamesAndAnswersItsScript)
     VuGLBindTexture(GL_TEXTURE_2D, textures[0]);
     const std::vector<std::string> expected = {"glGetIntegerv(" + Hex(GL_MAX_TEXTURE_IMAGE_UNITS) + ")",
                                                "glGetIntegerv(" + Hex(GL_FRAMEBUFFER_BINDING) + ")",
-                                               "glGenTextures(2)", "glGenBuffers(1)", "glBindTexture"};
+                                               "glGenTextures(2)", "glGenBuffers(1)",
+                                               "glBindTexture(" + Hex(GL_TEXTURE_2D) + ", 1)"};
     EXPECT_EQ(expected, m_fake.calls);
 }

@@ -42,6 +42,32 @@ public:
     std::set<std::string> missing;           // commands the fake driver lacks
     std::map<unsigned int, int> integers;    // glGetIntegerv answers (texture units, framebuffer binding, ...)
     unsigned int nextName = 1;               // the next name a glGen... command hands out
+    unsigned int framebufferStatus = GL_FRAMEBUFFER_COMPLETE;  // what glCheckFramebufferStatus answers
+    // Programs and shaders: a shader compiles unless its source contains the
+    // marker; a failed one gets `shaderInfoLog`. Links succeed while
+    // `linkSucceeds` holds; a failed one gets `programInfoLog`. Uniform
+    // locations by name (-1 for the others); glIsProgram answers `isProgram`.
+    std::string compileFailMarker = "#error";
+    std::string shaderInfoLog = "0:1: error";
+    bool linkSucceeds = true;
+    std::string programInfoLog = "link error";
+    bool isProgram = true;
+    std::map<std::string, int> uniformLocations;
+
+    // The fake's own program and shader objects.
+    struct Shader
+    {
+        std::string source;
+        bool compiled = false;
+    };
+    struct Program
+    {
+        std::vector<unsigned int> attached;
+        bool linkFailed = false;
+    };
+    std::map<unsigned int, Shader> shaders;
+    std::map<unsigned int, Program> programs;
+    unsigned int currentProgram = 0;
 
     // Record.
     std::vector<std::string> calls;          // recorded commands with their arguments, e.g. "glClear(0x4000)"

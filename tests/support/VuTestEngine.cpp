@@ -25,7 +25,7 @@ bool CVUTestDrawHandler::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>&, CV
     return false;
 }
 
-CVUTestEngine::CVUTestEngine(bool withFramework)
+CVUTestEngine::CVUTestEngine(bool withFramework, VU_BACK_END backEnd)
     : m_bWasUsingNullRenderer(CVURendererPriv::IsUsingNullRenderer()),
       m_pDispatcher(new CVUEventDispatcher()),
       m_handler(),
@@ -34,7 +34,7 @@ CVUTestEngine::CVUTestEngine(bool withFramework)
 {
     m_pDispatcher->RegisterEventHandler(&m_handler);
     CVUEventDispatcher::SetDrawDispatcher(m_pDispatcher);
-    CVURendererPriv::SetUseNullRenderer(true);
+    CVURendererPriv::SetUseNullRenderer(backEnd == VU_BACK_END_NULL);
     m_pRenderSystem = CVURenderSystem::GetInstance();
     static_cast<CVURendererPriv*>(m_pRenderSystem->GetSceneRenderer())->Init();
     if (withFramework)

@@ -18,14 +18,22 @@ public:
 };
 
 // Starts the engine in the application's order: the draw dispatcher with its
-// handler, the back-end switch (null back end), the render system with an
-// initialised scene renderer, then (optionally) the framework. RunFrame runs
+// handler, the back-end switch (the null back end unless the GL one is asked
+// for; the GL back end needs a current context with its entry points loaded,
+// such as CVUTestGLContext::Shared()), the render system with an initialised
+// scene renderer, then (optionally) the framework. RunFrame runs
 // one frame's GPU events; the destructor tears down in reverse, running the
 // frees that the teardown posts.
 class CVUTestEngine
 {
 public:
-    explicit CVUTestEngine(bool withFramework = true);
+    enum VU_BACK_END
+    {
+        VU_BACK_END_NULL,
+        VU_BACK_END_GL
+    };
+
+    explicit CVUTestEngine(bool withFramework = true, VU_BACK_END backEnd = VU_BACK_END_NULL);
     ~CVUTestEngine();
 
     // The GPU events queued now; true when any was handled.

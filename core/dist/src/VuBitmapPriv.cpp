@@ -783,6 +783,9 @@ bool CVUBitmapPriv::SetHeight(int nHeight)
 
 bool CVUBitmapPriv::SetAlpha(bool bAlpha)
 {
+    // Nothing to convert: the pixels already have the asked-for layout.
+    if (bAlpha == m_bAlpha)
+        return true;
     return Resize(m_nWidth, m_nHeight, bAlpha, true, false);
 }
 

@@ -1,6 +1,7 @@
 #include "renderer/VuCapabilities.h"
 
 #include "VuCapabilitiesPriv.h"
+#include "VuRendererPriv.h"
 
 #include <cstdio>
 #include <sstream>
@@ -66,9 +67,9 @@ SVU_CAPS::SVU_CAPS()
 
 CVUCapabilitiesPriv* CVUCapabilitiesPriv::New()
 {
-    // Only the null implementation exists so far; the GL one is chosen here by
-    // the back-end switch once it is written.
-    return new CVUCapabilitiesNullPriv();
+    if (CVURendererPriv::IsUsingNullRenderer())
+        return new CVUCapabilitiesNullPriv();
+    return new CVUCapabilitiesGL2ESPriv();
 }
 
 CVUCapabilitiesPriv::CVUCapabilitiesPriv() : m_pDeviceCaps(nullptr), m_pAPICaps(nullptr)

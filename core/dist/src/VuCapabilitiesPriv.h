@@ -41,4 +41,16 @@ public:
     virtual void InitCapabilities() override;
 };
 
+// What an OpenGL ES 2 context offers, read from CVUGL::CurrentAPI and the
+// GL limits; the API record carries the ES 2.0 guaranteed minimums. Needs the
+// GL entry points loaded and the context current.
+class CVUCapabilitiesGL2ESPriv : public CVUCapabilitiesPriv
+{
+public:
+    CVUCapabilitiesGL2ESPriv();
+    virtual ~CVUCapabilitiesGL2ESPriv();
+
+    virtual void InitCapabilities() override;
+};
+
 #endif

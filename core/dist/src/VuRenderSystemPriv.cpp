@@ -1,7 +1,10 @@
 #include "VuRenderSystemPriv.h"
 
+#include "VuRendererGL2.h"
 #include "VuRendererNull.h"
 #include "renderer/VuCapabilities.h"
+#include "renderer/VuGLBufferFactory.h"
+#include "renderer/VuGLMaterialFactory.h"
 #include "renderer/VuMeshFactory.h"
 #include "renderer/VuNullBufferFactory.h"
 #include "renderer/VuNullMaterialFactory.h"
@@ -14,9 +17,19 @@ CVURenderSystemPriv::CVURenderSystemPriv()
       m_pMeshFactory(new CVUMeshFactory()),
       m_pBufferFactory(nullptr)
 {
-    m_pBufferFactory = new CVUNullBufferFactory();
-    m_pMaterialFactory = new CVUNullMaterialFactory();
-    m_pSceneRenderer = new CVURendererNull(m_pCapabilities);
+    if (CVURendererPriv::IsUsingNullRenderer())
+    {
+        m_pBufferFactory = new CVUNullBufferFactory();
+        m_pMaterialFactory = new CVUNullMaterialFactory();
+        m_pSceneRenderer = new CVURendererNull(m_pCapabilities);
+    }
+    else
+    {
+        // Needs the GL entry points loaded and the context current.
+        m_pBufferFactory = new CVUGLBufferFactory();
+        m_pMaterialFactory = new CVUGLMaterialFactory();
+        m_pSceneRenderer = new CVURendererGL2(m_pCapabilities);
+    }
 }
 
 IVURenderer* CVURenderSystemPriv::ExchangeSceneRenderer(CVURenderSystem* renderSystem, IVURenderer* renderer)

@@ -8,8 +8,9 @@ class IVUBufferFactory;
 class IVUMaterialFactory;
 class IVURenderer;
 
-// The render system's owned objects. Until the GL back end exists they are
-// the null back end's whichever back end the switch selects.
+// The render system's owned objects: the null back end's when the switch
+// selects it, else the GL back end's (which needs the GL entry points loaded
+// and a current context).
 class CVURenderSystemPriv
 {
 public:

@@ -1,9 +1,11 @@
 #include "renderer/VuShaderFactory.h"
 
+#include "VuRendererPriv.h"
 #include "asset/VuAssetLoader.h"
 #include "asset/VuShaderObjectAssetLoadParams.h"
 #include "framework/VuFramework.h"
 #include "logging/VuLog.h"
+#include "renderer/VuGLShaderProgram.h"
 #include "renderer/VuNullShaderProgram.h"
 
 namespace
@@ -111,7 +113,7 @@ CVUSharedPtr<CVUAssetShaderProgram> CVUShaderFactory::CreateAsset(const CVUShare
 
 CVUSharedPtr<IVUGPUObject> CVUShaderFactory::CreateShaderProgram()
 {
-    // The GL program comes with the GL back end; until then every back end
-    // gets the null program.
-    return CVUSharedPtr<IVUGPUObject>(new CVUNullShaderProgram());
+    if (CVURendererPriv::IsUsingNullRenderer())
+        return CVUSharedPtr<IVUGPUObject>(new CVUNullShaderProgram());
+    return CVUSharedPtr<IVUGPUObject>(new CVUGLShaderProgram());
 }
