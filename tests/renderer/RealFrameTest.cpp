@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+
 #include "VuRendererPriv.h"
+#include "graphics/VuBitmap.h"
+#include "graphics/VuBitmapUtilities.h"
+#include "renderer/VuGL.h"
+#include "support/VuTestGLContext.h"
+#include "support/VuTestLogCapture.h"
 #include "framework/VuAppLifecycleDeleteQueue.h"
 #include "renderer/VuRenderState.h"
 #include "renderer/VuRenderSystem.h"
@@ -42,4 +49,105 @@ TEST(RealFrameNull, AFullFrameUnderTheNullBackEndMakesNoGLCallAndLeavesEveryProp
         CVUAppLifecycleDeleteQueue::DestroyInstance();
     }
     EXPECT_TRUE(fake.calls.empty()) << fake.calls.size() << " calls, the first " << fake.calls[0];
+}
+
+namespace
+{
+typedef std::vector<unsigned int> Image;
+
+unsigned int Pack(unsigned int r, unsigned int g, unsigned int b, unsigned int a)
+{
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+// The frame the tiny scene must give on 64 x 64, bottom row first.
+Image ExpectedTinyFrame()
+{
+    Image image(64 * 64, Pack(0, 0, 255, 255));
+    for (int row = 0; row < 64; ++row)
+    {
+        for (int column = 0; column < 64; ++column)
+        {
+            unsigned int& pixel = image[static_cast<size_t>(row) * 64 + column];
+            if (row < 32 && column < 32)
+                pixel = ((row < 16) == (column < 16)) ? Pack(34, 34, 34, 255) : Pack(136, 136, 136, 255);
+            else if (row < 32)
+                pixel = Pack(51, 0, 204, 255);
+            else if (row >= 48 && column < 16)
+                pixel = Pack(0, 255, 0, 255);
+        }
+    }
+    return image;
+}
+
+Image ReadScreen()
+{
+    Image pixels(64 * 64, 0);
+    VuGLReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Compares whole frames; a mismatch saves the frame read back and the
+// expected one beside it for inspection.
+void ExpectFrame(const Image& expected, const Image& actual, const char* name)
+{
+    int wrong = 0;
+    int first = -1;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        if (expected[i] != actual[i])
+        {
+            if (first < 0)
+                first = static_cast<int>(i);
+            ++wrong;
+        }
+    }
+    EXPECT_EQ(0, wrong) << "first wrong pixel: column " << first % 64 << ", row " << first / 64 << std::hex
+                        << " is 0x" << (first >= 0 ? actual[first] : 0) << ", expected 0x"
+                        << (first >= 0 ? expected[first] : 0);
+    if (wrong == 0)
+        return;
+    for (int which = 0; which < 2; ++which)
+    {
+        const Image& source = which == 0 ? actual : expected;
+        CVUBitmap bitmap;
+        bitmap.Create(64, 64);
+        std::memcpy(bitmap.GetPixels(), source.data(), source.size() * 4);
+        const std::string path = std::string(name) + (which == 0 ? ".actual.png" : ".expected.png");
+        CVUBitmapUtilities::SavePNG(&bitmap, path.c_str());
+    }
+}
+
+class RealFrame : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pContext = CVUTestGLContext::Shared();
+        ASSERT_NE(nullptr, m_pContext) << "no llvmpipe context";
+    }
+
+    CVUTestGLContext* m_pContext = nullptr;
+};
+}  // namespace
+
+TEST_F(RealFrame, TheTinySceneIsDrawnPixelForPixel)
+{
+    for (bool flipped : {false, true})
+    {
+        SCOPED_TRACE(flipped ? "flipped quad" : "quad");
+        CVUTestLogCapture log;
+        {
+            CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_GL);
+            CVUTestTinyScene scene(engine, 64, 64, flipped);
+            scene.DrawFrame();
+            ExpectFrame(ExpectedTinyFrame(), ReadScreen(), flipped ? "RealFrameFlipped" : "RealFrame");
+            const std::vector<std::string> expected = {"PUSH_TARGET", "PUSH_BLEND_MODE", "DRAW_NODE",
+                                                       "POP_BLEND_MODE", "PUSH_BLEND_MODE", "DRAW_NODE",
+                                                       "POP_BLEND_MODE", "POP_TARGET"};
+            EXPECT_EQ(expected.size(), scene.GetList().size());
+            CVUAppLifecycleDeleteQueue::DestroyInstance();
+        }
+        EXPECT_TRUE(log.Texts(VU_LOG_SEVERITY_ERROR).empty()) << log.Texts(VU_LOG_SEVERITY_ERROR)[0];
+    }
 }

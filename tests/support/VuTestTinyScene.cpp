@@ -83,6 +83,9 @@ CVUTestTinyScene::CVUTestTinyScene(CVUTestEngine& engine, int width, int height,
 
     m_pRoot->AddChild(m_pA);
     m_pRoot->AddChild(m_pB);
+    // Made before the first frame, so that the frame's GPU events upload its
+    // textures.
+    CVUGeometryBatch::GetInstance();
 }
 
 CVUTestTinyScene::~CVUTestTinyScene()

@@ -23,6 +23,16 @@ CVUScreenRenderTarget* CVURenderTarget::CreateScreenTarget(const CVUViewport& vi
 {
     CVUScreenRenderTarget* target = new CVUScreenRenderTarget();
     target->SetViewport(viewport);
+    // A framebuffer asset without attachments stands for the screen's own.
+    CVUFramework* framework = CVUFramework::PeekInstance();
+    if (framework != nullptr)
+    {
+        CVUSharedPtr<CVUAssetFramebuffer> asset =
+            CVUFramebufferFactory::CreateAsset(viewport.GetWidth(), viewport.GetHeight());
+        asset->SetDimensions(static_cast<VU_UINT32>(viewport.GetWidth()), static_cast<VU_UINT32>(viewport.GetHeight()));
+        framework->GetAssetManager()->AddAsset(asset);
+        target->m_pFramebufferAsset = asset;
+    }
     return target;
 }
 
