@@ -8,7 +8,12 @@
 
 #include <cstring>
 
+#include "VuRendererGL2.h"
 #include "VuRendererPriv.h"
+#include "asset/VuAssetManager.h"
+#include "framework/VuAppContext.h"
+#include "framework/VuFramework.h"
+#include "support/VuTestGLReadBack.h"
 #include "graphics/VuBitmap.h"
 #include "graphics/VuBitmapUtilities.h"
 #include "renderer/VuGL.h"
@@ -150,4 +155,62 @@ TEST_F(RealFrame, TheTinySceneIsDrawnPixelForPixel)
         }
         EXPECT_TRUE(log.Texts(VU_LOG_SEVERITY_ERROR).empty()) << log.Texts(VU_LOG_SEVERITY_ERROR)[0];
     }
+}
+
+TEST_F(RealFrame, AFramebufferBoundAsTheScreenBeforeTheBindingIsReadGetsTheFrame)
+{
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    VuGLGenTextures(1, &texture);
+    VuGLBindTexture(GL_TEXTURE_2D, texture);
+    VuGLTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    VuGLGenFramebuffers(1, &framebuffer);
+    GLint previous = 0;
+    VuGLGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    VuGLBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    VuGLFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    ASSERT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), VuGLCheckFramebufferStatus(GL_FRAMEBUFFER));
+    {
+        CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_GL);
+        EXPECT_EQ(framebuffer, CVURendererGL2::SCREEN_FBO_ID);
+        CVUTestTinyScene scene(engine, 64, 64);
+        scene.DrawFrame();
+        CVUAppLifecycleDeleteQueue::DestroyInstance();
+    }
+    ExpectFrame(ExpectedTinyFrame(), VuTestReadBackTexture(texture, 64, 64), "RealFrameInFramebuffer");
+    VuGLBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    VuGLDeleteFramebuffers(1, &framebuffer);
+    VuGLDeleteTextures(1, &texture);
+    CVURendererGL2::SCREEN_FBO_ID = static_cast<GLuint>(previous);
+}
+
+TEST(RealFrameContextLoss, ASurfaceDroppedAndSetAgainOnANewContextDrawsTheSameFrame)
+{
+    std::unique_ptr<CVUTestGLContext> context(new CVUTestGLContext(64, 64));
+    ASSERT_TRUE(context->IsValid()) << context->GetError();
+    ASSERT_TRUE(CVUGL::Init());
+    {
+        CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_GL);
+        CVUTestTinyScene scene(engine, 64, 64);
+        scene.DrawFrame();
+        ExpectFrame(ExpectedTinyFrame(), ReadScreen(), "RealFrameFirstContext");
+
+        // Clearing the surface invalidates every GPU object without a GL call.
+        CVUAssetManager* manager = engine.GetFramework()->GetAssetManager();
+        CVUAppContext::GetInstance()->SetSurface(nullptr);
+        manager->InvalidateHardwareAssets();
+        engine.RunFrame();
+        context.reset();
+        context.reset(new CVUTestGLContext(64, 64));
+        ASSERT_TRUE(context->IsValid()) << context->GetError();
+
+        // Setting it again: the renderer starts afresh, the assets come back.
+        scene.RecreateSurface();
+        ASSERT_TRUE(static_cast<CVURendererPriv*>(engine.GetRenderSystem()->GetSceneRenderer())->Init());
+        manager->RestoreHardwareAssets();
+        scene.DrawFrame();
+        ExpectFrame(ExpectedTinyFrame(), ReadScreen(), "RealFrameSecondContext");
+        CVUAppLifecycleDeleteQueue::DestroyInstance();
+    }
+    context.reset();
 }

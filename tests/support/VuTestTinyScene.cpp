@@ -95,6 +95,15 @@ CVUTestTinyScene::~CVUTestTinyScene()
     delete m_pSurface;
 }
 
+void CVUTestTinyScene::RecreateSurface()
+{
+    CVUAppContext::GetInstance()->SetSurface(nullptr);
+    delete m_pSurface;
+    CVUSurface::Config config = {m_nWidth, m_nHeight, 32, false, nullptr};
+    m_pSurface = CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE);
+    CVUAppContext::GetInstance()->SetSurface(m_pSurface);
+}
+
 void CVUTestTinyScene::Update()
 {
     m_pRoot->Update(true);
