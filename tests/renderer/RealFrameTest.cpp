@@ -17,6 +17,9 @@
 #include "graphics/VuBitmap.h"
 #include "graphics/VuBitmapUtilities.h"
 #include "renderer/VuGL.h"
+#include "renderer/VuGPUExportUtilities.h"
+#include "renderer/VuRenderTarget.h"
+#include "scenetree/VuSceneNode.h"
 #include "support/VuTestGLContext.h"
 #include "support/VuTestLogCapture.h"
 #include "framework/VuAppLifecycleDeleteQueue.h"
@@ -26,7 +29,7 @@
 #include "support/VuTestEngine.h"
 #include "support/VuTestTinyScene.h"
 
-TEST(RealFrameNull, AFullFrameUnderTheNullBackEndMakesNoGLCallAndLeavesEveryPropertyDirty)
+TEST(RealFrameNull, AFullFrameUnderTheNullBackEndMakesNoGLCallReadsBackGreenAndLeavesEveryPropertyDirty)
 {
     CVUFakeGL fake;
     ASSERT_TRUE(fake.Init());
@@ -39,6 +42,12 @@ TEST(RealFrameNull, AFullFrameUnderTheNullBackEndMakesNoGLCallAndLeavesEveryProp
         const std::vector<std::string> expected = {"PUSH_TARGET", "PUSH_BLEND_MODE", "DRAW_NODE", "POP_BLEND_MODE",
                                                    "PUSH_BLEND_MODE", "DRAW_NODE", "POP_BLEND_MODE", "POP_TARGET"};
         ASSERT_EQ(expected.size(), scene.GetList().size());
+        std::unique_ptr<CVUBitmap> green(CVUGPUExportUtilities::ReadPixels(*scene.GetRoot()->GetRenderTarget()));
+        ASSERT_NE(nullptr, green);
+        ASSERT_EQ(64, green->GetWidth());
+        const unsigned char* pixel = reinterpret_cast<const unsigned char*>(green->GetPixels());
+        for (int i = 0; i < 64 * 64; ++i, pixel += 4)
+            ASSERT_TRUE(pixel[0] == 0 && pixel[1] == 128 && pixel[2] == 0 && pixel[3] == 255) << "pixel " << i;
         const CVURenderState* state =
             static_cast<CVURendererPriv*>(engine.GetRenderSystem()->GetSceneRenderer())->GetRenderState();
         ASSERT_NE(nullptr, state);
@@ -85,10 +94,13 @@ Image ExpectedTinyFrame()
     return image;
 }
 
-Image ReadScreen()
+// ReadPixels of the scene's screen target, bottom row first.
+Image ReadScreen(const CVUTestTinyScene& scene)
 {
+    std::unique_ptr<CVUBitmap> bitmap(CVUGPUExportUtilities::ReadPixels(*scene.GetRoot()->GetRenderTarget()));
     Image pixels(64 * 64, 0);
-    VuGLReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (bitmap && bitmap->GetWidth() == 64 && bitmap->GetHeight() == 64)
+        std::memcpy(pixels.data(), bitmap->GetPixels(), pixels.size() * 4);
     return pixels;
 }
 
@@ -146,7 +158,7 @@ TEST_F(RealFrame, TheTinySceneIsDrawnPixelForPixel)
             CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_GL);
             CVUTestTinyScene scene(engine, 64, 64, flipped);
             scene.DrawFrame();
-            ExpectFrame(ExpectedTinyFrame(), ReadScreen(), flipped ? "RealFrameFlipped" : "RealFrame");
+            ExpectFrame(ExpectedTinyFrame(), ReadScreen(scene), flipped ? "RealFrameFlipped" : "RealFrame");
             const std::vector<std::string> expected = {"PUSH_TARGET", "PUSH_BLEND_MODE", "DRAW_NODE",
                                                        "POP_BLEND_MODE", "PUSH_BLEND_MODE", "DRAW_NODE",
                                                        "POP_BLEND_MODE", "POP_TARGET"};
@@ -193,7 +205,7 @@ TEST(RealFrameContextLoss, ASurfaceDroppedAndSetAgainOnANewContextDrawsTheSameFr
         CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_GL);
         CVUTestTinyScene scene(engine, 64, 64);
         scene.DrawFrame();
-        ExpectFrame(ExpectedTinyFrame(), ReadScreen(), "RealFrameFirstContext");
+        ExpectFrame(ExpectedTinyFrame(), ReadScreen(scene), "RealFrameFirstContext");
 
         // Clearing the surface invalidates every GPU object without a GL call.
         CVUAssetManager* manager = engine.GetFramework()->GetAssetManager();
@@ -209,7 +221,7 @@ TEST(RealFrameContextLoss, ASurfaceDroppedAndSetAgainOnANewContextDrawsTheSameFr
         ASSERT_TRUE(static_cast<CVURendererPriv*>(engine.GetRenderSystem()->GetSceneRenderer())->Init());
         manager->RestoreHardwareAssets();
         scene.DrawFrame();
-        ExpectFrame(ExpectedTinyFrame(), ReadScreen(), "RealFrameSecondContext");
+        ExpectFrame(ExpectedTinyFrame(), ReadScreen(scene), "RealFrameSecondContext");
         CVUAppLifecycleDeleteQueue::DestroyInstance();
     }
     context.reset();
