@@ -11,6 +11,8 @@
 #include "VuRendererGL2.h"
 #include "VuRendererPriv.h"
 #include "asset/VuAssetManager.h"
+#include "asset/VuAssetShaderObject.h"
+#include "asset/VuAssetShaderProgram.h"
 #include "framework/VuAppContext.h"
 #include "framework/VuFramework.h"
 #include "support/VuTestGLReadBack.h"
@@ -225,4 +227,35 @@ TEST(RealFrameContextLoss, ASurfaceDroppedAndSetAgainOnANewContextDrawsTheSameFr
         CVUAppLifecycleDeleteQueue::DestroyInstance();
     }
     context.reset();
+}
+
+TEST_F(RealFrame, AProgramWhoseRelinkFailedKeepsDrawingAsBefore)
+{
+    CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_GL);
+    CVUTestTinyScene scene(engine, 64, 64);
+    scene.DrawFrame();
+    const Image before = ReadScreen(scene);
+    ExpectFrame(ExpectedTinyFrame(), before, "RealFrameBeforeRelink");
+
+    CVUSharedPtr<CVUAssetShaderProgram> solid = engine.GetFramework()
+                                                    ->GetAssetManager()
+                                                    ->GetAsset(CVUAssetManager::VU_PROGRAM_3D_SOLID)
+                                                    .DynamicCast<CVUAssetShaderProgram>();
+    ASSERT_TRUE(solid);
+    for (const CVUSharedPtr<CVUAssetShaderObject>& object : solid->GetShaderObjects())
+    {
+        if (object->GetType() == CVUAssetShaderObject::SHADER_TYPE_FRAGMENT)
+        {
+            const char broken[] = "void main() { gl_FragColor = ; }";
+            object->SetCode(reinterpret_cast<const VU_UINT8*>(broken), sizeof(broken) - 1,
+                            CVUAssetShaderObject::CODE_TYPE_SOURCE);
+        }
+    }
+    CVUTestLogCapture log;
+    EXPECT_FALSE(solid->GetGPUObject()->Load(solid));
+    EXPECT_EQ(VU_GPU_OBJECT_STATUS_RELOAD_FAILED, solid->GetGPUObject()->GetStatus());
+    scene.GetB()->SetOpacity(0.2f);
+    scene.DrawFrame();
+    ExpectFrame(before, ReadScreen(scene), "RealFrameAfterRelink");
+    CVUAppLifecycleDeleteQueue::DestroyInstance();
 }
