@@ -3,6 +3,7 @@
 // per texel, with blending off, and reads the pixels back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "VuRendererGL2.h"
+#include "asset/VuAssetBufferObjectData.h"
 #include "asset/VuAssetManager.h"
 #include "asset/VuAssetShaderProgram.h"
 #include "asset/VuAssetTexture.h"
@@ -107,12 +109,19 @@ protected:
         }
         m_engine->RunFrame();
         CVUSharedPtr<CVUMesh> mesh = CVURenderSystem::GetInstance()->GetMeshFactory()->CreateQuadMesh(1.0f, 1.0f, false);
-        const glm::mat4 model =
+        glm::mat4 model =
             glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(-1.0f, -1.0f, 0.0f)), glm::vec3(2.0f, 2.0f, 1.0f));
+        if (m_pMesh)
+        {
+            // A mesh of its own, already in clip space.
+            mesh = m_pMesh;
+            model = glm::mat4(1.0f);
+        }
         CVUSharedPtr<CVURenderTarget> target(CVURenderTarget::CreateScreenTarget(CVUViewport(0, 0, width, height)));
-        target->SetClearColor(CVUColor::Transparent);
+        target->SetClearColor(m_clear);
         m_renderer->PushTarget(target);
-        m_renderer->GetRenderState()->m_BlendMode.Push(CVURenderSystem::VU_BLEND_NONE);
+        m_renderer->GetRenderState()->m_BlendMode.Push(m_bBlend ? CVURenderSystem::VU_BLEND_PREMULTIPLIED
+                                                                : CVURenderSystem::VU_BLEND_NONE);
         m_renderer->Draw(mesh, material, CVUSharedPtr<IVUUniformBufferObject>(), &model);
         m_renderer->GetRenderState()->m_BlendMode.Pop();
         m_renderer->PopTarget();
@@ -121,6 +130,36 @@ protected:
         return pixels;
     }
 
+    // A triangle strip of four vertices of the given floats per vertex, read
+    // through the bindings (location, components) in order.
+    CVUSharedPtr<CVUMesh> StripMesh(const std::vector<float>& vertices,
+                                    const std::vector<std::pair<VU_UINT32, VU_INT32> >& bindings)
+    {
+        VU_INT32 floats = 0;
+        for (const auto& binding : bindings)
+            floats += binding.second;
+        CVUSharedPtr<CVUAssetBufferObjectData> buffer(new CVUAssetBufferObjectData());
+        buffer->SetType(CVUAssetBufferObjectData::VU_BUFFER_TYPE_VERTEX);
+        m_engine->GetFramework()->GetAssetManager()->AddAsset(buffer);
+        buffer->SetData(reinterpret_cast<const VU_UINT8*>(vertices.data()), static_cast<VU_UINT32>(vertices.size()), 4);
+        m_buffers.push_back(buffer);
+        CVUSharedPtr<CVUMesh> mesh(new CVUMesh());
+        mesh->AddVertexBuffer(buffer, CVUMesh::VU_BUFFER_OWNERSHIP_MESH);
+        VU_UINT32 offset = 0;
+        for (const auto& binding : bindings)
+        {
+            mesh->AddBinding(CVUMesh::VU_ATTRIBUTE_BINDING{0, binding.first, binding.second, floats * 4, offset});
+            offset += static_cast<VU_UINT32>(binding.second) * 4;
+        }
+        mesh->SetPrimitive(CVUMesh::VU_GEOMETRY_PRIMITIVE_TRIANGLE_STRIP);
+        mesh->SetIndexCount(4);
+        return mesh;
+    }
+
+    std::vector<CVUSharedPtr<CVUAssetBufferObjectData> > m_buffers;
+    CVUSharedPtr<CVUMesh> m_pMesh;
+    bool m_bBlend = false;
+    CVUColor m_clear = CVUColor::Transparent;
     std::unique_ptr<CVUTestEngine> m_engine;
     CVURendererGL2* m_renderer = nullptr;
     std::vector<CVUSharedPtr<CVUAssetTexture> > m_textures;
@@ -241,4 +280,108 @@ TEST_F(BuiltInShader, YUVPlanesGiveVideoRangeBT709AndBlackOutsideTheImage)
                                    static_cast<unsigned int>(std::lround(Channel(rgb, 1) * 0.5)),
                                    static_cast<unsigned int>(std::lround(Channel(rgb, 2) * 0.5)), 128);
     ExpectNear({half, half, Pack(0, 0, 0, 128), Pack(0, 0, 0, 128)}, out, 1);
+}
+
+TEST_F(BuiltInShader, AtlasTextReadsOneTexelPerPixelAndPageFourDrawsNothing)
+{
+    // A 4 x 4 atlas whose red channel numbers its texels; the glyph's origin
+    // is the top-left corner of a 4 x 4 viewport and its texel origin 0.
+    Texels atlas;
+    for (unsigned int i = 0; i < 16; ++i)
+        atlas.push_back(Pack(i * 16 + 15, 7, 9, 11));
+    struct Case
+    {
+        float page;
+        bool blend;
+    };
+    for (const Case& c : {Case{0.0f, false}, Case{4.0f, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "page " << c.page);
+        std::vector<float> vertices;
+        const float corners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
+        for (const auto& corner : corners)
+        {
+            const float vertex[11] = {corner[0], corner[1], 0.0f, 0.0f, -1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, c.page};
+            vertices.insert(vertices.end(), vertex, vertex + 11);
+        }
+        m_pMesh = StripMesh(vertices, {{0, 2}, {1, 2}, {2, 2}, {3, 4}, {4, 1}});
+        m_bBlend = c.blend;
+        m_clear = CVUColor(0.0f, 0.0f, 1.0f, 1.0f);
+        const std::vector<Uniform> uniforms = {{"VuTextAtlasSize", IVUUniformBufferObject::VU_UNIFORM_FLOAT, {4.0f}},
+                                               {"VuAlpha", IVUUniformBufferObject::VU_UNIFORM_FLOAT, {1.0f}}};
+        const Texels out = Draw(CVUAssetManager::VU_PROGRAM_3D_TEXT, {Texture(atlas, 4, 4)}, uniforms, 4, 4);
+        Texels expected;
+        for (int row = 0; row < 4; ++row)
+        {
+            for (int column = 0; column < 4; ++column)
+            {
+                // Window rows run up, atlas rows down.
+                const unsigned int a = Channel(atlas[(3 - row) * 4 + column], 0);
+                expected.push_back(c.page < 3.5f ? Pack(a, a, a, a) : Pack(0, 0, 255, 255));
+            }
+        }
+        EXPECT_EQ(expected, out);
+    }
+}
+
+TEST_F(BuiltInShader, DistanceFieldTextPutsTheEdgeWhereTheRampCrossesOneHalf)
+{
+    // A ramp of 8 texels, linearly sampled, across an 8 x 1 viewport.
+    const int size = 8;
+    Texels ramp;
+    for (int i = 0; i < size; ++i)
+        ramp.push_back(Pack(static_cast<unsigned int>(i * 32 + 16), 0, 0, 255));
+    auto distance = [&](double u) {
+        const double x = std::min(std::max(u * size - 0.5, 0.0), size - 1.0);
+        const int i = static_cast<int>(std::floor(x));
+        const int j = std::min(i + 1, size - 1);
+        const double f = x - i;
+        return ((1.0 - f) * Channel(ramp[i], 0) + f * Channel(ramp[j], 0)) / 255.0;
+    };
+    auto smooth = [](double a, double b, double x) {
+        const double t = std::min(std::max((x - a) / (b - a), 0.0), 1.0);
+        return t * t * (3.0 - 2.0 * t);
+    };
+    for (float cutoff : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "cutoff " << cutoff);
+        std::vector<float> vertices;
+        const float corners[4][4] = {{-1.0f, -1.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f, 1.0f},
+                                     {1.0f, 1.0f, 1.0f, 1.0f}};
+        for (const auto& corner : corners)
+        {
+            const float vertex[10] = {corner[0], corner[1], 0.0f, 0.0f, corner[2], corner[3], 1.0f, 1.0f, 1.0f, 1.0f};
+            vertices.insert(vertices.end(), vertex, vertex + 10);
+        }
+        m_pMesh = StripMesh(vertices, {{0, 4}, {1, 2}, {3, 4}});
+        CVUSharedPtr<CVUAssetTexture> texture = Texture(ramp, size, 1);
+        texture->SetMinificationFilter(CVUAssetTextureBase::VU_MIN_MAG_FILTER_LINEAR,
+                                       CVUAssetTextureBase::VU_MIN_MAG_FILTER_LINEAR);
+        const std::vector<Uniform> uniforms = {{"VuSuperSampleCutoff", IVUUniformBufferObject::VU_UNIFORM_FLOAT, {cutoff}},
+                                               {"VuAlpha", IVUUniformBufferObject::VU_UNIFORM_FLOAT, {1.0f}}};
+        const Texels out = Draw(CVUAssetManager::VU_PROGRAM_SDF_TEXT, {texture}, uniforms, size, 1);
+        Texels expected;
+        for (int i = 0; i < size; ++i)
+        {
+            const double t = (i + 0.5) / size;
+            const double dx = 0.5 / size;
+            const double s = 0.7 * std::fabs(distance(t + dx) - distance(t - dx));
+            const double a = 0.5 - s;
+            const double b = 0.5 + s;
+            double alpha = smooth(a, b, distance(t));
+            if (cutoff < dx)
+            {
+                const double k = 0.4 * dx;
+                auto coverage = [&](double u) { return std::min(std::max((distance(u) - a) / (b - a), 0.0), 1.0); };
+                const double sum = 2.0 * coverage(t + k) + 2.0 * coverage(t - k);
+                alpha = (sum * 0.5 + alpha) * 0.33333;
+            }
+            const unsigned int v = static_cast<unsigned int>(std::lround(alpha * 255.0));
+            expected.push_back(Pack(v, v, v, v));
+        }
+        ExpectNear(expected, out, 2);
+        // The edge lies between pixels 3 and 4, where the ramp crosses 0.5.
+        EXPECT_LT(Channel(out[3], 3), 128u);
+        EXPECT_GT(Channel(out[4], 3), 128u);
+    }
 }
