@@ -127,6 +127,26 @@ void Report(benchmark::State& state, double engine, double finish)
     state.counters["lp_threads"] = LlvmpipeThreads();
 }
 
+// Times each iteration's frame (the engine's part) and then, on the GL back
+// end, glFinish (llvmpipe's raster), and reports both.
+template <class Frame>
+void TimeFrames(benchmark::State& state, bool gl, Frame frame)
+{
+    double engineTime = 0.0;
+    double finishTime = 0.0;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        frame();
+        const Clock::time_point drawn = Clock::now();
+        if (gl)
+            Finish();
+        engineTime += Micros(drawn - start);
+        finishTime += Micros(Clock::now() - drawn);
+    }
+    Report(state, engineTime, finishTime);
+}
+
 void BM_TinySceneFrame(benchmark::State& state)
 {
     const bool gl = state.range(0) != 0;
@@ -139,20 +159,7 @@ void BM_TinySceneFrame(benchmark::State& state)
         scene.DrawFrame();
         if (gl)
             Finish();
-        double engineTime = 0.0;
-        double finishTime = 0.0;
-        for (auto _ : state)
-        {
-            scene.GetA()->SetOpacity(1.0f);
-            const Clock::time_point start = Clock::now();
-            scene.DrawFrame();
-            const Clock::time_point drawn = Clock::now();
-            if (gl)
-                Finish();
-            engineTime += Micros(drawn - start);
-            finishTime += Micros(Clock::now() - drawn);
-        }
-        Report(state, engineTime, finishTime);
+        TimeFrames(state, gl, [&]() { scene.DrawFrame(); });
         CVUAppLifecycleDeleteQueue::DestroyInstance();
     }
 }
@@ -171,19 +178,10 @@ void BM_ClearOnlyFrame(benchmark::State& state)
                                                    CVURenderAction(VU_POP_TARGET, scene.GetRoot())};
         IVURenderer* renderer = CVURenderSystem::GetInstance()->GetSceneRenderer();
         engine.RunFrame();
-        double engineTime = 0.0;
-        double finishTime = 0.0;
-        for (auto _ : state)
-        {
-            const Clock::time_point start = Clock::now();
+        TimeFrames(state, true, [&]() {
             engine.RunFrame();
             renderer->RenderNodes(list);
-            const Clock::time_point drawn = Clock::now();
-            Finish();
-            engineTime += Micros(drawn - start);
-            finishTime += Micros(Clock::now() - drawn);
-        }
-        Report(state, engineTime, finishTime);
+        });
         CVUAppLifecycleDeleteQueue::DestroyInstance();
     }
 }
@@ -204,20 +202,10 @@ void BM_QuadsFrame(benchmark::State& state)
         field.Render();
         if (gl)
             Finish();
-        double engineTime = 0.0;
-        double finishTime = 0.0;
-        for (auto _ : state)
-        {
-            const Clock::time_point start = Clock::now();
+        TimeFrames(state, gl, [&]() {
             engine.RunFrame();
             field.Render();
-            const Clock::time_point drawn = Clock::now();
-            if (gl)
-                Finish();
-            engineTime += Micros(drawn - start);
-            finishTime += Micros(Clock::now() - drawn);
-        }
-        Report(state, engineTime, finishTime);
+        });
     }
 }
 BENCHMARK(BM_QuadsFrame)
@@ -280,23 +268,14 @@ void BM_BatchGlyphs(benchmark::State& state)
         const CVUString line("The quick brown fox jumps over the lazy dog 0123456789 !?#%&*()[]{}<>+-=/\\|~ABCDEFGHIJK");
         const int lines = 10000 / static_cast<int>(line.GetLength());
         const int perLine = static_cast<int>(line.GetLength());
-        double engineTime = 0.0;
-        double finishTime = 0.0;
         const VU_UINT32 flushesBefore = batch->GetFlushCount();
-        for (auto _ : state)
-        {
-            const Clock::time_point start = Clock::now();
+        TimeFrames(state, true, [&]() {
             batch->Begin();
             for (int i = 0; i < lines; ++i)
                 batch->DrawText(line, glm::vec2(0.0f, static_cast<float>((i * 8) % 1300)), glm::vec4(1.0f), 0.5f,
                                 CVUGeometryBatch::VU_TEXT_STYLE_PLAIN);
             batch->End();
-            const Clock::time_point drawn = Clock::now();
-            Finish();
-            engineTime += Micros(drawn - start);
-            finishTime += Micros(Clock::now() - drawn);
-        }
-        Report(state, engineTime, finishTime);
+        });
         const double frames = static_cast<double>(state.iterations());
         const double flushes = static_cast<double>(batch->GetFlushCount() - flushesBefore) / frames;
         state.counters["glyphs"] = static_cast<double>(lines * perLine);
