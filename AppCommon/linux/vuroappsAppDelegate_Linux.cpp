@@ -7,6 +7,8 @@
 #include "VuHost_Linux.h"
 #include "framework/VuPersistentStore.h"
 #include "logging/VuLog.h"
+#include "platform/VuAppLifeCycleBridge.h"
+#include "platform/VuAppLifeCycleBridgeLocator.h"
 #include "platform/VuRootViewController.h"
 
 const char* const vuroappsAppDelegate::LOG_TAG = "Lifecycle";
@@ -81,10 +83,16 @@ void vuroappsAppDelegate::applicationWillResignActive()
 void vuroappsAppDelegate::applicationDidEnterBackground()
 {
     LifecycleLine("vuroappsAppDelegate::applicationDidEnterBackground", "Application did enter background");
+    CVUAppLifeCycleBridge* bridge = CVUAppLifeCycleBridgeLocator::GetAppLifeCycleBridge();
+    if (bridge != nullptr)
+        bridge->OnBackgroundEntered();
 }
 
 void vuroappsAppDelegate::applicationWillEnterForeground()
 {
+    CVUAppLifeCycleBridge* bridge = CVUAppLifeCycleBridgeLocator::GetAppLifeCycleBridge();
+    if (bridge != nullptr)
+        bridge->OnForegroundEntered();
     LifecycleLine("vuroappsAppDelegate::applicationWillEnterForeground", "Application will enter foreground");
 }
 

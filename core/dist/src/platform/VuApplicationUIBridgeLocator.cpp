@@ -1,7 +1,9 @@
 #include "platform/VuApplicationUIBridgeLocator.h"
 
-#include "framework/VuAppLifecycleDeleteQueue.h"
+#include "VuBridgeLocatorPriv.h"
+#include "platform/VuApplicationNavigationBarBridge.h"
 #include "platform/VuApplicationOrientationBridgeLinux.h"
+#include "platform/VuApplicationStatusBarBridge.h"
 
 namespace
 {
@@ -10,6 +12,7 @@ CVUApplicationOrientationBridge* spCachedOrientationBridge = nullptr;
 
 CVUApplicationStatusBarBridge* CVUApplicationUIBridgeLocator::GetApplicationStatusBarBridge()
 {
+    // A desktop window has no status bar.
     return nullptr;
 }
 
@@ -20,9 +23,6 @@ CVUApplicationNavigationBarBridge* CVUApplicationUIBridgeLocator::GetApplication
 
 CVUApplicationOrientationBridge* CVUApplicationUIBridgeLocator::GetApplicationOrientationBridge()
 {
-    if (spCachedOrientationBridge != nullptr)
-        return spCachedOrientationBridge;
-    spCachedOrientationBridge = new CVUApplicationOrientationBridgeLinux();
-    CVUAppLifecycleDeleteQueue::GetInstance()->Add<CVUApplicationOrientationBridge>(&spCachedOrientationBridge);
-    return spCachedOrientationBridge;
+    return VuLocateBridge<CVUApplicationOrientationBridge, CVUApplicationOrientationBridgeLinux>(
+        spCachedOrientationBridge);
 }
