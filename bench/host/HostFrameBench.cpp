@@ -10,7 +10,6 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +17,7 @@
 #include <thread>
 
 #include "HostTestApp.h"
+#include "HostTestSupport.h"
 #include "HostXvfb.h"
 #include "VuHost_Linux.h"
 #include "renderer/VuGL.h"
@@ -26,42 +26,14 @@ namespace
 {
 const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineHostBench", "1.0", "1"};
 
-std::string PrivateHome()
-{
-    char path[] = "/tmp/vuhostbenchXXXXXX";
-    if (mkdtemp(path) == nullptr)
-        return std::string();
-    const std::string home = path;
-    mkdir((home + "/assets").c_str(), 0700);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    return home;
-}
-
-void RemoveHome(const std::string& home)
-{
-    const std::string command = "rm -rf '" + home + "'";
-    int ignored = system(command.c_str());
-    (void)ignored;
-}
-
-CVUHostOptionsLinux Options(const std::string& home, CVUHostOptionsLinux::MODE mode, int width, int height)
-{
-    CVUHostOptionsLinux options;
-    options.eMode = mode;
-    options.nWidth = width;
-    options.nHeight = height;
-    options.bAssetsGiven = true;
-    options.assetsDirectory = home + "/assets";
-    return options;
-}
 }  // namespace
 
 static void BM_IdleHostFrame(benchmark::State& state)
 {
-    const std::string home = PrivateHome();
+    CVUHostTestHome home;
     CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
     {
-        CVUHostLinux host(Options(home, CVUHostOptionsLinux::MODE_HEADLESS, 64, 48), kBuildInfo);
+        CVUHostLinux host(home.Options(CVUHostOptionsLinux::MODE_HEADLESS, 64, 48), kBuildInfo);
         if (!host.Open(nullptr) || !host.Launch())
         {
             state.SkipWithError("the host did not start");
@@ -73,7 +45,6 @@ static void BM_IdleHostFrame(benchmark::State& state)
         state.counters["drawn"] = host.GetDrawnFrameCount();
         host.Terminate();
     }
-    RemoveHome(home);
 }
 BENCHMARK(BM_IdleHostFrame);
 
@@ -144,11 +115,11 @@ BENCHMARK(BM_ClearAndFinish750x1334)->Unit(benchmark::kMillisecond);
 // time over the wall time (a figure, not a speed).
 static void BM_StillApplicationCpuShare(benchmark::State& state)
 {
-    const std::string home = PrivateHome();
+    CVUHostTestHome home;
     CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
     for (auto _ : state)
     {
-        CVUHostLinux host(Options(home, CVUHostOptionsLinux::MODE_HEADLESS, 750, 1334), kBuildInfo);
+        CVUHostLinux host(home.Options(CVUHostOptionsLinux::MODE_HEADLESS, 750, 1334), kBuildInfo);
         if (!host.Open(nullptr) || !host.Launch())
         {
             state.SkipWithError("the host did not start");
@@ -174,6 +145,5 @@ static void BM_StillApplicationCpuShare(benchmark::State& state)
         state.counters["updates_per_s"] = CVUHostTestApp::GetControl().nUpdates / wall;
         state.counters["draws"] = CVUHostTestApp::GetControl().nDraws;
     }
-    RemoveHome(home);
 }
 BENCHMARK(BM_StillApplicationCpuShare)->Iterations(1)->Unit(benchmark::kSecond);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "HostTestSupport.h"
 #include "framework/VuPersistentStore.h"
 
 namespace
@@ -102,36 +103,14 @@ private:
     std::string m_error;
 };
 
-class TempDir
+std::vector<std::string> HeadlessArguments(const CVUHostTestHome& dir)
 {
-public:
-    TempDir()
-    {
-        char path[] = "/tmp/vuhostexeXXXXXX";
-        if (mkdtemp(path) != nullptr)
-            m_path = path;
-        mkdir((m_path + "/assets").c_str(), 0700);
-    }
-    ~TempDir()
-    {
-        const std::string command = "rm -rf '" + m_path + "'";
-        int ignored = system(command.c_str());
-        (void)ignored;
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-std::vector<std::string> HeadlessArguments(const TempDir& dir)
-{
-    return {"--headless", "--size", "64x48", "--assets", dir.Path() + "/assets"};
+    return {"--headless", "--size", "64x48", "--assets", dir.GetAssets()};
 }
 
-std::vector<std::string> Environment(const TempDir& dir)
+std::vector<std::string> Environment(const CVUHostTestHome& dir)
 {
-    return {"XDG_DATA_HOME=" + dir.Path()};
+    return {"XDG_DATA_HOME=" + dir.GetPath()};
 }
 
 size_t Find(const std::string& text, const std::string& what)
@@ -145,7 +124,7 @@ size_t Find(const std::string& text, const std::string& what)
 // clean teardown (no sanitizer report).
 TEST(HostExecutable, RunsUntilSigtermAndTearsDownCleanly)
 {
-    TempDir dir;
+    CVUHostTestHome dir;
     Child child(HeadlessArguments(dir), Environment(dir));
     ASSERT_TRUE(child.WaitFor("Application did become active")) << child.Error();
     child.Signal(SIGTERM);
@@ -164,7 +143,7 @@ TEST(HostExecutable, RunsUntilSigtermAndTearsDownCleanly)
 
     // The user defaults hold the generated version texts.
     CVUPersistentStore store;
-    ASSERT_TRUE(store.Load((dir.Path() + "/VuroEngineHostTest/UserDefaults.json").c_str()));
+    ASSERT_TRUE(store.Load((dir.GetPath() + "/VuroEngineHostTest/UserDefaults.json").c_str()));
     CVUString value;
     ASSERT_TRUE(store.FindString("bundle_short_version_string", value));
     EXPECT_EQ(0u, std::string(value.GetData()).find(VU_TEST_HOST_APP_VERSION));
@@ -176,7 +155,7 @@ TEST(HostExecutable, RunsUntilSigtermAndTearsDownCleanly)
 // error, and the program exits with status 1 without entering its frame loop.
 TEST(HostExecutable, FailedUserInitExitsWithStatus1)
 {
-    TempDir dir;
+    CVUHostTestHome dir;
     std::vector<std::string> environment = Environment(dir);
     environment.push_back("VU_TEST_APP_USERINIT_FAILS=1");
     Child child(HeadlessArguments(dir), environment);
@@ -193,7 +172,7 @@ TEST(HostExecutable, FailedUserInitExitsWithStatus1)
 // a reachable display fails the start.
 TEST(HostExecutable, BadOptionsAndMissingDisplay)
 {
-    TempDir dir;
+    CVUHostTestHome dir;
     const std::vector<std::vector<std::string> > rows = {
         {"--automation-port", "70000"}, {"--size", "10"}, {"--density", "-1"}, {"--nonsense"}};
     for (const std::vector<std::string>& row : rows)
@@ -204,7 +183,7 @@ TEST(HostExecutable, BadOptionsAndMissingDisplay)
     }
     std::vector<std::string> environment = Environment(dir);
     environment.push_back("DISPLAY=:99999");
-    Child child({"--window", "--assets", dir.Path() + "/assets"}, environment);
+    Child child({"--window", "--assets", dir.GetAssets()}, environment);
     EXPECT_EQ(1, child.Wait()) << child.Error();
     EXPECT_EQ(std::string::npos, Find(child.Error(), "Application did become active"));
 }

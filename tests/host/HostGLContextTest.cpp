@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "HostTestSupport.h"
 #include "HostXvfb.h"
 #include "VuHostGLContext_Linux.h"
 #include "VuHostWindow_Linux.h"
@@ -82,18 +83,6 @@ TEST(HostGLContext, RefusesBadRequests)
 
 namespace
 {
-// Reads one pixel of the window as the X server shows it.
-Rgba WindowPixel(Display* display, Window window, int x, int y)
-{
-    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return Rgba{-1, -1, -1, -1};
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return Rgba{static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
-                static_cast<int>(pixel & 0xff), 255};
-}
-
 struct RecordingListener : CVUHostWindowLinux::Listener
 {
     struct Pointer
@@ -111,16 +100,27 @@ struct RecordingListener : CVUHostWindowLinux::Listener
     void OnClose() override { ++closes; }
 };
 
-// Waits (up to two seconds) until the window has handled a map.
-bool WaitForMap(CVUHostWindowLinux& window, RecordingListener& listener)
+// A private X server with a window of the size, mapped (Ready() once the map
+// was handled, within two seconds).
+struct MappedWindow
 {
-    for (int i = 0; i < 200 && listener.maps == 0; ++i)
+    CVUHostTestXvfb xvfb;
+    CVUHostWindowLinux window;
+    RecordingListener listener;
+
+    MappedWindow(int width, int height)
     {
-        window.ProcessEvents(listener);
-        usleep(10000);
+        if (xvfb.GetDisplay().empty() || !window.Open(xvfb.GetDisplay().c_str(), width, height, "VuroEngineTest"))
+            return;
+        window.Map();
+        for (int i = 0; i < 200 && listener.maps == 0; ++i)
+        {
+            window.ProcessEvents(listener);
+            usleep(10000);
+        }
     }
-    return listener.maps > 0;
-}
+    bool Ready() const { return listener.maps > 0; }
+};
 }  // namespace
 
 // Window mode: the frame lives in the host's framebuffer object; presenting
@@ -128,14 +128,11 @@ bool WaitForMap(CVUHostWindowLinux& window, RecordingListener& listener)
 // without drawing anything.
 TEST(HostGLContext, WindowPresentsTheKeptFrame)
 {
-    CVUHostTestXvfb xvfb;
-    if (xvfb.GetDisplay().empty())
+    MappedWindow mapped(120, 90);
+    if (mapped.xvfb.GetDisplay().empty())
         GTEST_SKIP() << "Xvfb could not be started";
-    CVUHostWindowLinux window;
-    ASSERT_TRUE(window.Open(xvfb.GetDisplay().c_str(), 120, 90, "VuroEngineTest")) << window.GetError();
-    window.Map();
-    RecordingListener listener;
-    ASSERT_TRUE(WaitForMap(window, listener));
+    ASSERT_TRUE(mapped.Ready()) << mapped.window.GetError();
+    CVUHostWindowLinux& window = mapped.window;
 
     CVUHostGLContextLinux gl;
     ASSERT_TRUE(gl.Open(window.GetDisplay(), window.GetWindow(), 120, 90)) << gl.GetError();
@@ -152,7 +149,7 @@ TEST(HostGLContext, WindowPresentsTheKeptFrame)
     eglWaitClient();
     Display* display = static_cast<Display*>(window.GetDisplay());
     XSync(display, False);
-    ExpectNear({64, 128, 191, 255}, WindowPixel(display, window.GetWindow(), 60, 45));
+    EXPECT_TRUE(VuHostTestNearColor(0x4080bf, VuHostTestWindowPixel(display, window.GetWindow(), 60, 45)));
     // The drawable still holds the frame after the swap.
     ExpectNear({64, 128, 191, 255}, ReadPixel(5, 5));
 
@@ -163,7 +160,7 @@ TEST(HostGLContext, WindowPresentsTheKeptFrame)
     gl.Present();
     eglWaitClient();
     XSync(display, False);
-    ExpectNear({64, 128, 191, 255}, WindowPixel(display, window.GetWindow(), 10, 80));
+    EXPECT_TRUE(VuHostTestNearColor(0x4080bf, VuHostTestWindowPixel(display, window.GetWindow(), 10, 80)));
 
     // A resize keeps the framebuffer's name and gives it the new size.
     const unsigned int name = gl.GetDrawableFramebuffer();
@@ -211,32 +208,6 @@ TEST(HostWindow, PointerTranslationTable)
 
 namespace
 {
-void SendButton(Display* display, Window window, int type, unsigned int button, unsigned int state, int x, int y)
-{
-    XEvent event = {};
-    event.type = type;
-    event.xbutton.display = display;
-    event.xbutton.window = window;
-    event.xbutton.button = button;
-    event.xbutton.state = state;
-    event.xbutton.x = x;
-    event.xbutton.y = y;
-    event.xbutton.same_screen = True;
-    XSendEvent(display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-}
-
-void SendMotion(Display* display, Window window, unsigned int state, int x, int y)
-{
-    XEvent event = {};
-    event.type = MotionNotify;
-    event.xmotion.display = display;
-    event.xmotion.window = window;
-    event.xmotion.state = state;
-    event.xmotion.x = x;
-    event.xmotion.y = y;
-    event.xmotion.same_screen = True;
-    XSendEvent(display, window, False, Button1MotionMask, &event);
-}
 }  // namespace
 
 // Synthetic events from a second client reach the listener; moves in one batch
@@ -244,26 +215,25 @@ void SendMotion(Display* display, Window window, unsigned int state, int x, int 
 // and the close button are reported.
 TEST(HostWindow, EventsFromAnotherClient)
 {
-    CVUHostTestXvfb xvfb;
-    if (xvfb.GetDisplay().empty())
+    MappedWindow mapped(300, 400);
+    if (mapped.xvfb.GetDisplay().empty())
         GTEST_SKIP() << "Xvfb could not be started";
-    CVUHostWindowLinux window;
-    ASSERT_TRUE(window.Open(xvfb.GetDisplay().c_str(), 300, 400, "VuroEngineTest")) << window.GetError();
-    window.Map();
-    RecordingListener listener;
-    ASSERT_TRUE(WaitForMap(window, listener));
+    ASSERT_TRUE(mapped.Ready()) << mapped.window.GetError();
+    CVUHostWindowLinux& window = mapped.window;
+    RecordingListener& listener = mapped.listener;
+    const CVUHostTestXvfb& xvfb = mapped.xvfb;
 
     Display* other = XOpenDisplay(xvfb.GetDisplay().c_str());
     ASSERT_NE(nullptr, other);
     const Window target = window.GetWindow();
-    SendButton(other, target, ButtonPress, Button1, 0, 100, 200);
-    SendMotion(other, target, Button1Mask, 110, 210);
-    SendMotion(other, target, Button1Mask, 120, 220);
-    SendButton(other, target, ButtonRelease, Button1, Button1Mask, 120, 220);
-    SendMotion(other, target, 0, 5, 5);  // hover: nothing
-    SendButton(other, target, ButtonPress, Button4, 0, 1, 2);
-    SendButton(other, target, ButtonPress, Button5, 0, 1, 2);
-    SendButton(other, target, ButtonPress, Button3, 0, 1, 2);
+    VuHostTestSendButton(other, target, ButtonPress, Button1, 0, 100, 200);
+    VuHostTestSendMotion(other, target, Button1Mask, 110, 210);
+    VuHostTestSendMotion(other, target, Button1Mask, 120, 220);
+    VuHostTestSendButton(other, target, ButtonRelease, Button1, Button1Mask, 120, 220);
+    VuHostTestSendMotion(other, target, 0, 5, 5);  // hover: nothing
+    VuHostTestSendButton(other, target, ButtonPress, Button4, 0, 1, 2);
+    VuHostTestSendButton(other, target, ButtonPress, Button5, 0, 1, 2);
+    VuHostTestSendButton(other, target, ButtonPress, Button3, 0, 1, 2);
     XSync(other, False);
     listener.pointers.clear();
     for (int i = 0; i < 100 && listener.pointers.size() < 5; ++i)
@@ -297,13 +267,7 @@ TEST(HostWindow, EventsFromAnotherClient)
     EXPECT_EQ(800, window.GetWidth());
 
     XMapWindow(other, target);
-    XEvent close = {};
-    close.type = ClientMessage;
-    close.xclient.window = target;
-    close.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(other, "WM_DELETE_WINDOW", False));
-    XSendEvent(other, target, False, NoEventMask, &close);
+    VuHostTestSendClose(other, target);
     XSync(other, False);
     for (int i = 0; i < 100 && (listener.maps < 2 || listener.closes == 0); ++i)
     {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HostTestApp.h"
+#include "HostTestSupport.h"
 #include "VuHost_Linux.h"
 #include "VuRendererGL2.h"
 #include "framework/VuPersistentStore.h"
@@ -23,45 +24,9 @@ namespace
 {
 const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineHostTest", "4.1.1-beta", "7"};
 
-// A private data home for one test, removed afterwards.
-class DataHome
+CVUHostOptionsLinux HeadlessOptions(const CVUHostTestHome& home)
 {
-public:
-    DataHome()
-    {
-        char path[] = "/tmp/vuhostdataXXXXXX";
-        if (mkdtemp(path) != nullptr)
-            m_path = path;
-        mkdir(Assets().c_str(), 0700);
-        setenv("XDG_DATA_HOME", m_path.c_str(), 1);
-    }
-    ~DataHome()
-    {
-        if (!m_path.empty())
-        {
-            const std::string command = "rm -rf '" + m_path + "'";
-            int ignored = system(command.c_str());
-            (void)ignored;
-        }
-        unsetenv("XDG_DATA_HOME");
-    }
-    const std::string& Path() const { return m_path; }
-    std::string Assets() const { return m_path + "/assets"; }
-    std::string Library() const { return m_path + "/" + kBuildInfo.appName; }
-
-private:
-    std::string m_path;
-};
-
-CVUHostOptionsLinux HeadlessOptions(const DataHome& home, int width = 64, int height = 48)
-{
-    CVUHostOptionsLinux options;
-    options.eMode = CVUHostOptionsLinux::MODE_HEADLESS;
-    options.nWidth = width;
-    options.nHeight = height;
-    options.bAssetsGiven = true;
-    options.assetsDirectory = home.Assets();
-    return options;
+    return home.Options(CVUHostOptionsLinux::MODE_HEADLESS, 64, 48);
 }
 
 std::vector<unsigned char> ReadPixel(int x, int y)
@@ -106,7 +71,7 @@ std::vector<std::string> LifecycleLines(const std::string& text)
 // presents nothing and leaves the last frame in place.
 TEST(HostShell, HeadlessStartDrawsTheFirstFrameAndSkipsUnchangedOnes)
 {
-    DataHome home;
+    CVUHostTestHome home;
     CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
     CVUTestStderrCapture capture;
     {
@@ -146,9 +111,9 @@ TEST(HostShell, HeadlessStartDrawsTheFirstFrameAndSkipsUnchangedOnes)
 // (0600) holding the two bundle keys, and keys written by an earlier run survive.
 TEST(HostShell, UserDefaultsAreWrittenAtEveryLaunch)
 {
-    DataHome home;
+    CVUHostTestHome home;
     CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
-    const std::string library = home.Library();
+    const std::string library = home.GetLibrary(kBuildInfo.appName);
     {
         CVUHostLinux host(HeadlessOptions(home), kBuildInfo);
         ASSERT_TRUE(host.Open(nullptr));
@@ -191,7 +156,7 @@ TEST(HostShell, UserDefaultsAreWrittenAtEveryLaunch)
 // frame is drawn and the launch reports the failed start.
 TEST(HostShell, FailedUserInitFailsTheStart)
 {
-    DataHome home;
+    CVUHostTestHome home;
     CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
     CVUHostTestApp::GetControl().bUserInitResult = false;
     CVUTestStderrCapture capture;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "HostTestApp.h"
+#include "HostTestSupport.h"
 #include "HostXvfb.h"
 #include "VuHost_Linux.h"
 #include "VuRendererGL2.h"
@@ -26,61 +27,6 @@
 namespace
 {
 const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineHostTest", "4.1.1", "1"};
-
-class Home
-{
-public:
-    Home()
-    {
-        char path[] = "/tmp/vuhostwinXXXXXX";
-        if (mkdtemp(path) != nullptr)
-            m_path = path;
-        mkdir((m_path + "/assets").c_str(), 0700);
-        setenv("XDG_DATA_HOME", m_path.c_str(), 1);
-    }
-    ~Home()
-    {
-        const std::string command = "rm -rf '" + m_path + "'";
-        int ignored = system(command.c_str());
-        (void)ignored;
-        unsetenv("XDG_DATA_HOME");
-    }
-    CVUHostOptionsLinux Options(CVUHostOptionsLinux::MODE mode, int width, int height) const
-    {
-        CVUHostOptionsLinux options;
-        options.eMode = mode;
-        options.nWidth = width;
-        options.nHeight = height;
-        options.bAssetsGiven = true;
-        options.assetsDirectory = m_path + "/assets";
-        return options;
-    }
-
-private:
-    std::string m_path;
-};
-
-unsigned long WindowPixel(Display* display, Window window, int x, int y)
-{
-    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return 0xdeadbeef;
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
-    XDestroyImage(image);
-    return pixel;
-}
-
-bool Near(unsigned long expected, unsigned long actual)
-{
-    for (int shift : {0, 8, 16})
-    {
-        const int a = static_cast<int>((expected >> shift) & 0xff);
-        const int b = static_cast<int>((actual >> shift) & 0xff);
-        if (a - b > 1 || b - a > 1)
-            return false;
-    }
-    return true;
-}
 
 // Steps frames (with short pauses for the X server) until the condition holds.
 template <typename Condition>
@@ -97,28 +43,6 @@ bool StepUntil(CVUHostLinux& host, Condition condition)
     return condition();
 }
 
-void Send(Display* display, Window window, int type, unsigned int button, unsigned int state, int x, int y)
-{
-    XEvent event = {};
-    event.type = type;
-    if (type == MotionNotify)
-    {
-        event.xmotion.window = window;
-        event.xmotion.state = state;
-        event.xmotion.x = x;
-        event.xmotion.y = y;
-        event.xmotion.same_screen = True;
-        XSendEvent(display, window, False, Button1MotionMask, &event);
-        return;
-    }
-    event.xbutton.window = window;
-    event.xbutton.button = button;
-    event.xbutton.state = state;
-    event.xbutton.x = x;
-    event.xbutton.y = y;
-    event.xbutton.same_screen = True;
-    XSendEvent(display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-}
 }  // namespace
 
 // The host in a window on a private X server: presentation of drawn and idle
@@ -129,7 +53,7 @@ TEST(HostWindowShell, WindowLifecycleInputAndPresentation)
     if (xvfb.GetDisplay().empty())
         GTEST_SKIP() << "Xvfb could not be started";
     setenv("DISPLAY", xvfb.GetDisplay().c_str(), 1);
-    Home home;
+    CVUHostTestHome home;
     CVUHostSettings::GetInstance().Reset();
     CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
     CVUHostTestApp::Control& control = CVUHostTestApp::GetControl();
@@ -151,7 +75,7 @@ TEST(HostWindowShell, WindowLifecycleInputAndPresentation)
     const Window window = host.GetWindow().GetWindow();
     eglWaitClient();
     XSync(other, False);
-    EXPECT_TRUE(Near(0x4080bf, WindowPixel(other, window, 160, 200))) << std::hex << WindowPixel(other, window, 160, 200);
+    EXPECT_TRUE(VuHostTestNearColor(0x4080bf, VuHostTestWindowPixel(other, window, 160, 200)));
 
     // Expose shows the kept frame again without an engine frame.
     const int draws = control.nDraws;
@@ -162,17 +86,17 @@ TEST(HostWindowShell, WindowLifecycleInputAndPresentation)
     ASSERT_TRUE(StepUntil(host, [&] { return host.GetPresentCount() > presents; }));
     eglWaitClient();
     XSync(other, False);
-    EXPECT_TRUE(Near(0x4080bf, WindowPixel(other, window, 5, 5)));
+    EXPECT_TRUE(VuHostTestNearColor(0x4080bf, VuHostTestWindowPixel(other, window, 5, 5)));
     EXPECT_EQ(draws, control.nDraws);
 
     // Pointer input from another client.
     control.actions.clear();
-    Send(other, window, ButtonPress, Button1, 0, 100, 200);
-    Send(other, window, ButtonRelease, Button1, Button1Mask, 100, 200);
-    Send(other, window, ButtonPress, Button4, 0, 10, 20);
-    Send(other, window, ButtonPress, Button5, 0, 10, 20);
-    Send(other, window, MotionNotify, 0, 0, 30, 30);
-    Send(other, window, ButtonPress, Button3, 0, 30, 30);
+    VuHostTestSendButton(other, window, ButtonPress, Button1, 0, 100, 200);
+    VuHostTestSendButton(other, window, ButtonRelease, Button1, Button1Mask, 100, 200);
+    VuHostTestSendButton(other, window, ButtonPress, Button4, 0, 10, 20);
+    VuHostTestSendButton(other, window, ButtonPress, Button5, 0, 10, 20);
+    VuHostTestSendMotion(other, window, 0, 30, 30);
+    VuHostTestSendButton(other, window, ButtonPress, Button3, 0, 30, 30);
     XSync(other, False);
     ASSERT_TRUE(StepUntil(host, [&] { return control.actions.size() >= 4; }));
     host.StepFrame();
@@ -208,7 +132,7 @@ TEST(HostWindowShell, WindowLifecycleInputAndPresentation)
     ASSERT_TRUE(StepUntil(host, [&] { return control.nDraws > before; }));
     eglWaitClient();
     XSync(other, False);
-    EXPECT_TRUE(Near(0xff0000, WindowPixel(other, window, 799, 599)));
+    EXPECT_TRUE(VuHostTestNearColor(0xff0000, VuHostTestWindowPixel(other, window, 799, 599)));
 
     // Unmapped: background, no updates; mapped again: foreground, active, forced.
     XUnmapWindow(other, window);
@@ -225,13 +149,7 @@ TEST(HostWindowShell, WindowLifecycleInputAndPresentation)
     EXPECT_EQ(CVUHostLinux::STATE_ACTIVE, host.GetState());
 
     // The close button ends the loop.
-    XEvent close = {};
-    close.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(other, "WM_DELETE_WINDOW", False));
-    XSendEvent(other, window, False, NoEventMask, &close);
+    VuHostTestSendClose(other, window);
     XSync(other, False);
     EXPECT_TRUE(StepUntil(host, [&] { return host.GetRunLoop().IsStopping(); }));
     host.Terminate();
@@ -254,7 +172,7 @@ TEST(HostWindowShell, WindowLifecycleInputAndPresentation)
 // of the real loop and draws only the first, forced frame.
 TEST(HostWindowShell, StillApplicationRunsAboutSixtyUpdatesPerSecond)
 {
-    Home home;
+    CVUHostTestHome home;
     CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
     CVUHostLinux host(home.Options(CVUHostOptionsLinux::MODE_HEADLESS, 64, 48), kBuildInfo);
     ASSERT_TRUE(host.Open(nullptr));
