@@ -26,6 +26,15 @@ namespace
 {
 const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineHostBench", "1.0", "1"};
 
+// glFinish through the engine's entry-point table (the engine has no wrapper).
+void Finish()
+{
+    typedef void(GL_APIENTRY * FinishProc)();
+    FinishProc finish = reinterpret_cast<FinishProc>(CVUGL::CurrentAPI.procs[CVUGL::glFinish_PROC]);
+    if (finish != nullptr)
+        finish();
+}
+
 }  // namespace
 
 static void BM_IdleHostFrame(benchmark::State& state)
@@ -87,7 +96,7 @@ static void BM_PresentWindow750x1334(benchmark::State& state)
     for (auto _ : state)
     {
         gl.Present();
-        eglWaitClient();
+        Finish();
     }
     gl.Destroy();
 }
@@ -105,7 +114,7 @@ static void BM_ClearAndFinish750x1334(benchmark::State& state)
     {
         VuGLClearColor(0.25f, 0.5f, 0.75f, 1.0f);
         VuGLClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        eglWaitClient();
+        Finish();
     }
     gl.Destroy();
 }
