@@ -80,6 +80,7 @@ bool CVUHostLinux::Launch()
     VuRenderSurfaceViewController_Linux* controller = GetRenderSurfaceViewController();
     if (controller == nullptr || controller->startFailed())
         return false;
+    controller->viewDidAppear();
     if (m_bWindow)
         m_window.Map();  // did-become-active follows the first map
     else
