@@ -1,5 +1,6 @@
 #include "VuHost_Linux.h"
 
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,8 +13,6 @@
 #include "platform/VuRootViewController.h"
 #include "platform/VuSystemLog.h"
 #include "vuroappsAppDelegate_Linux.h"
-
-#include <poll.h>
 
 CVUHostLinux::CVUHostLinux(const CVUHostOptionsLinux& options, const CVUHostBuildInfoLinux& info)
     : m_options(options)
@@ -68,7 +67,11 @@ bool CVUHostLinux::Open(const char* displayVariable)
 bool CVUHostLinux::Launch()
 {
     if (m_bLaunched)
-        return !GetRenderSurfaceViewController() || !GetRenderSurfaceViewController()->startFailed();
+    {
+        // Launching happens once; a second call reports how the first ended.
+        const VuRenderSurfaceViewController_Linux* controller = GetRenderSurfaceViewController();
+        return controller != nullptr && !controller->startFailed();
+    }
     m_bLaunched = true;
     std::string library;
     if (CVUHostPathsLinux::GetLibraryDirectory(m_appName.c_str(), getenv("XDG_DATA_HOME"), getenv("HOME"),

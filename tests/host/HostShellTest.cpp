@@ -14,9 +14,12 @@
 #include "VuHost_Linux.h"
 #include "VuRendererGL2.h"
 #include "framework/VuPersistentStore.h"
+#include "platform/VuAppLifeCycleBridge.h"
+#include "platform/VuAppLifeCycleBridgeLocator.h"
 #include "platform/VuRenderSurfaceViewController_Linux.h"
 #include "platform/VuRootViewController.h"
 #include "renderer/VuGL.h"
+#include "signal/VuSignalHandler.h"
 #include "support/VuTestStderrCapture.h"
 #include "vuroappsAppDelegate_Linux.h"
 
@@ -176,4 +179,52 @@ TEST(HostShell, FailedUserInitFailsTheStart)
     EXPECT_NE(std::string::npos, text.find("Error Loading")) << text;
     EXPECT_NE(std::string::npos, text.find("Vuro Engine application failed to load. Check console output.")) << text;
     EXPECT_EQ(0, CVUHostTestApp::GetControl().nDraws);
+}
+
+namespace
+{
+struct BridgeListener : CVUSignalHandler
+{
+    int foreground = 0;
+    int background = 0;
+    void OnForeground() { ++foreground; }
+    void OnBackground() { ++background; }
+};
+}  // namespace
+
+// Background and foreground reach the lifecycle bridge: background at once,
+// foreground on the next frame-clock update of the initialised application;
+// while in the background no update runs, and coming back forces a frame.
+TEST(HostShell, BackgroundAndForegroundReachTheLifecycleBridge)
+{
+    CVUHostTestHome home;
+    CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
+    CVUHostLinux host(HeadlessOptions(home), kBuildInfo);
+    ASSERT_TRUE(host.Open(nullptr));
+    ASSERT_TRUE(host.Launch());
+    ASSERT_TRUE(host.StepFrame());
+    CVUAppLifeCycleBridge* bridge = CVUAppLifeCycleBridgeLocator::GetAppLifeCycleBridge();
+    ASSERT_NE(nullptr, bridge);
+    BridgeListener listener;
+    bridge->ForegroundEntered.Connect(listener, &BridgeListener::OnForeground);
+    bridge->BackgroundEntered.Connect(listener, &BridgeListener::OnBackground);
+
+    host.EnterBackground();
+    EXPECT_EQ(CVUHostLinux::STATE_BACKGROUND, host.GetState());
+    EXPECT_EQ(1, listener.background);
+    const int updates = CVUHostTestApp::GetControl().nUpdates;
+    ASSERT_TRUE(host.StepFrame());
+    EXPECT_EQ(updates, CVUHostTestApp::GetControl().nUpdates);
+
+    const int draws = CVUHostTestApp::GetControl().nDraws;
+    host.EnterForeground();
+    EXPECT_EQ(CVUHostLinux::STATE_ACTIVE, host.GetState());
+    EXPECT_EQ(0, listener.foreground);
+    ASSERT_TRUE(host.StepFrame());
+    EXPECT_EQ(1, listener.foreground);
+    EXPECT_EQ(draws + 1, CVUHostTestApp::GetControl().nDraws);
+
+    bridge->ForegroundEntered.Disconnect(listener, &BridgeListener::OnForeground);
+    bridge->BackgroundEntered.Disconnect(listener, &BridgeListener::OnBackground);
+    host.Terminate();
 }
