@@ -120,13 +120,19 @@ bool CVUHostGLContextLinux::CreateSurface()
 {
     if (IsWindow())
     {
-        const EGLint preserved[] = {EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED, EGL_NONE};
-        const EGLint none[] = {EGL_NONE};
-        m_surface = eglCreateWindowSurface(m_display, m_config, static_cast<EGLNativeWindowType>(m_window),
-                                           UsesFramebufferObject() ? none : preserved);
+        m_surface = eglCreateWindowSurface(m_display, m_config, static_cast<EGLNativeWindowType>(m_window), nullptr);
         if (m_surface == EGL_NO_SURFACE)
         {
             Fail("eglCreateWindowSurface");
+            return false;
+        }
+        // Without a framebuffer object of its own the frame is kept in the back
+        // buffer, which a swap must then leave as it was.
+        if (!UsesFramebufferObject() && !eglSurfaceAttrib(m_display, m_surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED))
+        {
+            Fail("eglSurfaceAttrib(EGL_SWAP_BEHAVIOR)");
+            eglDestroySurface(m_display, m_surface);
+            m_surface = EGL_NO_SURFACE;
             return false;
         }
         return true;

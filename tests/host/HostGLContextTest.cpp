@@ -278,3 +278,28 @@ TEST(HostWindow, EventsFromAnotherClient)
     EXPECT_EQ(1, listener.closes);
     XCloseDisplay(other);
 }
+
+// An OpenGL ES 2.0 context in a window draws into a preserved back buffer (no
+// framebuffer object to blit from): the drawable is the window's framebuffer,
+// and presenting again shows the same frame.
+TEST(HostGLContext, WindowWithES2KeepsTheFrameInAPreservedBackBuffer)
+{
+    MappedWindow mapped(100, 80);
+    if (mapped.xvfb.GetDisplay().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    ASSERT_TRUE(mapped.Ready()) << mapped.window.GetError();
+    CVUHostGLContextLinux gl;
+    ASSERT_TRUE(gl.Open(mapped.window.GetDisplay(), mapped.window.GetWindow(), 100, 80)) << gl.GetError();
+    ASSERT_TRUE(gl.CreateContext(2)) << gl.GetError();
+    ASSERT_TRUE(gl.MakeCurrent()) << gl.GetError();
+    ASSERT_TRUE(gl.BindDrawable()) << gl.GetError();
+    EXPECT_EQ(0u, gl.GetDrawableFramebuffer());
+    Clear(0.25f, 0.5f, 0.75f);
+    gl.Present();
+    gl.Present();  // nothing drawn in between
+    eglWaitClient();
+    Display* display = static_cast<Display*>(mapped.window.GetDisplay());
+    XSync(display, False);
+    EXPECT_TRUE(VuHostTestNearColor(0x4080bf, VuHostTestWindowPixel(display, mapped.window.GetWindow(), 50, 40)));
+    gl.Destroy();
+}
