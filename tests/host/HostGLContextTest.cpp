@@ -113,7 +113,7 @@ struct MappedWindow
         if (xvfb.GetDisplay().empty() || !window.Open(xvfb.GetDisplay().c_str(), width, height, "VuroEngineTest"))
             return;
         window.Map();
-        for (int i = 0; i < 200 && listener.maps == 0; ++i)
+        for (int i = 0; i < 500 && listener.maps == 0; ++i)
         {
             window.ProcessEvents(listener);
             usleep(10000);

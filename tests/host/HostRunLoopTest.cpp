@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "VuHostRunLoop_Linux.h"
+#include "platform/VuPollLoop.h"
 
 // A frame that overran its deadline does not make the loop burst to catch up:
 // the next deadline starts again from now, so no two frames follow each other
@@ -62,4 +64,36 @@ TEST(HostRunLoop, TerminationSignalsEndTheLoop)
         EXPECT_FALSE(loop.RunOneFrame([&] { ++frames; }));
         EXPECT_EQ(before, frames);
     }
+}
+
+// Between frames the loop waits in the poll loop, so a descriptor that becomes
+// readable is served at once, not at the next frame.
+TEST(HostRunLoop, DescriptorsAreServedBetweenFrames)
+{
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    CVUHostRunLoopLinux loop(10);  // 100 ms between frames
+    ASSERT_TRUE(loop.Start());
+    unsigned long long written = 0;
+    unsigned long long served = 0;
+    ASSERT_TRUE(CVUPollLoop::GetInstance().AddDescriptor(fds[0], POLLIN, [&](int fd, short) {
+        char byte;
+        if (read(fd, &byte, 1) == 1)
+            served = CVUHostRunLoopLinux::NowMicroseconds();
+        loop.Stop();
+    }));
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        written = CVUHostRunLoopLinux::NowMicroseconds();
+        EXPECT_EQ(1, write(fds[1], "x", 1));
+    });
+    int frames = 0;
+    loop.Run([&] { ++frames; });
+    writer.join();
+    CVUPollLoop::GetInstance().RemoveDescriptor(fds[0]);
+    close(fds[0]);
+    close(fds[1]);
+    ASSERT_NE(0u, served);
+    EXPECT_LT(served - written, 20000u);  // well before the next frame, 70 ms away
+    EXPECT_EQ(1, frames);
 }

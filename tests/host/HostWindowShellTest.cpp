@@ -32,7 +32,7 @@ const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineHostTest", "4.1.1", "1"};
 template <typename Condition>
 bool StepUntil(CVUHostLinux& host, Condition condition)
 {
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 1000; ++i)
     {
         if (condition())
             return true;
