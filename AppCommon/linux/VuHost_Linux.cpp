@@ -275,7 +275,12 @@ void CVUHostLinux::OnResize(int width, int height)
     m_bFrameKept = false;
     VuRenderSurfaceViewController_Linux* controller = GetRenderSurfaceViewController();
     if (controller != nullptr)
+    {
         controller->windowDidResize(width, height);
+        // The resized drawable lost its frame: the next frame is drawn whatever
+        // the update reports.
+        controller->forceDraw();
+    }
 }
 
 void CVUHostLinux::OnExpose()

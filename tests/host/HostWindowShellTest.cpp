@@ -115,6 +115,12 @@ TEST(HostWindowShell, WindowLifecycleInputAndPresentation)
 
     // A resize by another client: screen and surface follow, and the next drawn
     // frame fills the new size.
+    // The resized drawable lost its frame, so the next frame is drawn even though
+    // nothing reports a change.
+    control.color[0] = 1.0f;
+    control.color[1] = 0.0f;
+    control.color[2] = 0.0f;
+    const int before = control.nDraws;
     XResizeWindow(other, window, 800, 600);
     XSync(other, False);
     VuRenderSurfaceViewController_Linux* controller = host.GetRenderSurfaceViewController();
@@ -124,11 +130,6 @@ TEST(HostWindowShell, WindowLifecycleInputAndPresentation)
     EXPECT_EQ(800, screen->GetWidthPixels());
     EXPECT_EQ(600, controller->pSurface()->GetHeight());
     EXPECT_EQ(4, controller->interfaceOrientation());
-    control.color[0] = 1.0f;
-    control.color[1] = 0.0f;
-    control.color[2] = 0.0f;
-    controller->forceDraw();
-    const int before = control.nDraws;
     ASSERT_TRUE(StepUntil(host, [&] { return control.nDraws > before; }));
     eglWaitClient();
     XSync(other, False);
