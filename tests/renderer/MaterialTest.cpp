@@ -20,31 +20,9 @@
 
 namespace
 {
-// A texture whose GPU object's status the test sets.
-class StatusTexture : public CVUAssetTexture
-{
-public:
-    CVUTestStatusObject* Object() const { return static_cast<CVUTestStatusObject*>(GetGPUObject().Get()); }
-
-protected:
-    CVUSharedPtr<IVUGPUObject> CreateGPUObject() const override
-    {
-        return CVUSharedPtr<IVUGPUObject>(new CVUTestStatusObject());
-    }
-};
-
-// The same for a program.
-class StatusProgram : public CVUAssetShaderProgram
-{
-public:
-    CVUTestStatusObject* Object() const { return static_cast<CVUTestStatusObject*>(GetGPUObject().Get()); }
-
-protected:
-    CVUSharedPtr<IVUGPUObject> CreateGPUObject() const override
-    {
-        return CVUSharedPtr<IVUGPUObject>(new CVUTestStatusObject());
-    }
-};
+// A texture and a program whose GPU object's status the test sets.
+typedef CVUTestStatusAsset<CVUAssetTexture> StatusTexture;
+typedef CVUTestStatusAsset<CVUAssetShaderProgram> StatusProgram;
 
 CVUSharedPtr<StatusTexture> PreparedTexture(VU_GPU_OBJECT_STATUS status)
 {
