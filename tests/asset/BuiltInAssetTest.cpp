@@ -268,3 +268,25 @@ TEST_F(BuiltInAssets, TexturesAreNearestFilteredBitmapsWrittenInCode)
             << row.name;
     }
 }
+
+TEST(BuiltInAssetsLifetime, TheCrosshairsBorrowConstantPixelsThatOutliveTheManager)
+{
+    const unsigned int* pixels[2] = {nullptr, nullptr};
+    {
+        CVUTestEngine engine;
+        CVUAssetManager* manager = engine.GetFramework()->GetAssetManager();
+        const char* names[2] = {CVUAssetManager::VU_CROSSHAIR_TEXTURE, CVUAssetManager::VU_SMALL_CROSSHAIR_TEXTURE};
+        for (int i = 0; i < 2; ++i)
+        {
+            CVUSharedPtr<CVUAssetTexture> texture = manager->GetAsset(CVUString(names[i])).DynamicCast<CVUAssetTexture>();
+            ASSERT_TRUE(texture);
+            pixels[i] = texture->GetBitmap()->GetPixels();
+        }
+    }
+    // The textures and their bitmaps are gone; the pixels were never theirs to
+    // free (AddressSanitizer reports a read of freed memory here otherwise).
+    EXPECT_EQ(0xFF000000u, pixels[0][4]);
+    EXPECT_EQ(0u, pixels[0][40]);
+    EXPECT_EQ(0xFF000000u, pixels[1][2]);
+    EXPECT_EQ(0u, pixels[1][12]);
+}
