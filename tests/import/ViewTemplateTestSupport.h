@@ -91,7 +91,9 @@ inline std::string TimelineFile(const std::string& message) {
 // surface of the given size.
 class ViewEngine {
  public:
-  explicit ViewEngine(int width = 64, int height = 64) : m_engine(true) {
+  explicit ViewEngine(int width = 64, int height = 64,
+                      CVUTestEngine::VU_BACK_END backEnd = CVUTestEngine::VU_BACK_END_NULL)
+      : m_engine(true, backEnd) {
     CVUAssetLoader* loader = CVUFramework::GetInstance()->GetAssetLoader();
     loader->AddDecoder(new CVUAssetDecoderTimelineSource());
     loader->AddDecoder(new CVUAssetDecoderTemplate());

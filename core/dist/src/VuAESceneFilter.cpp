@@ -112,6 +112,11 @@ CVUSceneView* CVUAESceneFilter::ImportCompositionAsSceneRoot(CVUSceneManager* sc
     }
     CVUSharedPtr<CVURenderTarget> target(
         CVURenderTarget::CreateScreenTarget(CVUViewport(0, 0, surface->GetWidth(), surface->GetHeight())));
+    CVUSharedPtr<CVUAssetFramebuffer> framebuffer = target->GetFramebufferAsset();
+    if (framebuffer)
+    {
+        framebuffer->SetName(CVUString("FrameBufferAsset[") + name + CVUString("]"));
+    }
     CVUColor color;
     if (viewTemplate->GetBackgroundColor(&color))
     {
