@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "../import/LayoutTestSupport.h"
 #include "support/VuTestEngine.h"
 #include "asset/VuAssetDecoderTemplate.h"

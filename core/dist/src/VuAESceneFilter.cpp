@@ -75,12 +75,9 @@ CVUSceneView* CVUAESceneFilter::ImportCompositionAsSceneRoot(CVUSceneManager* sc
         LogLoadFailure(name);
         return nullptr;
     }
-    CVUString className = viewTemplate->GetViewClassName();
-    if (className.IsEmpty())
-    {
-        className = "CVUSceneView";
-    }
-    CVUSceneView* view = VuRTTINew<CVUSceneView>(className);
+    // A view of the template's class (the plain view when it names none),
+    // built from the asset.
+    CVUSceneView* view = CVUViewTemplate::BuildView(sceneManager, asset);
     if (view == nullptr)
     {
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Failed to create root composition. Class Name: %s, Template Name: %s",
@@ -90,8 +87,8 @@ CVUSceneView* CVUAESceneFilter::ImportCompositionAsSceneRoot(CVUSceneManager* sc
             return nullptr;
         }
         view = new CVUSceneView();
+        view->BuildFromTemplate(sceneManager, asset);
     }
-    view->BuildFromTemplate(sceneManager, asset);
 
     if (view->GetChild<CVUAbstractCameraSceneNode>(1u) == nullptr)
     {
