@@ -366,59 +366,57 @@ const CVUTextSceneNode::VU_TEXT_STYLE_DEF& CVUTextSceneNode::GetTextStyle(unsign
     abort();
 }
 
-void CVUTextSceneNode::SetFontID(long long id, unsigned int start, unsigned int count)
+template <typename T>
+void CVUTextSceneNode::SetStyleField(const T& value, VU_UINT32 start, VU_UINT32 count,
+                                     T* (*accessor)(VU_TEXT_STYLE_DEF*))
 {
     SetTextDirty();
-    ::SetTextStyle<VU_INT64>(m_TextDef.styles, start, count, static_cast<VU_INT64>(id),
-                           &VU_TEXT_STYLE_DEF::GetFontIDField);
+    ::SetTextStyle<T>(m_TextDef.styles, start, count, value, accessor);
+}
+
+void CVUTextSceneNode::SetFontID(long long id, unsigned int start, unsigned int count)
+{
+    SetStyleField<VU_INT64>(static_cast<VU_INT64>(id), start, count, &VU_TEXT_STYLE_DEF::GetFontIDField);
 }
 
 void CVUTextSceneNode::SetFontSize(int size, unsigned int start, unsigned int count)
 {
-    SetTextDirty();
-    ::SetTextStyle<int>(m_TextDef.styles, start, count, size, &VU_TEXT_STYLE_DEF::GetFontSizeField);
+    SetStyleField<int>(size, start, count, &VU_TEXT_STYLE_DEF::GetFontSizeField);
 }
 
 void CVUTextSceneNode::SetAllCaps(bool allCaps, unsigned int start, unsigned int count)
 {
-    SetTextDirty();
-    ::SetTextStyle<bool>(m_TextDef.styles, start, count, allCaps, &VU_TEXT_STYLE_DEF::GetIsAllCapsField);
+    SetStyleField<bool>(allCaps, start, count, &VU_TEXT_STYLE_DEF::GetIsAllCapsField);
 }
 
 void CVUTextSceneNode::SetLeading(int leading, unsigned int start, unsigned int count)
 {
-    SetTextDirty();
-    ::SetTextStyle<int>(m_TextDef.styles, start, count, leading, &VU_TEXT_STYLE_DEF::GetLeadingField);
+    SetStyleField<int>(leading, start, count, &VU_TEXT_STYLE_DEF::GetLeadingField);
 }
 
 void CVUTextSceneNode::SetScriptMode(VU_SCRIPT_MODE mode, unsigned int start, unsigned int count)
 {
-    SetTextDirty();
-    ::SetTextStyle<VU_SCRIPT_MODE>(m_TextDef.styles, start, count, mode, &VU_TEXT_STYLE_DEF::GetScriptModeField);
+    SetStyleField<VU_SCRIPT_MODE>(mode, start, count, &VU_TEXT_STYLE_DEF::GetScriptModeField);
 }
 
 void CVUTextSceneNode::SetBaselineShift(int shift, unsigned int start, unsigned int count)
 {
-    SetTextDirty();
-    ::SetTextStyle<int>(m_TextDef.styles, start, count, shift, &VU_TEXT_STYLE_DEF::GetBaselineShiftField);
+    SetStyleField<int>(shift, start, count, &VU_TEXT_STYLE_DEF::GetBaselineShiftField);
 }
 
 void CVUTextSceneNode::SetTracking(int tracking, unsigned int start, unsigned int count)
 {
-    SetTextDirty();
-    ::SetTextStyle<int>(m_TextDef.styles, start, count, tracking, &VU_TEXT_STYLE_DEF::GetTrackingField);
+    SetStyleField<int>(tracking, start, count, &VU_TEXT_STYLE_DEF::GetTrackingField);
 }
 
 void CVUTextSceneNode::SetKerning(int kerning, unsigned int start, unsigned int count)
 {
-    SetTextDirty();
-    ::SetTextStyle<int>(m_TextDef.styles, start, count, kerning, &VU_TEXT_STYLE_DEF::GetKerningField);
+    SetStyleField<int>(kerning, start, count, &VU_TEXT_STYLE_DEF::GetKerningField);
 }
 
 void CVUTextSceneNode::SetFontColor(const CVUColor& color, unsigned int start, unsigned int count)
 {
-    SetTextDirty();
-    ::SetTextStyle<CVUColor>(m_TextDef.styles, start, count, color, &VU_TEXT_STYLE_DEF::GetColorField);
+    SetStyleField<CVUColor>(color, start, count, &VU_TEXT_STYLE_DEF::GetColorField);
 }
 
 void CVUTextSceneNode::SetTextStyles(const TextStyleList& styles)
@@ -650,30 +648,24 @@ bool CVUTextSceneNode::SetFontStyle(const CVUString& style, unsigned int start, 
     return true;
 }
 
-const CVUString& CVUTextSceneNode::GetFontFamily(unsigned int index) const
+const VU_FONT_INFO* CVUTextSceneNode::GetFontInfoAt(unsigned int index) const
 {
-    static const CVUString s_empty;
     const VU_INT64 id = GetTextStyle(index).fontId;
     CVUTextEngine* engine = id != -1 ? GetEngine() : nullptr;
-    if (engine == nullptr)
-    {
-        return s_empty;
-    }
-    const VU_FONT_INFO& info = engine->GetFontInfo(id);
-    return info.id == -1 ? s_empty : info.family;
+    const VU_FONT_INFO* info = engine != nullptr ? &engine->GetFontInfo(id) : nullptr;
+    return info != nullptr && info->id != -1 ? info : nullptr;
+}
+
+const CVUString& CVUTextSceneNode::GetFontFamily(unsigned int index) const
+{
+    const VU_FONT_INFO* info = GetFontInfoAt(index);
+    return info != nullptr ? info->family : CVUString::EMPTY_STRING;
 }
 
 const CVUString& CVUTextSceneNode::GetFontStyle(unsigned int index) const
 {
-    static const CVUString s_empty;
-    const VU_INT64 id = GetTextStyle(index).fontId;
-    CVUTextEngine* engine = id != -1 ? GetEngine() : nullptr;
-    if (engine == nullptr)
-    {
-        return s_empty;
-    }
-    const VU_FONT_INFO& info = engine->GetFontInfo(id);
-    return info.id == -1 ? s_empty : info.style;
+    const VU_FONT_INFO* info = GetFontInfoAt(index);
+    return info != nullptr ? info->style : CVUString::EMPTY_STRING;
 }
 
 // ---- All caps ------------------------------------------------------------------------------

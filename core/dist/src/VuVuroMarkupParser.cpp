@@ -241,8 +241,14 @@ bool CVUVuroMarkupParser::CreateStyle(const CVUString& content, const CVUCustomM
                                       MARKUP_STYLE* style, CVUString* insertedText, bool logErrors, bool* closes,
                                       bool* opens)
 {
+    bool closesStorage = false;
+    bool opensStorage = false;
+    closes = closes != nullptr ? closes : &closesStorage;
+    opens = opens != nullptr ? opens : &opensStorage;
     *closes = false;
     *opens = false;
+    MARKUP_STYLE styleStorage;
+    style = style != nullptr ? style : &styleStorage;
     PairList pairs = CVUKeyValuePairConverter::ExtractKeyValuePairs(content);
     if (pairs.empty())
     {

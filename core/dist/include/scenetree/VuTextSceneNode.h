@@ -12,6 +12,7 @@
 #include "utility/VuTypes.h"
 
 class CVUCustomMarkupTagsProvider;
+struct VU_FONT_INFO;
 class CVUTextLayout;
 class CVUTextMarkupParser;
 
@@ -253,6 +254,11 @@ protected:
     VU_TEXT_RENDER_INFO m_CachedRenderInfo;
 
 private:
+    // Marks the text dirty and writes value over the range.
+    template <typename T>
+    void SetStyleField(const T& value, VU_UINT32 start, VU_UINT32 count, T* (*accessor)(VU_TEXT_STYLE_DEF*));
+    // The registration of the font of that code point; null when it has none.
+    const VU_FONT_INFO* GetFontInfoAt(unsigned int index) const;
     // Collects the new font id of every font of the styles over the range;
     // false (logged) when one cannot be found.
     template <typename Lookup>

@@ -63,7 +63,8 @@ public:
                                   bool logErrors, bool* error);
 
     // Applies one tag's pairs to style. closes: the tag closes the innermost
-    // style; opens: it opens style. False when a pair was in error.
+    // style; opens: it opens style. False when a pair was in error. Any
+    // output may be null.
     static bool CreateStyle(const CVUString& content, const CVUCustomMarkupTagsProvider* provider,
                             MARKUP_STYLE* style, CVUString* insertedText, bool logErrors, bool* closes, bool* opens);
 
