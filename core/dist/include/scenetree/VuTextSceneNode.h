@@ -47,7 +47,7 @@ public:
     };
 
     // Text-rectangle side of point text that has no width of its own.
-    static const int POINT_TEXT_EXTENT = 167721;
+    static constexpr int POINT_TEXT_EXTENT = 167721;
 
     // The style of one code-point range: from the previous style's last
     // codepoint index (0 for the first) up to, not including, its own;

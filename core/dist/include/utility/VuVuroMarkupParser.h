@@ -37,7 +37,7 @@ public:
     typedef std::vector<MARKUP_STYLE> MarkupStyleList;
 
     // Pairs of one tag, those brought in by "style" included, that are applied.
-    static const VU_UINT32 MAX_KEY_VALUE_PAIRS_IN_SINGLE_TAG = 1024;
+    static constexpr VU_UINT32 MAX_KEY_VALUE_PAIRS_IN_SINGLE_TAG = 1024;
     static const char* const TAG_START;
     // What GetNextTagContent leaves in its content when it finds no tag.
     static const char* const NO_TAG_FOUND;
