@@ -29,6 +29,7 @@
 #include "scenetree/VuAdjustmentLayerSceneNode.h"
 #include "scenetree/VuAtlasTextSceneNode.h"
 #include "scenetree/VuBitmapTextSceneNode.h"
+#include "scenetree/VuImageSceneNode.h"
 #include "scenetree/VuSDFAtlasTextSceneNode.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
@@ -351,6 +352,7 @@ void CVUSceneNode::RegisterAllSceneNodes()
     CVUAtlasTextSceneNode::GetClassTypeInfo().RegisterWithLinker();
     CVUBitmapTextSceneNode::GetClassTypeInfo().RegisterWithLinker();
     CVUSDFAtlasTextSceneNode::GetClassTypeInfo().RegisterWithLinker();
+    CVUImageSceneNode::GetClassTypeInfo().RegisterWithLinker();
 }
 
 void CVUSceneNode::SetSceneManager(CVUSceneManager* sceneManager)
