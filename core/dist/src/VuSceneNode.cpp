@@ -30,6 +30,7 @@
 #include "scenetree/VuAtlasTextSceneNode.h"
 #include "scenetree/VuBitmapTextSceneNode.h"
 #include "scenetree/VuImageSceneNode.h"
+#include "scenetree/VuNPatchSceneNode.h"
 #include "scenetree/VuSDFAtlasTextSceneNode.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
@@ -353,6 +354,7 @@ void CVUSceneNode::RegisterAllSceneNodes()
     CVUBitmapTextSceneNode::GetClassTypeInfo().RegisterWithLinker();
     CVUSDFAtlasTextSceneNode::GetClassTypeInfo().RegisterWithLinker();
     CVUImageSceneNode::GetClassTypeInfo().RegisterWithLinker();
+    CVUNPatchSceneNode::GetClassTypeInfo().RegisterWithLinker();
 }
 
 void CVUSceneNode::SetSceneManager(CVUSceneManager* sceneManager)
