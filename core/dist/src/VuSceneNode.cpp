@@ -31,6 +31,9 @@
 #include "scenetree/VuBitmapTextSceneNode.h"
 #include "scenetree/VuImageSceneNode.h"
 #include "scenetree/VuNPatchSceneNode.h"
+#include "scenetree/VuOrthographicCameraSceneNode.h"
+#include "scenetree/VuPerspectiveCameraSceneNode.h"
+#include "scenetree/VuSpriteSceneNode.h"
 #include "scenetree/VuSDFAtlasTextSceneNode.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
@@ -355,6 +358,10 @@ void CVUSceneNode::RegisterAllSceneNodes()
     CVUSDFAtlasTextSceneNode::GetClassTypeInfo().RegisterWithLinker();
     CVUImageSceneNode::GetClassTypeInfo().RegisterWithLinker();
     CVUNPatchSceneNode::GetClassTypeInfo().RegisterWithLinker();
+    CVUSpriteSceneNode::GetClassTypeInfo().RegisterWithLinker();
+    CVUPerspectiveCameraSceneNode::GetClassTypeInfo().RegisterWithLinker();
+    CVUOrthographicCameraSceneNode::GetClassTypeInfo().RegisterWithLinker();
+    CVUAdjustmentLayerSceneNode::GetClassTypeInfo().RegisterWithLinker();
 }
 
 void CVUSceneNode::SetSceneManager(CVUSceneManager* sceneManager)
