@@ -108,7 +108,7 @@ TEST_F(ImageNode, SizeModesPlaceTheImageRectangle)
         {
             EXPECT_TRUE(std::isfinite(glm::value_ptr(m)[i]));
         }
-        EXPECT_EQ(glm::mat4(1.0f), node->GetMaterial(0)->GetTextureMatrix(0));
+        EXPECT_EQ(glm::mat3(1.0f), node->GetMaterial(0)->GetTextureMatrix(0));
         EXPECT_EQ(CVUAssetTextureBase::VU_TEXTURE_WRAP_CLAMP_TO_EDGE,
                   node->GetMaterial(0)->GetTexture(0)->GetConfiguration().wrapS);
     }
@@ -125,7 +125,7 @@ TEST_F(ImageNode, TileRepeatsTheScaledImageOverTheWholeNode)
     node->SetImageScale(glm::vec2(0.5f, 0.5f));
     EXPECT_EQ(glm::vec3(128, 128, 0), Q(node));
     EXPECT_EQ(glm::vec2(0, 0), F(node));
-    const glm::mat4 m = node->GetMaterial(0)->GetTextureMatrix(0);
+    const glm::mat3 m = node->GetMaterial(0)->GetTextureMatrix(0);
     EXPECT_FLOAT_EQ(2.0f, m[0][0]);
     EXPECT_FLOAT_EQ(2.0f, m[1][1]);
     EXPECT_FLOAT_EQ(0.0f, m[2][0]);
@@ -139,7 +139,7 @@ TEST_F(ImageNode, TileRepeatsTheScaledImageOverTheWholeNode)
     fit->SetSizeMode(Image::SIZE_MODE_FIT);
     fit->SetRepeatMode(Image::REPEAT_MODE_MIRROR);
     fit->SetSize(glm::vec3(32, 32, 0), false);
-    const glm::mat4 t = fit->GetMaterial(0)->GetTextureMatrix(0);
+    const glm::mat3 t = fit->GetMaterial(0)->GetTextureMatrix(0);
     EXPECT_FLOAT_EQ(1.0f, t[0][0]);
     EXPECT_FLOAT_EQ(2.0f, t[1][1]);
     EXPECT_FLOAT_EQ(0.0f, t[2][0]);
@@ -154,7 +154,7 @@ TEST_F(ImageNode, TileRepeatsTheScaledImageOverTheWholeNode)
     ASSERT_TRUE(empty->Init());
     empty->SetRepeatMode(Image::REPEAT_MODE_CLAMP);
     empty->SetSize(glm::vec3(32, 16, 0), false);
-    const glm::mat4 e = empty->GetMaterial(0)->GetTextureMatrix(0);
+    const glm::mat3 e = empty->GetMaterial(0)->GetTextureMatrix(0);
     EXPECT_FLOAT_EQ(1.0f, e[0][0]);
     EXPECT_FLOAT_EQ(1.0f, e[1][1]);
     EXPECT_FLOAT_EQ(0.0f, e[2][1]);

@@ -65,7 +65,7 @@ protected:
         return node.AddSpriteAnimation(new Animation(sheet, Frames(frames), fps, loops));
     }
 
-    glm::mat4 ShownMatrix() const { return sheet->GetMaterial()->GetTextureMatrix(0); }
+    glm::mat3 ShownMatrix() const { return sheet->GetMaterial()->GetTextureMatrix(0); }
 
     CVUTestEngine engine;
     CVUTime* clock;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 
 #include "asset/VuAssetTextureBase.h"
@@ -228,7 +227,7 @@ void CVUImageSceneNode::RecalculateMesh()
             break;
     }
 
-    glm::mat4 textureMatrix(1.0f);
+    glm::mat3 textureMatrix(1.0f);
     if (m_eRepeatMode == REPEAT_MODE_NONE)
     {
         texture->SetTextureWrap(CVUAssetTextureBase::VU_TEXTURE_WRAP_CLAMP_TO_EDGE,
@@ -254,16 +253,14 @@ void CVUImageSceneNode::RecalculateMesh()
         const glm::vec2 design = hasDesignSize ? glm::vec2(o) : glm::vec2(width, height);
         const float u = IsZero(q.x) || width <= 0.0f ? 0.0f : (design.x / q.x) / width;
         const float v = IsZero(q.y) || height <= 0.0f ? 0.0f : (design.y / q.y) / height;
-        glm::mat3 m(1.0f);
-        m[0][0] = s.x * u;
-        m[1][1] = s.y * v;
-        m[2][0] = -f.x * u;
-        m[2][1] = -f.y * v;
-        textureMatrix = glm::mat4(m);
+        textureMatrix[0][0] = s.x * u;
+        textureMatrix[1][1] = s.y * v;
+        textureMatrix[2][0] = -f.x * u;
+        textureMatrix[2][1] = -f.y * v;
         q = s;
         f = glm::vec2(0.0f);
     }
-    material->SetTexture(0, texture, glm::value_ptr(textureMatrix));
+    material->SetTexture(0, texture, textureMatrix);
 
     glm::mat4 transform = m_pMesh->GetTransform();
     transform[0][0] = q.x;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include "asset/VuAssetTexture.h"
 #include "asset/VuSystemAssetHelper.h"
 #include "logging/VuLog.h"
@@ -95,6 +93,5 @@ glm::mat3 SpriteSheet::CalculateTextureMatrix(int frame) const
 
 void SpriteSheet::DisplayFrame(int frame)
 {
-    glm::mat4 matrix(CalculateTextureMatrix(frame));
-    m_pMaterial->SetTexture(0, m_pTexture, glm::value_ptr(matrix));
+    m_pMaterial->SetTexture(0, m_pTexture, CalculateTextureMatrix(frame));
 }
