@@ -76,6 +76,15 @@ bool MatchesWidth(CVUImageSceneNode::SIZE_MODE mode, const glm::vec3& size, cons
     const float image = original.x * size.y;
     return mode == CVUImageSceneNode::SIZE_MODE_FILL ? node > image : image > node;
 }
+// A new wrap mode re-uploads the whole texture, so an unchanged one is not set again.
+void SetWrap(CVUAssetTextureBase& texture, CVUAssetTextureBase::VU_TEXTURE_WRAP wrap)
+{
+    const CVUAssetTextureBase::VU_TEXTURE_CONFIG& config = texture.GetConfiguration();
+    if (config.wrapS != wrap || config.wrapT != wrap)
+    {
+        texture.SetTextureWrap(wrap, wrap);
+    }
+}
 }  // namespace
 
 CVUImageSceneNode::CVUImageSceneNode()
@@ -230,8 +239,7 @@ void CVUImageSceneNode::RecalculateMesh()
     glm::mat3 textureMatrix(1.0f);
     if (m_eRepeatMode == REPEAT_MODE_NONE)
     {
-        texture->SetTextureWrap(CVUAssetTextureBase::VU_TEXTURE_WRAP_CLAMP_TO_EDGE,
-                                CVUAssetTextureBase::VU_TEXTURE_WRAP_CLAMP_TO_EDGE);
+        SetWrap(*texture, CVUAssetTextureBase::VU_TEXTURE_WRAP_CLAMP_TO_EDGE);
     }
     else
     {
@@ -244,7 +252,7 @@ void CVUImageSceneNode::RecalculateMesh()
         {
             wrap = CVUAssetTextureBase::VU_TEXTURE_WRAP_MIRRORED_REPEAT;
         }
-        texture->SetTextureWrap(wrap, wrap);
+        SetWrap(*texture, wrap);
         // An image without a design size shows its whole texture once over
         // its rectangle; an empty rectangle or texture samples one texel.
         const float width = static_cast<float>(texture->GetWidth());
