@@ -1,13 +1,36 @@
 #include "scenetree/VuAdjustmentLayerSceneNode.h"
 
+#include "renderer/VuUniformBufferId.h"
+#include "renderer/VuUniformBufferObject.h"
+
 VU_DEFINE_RTTI(CVUAdjustmentLayerSceneNode);
 
 CVUAdjustmentLayerSceneNode::CVUAdjustmentLayerSceneNode()
 {
     m_uNodeType = VU_SCENE_NODE_TYPE_ADJUSTMENT_LAYER;
+    SetSpecialTypeFlag(VU_SPECIAL_EVENT_TARGET_NOT_INTERACTIVE);
 }
 
 CVUAdjustmentLayerSceneNode::~CVUAdjustmentLayerSceneNode() {}
+
+void CVUAdjustmentLayerSceneNode::SetCustomUniforms()
+{
+    CVUSharedPtr<IVUUniformBufferObject>& uniforms = GetShaderUniforms();
+    if (uniforms)
+    {
+        float alpha = m_fLocalOpacity;
+        uniforms->Set(CVUUniformBufferId::s_VuAlphaID, IVUUniformBufferObject::VU_UNIFORM_FLOAT, 1,
+                      reinterpret_cast<char*>(&alpha));
+    }
+}
+
+void CVUAdjustmentLayerSceneNode::UpdateCompositeOpacity(float* opacity) const
+{
+    if (opacity != nullptr)
+    {
+        *opacity = m_pParent != nullptr ? m_pParent->GetCompositeOpacity() : 1.0f;
+    }
+}
 
 CVUSceneNode* CVUAdjustmentLayerSceneNode::GetNodeFromChildren(int id)
 {
