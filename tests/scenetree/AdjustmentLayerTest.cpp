@@ -5,6 +5,8 @@
 #include "scenetree/VuAdjustmentLayerSceneNode.h"
 #include "support/VuTestEngine.h"
 
+#include "AdjustmentLayerSetUp.h"
+
 TEST(AdjustmentLayer, OwnOpacityWeighsOnlyItsOwnDrawing)
 {
     CVUTestEngine engine(false);
@@ -54,4 +56,67 @@ TEST(AdjustmentLayer, IdSearchReachesSiblingLayersButNotBelowThem)
 
     CVUAdjustmentLayerSceneNode orphan;
     EXPECT_EQ(nullptr, orphan.GetNodeFromChildren(501));
+}
+
+TEST(AdjustmentLayer, FirstPassLooksAtTheLayersRectangleInThePicture)
+{
+    struct Case
+    {
+        glm::vec3 position;
+        glm::vec3 anchor;
+        float scale;
+        glm::vec4 expected;  // [0][0], [1][1], [2][0], [2][1]
+    };
+    // A 200 x 100 effect over a 1000 x 500 picture.
+    const Case cases[] = {
+        {{100, 50, 0}, {0, 0, 0}, 1.0f, {0.2f, 0.2f, 0.1f, 0.7f}},
+        {{300, 200, 0}, {100, 50, 0}, 2.0f, {0.4f, 0.4f, 0.1f, 0.4f}},
+    };
+    CVUTestEngine engine;
+    for (const Case& c : cases)
+    {
+        CVUSceneNode parent;
+        parent.SetPosition(500.0f, 500.0f, 0.0f);
+        CVUAdjustmentLayerSceneNode* layer = new CVUAdjustmentLayerSceneNode();
+        parent.AddChild(layer);
+        const CVUSharedPtr<CVUAssetTexture> picture =
+            PrepareAdjustmentLayer(layer, 200, 100, CVUViewport(0, 0, 1000, 500));
+        const CVUSharedPtr<CVUEffect> effect = layer->GetEffect(0);
+        effect->SetNeedsUpdate(false);
+        layer->SetPosition(c.position);
+        layer->SetAnchorPoint(c.anchor);
+        layer->SetScale(c.scale, c.scale, 1.0f);
+        parent.Update(false);
+
+        const CVUSharedPtr<CVUMaterial> pass = effect->GetMaterial(1);
+        EXPECT_EQ(picture.Get(), pass->GetTexture(0).Get());
+        const glm::mat3& m = pass->GetTextureMatrix(0);
+        EXPECT_FLOAT_EQ(c.expected.x, m[0][0]);
+        EXPECT_FLOAT_EQ(c.expected.y, m[1][1]);
+        EXPECT_FLOAT_EQ(c.expected.z, m[2][0]);
+        EXPECT_FLOAT_EQ(c.expected.w, m[2][1]);
+        EXPECT_FLOAT_EQ(1.0f, m[2][2]);
+        EXPECT_FLOAT_EQ(0.0f, m[0][1]);
+        EXPECT_TRUE(effect->GetNeedsUpdate());
+
+        // Only the layer's own transform counts: moving the parent re-renders
+        // but leaves the rectangle.
+        effect->SetNeedsUpdate(false);
+        parent.SetPosition(0.0f, 0.0f, 0.0f);
+        parent.Update(false);
+        EXPECT_TRUE(effect->GetNeedsUpdate());
+        EXPECT_EQ(m, pass->GetTextureMatrix(0));
+        effect->SetEffectOwner(nullptr);
+    }
+}
+
+TEST(AdjustmentLayerDeathTest, NullViewportStops)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            CVUAdjustmentLayerSceneNode layer;
+            layer.PrepareAndSetViewport(nullptr);
+        },
+        "Assertion failed: pViewport cannot be NULL");
 }

@@ -18,6 +18,9 @@
 #include "scenetree/VuSceneManager.h"
 #include "view/VuSceneView.h"
 
+#include "AdjustmentLayerSetUp.h"
+#include "support/VuTestEngine.h"
+
 namespace
 {
 typedef CVUSceneManager M;
@@ -213,13 +216,15 @@ TEST_F(Picking, PointerPassesThroughAnAdjustmentLayer)
 {
     CVUSceneNode* node = Solid(manager, "node", 800.0f, 400.0f, 100.0f, 40.0f);
     view->AddChild(node);
+    // The layer draws the effect's 400 x 300 quad.
+    CVUTestEngine engine;
     CVUAdjustmentLayerSceneNode* layer = new CVUAdjustmentLayerSceneNode();
     layer->SetSceneManager(manager);
-    CVUSharedPtr<CVUMesh> mesh(new CVUMesh());
-    mesh->SetAxisAlignedBoundingBox(Box(glm::vec3(0.0f), glm::vec3(400.0f, 300.0f, 0.0f)));
-    layer->SetMesh(mesh);
+    PrepareAdjustmentLayer(layer, 400, 300, CVUViewport(0, 0, 1920, 1080));
     layer->SetPosition(700.0f, 300.0f, 0.0f);
     view->AddChild(layer);
+    ASSERT_TRUE(layer->GetMesh());
+    EXPECT_FLOAT_EQ(400.0f, layer->GetMesh()->GetAxisAlignedBoundingBox().GetBottomRight().x);
     CVUSceneNode* cover = Solid(manager, "cover", 700.0f, 600.0f, 400.0f, 300.0f);
     view->AddChild(cover);
     Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
@@ -228,6 +233,9 @@ TEST_F(Picking, PointerPassesThroughAnAdjustmentLayer)
     EXPECT_EQ(node, PickAt(850.0f * sx, 420.0f * sy));
     EXPECT_EQ(nullptr, PickAt(750.0f * sx, 350.0f * sy));
     EXPECT_EQ(cover, PickAt(750.0f * sx, 650.0f * sy));
+    layer->GetEffect(0)->SetEffectOwner(nullptr);
+    view->RemoveChild(layer);
+    delete layer;
 }
 
 // A sibling drawn in front, with its own camera, rewrites the ray for its
