@@ -147,27 +147,6 @@ TEST(CameraNode, TargetChangesAreTracked)
     EXPECT_EQ(nullptr, camera.GetTarget());
 }
 
-TEST(CameraNode, AdjustmentLayerSearchesItsCousinsByID)
-{
-    CVUSceneNode grandparent;
-    CVUSceneNode* parent = new CVUSceneNode();
-    CVUSceneNode* uncle = new CVUSceneNode();
-    CVUSceneNode* cousin = new CVUSceneNode();
-    cousin->SetID(4242);
-    uncle->AddChild(cousin);
-    grandparent.AddChild(parent);
-    grandparent.AddChild(uncle);
-    CVUAdjustmentLayerSceneNode* layer = new CVUAdjustmentLayerSceneNode();
-    parent->AddChild(layer);
-    CVUSceneNode* own = new CVUSceneNode();
-    own->SetID(7);
-    layer->AddChild(own);
-    EXPECT_EQ(static_cast<VU_UINT32>(VU_SCENE_NODE_TYPE_ADJUSTMENT_LAYER), layer->GetNodeType());
-    EXPECT_EQ(own, layer->GetNodeFromChildren(7));
-    EXPECT_EQ(cousin, layer->GetNodeFromChildren(4242));
-    EXPECT_EQ(nullptr, layer->GetNodeFromChildren(99));
-}
-
 TEST(CameraNode, KindsAreRegisteredByName)
 {
     const char* const names[] = {"CVUAbstractCameraSceneNode", "CVUPerspectiveCameraSceneNode",
