@@ -111,14 +111,14 @@ TEST_F(FocusState, ChangePostsOutThenInAndMovesTheCaptures)
 {
     CVUSceneView* a = View("a", scene, true);
     CVUSceneView* b = View("b", scene, true);
-    ASSERT_TRUE(a->RequestFocus());
+    ASSERT_TRUE(a->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
     EXPECT_TRUE(a->HasFocus());
     EXPECT_EQ(a, manager->GetKeyboardCaptureNode());
     EXPECT_EQ(a, manager->GetTrackpadCaptureNode());
     dispatcher->ProcessAllEvents();
     EXPECT_EQ((Log{"a VU_FOCUS_IN"}), Take());
 
-    EXPECT_FALSE(a->RequestFocus()) << "a second request for the focused view";
+    EXPECT_FALSE(a->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB())) << "a second request for the focused view";
     dispatcher->ProcessAllEvents();
     EXPECT_TRUE(Take().empty()) << "posts nothing";
 
@@ -135,10 +135,10 @@ TEST_F(FocusState, ChangePostsOutThenInAndMovesTheCaptures)
 TEST_F(FocusState, NotFocusableOrUnstagedViewsAreRefused)
 {
     CVUSceneView* plain = View("plain", scene, false);
-    EXPECT_FALSE(plain->RequestFocus());
+    EXPECT_FALSE(plain->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
     CVUSceneView* faded = View("faded", scene, true);
     faded->SetOpacity(0.03f);
-    EXPECT_FALSE(faded->RequestFocus());
+    EXPECT_FALSE(faded->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
     CVUSceneView* loose = View("loose", nullptr, true);
     EXPECT_FALSE(manager->RequestFocus(loose));
     delete loose;
@@ -152,11 +152,11 @@ TEST_F(FocusState, FocusCannotLeaveAPopupUntilCleared)
     CVUSceneView* popup = View("popup", scene, false);
     popup->SetIsFocusRoot(true);
     CVUSceneView* inside = View("inside", popup, true);
-    ASSERT_TRUE(inside->RequestFocus());
-    EXPECT_FALSE(outside->RequestFocus());
+    ASSERT_TRUE(inside->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
+    EXPECT_FALSE(outside->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
     manager->ClearFocus();
     EXPECT_EQ(nullptr, manager->GetViewWithFocus());
-    EXPECT_TRUE(outside->RequestFocus());
+    EXPECT_TRUE(outside->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
 }
 
 TEST_F(FocusState, ContextsFollowTheFocusRootsEntered)
@@ -166,12 +166,12 @@ TEST_F(FocusState, ContextsFollowTheFocusRootsEntered)
     CVUSceneView* nested = View("B", scene, false);
     nested->SetIsFocusRoot(true);
     CVUSceneView* b1 = View("b1", nested, true);
-    ASSERT_TRUE(a1->RequestFocus());
+    ASSERT_TRUE(a1->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
     EXPECT_EQ((Log{"Scene:a1"}), Contexts());
-    ASSERT_TRUE(b1->RequestFocus());
+    ASSERT_TRUE(b1->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
     EXPECT_EQ((Log{"Scene:a1", "B:b1"}), Contexts());
     manager->ClearFocus();
-    ASSERT_TRUE(a2->RequestFocus());
+    ASSERT_TRUE(a2->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
     EXPECT_EQ((Log{"Scene:a2"}), Contexts());
 }
 
@@ -181,8 +181,8 @@ TEST_F(FocusState, HiddenFocusedViewIsRepairedAtTheNextUpdate)
     CVUSceneView* popup = View("popup", scene, false);
     popup->SetIsFocusRoot(true);
     CVUSceneView* p = View("p", popup, true);
-    ASSERT_TRUE(a->RequestFocus());
-    ASSERT_TRUE(p->RequestFocus());
+    ASSERT_TRUE(a->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
+    ASSERT_TRUE(p->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
     dispatcher->ProcessAllEvents();
     Take();
     popup->Hide();
@@ -196,7 +196,7 @@ TEST_F(FocusState, HiddenFocusedViewIsRepairedAtTheNextUpdate)
 TEST_F(FocusState, DeletedFocusedViewIsForgotten)
 {
     CVUSceneView* a = View("a", scene, true);
-    ASSERT_TRUE(a->RequestFocus());
+    ASSERT_TRUE(a->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
     delete a;
     EXPECT_EQ(nullptr, manager->GetViewWithFocus());
     EXPECT_EQ(nullptr, manager->GetKeyboardCaptureNode());
@@ -223,13 +223,13 @@ TEST_F(FocusState, UnhandledUpOutsideTheFocusedViewClearsTheFocus)
         up.SetType(VU_ACTION_UP);
         manager->HandleEvent(dispatcher, &up);
     };
-    ASSERT_TRUE(field->RequestFocus());
+    ASSERT_TRUE(field->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
     recorder.m_bHandleClicks = true;
     tap(20, 20);
     EXPECT_EQ(field, manager->GetViewWithFocus()) << "a handled click keeps it";
     tap(500, 500);
     EXPECT_EQ(nullptr, manager->GetViewWithFocus());
-    ASSERT_TRUE(field->RequestFocus());
+    ASSERT_TRUE(field->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
     recorder.m_bHandleClicks = false;
     tap(20, 20);
     EXPECT_EQ(field, manager->GetViewWithFocus()) << "inside its box";

@@ -68,6 +68,11 @@ CVUAssetManager* CVUFramework::GetAssetManager()
     return m_pPriv != nullptr ? m_pPriv->m_pAssetManager : nullptr;
 }
 
+CVUInputMethodManager* CVUFramework::GetInputMethodManager()
+{
+    return m_pPriv != nullptr ? m_pPriv->m_pInputMethodManager : nullptr;
+}
+
 CVUAssetLoader* CVUFramework::GetAssetLoader()
 {
     return m_pPriv != nullptr ? m_pPriv->m_pAssetLoader : nullptr;

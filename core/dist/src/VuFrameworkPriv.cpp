@@ -3,6 +3,7 @@
 #include "asset/VuAssetLoader.h"
 #include "asset/VuAssetManager.h"
 #include "graphics/VuTextEngine.h"
+#include "input/VuInputMethodManager.h"
 #include "thread/VuThreadPools.h"
 #include "thread/VuTime.h"
 
@@ -11,7 +12,8 @@ CVUFrameworkPriv::CVUFrameworkPriv()
       m_pTextEngine(nullptr),
       m_pThreadPools(nullptr),
       m_pAssetManager(nullptr),
-      m_pAssetLoader(nullptr)
+      m_pAssetLoader(nullptr),
+      m_pInputMethodManager(nullptr)
 {
     m_pThreadPools = new CVUThreadPools(true, 0);
     // The engine's own log lines tell why Init failed; the framework goes on without text.
@@ -20,10 +22,13 @@ CVUFrameworkPriv::CVUFrameworkPriv()
     m_pTime = new CVUTime();
     m_pAssetManager = new CVUAssetManager();
     m_pAssetLoader = new CVUAssetLoader();
+    m_pInputMethodManager = new CVUInputMethodManager();
 }
 
 CVUFrameworkPriv::~CVUFrameworkPriv()
 {
+    delete m_pInputMethodManager;
+    m_pInputMethodManager = nullptr;
     delete m_pTextEngine;
     m_pTextEngine = nullptr;
     delete m_pAssetLoader;

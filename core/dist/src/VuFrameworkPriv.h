@@ -3,6 +3,7 @@
 
 class CVUAssetLoader;
 class CVUAssetManager;
+class CVUInputMethodManager;
 class CVUTextEngine;
 class CVUThreadPools;
 class CVUTime;
@@ -27,6 +28,7 @@ public:
     CVUThreadPools* m_pThreadPools;
     CVUAssetManager* m_pAssetManager;
     CVUAssetLoader* m_pAssetLoader;
+    CVUInputMethodManager* m_pInputMethodManager;
 
 private:
     CVUFrameworkPriv(const CVUFrameworkPriv&) = delete;

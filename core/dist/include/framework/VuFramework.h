@@ -4,6 +4,7 @@
 class CVUAssetLoader;
 class CVUAssetManager;
 class CVUFrameworkPriv;
+class CVUInputMethodManager;
 class CVUTextEngine;
 class CVUThreadPools;
 class CVUTime;
@@ -31,6 +32,8 @@ public:
     CVUAssetLoader* GetAssetLoader();
     // The text engine, initialised with the framework.
     CVUTextEngine* GetTextEngine();
+    // The input methods (the keyboard), created with the framework.
+    CVUInputMethodManager* GetInputMethodManager();
 
 private:
     CVUFramework();

@@ -1,0 +1,11 @@
+#include "input/VuInputMethodManager.h"
+
+#include "input/VuKeyboardInputMethod.h"
+
+CVUInputMethodManager::CVUInputMethodManager() : m_pKeyboardInputMethod(new CVUKeyboardInputMethod()) {}
+
+CVUInputMethodManager::~CVUInputMethodManager()
+{
+    delete m_pKeyboardInputMethod;
+    m_pKeyboardInputMethod = nullptr;
+}
