@@ -36,7 +36,12 @@ CVUAppContext* CVUAppContext::GetInstance()
     return context;
 }
 
-CVUAppContext::CVUAppContext() : m_pSurface(nullptr), m_pScreen(nullptr)
+CVUAppContext* CVUAppContext::PeekInstance()
+{
+    return Singleton().Load();
+}
+
+CVUAppContext::CVUAppContext() : m_pSurface(nullptr), m_pScreen(nullptr), m_pApp(nullptr)
 {
 }
 
@@ -45,6 +50,7 @@ CVUAppContext::~CVUAppContext()
     delete m_pScreen;
     m_pScreen = nullptr;
     m_pSurface = nullptr;
+    m_pApp = nullptr;
     Singleton().CompareAndSwap(this, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "framework/VuFramework.h"
 
 #include "VuFrameworkPriv.h"
+#include "framework/VuFrameworkConfiguration.h"
 #include "thread/VuAtomic.h"
 #include "thread/VuMutex.h"
 
@@ -18,6 +19,12 @@ CVUMutex& FrameworkMutex()
     static CVUMutex* s_FrameworkMutex = new CVUMutex(CVUMutex::VU_MUTEX_MODE_NORMAL);
     return *s_FrameworkMutex;
 }
+
+CVUFrameworkConfiguration& Configuration()
+{
+    static CVUFrameworkConfiguration* s_FrameworkConfiguration = new CVUFrameworkConfiguration();
+    return *s_FrameworkConfiguration;
+}
 }  // namespace
 
 CVUFramework* CVUFramework::GetInstance()
@@ -31,7 +38,7 @@ CVUFramework* CVUFramework::GetInstance()
     framework = Singleton().Load();
     if (framework == nullptr)
     {
-        framework = new CVUFramework();
+        framework = new CVUFramework(Configuration());
         Singleton().Store(framework);
     }
     return framework;
@@ -42,7 +49,14 @@ CVUFramework* CVUFramework::PeekInstance()
     return Singleton().Load();
 }
 
-CVUFramework::CVUFramework() : m_pPriv(new CVUFrameworkPriv())
+void CVUFramework::SetFrameworkConfiguration(const CVUFrameworkConfiguration& configuration)
+{
+    CVUAutoMutex lock(FrameworkMutex());
+    Configuration() = configuration;
+}
+
+CVUFramework::CVUFramework(const CVUFrameworkConfiguration& configuration)
+    : m_pPriv(new CVUFrameworkPriv(configuration))
 {
 }
 
@@ -68,11 +82,6 @@ CVUAssetManager* CVUFramework::GetAssetManager()
     return m_pPriv != nullptr ? m_pPriv->m_pAssetManager : nullptr;
 }
 
-CVUInputMethodManager* CVUFramework::GetInputMethodManager()
-{
-    return m_pPriv != nullptr ? m_pPriv->m_pInputMethodManager : nullptr;
-}
-
 CVUAssetLoader* CVUFramework::GetAssetLoader()
 {
     return m_pPriv != nullptr ? m_pPriv->m_pAssetLoader : nullptr;
@@ -81,4 +90,14 @@ CVUAssetLoader* CVUFramework::GetAssetLoader()
 CVUTextEngine* CVUFramework::GetTextEngine()
 {
     return m_pPriv != nullptr ? m_pPriv->m_pTextEngine : nullptr;
+}
+
+CVUTranslation* CVUFramework::GetTranslation() const
+{
+    return m_pPriv != nullptr ? m_pPriv->m_pTranslation : nullptr;
+}
+
+CVUInputMethodManager* CVUFramework::GetInputMethodManager()
+{
+    return m_pPriv != nullptr ? m_pPriv->m_pInputMethodManager : nullptr;
 }

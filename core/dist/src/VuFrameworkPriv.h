@@ -3,32 +3,31 @@
 
 class CVUAssetLoader;
 class CVUAssetManager;
+class CVUFrameworkConfiguration;
 class CVUInputMethodManager;
 class CVUTextEngine;
 class CVUThreadPools;
 class CVUTime;
+class CVUTranslation;
 
 // The framework's services, created in order (the thread pools first, then the
-// text engine, the frame clock, the asset manager and the asset loader) and
-// deleted with the text engine first, then the asset loader, the asset manager,
-// the frame clock and the thread pools last.
+// text engine, the asset manager, the asset loader, the frame clock, the
+// input-method manager and the translation) and deleted with the text engine
+// first, then the asset loader, the asset manager, the frame clock, the
+// translation, the input-method manager and the thread pools last.
 class CVUFrameworkPriv
 {
 public:
-    CVUFrameworkPriv();
+    explicit CVUFrameworkPriv(const CVUFrameworkConfiguration& configuration);
     virtual ~CVUFrameworkPriv();
 
-    // Text engine settings until the configuration is supplied in code: the
-    // FreeType cache's default face count and a 1024-pixel glyph atlas.
-    static const unsigned short DEFAULT_MAX_FONTS = 0;
-    static const unsigned short DEFAULT_FONT_ATLAS_SIZE = 1024;
-
-    CVUTime* m_pTime;
     CVUTextEngine* m_pTextEngine;
-    CVUThreadPools* m_pThreadPools;
     CVUAssetManager* m_pAssetManager;
     CVUAssetLoader* m_pAssetLoader;
+    CVUTime* m_pTime;
+    CVUTranslation* m_pTranslation;
     CVUInputMethodManager* m_pInputMethodManager;
+    CVUThreadPools* m_pThreadPools;
 
 private:
     CVUFrameworkPriv(const CVUFrameworkPriv&) = delete;

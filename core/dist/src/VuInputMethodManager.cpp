@@ -1,8 +1,10 @@
-#include "input/VuInputMethodManager.h"
+#include "view/VuInputMethodManager.h"
 
-#include "input/VuKeyboardInputMethod.h"
+#include "view/VuKeyboardInputMethod.h"
 
-CVUInputMethodManager::CVUInputMethodManager() : m_pKeyboardInputMethod(new CVUKeyboardInputMethod()) {}
+CVUInputMethodManager::CVUInputMethodManager() : m_pKeyboardInputMethod(new CVUKeyboardInputMethod())
+{
+}
 
 CVUInputMethodManager::~CVUInputMethodManager()
 {

@@ -1,10 +1,6 @@
-#include "input/VuKeyboardInputMethod.h"
+#include "view/VuKeyboardInputMethod.h"
 
 #include "platform/VuSoftKeyboard.h"
-
-CVUKeyboardInputMethod::CVUKeyboardInputMethod() : m_pCurrentReceiver(nullptr) {}
-
-CVUKeyboardInputMethod::~CVUKeyboardInputMethod() {}
 
 bool CVUKeyboardInputMethod::ShowKeyboard(Receiver* receiver)
 {
@@ -22,17 +18,6 @@ bool CVUKeyboardInputMethod::HideKeyboard()
 {
     OnKeyboardHidden();
     return hide_keyboard();
-}
-
-void CVUKeyboardInputMethod::OnKeyboardHidden()
-{
-    Receiver* receiver = m_pCurrentReceiver;
-    if (receiver == nullptr)
-    {
-        return;
-    }
-    m_pCurrentReceiver = nullptr;
-    receiver->OnKeyboardHidden();
 }
 
 bool CVUKeyboardInputMethod::IsKeyboardShowing() const

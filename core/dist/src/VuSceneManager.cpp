@@ -18,6 +18,8 @@
 #include "framework/VuFramework.h"
 #include "import/VuAESceneFilter.h"
 #include "logging/VuLog.h"
+#include "platform/VuAppLifeCycleBridge.h"
+#include "platform/VuAppLifeCycleBridgeLocator.h"
 #include "renderer/VuRenderSystem.h"
 #include "renderer/VuRenderTarget.h"
 #include "renderer/VuRenderer.h"
@@ -64,6 +66,12 @@ CVUSceneManager::CVUSceneManager()
     }
     m_deleteNodeSignal.Connect(*this, &CVUSceneManager::OnDeleteNode, VU_CONNECTION_QUEUED);
     m_playTimelineSignal.Connect(*this, &CVUSceneManager::OnPlayTimeline, VU_CONNECTION_QUEUED);
+    // Going to the background ends every pointer interaction.
+    CVUAppLifeCycleBridge* lifeCycle = CVUAppLifeCycleBridgeLocator::GetAppLifeCycleBridge();
+    if (lifeCycle != nullptr)
+    {
+        lifeCycle->BackgroundEntered.Connect(*this, &CVUSceneManager::CancelAllActions);
+    }
 }
 
 CVUSceneManager::~CVUSceneManager()

@@ -1,5 +1,7 @@
 #include "framework/VuTranslation.h"
 
+#include "framework/VuFramework.h"
+
 #include "VuTranslationPriv.h"
 #include "framework/VuMOTranslator.h"
 
@@ -42,4 +44,15 @@ void CVUTranslation::SetTranslator(const CVUSharedPtr<CVUTranslator>& translator
 CVUString CVUTranslation::Translate(const CVUString& text) const
 {
     return m_pPriv->Translate(text);
+}
+
+CVUString VuTranslate(const CVUString& text)
+{
+    // The creating accessor on purpose: translation works before the application starts.
+    CVUTranslation* translation = CVUFramework::GetInstance()->GetTranslation();
+    if (translation == nullptr)
+    {
+        return text;
+    }
+    return translation->Translate(text);
 }

@@ -3,11 +3,13 @@
 
 class CVUAssetLoader;
 class CVUAssetManager;
+class CVUFrameworkConfiguration;
 class CVUFrameworkPriv;
 class CVUInputMethodManager;
 class CVUTextEngine;
 class CVUThreadPools;
 class CVUTime;
+class CVUTranslation;
 
 // The singleton that owns the engine services that exist once per process. It is
 // created on the first GetInstance; deleting it lets a later GetInstance build a new one.
@@ -19,6 +21,10 @@ public:
     // The framework when it exists, else null (never creates one). Code that
     // may run during teardown uses this accessor.
     static CVUFramework* PeekInstance();
+
+    // Copies the configuration a framework is built from. It takes effect for the
+    // next framework created; the running one (if any) keeps its own.
+    static void SetFrameworkConfiguration(const CVUFrameworkConfiguration& configuration);
 
     virtual ~CVUFramework();
 
@@ -32,11 +38,13 @@ public:
     CVUAssetLoader* GetAssetLoader();
     // The text engine, initialised with the framework.
     CVUTextEngine* GetTextEngine();
-    // The input methods (the keyboard), created with the framework.
+    // The translation front end behind VuTranslate.
+    CVUTranslation* GetTranslation() const;
+    // The input methods (the soft keyboard's bridge).
     CVUInputMethodManager* GetInputMethodManager();
 
 private:
-    CVUFramework();
+    explicit CVUFramework(const CVUFrameworkConfiguration& configuration);
     CVUFramework(const CVUFramework&) = delete;
     CVUFramework& operator=(const CVUFramework&) = delete;
 

@@ -28,4 +28,9 @@ private:
     CVUTranslationPriv* m_pPriv;
 };
 
+// The engine-wide translation entry point: the translation of the text by the
+// framework's translation front end (creating the framework when none exists yet),
+// or the text unchanged when there is none.
+CVUString VuTranslate(const CVUString& text);
+
 #endif

@@ -5,11 +5,19 @@
 class CVUDeviceTypeBridge
 {
 public:
+    enum DEVICE_TYPE
+    {
+        DEVICE_TYPE_UNKNOWN = 0,
+        DEVICE_TYPE_DESKTOP = 1,
+        DEVICE_TYPE_HANDSET = 2,
+        DEVICE_TYPE_TABLET = 3,
+        DEVICE_TYPE_TV = 4
+    };
+
     virtual ~CVUDeviceTypeBridge()
     {
     }
-    // The device type as a number; 4 means a television.
-    virtual int GetDeviceType() = 0;
+    virtual DEVICE_TYPE GetDeviceType() = 0;
 };
 
 #endif

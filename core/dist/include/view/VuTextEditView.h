@@ -1,7 +1,7 @@
 #ifndef VUTEXTEDITVIEW_H
 #define VUTEXTEDITVIEW_H
 
-#include "input/VuKeyboardInputMethod.h"
+#include "view/VuKeyboardInputMethod.h"
 #include "utility/VuString.h"
 #include "view/VuSceneView.h"
 

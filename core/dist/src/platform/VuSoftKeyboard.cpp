@@ -1,8 +1,8 @@
 #include "platform/VuSoftKeyboard.h"
 
 #include "framework/VuFramework.h"
-#include "input/VuInputMethodManager.h"
-#include "input/VuKeyboardInputMethod.h"
+#include "view/VuInputMethodManager.h"
+#include "view/VuKeyboardInputMethod.h"
 #include "logging/VuLog.h"
 
 namespace

@@ -3,15 +3,19 @@
 
 class CVUKeyboardInputMethod;
 
-// Owns the engine's input methods; created by the framework.
+// Owns the engine's input methods; the framework creates one.
 class CVUInputMethodManager
 {
 public:
+    // Creates the keyboard input method.
     CVUInputMethodManager();
     virtual ~CVUInputMethodManager();
 
-    // The keyboard input method, created with the manager.
-    CVUKeyboardInputMethod* GetKeyboardInputMethod() const { return m_pKeyboardInputMethod; }
+    // Null when there is none.
+    CVUKeyboardInputMethod* GetKeyboardInputMethod() const
+    {
+        return m_pKeyboardInputMethod;
+    }
 
 private:
     CVUInputMethodManager(const CVUInputMethodManager&) = delete;

@@ -1,0 +1,14 @@
+#include "platform/VuSystemInformationBridgeLocator.h"
+
+#include "VuBridgeLocatorPriv.h"
+#include "platform/VuLocaleBridgeLinux.h"
+
+namespace
+{
+CVULocaleBridge* spCachedLocaleBridge = nullptr;
+}  // namespace
+
+CVULocaleBridge* CVUSystemInformationBridgeLocator::GetLocaleBridge()
+{
+    return VuLocateBridge<CVULocaleBridge, CVULocaleBridgeLinux>(spCachedLocaleBridge);
+}
