@@ -96,37 +96,23 @@ void BM_BuildCandidateList(benchmark::State& state)
     state.counters["candidates"] = static_cast<double>(list.size());
 }
 
-void BM_FindNextFocusRight(benchmark::State& state)
+// Both moves from the middle of the grid land on its right neighbour.
+void BM_FindNextFocus(benchmark::State& state, CVUSceneView::FOCUS_DIRECTION direction)
 {
     FocusScene& scene = Scene();
     CVUSceneView* next = nullptr;
     for (auto _ : state)
     {
-        next = CVUFocus::FindNextFocus(scene.m_pScene, scene.m_focusedBox, CVUSceneView::FOCUS_RIGHT);
+        next = CVUFocus::FindNextFocus(scene.m_pScene, scene.m_focusedBox, direction);
         benchmark::DoNotOptimize(next);
     }
     if (next != scene.m_buttons[(ROWS / 2) * COLUMNS + COLUMNS / 2 + 1])
     {
-        state.SkipWithError("the right move did not find the neighbour");
-    }
-}
-
-void BM_FindNextFocusForward(benchmark::State& state)
-{
-    FocusScene& scene = Scene();
-    CVUSceneView* next = nullptr;
-    for (auto _ : state)
-    {
-        next = CVUFocus::FindNextFocus(scene.m_pScene, scene.m_focusedBox, CVUSceneView::FOCUS_FORWARD);
-        benchmark::DoNotOptimize(next);
-    }
-    if (next != scene.m_buttons[(ROWS / 2) * COLUMNS + COLUMNS / 2 + 1])
-    {
-        state.SkipWithError("the forward move did not find the next in reading order");
+        state.SkipWithError("the move did not find the right neighbour");
     }
 }
 }  // namespace
 
 BENCHMARK(BM_BuildCandidateList);
-BENCHMARK(BM_FindNextFocusRight);
-BENCHMARK(BM_FindNextFocusForward);
+BENCHMARK_CAPTURE(BM_FindNextFocus, Right, CVUSceneView::FOCUS_RIGHT);
+BENCHMARK_CAPTURE(BM_FindNextFocus, Forward, CVUSceneView::FOCUS_FORWARD);

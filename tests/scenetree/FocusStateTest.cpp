@@ -3,81 +3,23 @@
 #include <string>
 #include <vector>
 
+#include "FocusTestScene.h"
 #include "event/VuActionEvent.h"
-#include "event/VuEventDispatcher.h"
-#include "event/VuEventHandler.h"
 #include "renderer/VuMesh.h"
-#include "renderer/VuRenderTarget.h"
-#include "renderer/VuScreenRenderTarget.h"
 #include "scenetree/VuFocusState.h"
-#include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
-#include "view/VuSceneView.h"
 
 namespace
 {
 typedef std::vector<std::string> Log;
 
-// Writes "view kind" for every focus event delivered at its target.
-class CVUFocusRecorder : public CVUEventHandler
-{
-public:
-    explicit CVUFocusRecorder(Log* log) : m_pLog(log), m_bHandleClicks(false) {}
-    bool HandleEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent* event) override
-    {
-        if (event->GetType() == VU_ACTION_CLICK)
-        {
-            return m_bHandleClicks;
-        }
-        if (event->GetPhase() == VU_EVENT_PHASE_AT_TARGET)
-        {
-            const CVUSceneNode* node = static_cast<const CVUSceneNode*>(event->GetCurrentTarget());
-            m_pLog->push_back(std::string(node->GetName().GetData()) + " " + event->GetName().GetData());
-        }
-        return false;
-    }
-    Log* m_pLog;
-    bool m_bHandleClicks;
-};
-
-// A staged scene "Scene" (a focus root) with focusable views; the manager
-// handles the default dispatcher's events as the application sets it up.
-class FocusState : public testing::Test
+// Views placed by their parents only, all at the scene's top left.
+class FocusState : public FocusTestScene
 {
 protected:
-    FocusState() : manager(new CVUSceneManager()), dispatcher(new CVUEventDispatcher()), recorder(&log)
-    {
-        CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
-        dispatcher->RegisterEventHandler(manager);
-        scene = View("Scene", nullptr, false);
-        scene->SetIsFocusRoot(true);
-        scene->SetRenderTarget(
-            CVUSharedPtr<CVURenderTarget>(CVURenderTarget::CreateScreenTarget(CVUViewport(0, 0, 800, 600))));
-        manager->AddScene("Scene", scene, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr);
-    }
-    ~FocusState() override
-    {
-        manager->RemoveScene(scene);
-        delete scene;
-        dispatcher->UnregisterEventHandler(manager);
-        delete manager;
-        dispatcher->ProcessAllEvents();
-        CVUEventDispatcher::RemoveDefaultDispatcher();
-    }
-
     CVUSceneView* View(const char* name, CVUSceneNode* parent, bool focusable)
     {
-        CVUSceneView* view = new CVUSceneView();
-        view->SetName(name);
-        view->SetSceneManager(manager);
-        view->SetFocusable(focusable);
-        view->AddEventListener(VU_FOCUS_IN, &recorder, CVUEventTarget::EVENT_PHASE_CAPTURE);
-        view->AddEventListener(VU_FOCUS_OUT, &recorder, CVUEventTarget::EVENT_PHASE_CAPTURE);
-        if (parent != nullptr)
-        {
-            parent->AddChild(view);
-        }
-        return view;
+        return FocusTestScene::View(name, 0.0f, 0.0f, 0.0f, 0.0f, focusable, parent);
     }
 
     // Roots of the contexts, oldest first.
@@ -92,18 +34,7 @@ protected:
         return roots;
     }
 
-    Log Take()
-    {
-        Log taken;
-        taken.swap(log);
-        return taken;
-    }
-
-    CVUSceneManager* manager;
-    CVUSharedPtr<CVUEventDispatcher> dispatcher;
-    Log log;
-    CVUFocusRecorder recorder;
-    CVUSceneView* scene;
+    Log Take() { return recorder.Take(); }
 };
 }  // namespace
 
@@ -139,9 +70,10 @@ TEST_F(FocusState, NotFocusableOrUnstagedViewsAreRefused)
     CVUSceneView* faded = View("faded", scene, true);
     faded->SetOpacity(0.03f);
     EXPECT_FALSE(faded->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
-    CVUSceneView* loose = View("loose", nullptr, true);
-    EXPECT_FALSE(manager->RequestFocus(loose));
-    delete loose;
+    CVUSceneView loose;
+    loose.SetSceneManager(manager);
+    loose.SetFocusable(true);
+    EXPECT_FALSE(manager->RequestFocus(&loose)) << "not staged";
     EXPECT_FALSE(manager->RequestFocus(nullptr));
     EXPECT_EQ(nullptr, manager->GetViewWithFocus());
 }
@@ -213,24 +145,24 @@ TEST_F(FocusState, UnhandledUpOutsideTheFocusedViewClearsTheFocus)
     mesh->SetAxisAlignedBoundingBox(box);
     field->SetMesh(mesh);
     field->AddEventListener(VU_ACTION_CLICK, &recorder, CVUEventTarget::EVENT_PHASE_BUBBLE);
-    auto tap = [&](int x, int yFromBottom) {
+    auto tap = [&](int x, int y) {
         CVUActionEvent down(VU_ACTION_DOWN);
         down.SetX(x);
-        down.SetY(600 - yFromBottom);
-        down.SetYFromBottom(yFromBottom);
+        down.SetY(y);
+        down.SetYFromBottom(600 - y);
         manager->HandleEvent(dispatcher, &down);
         CVUActionEvent up(down);
         up.SetType(VU_ACTION_UP);
         manager->HandleEvent(dispatcher, &up);
     };
     ASSERT_TRUE(field->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
-    recorder.m_bHandleClicks = true;
+    recorder.handleClicks = true;
     tap(20, 20);
     EXPECT_EQ(field, manager->GetViewWithFocus()) << "a handled click keeps it";
     tap(500, 500);
     EXPECT_EQ(nullptr, manager->GetViewWithFocus());
     ASSERT_TRUE(field->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
-    recorder.m_bHandleClicks = false;
+    recorder.handleClicks = false;
     tap(20, 20);
     EXPECT_EQ(field, manager->GetViewWithFocus()) << "inside its box";
 }

@@ -20,12 +20,17 @@
 #include "scenetree/VuSceneManager.h"
 #include "view/VuSceneView.h"
 
-// Writes "view kind" for every focus event delivered at its target.
+// Writes "view kind" for every focus event delivered at its target; handles
+// clicks when asked to.
 class CVUFocusEventRecorder : public CVUEventHandler
 {
 public:
     bool HandleEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent* event) override
     {
+        if (event->GetType() == VU_ACTION_CLICK)
+        {
+            return handleClicks;
+        }
         if (event->GetPhase() == VU_EVENT_PHASE_AT_TARGET)
         {
             const CVUSceneNode* node = static_cast<const CVUSceneNode*>(event->GetCurrentTarget());
@@ -40,6 +45,7 @@ public:
         return taken;
     }
     std::vector<std::string> log;
+    bool handleClicks = false;
 };
 
 // An 800 x 600 composition with a perspective camera, fitted unscaled to an
