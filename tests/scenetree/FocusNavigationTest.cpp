@@ -100,6 +100,20 @@ TEST_F(FocusNavigation, ArrowWithNothingFocusedFocusesTheFirstInReadingOrder)
     }
 }
 
+TEST_F(FocusNavigation, ArrowAfterAClearedFocusReturnsToTheRememberedView)
+{
+    View("first", 100, 100, 80, 40);
+    CVUSceneView* late = View("late", 300, 300, 80, 40);
+    ASSERT_TRUE(Focus(late));
+    manager->ClearFocus();
+    Key(VU_KEY_UP_ARROW);
+    EXPECT_STREQ("late", Focused()) << "the view last focused in the innermost root";
+    manager->ClearFocus();
+    late->SetFocusable(false);
+    Key(VU_KEY_UP_ARROW);
+    EXPECT_STREQ("first", Focused()) << "else the first in that root's reading order";
+}
+
 TEST_F(FocusNavigation, ArrowsMoveByBeamTabByReadingOrder)
 {
     CVUSceneView* a = View("a", 100, 100, 100, 50);

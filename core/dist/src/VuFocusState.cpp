@@ -312,26 +312,24 @@ void CVUFocusState::HandleInputs(CVUTrackpadEvent* event)
         }
     }
     const glm::vec2& position = event->GetPosition();
-    const glm::vec2& step = s_MoveGestureThreshold;
-    while (position.x - m_gestureOrigin.x >= step.x)
+    StepTowards(position.x, m_gestureOrigin.x, s_MoveGestureThreshold.x, CVUSceneView::FOCUS_RIGHT,
+                CVUSceneView::FOCUS_LEFT);
+    StepTowards(position.y, m_gestureOrigin.y, s_MoveGestureThreshold.y, CVUSceneView::FOCUS_DOWN,
+                CVUSceneView::FOCUS_UP);
+}
+
+void CVUFocusState::StepTowards(float position, float& origin, float threshold,
+                                CVUSceneView::FOCUS_DIRECTION growing, CVUSceneView::FOCUS_DIRECTION shrinking)
+{
+    while (position - origin >= threshold)
     {
-        MoveFocus(CVUSceneView::FOCUS_RIGHT);
-        m_gestureOrigin.x += step.x;
+        MoveFocus(growing);
+        origin += threshold;
     }
-    while (position.x - m_gestureOrigin.x <= -step.x)
+    while (position - origin <= -threshold)
     {
-        MoveFocus(CVUSceneView::FOCUS_LEFT);
-        m_gestureOrigin.x -= step.x;
-    }
-    while (position.y - m_gestureOrigin.y >= step.y)
-    {
-        MoveFocus(CVUSceneView::FOCUS_DOWN);
-        m_gestureOrigin.y += step.y;
-    }
-    while (position.y - m_gestureOrigin.y <= -step.y)
-    {
-        MoveFocus(CVUSceneView::FOCUS_UP);
-        m_gestureOrigin.y -= step.y;
+        MoveFocus(shrinking);
+        origin -= threshold;
     }
 }
 

@@ -113,6 +113,10 @@ public:
 
 private:
     CVUFocusState(const CVUFocusState&) = delete;
+    // One focus step per threshold travelled from the origin along one axis;
+    // the origin follows the steps.
+    void StepTowards(float position, float& origin, float threshold, CVUSceneView::FOCUS_DIRECTION growing,
+                     CVUSceneView::FOCUS_DIRECTION shrinking);
     CVUFocusState& operator=(const CVUFocusState&) = delete;
 
     CVUSharedPtr<CVUSceneNodeProxy> m_pFocusedViewProxy;
