@@ -423,3 +423,16 @@ TEST_F(FocusNavigation, ShowWhileShowingKeepsTheReceiverAndHideReleasesIt)
     EXPECT_FALSE(keyboard->IsKeyboardShowing());
     EXPECT_EQ(nullptr, keyboard->GetCurrentReceiver());
 }
+
+TEST(TextEditView, IsRegisteredAndFocusableFromTheStart)
+{
+    CVUSceneView::RegisterAllViews();
+    CVUSceneView* made = VuRTTINew<CVUSceneView>("CVUTextEditView");
+    ASSERT_NE(nullptr, made);
+    CVUTextEditView* edit = VuDynamicCast<CVUTextEditView>(made);
+    ASSERT_NE(nullptr, edit);
+    EXPECT_TRUE(edit->IsFocusable());
+    EXPECT_EQ(CVUKeyboardInputMethod::INPUT_TYPE_TEXT, edit->GetInputType());
+    EXPECT_EQ(0u, edit->GetReturnKeyType());
+    delete made;
+}
