@@ -23,7 +23,7 @@ foreach(font IN LISTS VU_DEJAVU_FONTS)
   set(VU_TEST_FONT_DIR ${dir})
 endforeach()
 
-foreach(target test_graphics bench_graphics_TextBench bench_graphics_GlyphAtlasBench
+foreach(target test_graphics test_framework bench_graphics_TextBench bench_graphics_GlyphAtlasBench
                bench_graphics_ParagraphLayoutBench bench_graphics_TextLayoutBench)
   if(TARGET ${target})
     target_compile_definitions(${target} PRIVATE VU_TEST_FONT_DIR="${VU_TEST_FONT_DIR}")

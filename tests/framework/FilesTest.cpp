@@ -74,14 +74,3 @@ TEST(Dir, RegularFileOrMissingPathGivesNothingAndTheErrorLine)
     }
 }
 
-TEST(FileWatcher, WithoutBackEndWatchesNothing)
-{
-    CVUFileWatcher watcher;
-    EXPECT_FALSE(watcher.HasBackEnd());
-    StderrCapture capture;
-    EXPECT_EQ(-1, watcher.AddWatch("/tmp"));
-    watcher.RemoveWatch(-1);
-    watcher.UpdateAsyncHandler();
-    EXPECT_NE(std::string::npos, capture.Finish().find("W/CVUFileWatcher: No file watching back end"));
-    EXPECT_FALSE(watcher.FileModified.IsConnected());
-}

@@ -1,5 +1,6 @@
 #include "framework/VuFileWatcher.h"
 
+#include "VuFileWatcherInotify.h"
 #include "logging/VuLog.h"
 
 namespace
@@ -7,9 +8,8 @@ namespace
 const char* const LOG_TAG = "CVUFileWatcher";
 }
 
-CVUFileWatcher::CVUFileWatcher() : m_pPriv(nullptr)
+CVUFileWatcher::CVUFileWatcher() : m_pPriv(CVUFileWatcherInotify::New(this))
 {
-    // No watching back end on this platform yet.
 }
 
 CVUFileWatcher::~CVUFileWatcher()
@@ -38,4 +38,9 @@ void CVUFileWatcher::UpdateAsyncHandler()
 {
     if (m_pPriv != nullptr)
         m_pPriv->UpdateAsyncHandler();
+}
+
+int CVUFileWatcher::GetDescriptor() const
+{
+    return m_pPriv != nullptr ? m_pPriv->GetDescriptor() : -1;
 }

@@ -4,6 +4,8 @@
 
 #include "utility/VuStdLib.h"
 
+#include <atomic>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -448,8 +450,23 @@ int GetLine(char *buffer, int size, FILE *file)
 // Clock
 // ---------------------------------------------------------------------------
 
+namespace
+{
+std::atomic<VuTimeSource> g_pTimeSource(nullptr);
+}  // namespace
+
+void VuSetTimeSource(VuTimeSource source)
+{
+    g_pTimeSource.store(source, std::memory_order_release);
+}
+
 VU_UINT64 VuGetTimeuS()
 {
+    const VuTimeSource source = g_pTimeSource.load(std::memory_order_acquire);
+    if (source != nullptr)
+    {
+        return source();
+    }
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<VU_UINT64>(now.tv_sec) * 1000000ull + static_cast<VU_UINT64>(now.tv_nsec) / 1000ull;

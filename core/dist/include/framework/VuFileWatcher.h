@@ -13,11 +13,15 @@ public:
     virtual int AddWatch(const CVUString& path) = 0;
     virtual void RemoveWatch(int id) = 0;
     virtual void UpdateAsyncHandler() = 0;
+    // A descriptor that turns readable when reports are pending, or -1.
+    virtual int GetDescriptor() const { return -1; }
 };
 
-// Reports that watched paths were modified, deleted or created. The reports
-// come from the platform's back end; this platform has none yet, so nothing
-// is ever reported and AddWatch gives -1.
+// Reports that watched paths were modified, deleted or created, each with the
+// path exactly as given to AddWatch. On Linux the back end is inotify: a file is
+// watched through its directory, so a file replaced by a rename stays watched.
+// No thread is started: UpdateAsyncHandler reads what is pending without
+// blocking and emits on the calling thread; a poll loop waits on GetDescriptor.
 class CVUFileWatcher
 {
 public:
@@ -28,11 +32,15 @@ public:
     CVUFileWatcher();
     ~CVUFileWatcher();
 
-    // The back end's watch id, or -1 when there is no back end.
+    // A non-negative id, unique while the watcher lives; -1 (and a warning) when
+    // there is no back end or the file's directory cannot be watched.
     int AddWatch(const CVUString& path);
-    // Passed to the back end; nothing without one.
+    // An unknown id does nothing.
     void RemoveWatch(int id);
+    // Emits the pending reports; returns at once when there are none.
     void UpdateAsyncHandler();
+    // Readable when reports are pending; -1 without a back end.
+    int GetDescriptor() const;
 
     bool HasBackEnd() const { return m_pPriv != nullptr; }
 

@@ -20,16 +20,34 @@ public:
     // The automation port (--automation-port); 0 lets the system choose a free
     // port, which the server then reports.
     VU_UINT16 GetAutomationPort() const { return m_automationPort.load(); }
-    void SetAutomationPort(VU_UINT16 port) { m_automationPort.store(port); }
+    // A port outside 0 to 65535 is refused (false, the setting unchanged).
+    bool SetAutomationPort(int port)
+    {
+        if (port < 0 || port > 65535)
+            return false;
+        m_automationPort.store(static_cast<VU_UINT16>(port));
+        return true;
+    }
 
     // Whether the automation server listens on every interface
     // (--automation-bind-all) instead of the loopback addresses only.
     bool GetAutomationBindAll() const { return m_bAutomationBindAll.load(); }
+    bool IsAutomationBindAll() const { return GetAutomationBindAll(); }
     void SetAutomationBindAll(bool bindAll) { m_bAutomationBindAll.store(bindAll); }
 
     // The screen density in pixels per inch (--density).
     float GetDensity() const { return m_density.load(); }
     void SetDensity(float density) { m_density.store(density); }
+    // The same density in whole dots per inch, as the screen and VuGetDPI take it.
+    int GetScreenDensity() const { return static_cast<int>(m_density.load() + 0.5f); }
+    // A density that is not positive is refused (false, the setting unchanged).
+    bool SetScreenDensity(int dpi)
+    {
+        if (dpi <= 0)
+            return false;
+        m_density.store(static_cast<float>(dpi));
+        return true;
+    }
 
     // Every setting back to its default.
     void Reset();

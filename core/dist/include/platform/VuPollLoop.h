@@ -37,6 +37,9 @@ public:
 
     // Called with the descriptor and the events that occurred (EVENT bits).
     typedef std::function<void(int fd, VU_UINT32 events)> Callback;
+    // Called with the descriptor and the poll() events that occurred (POLLIN,
+    // POLLOUT, POLLHUP, POLLERR, ...), for descriptors added with AddDescriptor.
+    typedef std::function<void(int fd, short revents)> PollCallback;
     typedef std::function<void()> TimerCallback;
 
     // The process's loop, made on first use.
@@ -55,6 +58,17 @@ public:
     bool SetInterest(int fd, VU_UINT32 interest);
     // The descriptor's interest (0 when it is not registered).
     VU_UINT32 GetInterest(int fd) const;
+
+    // The same registry in poll()'s own terms: the events of interest are poll()
+    // bits (POLLIN, POLLOUT, ...) and the callback hears the revents as poll()
+    // reported them. A negative or already registered descriptor, or an empty
+    // callback, is refused with false. A writer asks for POLLOUT only while it
+    // waits to write, so that a writable descriptor never spins the loop.
+    bool AddDescriptor(int fd, short events, PollCallback callback);
+    // Changes the poll() events of interest; false when fd is not registered.
+    bool SetEvents(int fd, short events);
+    // Removes a descriptor (either kind); false when it is not registered.
+    bool RemoveDescriptor(int fd);
     bool IsRegistered(int fd) const;
     size_t GetDescriptorCount() const;
 
@@ -72,7 +86,8 @@ public:
     // unless nothing is registered and no timer is set) for events on the
     // registered descriptors, calls the callbacks of those that have any, then runs
     // the timers that are due. Returns the number of callbacks and timers run, or
-    // -1 when poll() failed (an interrupted wait counts as a pass without events).
+    // -1 when poll() failed. A wait interrupted by a signal is taken up again for
+    // the time that is left.
     // A pass started from a callback does nothing and returns 0.
     int RunOnce(int timeoutMs);
 

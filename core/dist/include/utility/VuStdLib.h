@@ -111,8 +111,13 @@ bool VuMakeDirectory(const CVUString &path);
 // ---------------------------------------------------------------------------
 // Clock.
 // ---------------------------------------------------------------------------
-// Monotonic microseconds from an arbitrary origin.
+// Monotonic microseconds from an arbitrary origin (CLOCK_MONOTONIC, or the source
+// set with VuSetTimeSource).
 VU_UINT64 VuGetTimeuS();
+// Process-wide test seam: VuGetTimeuS returns the source's answer from now on; null
+// restores the monotonic clock. The frame clock follows it while its own source is unset.
+typedef VU_UINT64 (*VuTimeSource)();
+void VuSetTimeSource(VuTimeSource source);
 // Sleeps until 1/fps seconds have passed since its previous return.
 void VULockFrameRate(int fps);
 

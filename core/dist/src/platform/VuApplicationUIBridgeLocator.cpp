@@ -1,8 +1,14 @@
 #include "platform/VuApplicationUIBridgeLocator.h"
 
+#include "VuBridgeLocatorPriv.h"
 #include "platform/VuApplicationNavigationBarBridge.h"
-#include "platform/VuApplicationOrientationBridge.h"
+#include "platform/VuApplicationOrientationBridgeLinux.h"
 #include "platform/VuApplicationStatusBarBridge.h"
+
+namespace
+{
+CVUApplicationOrientationBridge* spCachedOrientationBridge = nullptr;
+}  // namespace
 
 CVUApplicationStatusBarBridge* CVUApplicationUIBridgeLocator::GetApplicationStatusBarBridge()
 {
@@ -17,6 +23,6 @@ CVUApplicationNavigationBarBridge* CVUApplicationUIBridgeLocator::GetApplication
 
 CVUApplicationOrientationBridge* CVUApplicationUIBridgeLocator::GetApplicationOrientationBridge()
 {
-    // The host shell supplies the desktop orientation bridge; until then there is none.
-    return nullptr;
+    return VuLocateBridge<CVUApplicationOrientationBridge, CVUApplicationOrientationBridgeLinux>(
+        spCachedOrientationBridge);
 }

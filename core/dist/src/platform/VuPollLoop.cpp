@@ -11,8 +11,10 @@
 struct CVUPollLoop::Entry
 {
     int m_fd;
-    VU_UINT32 m_interest;
-    Callback m_callback;
+    VU_UINT32 m_interest;     // EVENT bits (Register)
+    short m_pollEvents;       // poll() bits (AddDescriptor)
+    Callback m_callback;      // set for Register
+    PollCallback m_pollCallback;  // set for AddDescriptor
     bool m_bRemoved;
 };
 
@@ -85,9 +87,32 @@ bool CVUPollLoop::Register(int fd, VU_UINT32 interest, Callback callback)
 {
     if (fd < 0 || !callback || Find(fd) != nullptr)
         return false;
-    std::shared_ptr<Entry> entry(new Entry{fd, interest, std::move(callback), false});
+    std::shared_ptr<Entry> entry(new Entry{fd, interest, 0, std::move(callback), PollCallback(), false});
     m_entries.push_back(std::move(entry));
     return true;
+}
+
+bool CVUPollLoop::AddDescriptor(int fd, short events, PollCallback callback)
+{
+    if (fd < 0 || !callback || Find(fd) != nullptr)
+        return false;
+    std::shared_ptr<Entry> entry(new Entry{fd, 0, events, Callback(), std::move(callback), false});
+    m_entries.push_back(std::move(entry));
+    return true;
+}
+
+bool CVUPollLoop::SetEvents(int fd, short events)
+{
+    Entry* entry = Find(fd);
+    if (entry == nullptr || !entry->m_pollCallback)
+        return false;
+    entry->m_pollEvents = events;
+    return true;
+}
+
+bool CVUPollLoop::RemoveDescriptor(int fd)
+{
+    return Unregister(fd);
 }
 
 bool CVUPollLoop::Unregister(int fd)
@@ -217,18 +242,46 @@ int CVUPollLoop::RunOnce(int timeoutMs)
     for (size_t i = 0; i < entries.size(); ++i)
     {
         fds[i].fd = entries[i]->m_fd;
-        fds[i].events = PollEventsFor(entries[i]->m_interest);
+        fds[i].events = entries[i]->m_pollCallback ? entries[i]->m_pollEvents
+                                                   : PollEventsFor(entries[i]->m_interest);
         fds[i].revents = 0;
     }
 
-    const int ready = ::poll(fds.empty() ? nullptr : fds.data(), fds.size(), timeoutMs);
-    const bool failed = ready < 0 && errno != EINTR;
+    // A signal that interrupts the wait does not end it early: the wait goes on
+    // for the time that is left (a zero or negative time-out is retried as it is).
+    const VU_UINT64 startUs = VuGetTimeuS();
+    int waitMs = timeoutMs;
+    int ready;
+    for (;;)
+    {
+        ready = ::poll(fds.empty() ? nullptr : fds.data(), fds.size(), waitMs);
+        if (ready >= 0 || errno != EINTR)
+            break;
+        if (timeoutMs > 0)
+        {
+            const VU_UINT64 elapsedMs = (VuGetTimeuS() - startUs) / 1000;
+            waitMs = elapsedMs >= static_cast<VU_UINT64>(timeoutMs) ? 0 : timeoutMs - static_cast<int>(elapsedMs);
+        }
+    }
+    const bool failed = ready < 0;
 
     int ran = 0;
     for (size_t i = 0; ready > 0 && i < fds.size(); ++i)
     {
         if (fds[i].revents == 0 || entries[i]->m_bRemoved)
             continue;
+        if (entries[i]->m_pollCallback)
+        {
+            // Events of no current interest are not reported (errors and hang-ups
+            // always are, as poll() reports them unasked).
+            const short revents =
+                fds[i].revents & (entries[i]->m_pollEvents | POLLHUP | POLLERR | POLLNVAL);
+            if (revents == 0)
+                continue;
+            entries[i]->m_pollCallback(entries[i]->m_fd, revents);
+            ++ran;
+            continue;
+        }
         // Events of no current interest (a write wish withdrawn by an earlier
         // callback of this pass) are not reported.
         VU_UINT32 events = EventsFromPoll(fds[i].revents);

@@ -1,0 +1,206 @@
+#include "VuHostWindow_Linux.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "event/VuEvent.h"
+
+namespace
+{
+Display* AsDisplay(void* display)
+{
+    return static_cast<Display*>(display);
+}
+}  // namespace
+
+CVUHostWindowLinux::CVUHostWindowLinux()
+    : m_pDisplay(nullptr)
+    , m_window(0)
+    , m_deleteAtom(0)
+    , m_protocolsAtom(0)
+    , m_nWidth(0)
+    , m_nHeight(0)
+{
+}
+
+CVUHostWindowLinux::~CVUHostWindowLinux()
+{
+    Close();
+}
+
+bool CVUHostWindowLinux::Open(const char* displayName, int width, int height, const std::string& title)
+{
+    if (m_pDisplay != nullptr || width <= 0 || height <= 0)
+    {
+        m_error = "the window is open already, or the size is not positive";
+        return false;
+    }
+    Display* display = XOpenDisplay(displayName);
+    if (display == nullptr)
+    {
+        const char* name = displayName != nullptr ? displayName : XDisplayName(nullptr);
+        m_error = std::string("cannot open the display '") + (name != nullptr ? name : "") + "'";
+        return false;
+    }
+    const int screen = DefaultScreen(display);
+    XSetWindowAttributes attributes = {};
+    attributes.background_pixel = BlackPixel(display, screen);
+    attributes.event_mask = ButtonPressMask | ButtonReleaseMask | Button1MotionMask | StructureNotifyMask |
+                            ExposureMask;
+    const Window window =
+        XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned int>(width),
+                      static_cast<unsigned int>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWBackPixel | CWEventMask, &attributes);
+    XStoreName(display, window, title.c_str());
+    Atom deleteAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, window, &deleteAtom, 1);
+    m_pDisplay = display;
+    m_window = window;
+    m_deleteAtom = deleteAtom;
+    m_protocolsAtom = XInternAtom(display, "WM_PROTOCOLS", False);
+    m_nWidth = width;
+    m_nHeight = height;
+    return true;
+}
+
+void CVUHostWindowLinux::Map()
+{
+    if (m_pDisplay == nullptr)
+        return;
+    XMapWindow(AsDisplay(m_pDisplay), m_window);
+    XFlush(AsDisplay(m_pDisplay));
+}
+
+void CVUHostWindowLinux::Close()
+{
+    if (m_pDisplay == nullptr)
+        return;
+    XDestroyWindow(AsDisplay(m_pDisplay), m_window);
+    XCloseDisplay(AsDisplay(m_pDisplay));
+    m_pDisplay = nullptr;
+    m_window = 0;
+}
+
+int CVUHostWindowLinux::GetDescriptor() const
+{
+    return m_pDisplay != nullptr ? ConnectionNumber(AsDisplay(m_pDisplay)) : -1;
+}
+
+void CVUHostWindowLinux::Flush()
+{
+    if (m_pDisplay != nullptr)
+        XFlush(AsDisplay(m_pDisplay));
+}
+
+bool CVUHostWindowLinux::TranslatePointer(int eventType, unsigned int button, unsigned int state, int& actionType,
+                                          int& z)
+{
+    z = 0;
+    switch (eventType)
+    {
+    case ButtonPress:
+        if (button == Button1)
+        {
+            actionType = VU_ACTION_DOWN;
+            return true;
+        }
+        if (button == Button4 || button == Button5)
+        {
+            actionType = VU_ACTION_WHEEL;
+            z = button == Button4 ? 1 : -1;
+            return true;
+        }
+        return false;
+    case ButtonRelease:
+        if (button == Button1)
+        {
+            actionType = VU_ACTION_UP;
+            return true;
+        }
+        return false;  // the wheel's releases and other buttons mean nothing
+    case MotionNotify:
+        if (state & Button1Mask)
+        {
+            actionType = VU_ACTION_MOVE;
+            return true;
+        }
+        return false;  // no hover moves
+    default:
+        return false;
+    }
+}
+
+void CVUHostWindowLinux::ProcessEvents(Listener& listener)
+{
+    if (m_pDisplay == nullptr)
+        return;
+    Display* display = AsDisplay(m_pDisplay);
+    bool pendingMove = false;
+    int moveX = 0;
+    int moveY = 0;
+    while (XPending(display) > 0)
+    {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MotionNotify)
+        {
+            int type = 0;
+            int z = 0;
+            if (TranslatePointer(MotionNotify, 0, event.xmotion.state, type, z))
+            {
+                pendingMove = true;
+                moveX = event.xmotion.x;
+                moveY = event.xmotion.y;
+            }
+            continue;
+        }
+        if (pendingMove)
+        {
+            listener.OnPointer(VU_ACTION_MOVE, moveX, moveY, 0);
+            pendingMove = false;
+        }
+        switch (event.type)
+        {
+        case ButtonPress:
+        case ButtonRelease:
+        {
+            int type = 0;
+            int z = 0;
+            if (TranslatePointer(event.type, event.xbutton.button, event.xbutton.state, type, z))
+                listener.OnPointer(type, event.xbutton.x, event.xbutton.y, z);
+            break;
+        }
+        case ConfigureNotify:
+            if (event.xconfigure.window == m_window &&
+                (event.xconfigure.width != m_nWidth || event.xconfigure.height != m_nHeight) &&
+                event.xconfigure.width > 0 && event.xconfigure.height > 0)
+            {
+                m_nWidth = event.xconfigure.width;
+                m_nHeight = event.xconfigure.height;
+                listener.OnResize(m_nWidth, m_nHeight);
+            }
+            break;
+        case Expose:
+            if (event.xexpose.count == 0)
+                listener.OnExpose();
+            break;
+        case MapNotify:
+            if (event.xmap.window == m_window)
+                listener.OnMap();
+            break;
+        case UnmapNotify:
+            if (event.xunmap.window == m_window)
+                listener.OnUnmap();
+            break;
+        case ClientMessage:
+            if (event.xclient.message_type == m_protocolsAtom && event.xclient.format == 32 &&
+                static_cast<unsigned long>(event.xclient.data.l[0]) == m_deleteAtom)
+                listener.OnClose();
+            break;
+        default:
+            break;
+        }
+    }
+    if (pendingMove)
+        listener.OnPointer(VU_ACTION_MOVE, moveX, moveY, 0);
+}

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "HostTestSupport.h"
+#include "framework/VuPersistentStore.h"
+
+namespace
+{
+// The host test program run as a child with its standard error on a pipe.
+class Child
+{
+public:
+    Child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            dup2(fds[1], 2);
+            for (const std::string& variable : environment)
+                putenv(const_cast<char*>(variable.c_str()));
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(VU_TEST_HOST_APP));
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(VU_TEST_HOST_APP, argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        m_fd = fds[0];
+    }
+    ~Child()
+    {
+        if (m_pid > 0 && !m_bWaited)
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+    // Reads standard error until the text appears (true) or the time is up.
+    bool WaitFor(const std::string& text, int timeoutMs = 20000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (m_error.find(text) == std::string::npos)
+        {
+            const int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+            if (left <= 0 || !ReadSome(left))
+                return false;
+        }
+        return true;
+    }
+
+    // Waits for the exit; the exit status, or -1 after a signal.
+    int Wait()
+    {
+        while (ReadSome(20000))
+        {
+        }
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_bWaited = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void Signal(int number) { kill(m_pid, number); }
+    const std::string& Error() const { return m_error; }
+
+private:
+    bool ReadSome(int timeoutMs)
+    {
+        pollfd fd = {m_fd, POLLIN, 0};
+        if (poll(&fd, 1, timeoutMs) <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t got = read(m_fd, buffer, sizeof(buffer));
+        if (got <= 0)
+            return false;
+        m_error.append(buffer, static_cast<size_t>(got));
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    bool m_bWaited = false;
+    std::string m_error;
+};
+
+std::vector<std::string> HeadlessArguments(const CVUHostTestHome& dir)
+{
+    return {"--headless", "--size", "64x48", "--assets", dir.GetAssets()};
+}
+
+std::vector<std::string> Environment(const CVUHostTestHome& dir)
+{
+    return {"XDG_DATA_HOME=" + dir.GetPath()};
+}
+
+size_t Find(const std::string& text, const std::string& what)
+{
+    return text.find(what);
+}
+}  // namespace
+
+// The real program, headless: the context line, did-become-active first, and
+// on SIGTERM resign, background and terminate in order, then status 0 after a
+// clean teardown (no sanitizer report).
+TEST(HostExecutable, RunsUntilSigtermAndTearsDownCleanly)
+{
+    CVUHostTestHome dir;
+    Child child(HeadlessArguments(dir), Environment(dir));
+    ASSERT_TRUE(child.WaitFor("Application did become active")) << child.Error();
+    child.Signal(SIGTERM);
+    EXPECT_EQ(0, child.Wait()) << child.Error();
+    const std::string& text = child.Error();
+    EXPECT_NE(std::string::npos, Find(text, "Created ES 3.0 context."));
+    const size_t active = Find(text, "Application did become active");
+    const size_t resign = Find(text, "Application will resign active");
+    const size_t background = Find(text, "Application did enter background");
+    const size_t terminate = Find(text, "Application will terminate");
+    ASSERT_NE(std::string::npos, terminate) << text;
+    EXPECT_LT(active, resign);
+    EXPECT_LT(resign, background);
+    EXPECT_LT(background, terminate);
+    EXPECT_EQ(std::string::npos, Find(text, "Sanitizer")) << text;
+
+    // The user defaults hold the generated version texts.
+    CVUPersistentStore store;
+    ASSERT_TRUE(store.Load((dir.GetPath() + "/VuroEngineHostTest/UserDefaults.json").c_str()));
+    CVUString value;
+    ASSERT_TRUE(store.FindString("bundle_short_version_string", value));
+    EXPECT_EQ(0u, std::string(value.GetData()).find(VU_TEST_HOST_APP_VERSION));
+    ASSERT_TRUE(store.FindString("bundle_version", value));
+    EXPECT_FALSE(std::string(value.GetData()).empty());
+}
+
+// A factory whose UserInit fails: the console says so, the alert is on standard
+// error, and the program exits with status 1 without entering its frame loop.
+TEST(HostExecutable, FailedUserInitExitsWithStatus1)
+{
+    CVUHostTestHome dir;
+    std::vector<std::string> environment = Environment(dir);
+    environment.push_back("VU_TEST_APP_USERINIT_FAILS=1");
+    Child child(HeadlessArguments(dir), environment);
+    EXPECT_EQ(1, child.Wait()) << child.Error();
+    const std::string& text = child.Error();
+    EXPECT_NE(std::string::npos, Find(text, "UserInit failed.")) << text;
+    EXPECT_NE(std::string::npos, Find(text, "Error Loading")) << text;
+    EXPECT_NE(std::string::npos, Find(text, "Vuro Engine application failed to load. Check console output."));
+    EXPECT_EQ(std::string::npos, Find(text, "Application did become active"));
+    EXPECT_EQ(std::string::npos, Find(text, "Sanitizer")) << text;
+}
+
+// Malformed options print the usage and exit with status 2; a window without
+// a reachable display fails the start.
+TEST(HostExecutable, BadOptionsAndMissingDisplay)
+{
+    CVUHostTestHome dir;
+    const std::vector<std::vector<std::string> > rows = {
+        {"--automation-port", "70000"}, {"--size", "10"}, {"--density", "-1"}, {"--nonsense"}};
+    for (const std::vector<std::string>& row : rows)
+    {
+        Child child(row, Environment(dir));
+        EXPECT_EQ(2, child.Wait()) << row[0];
+        EXPECT_NE(std::string::npos, Find(child.Error(), "usage:")) << child.Error();
+    }
+    std::vector<std::string> environment = Environment(dir);
+    environment.push_back("DISPLAY=:99999");
+    Child child({"--window", "--assets", dir.GetAssets()}, environment);
+    EXPECT_EQ(1, child.Wait()) << child.Error();
+    EXPECT_EQ(std::string::npos, Find(child.Error(), "Application did become active"));
+}

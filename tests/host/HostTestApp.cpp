@@ -1,0 +1,77 @@
+#include "HostTestApp.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "VuAppFactory.h"
+#include "event/VuActionEvent.h"
+#include "event/VuEventDispatcher.h"
+#include "renderer/VuGL.h"
+
+CVUHostTestApp::Control& CVUHostTestApp::GetControl()
+{
+    static Control s_control;
+    return s_control;
+}
+
+CVUHostTestApp::CVUHostTestApp()
+{
+}
+
+CVUHostTestApp::~CVUHostTestApp()
+{
+    if (m_pDispatcher)
+        m_pDispatcher->UnregisterEventFilter(this);
+}
+
+bool CVUHostTestApp::UserInit()
+{
+    const char* fails = getenv("VU_TEST_APP_USERINIT_FAILS");
+    if (fails != nullptr && strcmp(fails, "1") == 0)
+        return false;
+    return GetControl().bUserInitResult;
+}
+
+bool CVUHostTestApp::UserStart()
+{
+    SetShowFPS(false);  // a still application: nothing changes by itself
+    m_pDispatcher = CVUEventDispatcher::GetDefaultDispatcher();
+    if (m_pDispatcher)
+        m_pDispatcher->RegisterEventFilter(this);
+    return true;
+}
+
+void CVUHostTestApp::UserUpdate()
+{
+    ++GetControl().nUpdates;
+}
+
+void CVUHostTestApp::OnPreDraw()
+{
+    Control& control = GetControl();
+    ++control.nDraws;
+    VuGLClearColor(control.color[0], control.color[1], control.color[2], control.color[3]);
+    VuGLClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+bool CVUHostTestApp::PreFilterEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event,
+                                    CVUEventHandler* handler)
+{
+    if (event != nullptr && event->IsActionEvent())
+    {
+        const CVUActionEvent* action = static_cast<const CVUActionEvent*>(event);
+        GetControl().actions.push_back(Action{static_cast<int>(action->GetType()), action->GetX(), action->GetY(),
+                                              action->GetZ(), action->GetPointerId(), action->IsHover()});
+    }
+    return false;
+}
+
+CVUApp* vu_create_app_from_factory()
+{
+    return new CVUHostTestApp();
+}
+
+int vu_get_screen_density_from_factory()
+{
+    return 72;
+}

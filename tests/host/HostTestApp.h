@@ -1,0 +1,58 @@
+#ifndef HOSTTESTAPP_H
+#define HOSTTESTAPP_H
+
+#include <vector>
+
+#include "event/VuEventFilter.h"
+#include "framework/VuApp.h"
+
+// The host tests' application, made by the test factory: its UserInit answers
+// what the test chose, every drawn frame clears to the test's colour, and it
+// records its updates, its draws and the pointer events that reach its
+// dispatcher. In a child process VU_TEST_APP_USERINIT_FAILS=1 makes UserInit fail.
+class CVUHostTestApp : public CVUApp, public CVUEventFilter
+{
+public:
+    struct Action
+    {
+        int type;
+        int x;
+        int y;
+        int z;
+        int pointerId;
+        bool hover;
+    };
+
+    // What the next application does and what the last one saw.
+    struct Control
+    {
+        bool bUserInitResult = true;
+        float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+        int nUpdates = 0;
+        int nDraws = 0;
+        int nForcedUpdates = 0;
+        std::vector<Action> actions;
+    };
+    static Control& GetControl();
+
+    CVUHostTestApp();
+    ~CVUHostTestApp() override;
+
+    bool UserInit() override;
+    bool UserStart() override;
+    void UserUpdate() override;
+    void OnPreDraw() override;
+
+    bool PreFilterEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event,
+                        CVUEventHandler* handler) override;
+    bool PostFilterEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event,
+                         CVUEventHandler* handler) override
+    {
+        return false;
+    }
+
+private:
+    CVUSharedPtr<CVUEventDispatcher> m_pDispatcher;
+};
+
+#endif
