@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "KeyboardTestSupport.h"
+#include "support/VuTestKeyboardReceiver.h"
 #include "platform/VuKeyGLKView.h"
 #include "platform/VuPasteboard.h"
 #include "platform/VuRenderSurfaceViewController.h"

@@ -1,5 +1,5 @@
-#ifndef KEYBOARDTESTSUPPORT_H
-#define KEYBOARDTESTSUPPORT_H
+#ifndef VUTESTKEYBOARDRECEIVER_H
+#define VUTESTKEYBOARDRECEIVER_H
 
 #include <string>
 #include <vector>
