@@ -27,7 +27,11 @@ public:
         calls.push_back("deleted:" + std::to_string(before) + ":" + std::to_string(after));
         return true;
     }
-    void OnKeyboardHidden() override { calls.push_back("hidden"); }
+    bool OnKeyboardHidden() override
+    {
+        calls.push_back("hidden");
+        return true;
+    }
     int GetInputType() const override { return inputType; }
     bool OnSetComposingText(const CVUString&, int) override { return false; }
     bool OnFinishComposingText() override { return false; }
