@@ -3,6 +3,9 @@
 #include <X11/XF86keysym.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <utf8.h>
+
+#include <iterator>
 
 #include "event/VuEvent.h"
 #include "event/VuKeyEvent.h"
@@ -89,30 +92,6 @@ CVUHostKeyboardLinux::Action TextAction(const std::string& text)
     return action;
 }
 
-void AppendUtf8(std::string& out, int cp)
-{
-    if (cp < 0x80)
-        out += static_cast<char>(cp);
-    else if (cp < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else if (cp < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Committed text that is typed text: no control characters.
 bool IsPrintable(const std::string& text)
 {
@@ -134,7 +113,8 @@ int CVUHostKeyboardLinux::CharacterOfKeysym(unsigned long keysym)
     if ((keysym & 0xFF000000UL) == 0x01000000UL)
     {
         const unsigned long cp = keysym & 0x00FFFFFFUL;
-        return cp <= 0x10FFFF ? static_cast<int>(cp) : 0;
+        const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+        return cp <= 0x10FFFF && !surrogate ? static_cast<int>(cp) : 0;
     }
     if (keysym >= XK_KP_0 && keysym <= XK_KP_9)
         return static_cast<int>('0' + (keysym - XK_KP_0));
@@ -221,7 +201,7 @@ CVUHostKeyboardLinux::Action CVUHostKeyboardLinux::Translate(unsigned long keysy
         if (character != 0 && committedText.empty())
         {
             std::string text;
-            AppendUtf8(text, character);
+            utf8::append(static_cast<uint32_t>(character), std::back_inserter(text));
             return TextAction(text);
         }
         return Action();

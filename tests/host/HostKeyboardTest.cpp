@@ -104,6 +104,17 @@ TEST(HostKeyboard, EachKeyGoesOneWay)
     }
 }
 
+TEST(HostKeyboard, UnicodeKeysymsGiveTheirCharacterAndSurrogatesNone)
+{
+    EXPECT_EQ(0x20AC, CVUHostKeyboardLinux::CharacterOfKeysym(0x10020ACUL));
+    EXPECT_EQ(0, CVUHostKeyboardLinux::CharacterOfKeysym(0x100D800UL));
+    EXPECT_EQ(0, CVUHostKeyboardLinux::CharacterOfKeysym(0x1110000UL));
+    const Action euro = CVUHostKeyboardLinux::Translate(0x10020ACUL, 0, true, "", true);
+    EXPECT_EQ(Action::TEXT, euro.kind);
+    EXPECT_EQ("\xE2\x82\xAC", euro.text) << "the keysym's character when the input method gives none";
+    EXPECT_EQ(Action::NONE, CVUHostKeyboardLinux::Translate(0x100D800UL, 0, true, "", true).kind);
+}
+
 TEST(HostKeyboard, ModifierFlagsFromTheState)
 {
     const Action action =

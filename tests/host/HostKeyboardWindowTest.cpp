@@ -32,15 +32,7 @@ const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineHostTest", "4.1.1", "1"};
 template <typename Condition>
 bool StepUntil(CVUHostLinux& host, Condition condition)
 {
-    for (int i = 0; i < 400; ++i)
-    {
-        if (condition())
-            return true;
-        if (!host.StepFrame())
-            return condition();
-        usleep(5000);
-    }
-    return condition();
+    return VuHostTestStepUntil(host, condition, 400);
 }
 
 // A key press and release from another client, as a user's typing arrives.

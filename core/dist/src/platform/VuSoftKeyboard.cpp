@@ -31,32 +31,14 @@ bool ReturnKeyTypeFor(unsigned int returnKeyType, long& keyType)
     return true;
 }
 
-// The view's keyboard type and secure entry for a receiver's input type.
+// The view's keyboard type and secure entry for a receiver's input type (0 to
+// 5); any other input type gets the default keyboard.
 void KeyboardTypeFor(int inputType, long& keyboardType, bool& secure)
 {
-    secure = false;
-    switch (inputType)
-    {
-    case CVUKeyboardInputMethod::INPUT_TYPE_PHONE:
-        keyboardType = 5;
-        break;
-    case CVUKeyboardInputMethod::INPUT_TYPE_NUMBER:
-        keyboardType = 4;
-        break;
-    case CVUKeyboardInputMethod::INPUT_TYPE_EMAIL:
-        keyboardType = 7;
-        break;
-    case CVUKeyboardInputMethod::INPUT_TYPE_URI:
-        keyboardType = 3;
-        break;
-    case CVUKeyboardInputMethod::INPUT_TYPE_PASSWORD:
-        keyboardType = 0;
-        secure = true;
-        break;
-    default:
-        keyboardType = 0;
-        break;
-    }
+    static const long TYPES[] = {0, 5, 4, 7, 3, 0};
+    const bool known = inputType >= 0 && inputType < static_cast<int>(sizeof(TYPES) / sizeof(TYPES[0]));
+    keyboardType = known ? TYPES[inputType] : 0;
+    secure = inputType == CVUKeyboardInputMethod::INPUT_TYPE_PASSWORD;
 }
 
 // Configures the key view from the current receiver and shows the keyboard;
