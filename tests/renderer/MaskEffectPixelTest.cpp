@@ -108,6 +108,16 @@ protected:
         return pixels;
     }
 
+    // The background with the colour over columns [first, last) of rows 0-31.
+    static Image Expected(unsigned int background, int first, int last, unsigned int colour)
+    {
+        Image image(64 * 64, background);
+        for (int row = 0; row < 32; ++row)
+            for (int column = first; column < last; ++column)
+                image[row * 64 + column] = colour;
+        return image;
+    }
+
     static void ExpectImage(const Image& expected, const Image& actual)
     {
         int wrong = 0;
@@ -138,12 +148,7 @@ TEST_F(MaskEffectPixels, AMaskedNodeShowsOnlyWhereTheMaskIsOpaque)
     mask->SetImage(Texture(32, 32, [](int x, int) { return x < 16 ? Pack(0, 0, 0, 0) : Pack(255, 255, 255, 255); }));
     node->AddMask(mask);
     CVUTestLogCapture log;
-    const Image frame = Frame();
-    Image expected(64 * 64, Pack(0, 0, 0, 0));
-    for (int row = 0; row < 32; ++row)
-        for (int column = 16; column < 32; ++column)
-            expected[row * 64 + column] = Pack(255, 0, 0, 255);
-    ExpectImage(expected, frame);
+    ExpectImage(Expected(Pack(0, 0, 0, 0), 16, 32, Pack(255, 0, 0, 255)), Frame());
     EXPECT_TRUE(log.Texts(VU_LOG_SEVERITY_ERROR).empty());
 }
 
@@ -200,11 +205,7 @@ TEST_F(MaskEffectPixels, ATintEffectTurnsTheNodeRedAndLeavesTheRestAsItWas)
     // The pass targets are made by the frame's GPU events: the second frame
     // draws through them.
     frame = Frame();
-    Image expected(64 * 64, Pack(0, 0, 255, 255));
-    for (int row = 0; row < 32; ++row)
-        for (int column = 0; column < 32; ++column)
-            expected[row * 64 + column] = Pack(255, 0, 0, 255);
-    ExpectImage(expected, frame);
+    ExpectImage(Expected(Pack(0, 0, 255, 255), 0, 32, Pack(255, 0, 0, 255)), frame);
     EXPECT_TRUE(log.Texts(VU_LOG_SEVERITY_ERROR).empty());
     effect->SetEffectOwner(nullptr);
 }

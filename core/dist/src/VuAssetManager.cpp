@@ -10,6 +10,7 @@
 #include "asset/VuAssetShaderProgram.h"
 #include "asset/VuAssetTexture.h"
 #include "asset/VuAssetTextureBase.h"
+#include "asset/VuAssetViewTemplate.h"
 #include "asset/VuSystemAssetHelper.h"
 #include "VuEmbeddedShader.h"
 #include "debug/VuDevPanel.h"
@@ -276,6 +277,9 @@ void CVUAssetManager::AddBuiltInAsset(const CVUSharedPtr<CVUAsset>& asset)
 CVUAssetManager::~CVUAssetManager()
 {
     CVUAutoMutex lock(m_mutex);
+    // View templates go first: they hold the timeline sources and other
+    // assets that the rest of the teardown removes.
+    RemoveAssetsOfType(CVUAssetViewTemplate::GetClassTypeInfo());
     // Assets that outlive the registry must not look registered in the next one.
     RemoveAllAssets();
     m_cacheStrategies.clear();
