@@ -87,6 +87,18 @@ void IdleFrames(benchmark::State& state, bool overlay)
         static_cast<double>(g_nAllocations.load() - before) / static_cast<double>(state.iterations());
     VuSetTimeSource(nullptr);
 }
+
+// Keeps the queue short: every 256 posts it is emptied, outside the timing.
+void DrainNow(benchmark::State& state, const CVUSharedPtr<CVUEventDispatcher>& dispatcher, int& posted)
+{
+    if (++posted == 256)
+    {
+        state.PauseTiming();
+        dispatcher->DiscardAllPosts();
+        posted = 0;
+        state.ResumeTiming();
+    }
+}
 }  // namespace
 
 static void BM_IdleFrameOverlayOn(benchmark::State& state)
@@ -119,13 +131,7 @@ static void BM_PointerInput(benchmark::State& state)
     for (auto _ : state)
     {
         fixture.app->HandleActionInputs(100, 30, VU_ACTION_MOVE, 0, true);
-        if (++n == 256)
-        {
-            state.PauseTiming();
-            dispatcher->DiscardAllPosts();
-            n = 0;
-            state.ResumeTiming();
-        }
+        DrainNow(state, dispatcher, n);
     }
     dispatcher->DiscardAllPosts();
 }
@@ -142,13 +148,7 @@ static void BM_PostReadyMadeEvent(benchmark::State& state)
         CVUActionEvent* event = new CVUActionEvent(VU_ACTION_MOVE);
         state.ResumeTiming();
         fixture.app->PostEvent(event);
-        if (++n == 256)
-        {
-            state.PauseTiming();
-            dispatcher->DiscardAllPosts();
-            n = 0;
-            state.ResumeTiming();
-        }
+        DrainNow(state, dispatcher, n);
     }
     dispatcher->DiscardAllPosts();
 }
