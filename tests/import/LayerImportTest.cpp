@@ -4,15 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "ViewTemplateTestSupport.h"
+#include "asset/VuAssetDecoderPNG.h"
+#include "asset/VuAssetLoader.h"
 #include "asset/VuAssetTexture.h"
 #include "asset/VuAssetViewTemplate.h"
+#include "asset/VuSystemAssetHelper.h"
+#include "graphics/VuBitmap.h"
+#include "graphics/VuBitmapUtilities.h"
 #include "graphics/VuTextEngine.h"
 #include "import/VuAEFilterUtilities.h"
+#include "import/VuAESceneFilter.h"
 #include "import/VuViewTemplateFactory.h"
 #include "renderer/VuMaterial.h"
 #include "renderer/VuMesh.h"
 #include "scenetree/VuAtlasTextSceneNode.h"
 #include "scenetree/VuImageSceneNode.h"
+#include "scenetree/VuNPatchSceneNode.h"
+#include "scenetree/VuSpriteSceneNode.h"
 #include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "scenetree/VuSceneManager.h"
 #include "support/VuTestLogCapture.h"
@@ -86,10 +94,25 @@ class LayerImport : public testing::Test {
   // Builds the view of a composition written under `name`.
   std::unique_ptr<CVUSceneView> Build(const std::string& name, const aefilter::AELayout& layout) {
     env.WriteLayout(name, layout);
+    env.WriteTimeline(name, aefilter::AETimeline());
     env.Publish();
     std::unique_ptr<CVUSceneView> view(new CVUSceneView());
     view->BuildFromTemplate(&manager, CVUViewTemplateFactory::CreateAsset(CVUString((name + ".layout").c_str())));
     return view;
+  }
+
+  // A plain 32 x 32 PNG under drawable/default/ of the assets folder.
+  void WriteImage(const std::string& name) {
+    if (!m_pngDecoder) {
+      CVUFramework::GetInstance()->GetAssetLoader()->AddDecoder(new CVUAssetDecoderPNG());
+      m_pngDecoder = true;
+    }
+    const std::filesystem::path dir = env.LayoutDir().parent_path().parent_path() / "drawable" / "default";
+    std::filesystem::create_directories(dir);
+    CVUBitmap bitmap;
+    bitmap.Create(32, 32);
+    bitmap.Fill(CVUColor(glm::vec4(0, 1, 0, 1)));
+    ASSERT_TRUE(CVUBitmapUtilities::SavePNG(&bitmap, CVUString((dir / name).string().c_str())));
   }
 
   static std::vector<std::string> DrawNames(const CVUSceneNode* root) {
@@ -100,6 +123,7 @@ class LayerImport : public testing::Test {
 
   viewtest::ViewEngine env{64, 64};
   CVUSceneManager manager;
+  bool m_pngDecoder = false;
 };
 
 TEST_F(LayerImport, SourcesAreRecordedInOrderWithTheWorkingRecordsQuirks) {
@@ -137,6 +161,60 @@ TEST_F(LayerImport, SourcesAreRecordedInOrderWithTheWorkingRecordsQuirks) {
   EXPECT_EQ(13, sources[5].m_uSourceID);
   EXPECT_EQ(sources[4].m_pAsset.Get(), sources[6].m_pAsset.Get());
   EXPECT_EQ(sources[4].m_pAsset.Get(), env.Assets()->GetAsset("#FF8000FF").Get());
+}
+
+TEST_F(LayerImport, ImageNinePatchAndSpriteSourcesGiveTheirKindsContent) {
+  WriteImage("pic.png");
+  aefilter::AELayout layout = viewtest::Composition("Images");
+  AddSource(&layout, 1, aefilter::AE_IMAGE_SRC, "pic.png", 30, 20);
+  AddSource(&layout, 2, aefilter::AE_IMAGE_SRC, "pic.png", 30, 20);
+  AddSource(&layout, 3, aefilter::AE_IMAGE_NPATCH_SRC, "pic.png", 50, 10);  // a plain bitmap
+  aefilter::AESource* sprite = AddSource(&layout, 4, aefilter::AE_SPRITE_SRC, "pic.png", 8, 8);
+  sprite->set_numberofframes(12);
+  sprite->set_fps(24);
+  sprite->set_loops(2);
+  aefilter::AESource* negative = AddSource(&layout, 5, aefilter::AE_SPRITE_SRC, "pic.png", 8, 8);
+  negative->set_numberofframes(-3);
+  AddLayer(&layout, "Image", 1, 1);
+  AddLayer(&layout, "Patch", 2, 3);
+  AddLayer(&layout, "Sprite", 3, 4);
+  AddLayer(&layout, "Empty", 4, 5);
+  CVUTestLogCapture log;
+  env.Publish();
+  VU_SCENE_SOURCE_LIST sources;
+  CVUAEFilterUtilities::LoadSources(layout, sources);
+  ASSERT_EQ(5u, sources.size());
+  ASSERT_TRUE(sources[0].m_pAsset);
+  EXPECT_EQ(sources[0].m_pAsset.Get(), sources[1].m_pAsset.Get());
+  std::unique_ptr<CVUSceneView> view = Build("Images", layout);
+
+  ASSERT_EQ(4u, view->GetChildCount());
+  CVUSceneNode* image = view->GetChild(0u);
+  ASSERT_NE(nullptr, VuDynamicCast<CVUImageSceneNode>(image));
+  ASSERT_TRUE(image->GetMesh());
+  EXPECT_EQ(glm::vec2(30, 20), glm::vec2(image->GetMesh()->GetAxisAlignedBoundingBox().GetBottomRight()));
+  EXPECT_EQ(sources[0].m_pAsset.Get(), image->GetMaterial(0)->GetTexture(0).Get());
+
+  CVUSceneNode* patch = view->GetChild(1u);
+  ASSERT_NE(nullptr, VuDynamicCast<CVUNPatchSceneNode>(patch));
+  EXPECT_EQ(1, log.Count("Failed to init N-Patch asset. A checkerboard pattern will be created as a placeholder."));
+  for (const std::string& text : log.Texts(VU_LOG_SEVERITY_ERROR)) EXPECT_EQ(std::string::npos, text.find("N-patch")) << text;
+  EXPECT_EQ(CVUSystemAssetHelper::GetAssetCheckerboardTexture().Get(), patch->GetMaterial(0)->GetTexture(0).Get());
+  EXPECT_EQ(glm::vec2(50, 10), glm::vec2(patch->GetMesh()->GetAxisAlignedBoundingBox().GetBottomRight()));
+
+  auto* animated = VuDynamicCast<CVUSpriteSceneNode>(view->GetChild(2u));
+  ASSERT_NE(nullptr, animated);
+  ASSERT_NE(nullptr, animated->GetCurrentAnimation());
+  EXPECT_EQ(animated->GetSpriteAnimation(0), animated->GetCurrentAnimation());
+  const std::vector<VU_UINT32>& frames = animated->GetCurrentAnimation()->GetFrameSequence();
+  ASSERT_EQ(12u, frames.size());
+  EXPECT_EQ(0u, frames.front());
+  EXPECT_EQ(11u, frames.back());
+
+  auto* empty = VuDynamicCast<CVUSpriteSceneNode>(view->GetChild(3u));
+  ASSERT_NE(nullptr, empty);  // a negative count is an empty sequence, not an endless one
+  ASSERT_NE(nullptr, empty->GetSpriteAnimation(0));
+  EXPECT_TRUE(empty->GetSpriteAnimation(0)->GetFrameSequence().empty());
 }
 
 TEST_F(LayerImport, NamesLeavingTheAssetsFolderAreRefused) {
@@ -319,6 +397,53 @@ TEST_F(LayerImport, TextLayersTakeFontJustificationAndMarkupSetting) {
   EXPECT_EQ(CVUTextSceneNode::X_JUSTIFY_CENTER, label->GetXJustify());
   EXPECT_EQ(2, log.Count("Missing font NoSuchFont. Falling back to default."));
   EXPECT_EQ(1, log.Count("Unknown markup-parser value [html] -- markup parsing will be disabled."));
+}
+
+TEST_F(LayerImport, TextLayoutTypeStylesAndMarkupFollowTheLayer) {
+  aefilter::AELayout layout = viewtest::Composition("Styles");
+  aefilter::AETextInfo* point = MakeText(AddLayer(&layout, "Point", 1, 0), "NoSuchFont", "a\\{color:red}b\\{end}c");
+  point->set_multiline(true);
+  point->set_isallcaps(true);
+  point->set_leading(30);
+  aefilter::AETextInfo* box = MakeText(AddLayer(&layout, "Box", 2, 0), "NoSuchFont", "a\\{color:red}b\\{end}c");
+  box->set_ispointtext(false);
+  box->set_multiline(true);
+  aefilter::AELayer* plain = AddLayer(&layout, "Plain", 3, 0);
+  MakeText(plain, "NoSuchFont", "a\\{color:red}b\\{end}c");
+  AddProperty(plain, "markup-parser", "none");
+  std::unique_ptr<CVUSceneView> view = Build("Styles", layout);
+
+  auto* p = VuDynamicCast<CVUTextSceneNode>(view->GetChild(0u));
+  auto* b = VuDynamicCast<CVUTextSceneNode>(view->GetChild(1u));
+  auto* n = VuDynamicCast<CVUTextSceneNode>(view->GetChild(2u));
+  ASSERT_TRUE(p && b && n);
+  EXPECT_TRUE(p->IsPointType());
+  EXPECT_FALSE(p->GetMultiline());
+  EXPECT_TRUE(b->IsBoxType());
+  EXPECT_TRUE(b->GetMultiline());
+  EXPECT_EQ(40, b->GetBoxWidth());
+  EXPECT_EQ(0, b->GetBoxHeight());  // no boundsHeight
+  EXPECT_STREQ("abc", p->GetText().GetData());
+  EXPECT_GT(p->GetTextStyles().size(), 1u);  // the red range is a style of its own
+  for (size_t i = 0; i < p->GetTextStyles().size(); ++i) {
+    EXPECT_TRUE(p->IsAllCaps(static_cast<unsigned int>(i)));
+    EXPECT_EQ(30, p->GetLeading(static_cast<unsigned int>(i)));
+    EXPECT_EQ(0, p->GetFontID(static_cast<unsigned int>(i)));
+  }
+  EXPECT_STREQ("a\\{color:red}b\\{end}c", n->GetText().GetData());
+}
+
+TEST_F(LayerImport, ACompositionWithItsOwnCameraGetsNoGeneratedOne) {
+  aefilter::AELayout layout = viewtest::Composition("WithCam");
+  AddCamera(&layout, "Cam", 1);
+  env.WriteLayout("WithCam", layout);
+  env.WriteTimeline("WithCam", aefilter::AETimeline());
+  env.Publish();
+  std::unique_ptr<CVUSceneView> view(CVUAESceneFilter::ImportCompositionAsSceneRoot(
+      &manager, CVUString("WithCam.layout"), CVUSceneManager::VU_MISSING_CLASS_FAIL));
+  ASSERT_NE(nullptr, view);
+  ASSERT_EQ(1u, view->GetChildCount());
+  EXPECT_STREQ("Cam", view->GetChild(0u)->GetName().GetData());
 }
 
 TEST_F(LayerImport, EmbeddedCompositionsBuildTheirOwnSubtreesAndCyclesStop) {
