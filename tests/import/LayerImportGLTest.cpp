@@ -16,28 +16,6 @@ namespace {
 
 typedef CVUSceneManager M;
 
-aefilter::AESource* AddSolid(aefilter::AELayout* layout, int uid, double r, double g, double b, int size) {
-  aefilter::AESource* source = layout->add_sources();
-  source->set_uid(uid);
-  source->set_srctype(aefilter::AE_SOLID_SRC);
-  source->set_name("");
-  source->set_width(size);
-  source->set_height(size);
-  aefilter::AEColor* color = source->mutable_color();
-  color->set_red(r);
-  color->set_green(g);
-  color->set_blue(b);
-  color->set_alpha(1);
-  return source;
-}
-
-aefilter::AELayer* AddLayer(aefilter::AELayout* layout, const std::string& name, int id, int sourceID, float x,
-                            float y) {
-  aefilter::AELayer* layer = layouttest::AddLayer(layout->mutable_activecomp(), name, id, sourceID);
-  layouttest::FillTransform(layer->mutable_transform(), x, y);
-  return layer;
-}
-
 // The pixel at (x, y) counted from the top of the screen; the read-back's
 // rows count from the bottom.
 const unsigned char* At(const std::vector<unsigned char>& pixels, int x, int y) {
@@ -56,20 +34,17 @@ TEST(LayerImportGL, SolidsEmbeddedCompositionsAndHiddenLayersDrawAsLaidOut) {
   viewtest::ViewEngine env(64, 64, CVUTestEngine::VU_BACK_END_GL);
 
   aefilter::AELayout inner = viewtest::Composition("Badge", 64, 64, 200);
-  AddSolid(&inner, 1, 1, 0, 0, 16);
-  AddLayer(&inner, "Red", 1, 1, 8, 8);
+  viewtest::AddSolid(&inner, 1, 1, 0, 0, 16, 16);
+  viewtest::AddPlacedLayer(&inner, "Red", 1, 1, 8, 8);
   env.WriteLayout("Badge", inner);
 
   aefilter::AELayout screen = viewtest::Composition("Screen", 64, 64, 200);
-  AddSolid(&screen, 1, 0.2, 0.4, 0.6, 64);
-  AddSolid(&screen, 2, 0, 1, 0, 16);
-  aefilter::AESource* badge = screen.add_sources();
-  badge->set_uid(3);
-  badge->set_srctype(aefilter::AE_COMP_SRC);
-  badge->set_name("Badge.layout");
-  AddLayer(&screen, "Background", 1, 1, 0, 0);
-  AddLayer(&screen, "Badge", 2, 3, 0, 0);
-  AddLayer(&screen, "Hidden", 3, 2, 40, 40)->set_ishidden(true);
+  viewtest::AddSolid(&screen, 1, 0.2, 0.4, 0.6, 64, 64);
+  viewtest::AddSolid(&screen, 2, 0, 1, 0, 16, 16);
+  viewtest::AddSource(&screen, 3, aefilter::AE_COMP_SRC, "Badge.layout");
+  viewtest::AddPlacedLayer(&screen, "Background", 1, 1, 0, 0);
+  viewtest::AddPlacedLayer(&screen, "Badge", 2, 3, 0, 0);
+  viewtest::AddPlacedLayer(&screen, "Hidden", 3, 2, 40, 40)->set_ishidden(true);
   env.WriteLayout("Screen", screen);
   env.WriteTimeline("Screen", aefilter::AETimeline());
   env.Publish();

@@ -28,34 +28,21 @@
 
 namespace {
 
-aefilter::AESource* AddSource(aefilter::AELayout* layout, int uid, aefilter::AESourceType type,
-                              const std::string& name = "", int width = 0, int height = 0) {
-  aefilter::AESource* source = layout->add_sources();
-  source->set_uid(uid);
-  source->set_srctype(type);
-  if (!name.empty() || type == aefilter::AE_SOLID_SRC) source->set_name(name);
-  if (width != 0) source->set_width(width);
-  if (height != 0) source->set_height(height);
-  return source;
-}
+using viewtest::AddSource;
 
 aefilter::AESource* AddSolid(aefilter::AELayout* layout, int uid, double r, double g, double b, int width = 100,
                              int height = 40) {
-  aefilter::AESource* source = AddSource(layout, uid, aefilter::AE_SOLID_SRC, "", width, height);
-  aefilter::AEColor* color = source->mutable_color();
-  color->set_red(r);
-  color->set_green(g);
-  color->set_blue(b);
-  color->set_alpha(1);
-  return source;
+  return viewtest::AddSolid(layout, uid, r, g, b, width, height);
 }
 
 aefilter::AELayer* AddLayer(aefilter::AELayout* layout, const std::string& name, int id, int sourceID,
                             int parentID = -1) {
-  aefilter::AELayer* layer = layouttest::AddLayer(layout->mutable_activecomp(), name, id, sourceID);
-  layouttest::FillTransform(layer->mutable_transform(), 0, 0);
-  if (parentID >= 0) layer->set_parentid(parentID);
-  return layer;
+  return viewtest::AddPlacedLayer(layout, name, id, sourceID, 0, 0, parentID);
+}
+
+// The far corner of the node's quad.
+glm::vec2 QuadSize(const CVUSceneNode* node) {
+  return glm::vec2(node->GetMesh()->GetAxisAlignedBoundingBox().GetBottomRight());
 }
 
 void AddProperty(aefilter::AELayer* layer, const std::string& key, const std::string& value) {
@@ -192,7 +179,7 @@ TEST_F(LayerImport, ImageNinePatchAndSpriteSourcesGiveTheirKindsContent) {
   CVUSceneNode* image = view->GetChild(0u);
   ASSERT_NE(nullptr, VuDynamicCast<CVUImageSceneNode>(image));
   ASSERT_TRUE(image->GetMesh());
-  EXPECT_EQ(glm::vec2(30, 20), glm::vec2(image->GetMesh()->GetAxisAlignedBoundingBox().GetBottomRight()));
+  EXPECT_EQ(glm::vec2(30, 20), QuadSize(image));
   EXPECT_EQ(sources[0].m_pAsset.Get(), image->GetMaterial(0)->GetTexture(0).Get());
 
   CVUSceneNode* patch = view->GetChild(1u);
@@ -200,7 +187,7 @@ TEST_F(LayerImport, ImageNinePatchAndSpriteSourcesGiveTheirKindsContent) {
   EXPECT_EQ(1, log.Count("Failed to init N-Patch asset. A checkerboard pattern will be created as a placeholder."));
   for (const std::string& text : log.Texts(VU_LOG_SEVERITY_ERROR)) EXPECT_EQ(std::string::npos, text.find("N-patch")) << text;
   EXPECT_EQ(CVUSystemAssetHelper::GetAssetCheckerboardTexture().Get(), patch->GetMaterial(0)->GetTexture(0).Get());
-  EXPECT_EQ(glm::vec2(50, 10), glm::vec2(patch->GetMesh()->GetAxisAlignedBoundingBox().GetBottomRight()));
+  EXPECT_EQ(glm::vec2(50, 10), QuadSize(patch));
 
   auto* animated = VuDynamicCast<CVUSpriteSceneNode>(view->GetChild(2u));
   ASSERT_NE(nullptr, animated);
@@ -291,7 +278,7 @@ TEST_F(LayerImport, NodeClassesFollowTheSourceKindAndFallBackOnBadClassNames) {
   CVUSceneNode* plain = view->GetChild(0u);
   EXPECT_EQ(nullptr, VuDynamicCast<CVUImageSceneNode>(plain));
   ASSERT_TRUE(plain->GetMesh());
-  EXPECT_EQ(glm::vec2(100, 40), glm::vec2(plain->GetMesh()->GetAxisAlignedBoundingBox().GetBottomRight()));
+  EXPECT_EQ(glm::vec2(100, 40), QuadSize(plain));
   ASSERT_TRUE(plain->GetMaterial(0));
   EXPECT_TRUE(plain->GetMaterial(0)->GetTexture(0));
 
@@ -299,7 +286,7 @@ TEST_F(LayerImport, NodeClassesFollowTheSourceKindAndFallBackOnBadClassNames) {
   EXPECT_NE(nullptr, VuDynamicCast<CVUImageSceneNode>(image));
   EXPECT_TRUE(log.Contains("Failed to create AE texture asset [missing]"));
   ASSERT_TRUE(image->GetMesh());
-  EXPECT_EQ(glm::vec2(0, 0), glm::vec2(image->GetMesh()->GetAxisAlignedBoundingBox().GetBottomRight()));
+  EXPECT_EQ(glm::vec2(0, 0), QuadSize(image));
 
   EXPECT_NE(nullptr, VuDynamicCast<CVUImageSceneNode>(view->GetChild(2u)));
   EXPECT_TRUE(log.Contains(
