@@ -11,6 +11,7 @@
 #include "asset/VuSystemAssetHelper.h"
 #include "graphics/VuBitmap.h"
 #include "graphics/VuBitmapUtilities.h"
+#include "framework/VuFramework.h"
 #include "graphics/VuTextEngine.h"
 #include "import/VuAEFilterUtilities.h"
 #include "import/VuAESceneFilter.h"
@@ -202,6 +203,54 @@ TEST_F(LayerImport, ImageNinePatchAndSpriteSourcesGiveTheirKindsContent) {
   ASSERT_NE(nullptr, empty);  // a negative count is an empty sequence, not an endless one
   ASSERT_NE(nullptr, empty->GetSpriteAnimation(0));
   EXPECT_TRUE(empty->GetSpriteAnimation(0)->GetFrameSequence().empty());
+}
+
+TEST_F(LayerImport, FontSourcesRegisterOnceByNameAndAFailedFileIsReported) {
+  const std::filesystem::path base = env.LayoutDir().parent_path().parent_path();
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", base / "Sans.ttf");
+  CVUTextEngine* engine = CVUFramework::GetInstance()->GetTextEngine();
+  ASSERT_NE(-1, engine->AddFont(CVUString((base / "Sans.ttf").string().c_str()), CVUString("Known")));
+  aefilter::AELayout layout = viewtest::Composition("Fonts");
+  AddSource(&layout, 1, aefilter::AE_FONT_SRC, "Known")->set_file_name("gone.ttf");  // not read again
+  AddSource(&layout, 2, aefilter::AE_FONT_SRC, "Broken")->set_file_name("gone.ttf");
+  AddSource(&layout, 3, aefilter::AE_FONT_SRC, "Shipped")->set_file_name("Sans.ttf");
+  AddSolid(&layout, 4, 0, 0, 0);
+  env.Publish();
+  CVUTestLogCapture log;
+  VU_SCENE_SOURCE_LIST sources;
+  CVUAEFilterUtilities::LoadSources(layout, sources);
+  ASSERT_EQ(1u, sources.size());
+  EXPECT_EQ(4, sources[0].m_uSourceID);
+  EXPECT_FALSE(log.Contains("Loading font [Known] has failed."));
+  EXPECT_TRUE(log.Contains("Loading font [Broken] has failed."));
+  EXPECT_NE(-1, engine->GetFontId(CVUString("Shipped")));
+  EXPECT_EQ(-1, engine->GetFontId(CVUString("Broken")));
+}
+
+TEST_F(LayerImport, ARegistrationRefusedForAnotherKindOnThePathIsReportedAndTheImportGoesOn) {
+  WriteImage("pic.png");
+  env.Publish();
+  const std::string path = (env.LayoutDir().parent_path().parent_path() / "drawable" / "default" / "pic.png").string();
+  CVUSharedPtr<CVUAssetViewTemplate> squatter = CVUViewTemplateFactory::CreateAssetFromPath(CVUString(path.c_str()));
+  squatter->SetName(CVUString("other"));
+  ASSERT_TRUE(env.Assets()->AddAsset(CVUSharedPtr<CVUAsset>(squatter)));
+  aefilter::AELayout layout = viewtest::Composition("Refused");
+  AddSource(&layout, 1, aefilter::AE_IMAGE_SRC, "pic.png", 4, 4);
+  AddSolid(&layout, 2, 0, 0, 1);
+  CVUTestLogCapture log;
+  VU_SCENE_SOURCE_LIST sources;
+  CVUAEFilterUtilities::LoadSources(layout, sources);
+  ASSERT_EQ(2u, sources.size());
+  EXPECT_FALSE(sources[0].m_pAsset);
+  EXPECT_TRUE(sources[1].m_pAsset);
+  bool reported = false;
+  for (const CVUTestLogCapture::Line& line : log.Lines()) {
+    if (line.text == "Failed to add AE texture asset [pic.png] to asset management") {
+      reported = true;
+      EXPECT_EQ(VU_LOG_SEVERITY_ERROR, line.severity);
+    }
+  }
+  EXPECT_TRUE(reported);
 }
 
 TEST_F(LayerImport, NamesLeavingTheAssetsFolderAreRefused) {
