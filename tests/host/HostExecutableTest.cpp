@@ -275,37 +275,29 @@ void WriteLayeredScreen(const CVUHostTestHome& dir, const std::string& name)
 }
 }  // namespace
 
-// A screen of solid, embedded and text layers loads with every source found
-// and no error line, draws, and the program ends cleanly on SIGTERM.
-TEST(HostExecutable, LoadsAScreenOfLayersWithoutAnErrorLine)
-{
-    CVUHostTestHome dir;
-    WriteLayeredScreen(dir, "Layers");
-    std::vector<std::string> environment = Environment(dir);
-    environment.push_back("VU_TEST_APP_SCREEN=Layers.layout");
-    Child child(HeadlessArguments(dir), environment);
-    ASSERT_TRUE(child.WaitFor("First frame with the screen")) << child.Error();
-    child.Signal(SIGTERM);
-    EXPECT_EQ(0, child.Wait()) << child.Error();
-    EXPECT_EQ(std::string::npos, Find(child.Error(), " E/")) << child.Error();
-    EXPECT_EQ(std::string::npos, Find(child.Error(), "Missing font")) << child.Error();
-    EXPECT_EQ(std::string::npos, Find(child.Error(), "Sanitizer")) << child.Error();
-}
-
 // A screen named on start-up is loaded through the scene manager, staged and
-// drawn, without an error line; SIGTERM still ends the program cleanly.
+// drawn, without an error line; SIGTERM still ends the program cleanly. The
+// screen of layers finds its font and every source.
 TEST(HostExecutable, LoadsANamedScreenFromTheAssetsFolder)
 {
-    CVUHostTestHome dir;
-    WriteScreen(dir, "Main");
-    std::vector<std::string> environment = Environment(dir);
-    environment.push_back("VU_TEST_APP_SCREEN=Main.layout");
-    Child child(HeadlessArguments(dir), environment);
-    ASSERT_TRUE(child.WaitFor("First frame with the screen")) << child.Error();
-    child.Signal(SIGTERM);
-    EXPECT_EQ(0, child.Wait()) << child.Error();
-    EXPECT_NE(std::string::npos, Find(child.Error(), "Screen [Main.layout] staged"));
-    EXPECT_EQ(std::string::npos, Find(child.Error(), " E/")) << child.Error();
+    typedef void (*Writer)(const CVUHostTestHome&, const std::string&);
+    const std::pair<const char*, Writer> screens[] = {{"Main", WriteScreen}, {"Layers", WriteLayeredScreen}};
+    for (const auto& screen : screens)
+    {
+        const std::string name = std::string(screen.first) + ".layout";
+        CVUHostTestHome dir;
+        screen.second(dir, screen.first);
+        std::vector<std::string> environment = Environment(dir);
+        environment.push_back("VU_TEST_APP_SCREEN=" + name);
+        Child child(HeadlessArguments(dir), environment);
+        ASSERT_TRUE(child.WaitFor("First frame with the screen")) << child.Error();
+        child.Signal(SIGTERM);
+        EXPECT_EQ(0, child.Wait()) << child.Error();
+        EXPECT_NE(std::string::npos, Find(child.Error(), "Screen [" + name + "] staged"));
+        EXPECT_EQ(std::string::npos, Find(child.Error(), " E/")) << child.Error();
+        EXPECT_EQ(std::string::npos, Find(child.Error(), "Missing font")) << child.Error();
+        EXPECT_EQ(std::string::npos, Find(child.Error(), "Sanitizer")) << child.Error();
+    }
 }
 
 // A screen without a layout is reported and the program keeps running.

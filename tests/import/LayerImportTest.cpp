@@ -41,6 +41,13 @@ aefilter::AELayer* AddLayer(aefilter::AELayout* layout, const std::string& name,
   return viewtest::AddPlacedLayer(layout, name, id, sourceID, 0, 0, parentID);
 }
 
+// The source records of the layout.
+VU_SCENE_SOURCE_LIST Load(const aefilter::AELayout& layout) {
+  VU_SCENE_SOURCE_LIST sources;
+  CVUAEFilterUtilities::LoadSources(layout, sources);
+  return sources;
+}
+
 // The far corner of the node's quad.
 glm::vec2 QuadSize(const CVUSceneNode* node) {
   return glm::vec2(node->GetMesh()->GetAxisAlignedBoundingBox().GetBottomRight());
@@ -129,8 +136,7 @@ TEST_F(LayerImport, SourcesAreRecordedInOrderWithTheWorkingRecordsQuirks) {
   env.Publish();
 
   CVUTestLogCapture log;
-  VU_SCENE_SOURCE_LIST sources;
-  CVUAEFilterUtilities::LoadSources(layout, sources);
+  const VU_SCENE_SOURCE_LIST sources = Load(layout);
   ASSERT_EQ(7u, sources.size());
   EXPECT_EQ(0, sources[0].m_uSourceID);
   EXPECT_EQ(7, sources[0].m_uMaskSourceID);
@@ -169,8 +175,7 @@ TEST_F(LayerImport, ImageNinePatchAndSpriteSourcesGiveTheirKindsContent) {
   AddLayer(&layout, "Empty", 4, 5);
   CVUTestLogCapture log;
   env.Publish();
-  VU_SCENE_SOURCE_LIST sources;
-  CVUAEFilterUtilities::LoadSources(layout, sources);
+  const VU_SCENE_SOURCE_LIST sources = Load(layout);
   ASSERT_EQ(5u, sources.size());
   ASSERT_TRUE(sources[0].m_pAsset);
   EXPECT_EQ(sources[0].m_pAsset.Get(), sources[1].m_pAsset.Get());
@@ -217,8 +222,7 @@ TEST_F(LayerImport, FontSourcesRegisterOnceByNameAndAFailedFileIsReported) {
   AddSolid(&layout, 4, 0, 0, 0);
   env.Publish();
   CVUTestLogCapture log;
-  VU_SCENE_SOURCE_LIST sources;
-  CVUAEFilterUtilities::LoadSources(layout, sources);
+  const VU_SCENE_SOURCE_LIST sources = Load(layout);
   ASSERT_EQ(1u, sources.size());
   EXPECT_EQ(4, sources[0].m_uSourceID);
   EXPECT_FALSE(log.Contains("Loading font [Known] has failed."));
@@ -238,8 +242,7 @@ TEST_F(LayerImport, ARegistrationRefusedForAnotherKindOnThePathIsReportedAndTheI
   AddSource(&layout, 1, aefilter::AE_IMAGE_SRC, "pic.png", 4, 4);
   AddSolid(&layout, 2, 0, 0, 1);
   CVUTestLogCapture log;
-  VU_SCENE_SOURCE_LIST sources;
-  CVUAEFilterUtilities::LoadSources(layout, sources);
+  const VU_SCENE_SOURCE_LIST sources = Load(layout);
   ASSERT_EQ(2u, sources.size());
   EXPECT_FALSE(sources[0].m_pAsset);
   EXPECT_TRUE(sources[1].m_pAsset);
@@ -258,8 +261,7 @@ TEST_F(LayerImport, NamesLeavingTheAssetsFolderAreRefused) {
     aefilter::AELayout layout = viewtest::Composition("Escape");
     AddSource(&layout, 1, aefilter::AE_IMAGE_SRC, name, 4, 4);
     CVUTestLogCapture log;
-    VU_SCENE_SOURCE_LIST sources;
-    CVUAEFilterUtilities::LoadSources(layout, sources);
+    const VU_SCENE_SOURCE_LIST sources = Load(layout);
     ASSERT_EQ(1u, sources.size()) << name;
     EXPECT_FALSE(sources[0].m_pAsset) << name;
     EXPECT_FALSE(log.Contains(std::string("Failed to create AE texture asset [") + name + "]")) << name;
@@ -267,8 +269,7 @@ TEST_F(LayerImport, NamesLeavingTheAssetsFolderAreRefused) {
   aefilter::AELayout layout = viewtest::Composition("Font");
   AddSource(&layout, 1, aefilter::AE_FONT_SRC, "Escaped")->set_file_name("../x.ttf");
   CVUTestLogCapture log;
-  VU_SCENE_SOURCE_LIST sources;
-  CVUAEFilterUtilities::LoadSources(layout, sources);
+  const VU_SCENE_SOURCE_LIST sources = Load(layout);
   EXPECT_TRUE(sources.empty());
   EXPECT_TRUE(log.Contains("Loading font [Escaped] has failed."));
 }
