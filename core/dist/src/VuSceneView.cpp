@@ -15,6 +15,7 @@
 #include "renderer/VuViewport.h"
 #include "scenetree/VuAbstractCameraSceneNode.h"
 #include "scenetree/VuSceneManager.h"
+#include "view/VuPushButtonView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
 
@@ -56,7 +57,7 @@ void CVUSceneView::RegisterAllViews()
 {
     // The view classes a layout may name, in their fixed order; each control
     // adds its line here when it exists.
-    CVUSceneView::GetClassTypeInfo().RegisterWithLinker();
+    CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
 }
 
 // ---- Building and initialising ------------------------------------------------
