@@ -26,6 +26,40 @@ class SignalRecorder : public CVUSignalHandler {
     b.ButtonReleased.Connect(*this, &SignalRecorder::Released);
     b.ButtonReleaseCompleted.Connect(*this, &SignalRecorder::ReleaseCompleted);
   }
+  template <class T>
+  void WatchToggle(T& t) {
+    t.ButtonPressed.Connect(*this, &SignalRecorder::TPressed);
+    t.ButtonPressedOn.Connect(*this, &SignalRecorder::PressedOn);
+    t.ButtonPressedOff.Connect(*this, &SignalRecorder::PressedOff);
+    t.ButtonPressCompleted.Connect(*this, &SignalRecorder::TPressCompleted);
+    t.ButtonPressOnCompleted.Connect(*this, &SignalRecorder::PressOnCompleted);
+    t.ButtonPressOffCompleted.Connect(*this, &SignalRecorder::PressOffCompleted);
+    t.ButtonToggled.Connect(*this, &SignalRecorder::Toggled);
+    t.ButtonToggledOn.Connect(*this, &SignalRecorder::ToggledOn);
+    t.ButtonToggledOff.Connect(*this, &SignalRecorder::ToggledOff);
+    t.ButtonReleased.Connect(*this, &SignalRecorder::TReleased);
+    t.ButtonReleasedOn.Connect(*this, &SignalRecorder::ReleasedOn);
+    t.ButtonReleasedOff.Connect(*this, &SignalRecorder::ReleasedOff);
+    t.ButtonReleaseCompleted.Connect(*this, &SignalRecorder::TReleaseCompleted);
+    t.ButtonReleaseOnCompleted.Connect(*this, &SignalRecorder::ReleaseOnCompleted);
+    t.ButtonReleaseOffCompleted.Connect(*this, &SignalRecorder::ReleaseOffCompleted);
+  }
+  void TPressed(bool on, int id) { Add("ButtonPressed", on, id); }
+  void PressedOn(int id) { Add("ButtonPressedOn", id); }
+  void PressedOff(int id) { Add("ButtonPressedOff", id); }
+  void TPressCompleted(bool on, int id) { Add("ButtonPressCompleted", on, id); }
+  void PressOnCompleted(int id) { Add("ButtonPressOnCompleted", id); }
+  void PressOffCompleted(int id) { Add("ButtonPressOffCompleted", id); }
+  void Toggled(bool on, int id) { Add("ButtonToggled", on, id); }
+  void ToggledOn(int id) { Add("ButtonToggledOn", id); }
+  void ToggledOff(int id) { Add("ButtonToggledOff", id); }
+  void TReleased(bool on, int id) { Add("ButtonReleased", on, id); }
+  void ReleasedOn(int id) { Add("ButtonReleasedOn", id); }
+  void ReleasedOff(int id) { Add("ButtonReleasedOff", id); }
+  void TReleaseCompleted(bool on, int id) { Add("ButtonReleaseCompleted", on, id); }
+  void ReleaseOnCompleted(int id) { Add("ButtonReleaseOnCompleted", id); }
+  void ReleaseOffCompleted(int id) { Add("ButtonReleaseOffCompleted", id); }
+
   void Pressed(int id) { Add("ButtonPressed", id); }
   void PressCompleted(int id) { Add("ButtonPressCompleted", id); }
   void Clicked(int id) { Add("ButtonClicked", id); }

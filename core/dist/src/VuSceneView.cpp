@@ -16,6 +16,7 @@
 #include "scenetree/VuAbstractCameraSceneNode.h"
 #include "scenetree/VuSceneManager.h"
 #include "view/VuPushButtonView.h"
+#include "view/VuToggleButtonView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
 
@@ -58,6 +59,7 @@ void CVUSceneView::RegisterAllViews()
     // The view classes a layout may name, in their fixed order; each control
     // adds its line here when it exists.
     CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
+    CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
 }
 
 // ---- Building and initialising ------------------------------------------------
