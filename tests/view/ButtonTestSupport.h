@@ -60,6 +60,8 @@ class SignalRecorder : public CVUSignalHandler {
   void ReleaseOnCompleted(int id) { Add("ButtonReleaseOnCompleted", id); }
   void ReleaseOffCompleted(int id) { Add("ButtonReleaseOffCompleted", id); }
 
+  void Selected(const CVUString& name) { log.push_back("ButtonSelected(" + std::string(name.GetData()) + ")"); }
+
   void Pressed(int id) { Add("ButtonPressed", id); }
   void PressCompleted(int id) { Add("ButtonPressCompleted", id); }
   void Clicked(int id) { Add("ButtonClicked", id); }

@@ -16,6 +16,7 @@
 #include "scenetree/VuAbstractCameraSceneNode.h"
 #include "scenetree/VuSceneManager.h"
 #include "view/VuPushButtonView.h"
+#include "view/VuRadioGroupView.h"
 #include "view/VuToggleButtonView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
@@ -60,6 +61,7 @@ void CVUSceneView::RegisterAllViews()
     // adds its line here when it exists.
     CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
+    CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
 }
 
 // ---- Building and initialising ------------------------------------------------
