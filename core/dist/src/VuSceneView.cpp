@@ -18,6 +18,9 @@
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
 #include "view/VuTextEditView.h"
+#include "view/VuPushButtonView.h"
+#include "view/VuRadioGroupView.h"
+#include "view/VuToggleButtonView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
 
@@ -80,6 +83,9 @@ void CVUSceneView::RegisterAllViews()
     // adds its line here when it exists.
     CVUSceneView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
+    CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
+    CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
+    CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
 }
 
 // ---- Building and initialising ------------------------------------------------
