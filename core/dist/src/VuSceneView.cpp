@@ -15,6 +15,7 @@
 #include "renderer/VuViewport.h"
 #include "scenetree/VuAbstractCameraSceneNode.h"
 #include "scenetree/VuSceneManager.h"
+#include "screen/VuScreenView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
 
@@ -57,6 +58,7 @@ void CVUSceneView::RegisterAllViews()
     // The view classes a layout may name, in their fixed order; each control
     // adds its line here when it exists.
     CVUSceneView::GetClassTypeInfo().RegisterWithLinker();
+    CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
 }
 
 // ---- Building and initialising ------------------------------------------------
