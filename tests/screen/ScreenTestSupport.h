@@ -179,7 +179,7 @@ public:
 
 class ScreenTest : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         dispatcher = CVUSharedPtr<CVUEventDispatcher>(new CVUEventDispatcher());
@@ -222,7 +222,7 @@ protected:
 // A manager with one transition (no indicator) and the recording delegate.
 class ManagerTest : public ScreenTest
 {
-protected:
+public:
     void SetUp() override
     {
         ScreenTest::SetUp();
