@@ -7,23 +7,7 @@ namespace
 {
 typedef std::vector<std::string> Events;
 
-class ScreenPop : public ManagerTest
-{
-public:
-    // Events whose text (after the frame) starts with `prefix`, frames kept.
-    static Events Only(const Events& events, const std::string& prefix)
-    {
-        Events kept;
-        for (const std::string& e : events)
-            if (e.compare(e.find(' ') + 1, prefix.size(), prefix) == 0) kept.push_back(e);
-        return kept;
-    }
-    void ResetFrames()
-    {
-        log.Take();
-        log.frame = 0;
-    }
-};
+typedef ManagerTest ScreenPop;
 }  // namespace
 
 TEST_F(ScreenPop, PopsTable)
@@ -61,7 +45,7 @@ TEST_F(ScreenPop, PopsTable)
             if (off) screen->SetNavigationHistoryRule(S::NAVIGATION_HISTORY_RULE_NEVER);
             PushSettled(screen);
         }
-        ResetFrames();
+        log.Restart();
         if (c.popAll)
             manager.PopAllScreens();
         else
@@ -79,10 +63,7 @@ TEST_F(ScreenPop, PopsTable)
             EXPECT_EQ((Events{"5 Load main state-main"}), Only(events, "Load"));
         }
         // Start the next case from an empty stack with new screens.
-        manager.ClearScreenNavigationHistory();
-        log.Take();
-        screens.clear();
-        for (int i = 0; i < 2; ++i) dispatcher->ProcessAllEvents();
+        NextCase();
     }
 }
 
@@ -154,7 +135,7 @@ TEST_F(ScreenPop, ChangesWithoutAToScreenEndIdleAndTheNextPushRunsNormally)
 
         // Pushed in the frame the change ended: its late load-start step
         // arrives in the next frame and must do nothing.
-        ResetFrames();
+        log.Restart();
         manager.PushScreen(c);
         Settle();
         Frames(2);
@@ -165,10 +146,7 @@ TEST_F(ScreenPop, ChangesWithoutAToScreenEndIdleAndTheNextPushRunsNormally)
         EXPECT_FALSE(manager.IsTransitionActive());
         EXPECT_EQ((popAll ? Events{"C"} : Events{"A", "null", "C"}), Stack());
 
-        manager.ClearScreenNavigationHistory();
-        log.Take();
-        screens.clear();
-        for (int i = 0; i < 2; ++i) dispatcher->ProcessAllEvents();
+        NextCase();
     }
 }
 
@@ -180,7 +158,7 @@ TEST_F(ScreenPop, AnIdleHistoryClearReportsEveryScreenAtOnce)
     FakeScreen* d = Connected("D");
     PushSettled(a);
     PushSettled(b);  // the last change's from screen is A
-    ResetFrames();
+    log.Restart();
     manager.ClearScreenNavigationHistory();
     EXPECT_EQ((Events{"0 OnPopScreen B", "0 OnPopScreen A"}), Only(log.Take(), "OnPopScreen"));
     EXPECT_TRUE(Stack().empty());

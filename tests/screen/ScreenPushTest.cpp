@@ -7,25 +7,7 @@ namespace
 {
 typedef std::vector<std::string> Events;
 
-class ScreenPush : public ManagerTest
-{
-protected:
-    // The frame of the first event whose text (after the frame) is `what`, or -1.
-    static int FrameOf(const Events& events, const std::string& what)
-    {
-        for (const std::string& e : events)
-        {
-            size_t space = e.find(' ');
-            if (e.substr(space + 1) == what) return std::stoi(e.substr(0, space));
-        }
-        return -1;
-    }
-    void ResetFrames()
-    {
-        log.Take();
-        log.frame = 0;
-    }
-};
+typedef ManagerTest ScreenPush;
 }  // namespace
 
 TEST_F(ScreenPush, APushRunsItsStepsOneQueuedHopPerFrame)
@@ -34,7 +16,7 @@ TEST_F(ScreenPush, APushRunsItsStepsOneQueuedHopPerFrame)
     FakeScreen* b = Connected("B");
     b->SetOrientation(VUViewProperty::ORIENTATION_PORTRAIT);
     PushSettled(a);
-    ResetFrames();
+    log.Restart();
     CVUTestLogCapture capture;
 
     manager.PushScreen(b);
@@ -102,7 +84,7 @@ TEST_F(ScreenPush, FramesFromPushToLoadFollowTheAnimationLengths)
         FakeScreen* a = Connected("A", 0, length[0]);
         FakeScreen* b = Connected("B", length[1], 0);
         PushSettled(a);
-        ResetFrames();
+        log.Restart();
         manager.PushScreen(b);
         Settle();
         Events events = log.Take();
@@ -113,8 +95,7 @@ TEST_F(ScreenPush, FramesFromPushToLoadFollowTheAnimationLengths)
         EXPECT_EQ(std::max(3, outEnded + 1) + inFrames + 2, FrameOf(events, "Load B")) << length[0] << " " << length[1];
         manager.PopAllScreens();
         Settle();
-        screens.clear();
-        for (int i = 0; i < 2; ++i) dispatcher->ProcessAllEvents();
+        NextCase();
     }
 }
 
@@ -195,11 +176,7 @@ TEST_F(ScreenPush, StackRules)
             if (e.find("OnPopScreen") != std::string::npos) popped.push_back(e.substr(e.find(' ') + 1));
         EXPECT_EQ(c.popped, popped);
         // Start the next case from an empty stack with new screens.
-        manager.ClearScreenNavigationHistory();
-        manager.SetMaxScreenStackSize(0);
-        log.Take();
-        screens.clear();
-        for (int i = 0; i < 2; ++i) dispatcher->ProcessAllEvents();
+        NextCase();
     }
 }
 
@@ -228,7 +205,7 @@ TEST_F(ScreenPush, AFailedValidationReportsTheBundleBringsTheFromScreenBackAndKe
     FakeScreen* b = Connected("B");
     b->failValidation = true;
     PushSettled(a);
-    ResetFrames();
+    log.Restart();
     manager.PushScreen(b);
     manager.TransitionFailed.Connect(watcher, &FailWatcher::OnFailed);
     Settle();

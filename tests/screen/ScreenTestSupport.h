@@ -38,7 +38,33 @@ struct EventLog
         taken.swap(events);
         return taken;
     }
+    // Forgets the events and counts frames from 0 again.
+    void Restart()
+    {
+        events.clear();
+        frame = 0;
+    }
 };
+
+// The frame of the first event whose text (after the frame) is `what`, or -1.
+inline int FrameOf(const std::vector<std::string>& events, const std::string& what)
+{
+    for (const std::string& e : events)
+    {
+        size_t space = e.find(' ');
+        if (e.substr(space + 1) == what) return std::stoi(e.substr(0, space));
+    }
+    return -1;
+}
+
+// The events whose text (after the frame) starts with `prefix`, frames kept.
+inline std::vector<std::string> Only(const std::vector<std::string>& events, const std::string& prefix)
+{
+    std::vector<std::string> kept;
+    for (const std::string& e : events)
+        if (e.compare(e.find(' ') + 1, prefix.size(), prefix) == 0) kept.push_back(e);
+    return kept;
+}
 
 // A timeline of one opacity track over the given length, bound to nothing.
 inline CVUTimeline* MakeTimeline(VU_UINT64 lengthMs)
@@ -254,6 +280,15 @@ public:
         for (const CVUScreenTransitionManager::StackData& entry : manager.GetScreenStack())
             names.push_back(NameOf(entry.GetScreen()));
         return names;
+    }
+    // Starts the next row of a table: an empty stack, no limit, new screens.
+    void NextCase()
+    {
+        manager.ClearScreenNavigationHistory();
+        manager.SetMaxScreenStackSize(0);
+        log.Take();
+        screens.clear();
+        for (int i = 0; i < 2; ++i) dispatcher->ProcessAllEvents();
     }
     // Pushes and settles, then forgets the events.
     void PushSettled(FakeScreen* screen)

@@ -52,19 +52,8 @@ protected:
         screen->Init();
         screen->StartLoadAnimations();
         Frames(2);
-        log.Take();
-        log.frame = 0;
+        log.Restart();
         return screen;
-    }
-    // The first index of an event whose text (after the frame) is `what`, or -1.
-    static int FrameOf(const std::vector<std::string>& events, const std::string& what)
-    {
-        for (const std::string& e : events)
-        {
-            size_t space = e.find(' ');
-            if (e.substr(space + 1) == what) return std::stoi(e.substr(0, space));
-        }
-        return -1;
     }
 };
 }  // namespace

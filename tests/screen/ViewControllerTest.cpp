@@ -23,6 +23,22 @@ struct SignalWatcher : public CVUSignalHandler
 };
 
 typedef ScreenTest ViewController;
+
+// A helper playing a timeline of the given length, its AnimationEnded recorded.
+struct PlayedTimeline
+{
+    PlayedTimeline(EventLog* log, VU_UINT64 lengthMs, CVUViewController::ANIMATION_DIRECTION direction)
+        : timeline(MakeTimeline(lengthMs)), watcher(log)
+    {
+        helper.AnimationEnded.Connect(watcher, &SignalWatcher::OnEnded);
+        helper.SetAnimation(timeline.get(), direction);
+    }
+    ~PlayedTimeline() { helper.SetAnimation(nullptr, CVUViewController::TimelineHelper::ANIMATION_DIRECTION_FORWARD); }
+
+    std::unique_ptr<CVUTimeline> timeline;
+    CVUViewController::TimelineHelper helper;
+    SignalWatcher watcher;
+};
 }  // namespace
 
 TEST_F(ViewController, BeginOnAScreenNeverInitialisedInitialisesOnceThenPlaysIn)
@@ -155,51 +171,37 @@ TEST_F(ViewController, UnloadEmitsUnloadCompleteBeforeItReturnsAndAQueuedReceive
 
 TEST_F(ViewController, AnUnknownDirectionIsStoredAndNeverEnds)
 {
-    std::unique_ptr<CVUTimeline> timeline(MakeTimeline(100));
-    CVUViewController::TimelineHelper helper;
-    SignalWatcher watcher(&log);
-    helper.AnimationEnded.Connect(watcher, &SignalWatcher::OnEnded);
-    helper.SetAnimation(timeline.get(), static_cast<CVUViewController::ANIMATION_DIRECTION>(7));
-    EXPECT_EQ(7, static_cast<int>(helper.GetDirection()));
-    helper.Start();
+    PlayedTimeline played(&log, 100, static_cast<CVUViewController::ANIMATION_DIRECTION>(7));
+    EXPECT_EQ(7, static_cast<int>(played.helper.GetDirection()));
+    played.helper.Start();
     Frames(5);
-    timeline->StartForward();
+    EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, played.timeline->GetStatus());
+    played.timeline->StartForward();
     Frames(5);
     EXPECT_TRUE(log.Take().empty());
-    helper.SetAnimation(nullptr, CVUViewController::TimelineHelper::ANIMATION_DIRECTION_FORWARD);
 }
 
 TEST_F(ViewController, ATimelinePausedBySomeoneElseCountsAsEnded)
 {
-    std::unique_ptr<CVUTimeline> timeline(MakeTimeline(1000));
-    CVUViewController::TimelineHelper helper;
-    SignalWatcher watcher(&log);
-    helper.AnimationEnded.Connect(watcher, &SignalWatcher::OnEnded);
-    helper.SetAnimation(timeline.get(), CVUViewController::TimelineHelper::ANIMATION_DIRECTION_FORWARD);
-    helper.Start();
+    PlayedTimeline played(&log, 1000, CVUViewController::TimelineHelper::ANIMATION_DIRECTION_FORWARD);
+    played.helper.Start();
     Frame();
     EXPECT_TRUE(log.Take().empty());
-    timeline->Pause();
+    played.timeline->Pause();
     EXPECT_EQ((std::vector<std::string>{"1 AnimationEnded"}), log.Take());
     // An abort is not an end.
-    helper.Start();
-    timeline->Abort();
+    played.helper.Start();
+    played.timeline->Abort();
     EXPECT_TRUE(log.Take().empty());
-    helper.SetAnimation(nullptr, CVUViewController::TimelineHelper::ANIMATION_DIRECTION_FORWARD);
 }
 
 TEST_F(ViewController, ReverseDirectionPlaysBackwardsAndEndsOnTheReverseStop)
 {
-    std::unique_ptr<CVUTimeline> timeline(MakeTimeline(100));
-    CVUViewController::TimelineHelper helper;
-    SignalWatcher watcher(&log);
-    helper.AnimationEnded.Connect(watcher, &SignalWatcher::OnEnded);
-    helper.SetAnimation(timeline.get(), CVUViewController::TimelineHelper::ANIMATION_DIRECTION_REVERSE);
-    helper.Start();
-    EXPECT_EQ(CVUAbstractTimeline::DIRECTION_REVERSE, timeline->GetDirection());
+    PlayedTimeline played(&log, 100, CVUViewController::TimelineHelper::ANIMATION_DIRECTION_REVERSE);
+    played.helper.Start();
+    EXPECT_EQ(CVUAbstractTimeline::DIRECTION_REVERSE, played.timeline->GetDirection());
     Frames(5);
     EXPECT_EQ(1u, log.Take().size());
-    helper.SetAnimation(nullptr, CVUViewController::TimelineHelper::ANIMATION_DIRECTION_FORWARD);
 }
 
 TEST(ScreenViewRegistration, ScreenViewIsCreatedByName)
