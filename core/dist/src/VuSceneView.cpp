@@ -21,6 +21,7 @@
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
 #include "view/VuToggleButtonView.h"
+#include "screen/VuScreenView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
 
@@ -86,6 +87,7 @@ void CVUSceneView::RegisterAllViews()
     CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
 }
 
 // ---- Building and initialising ------------------------------------------------
