@@ -137,10 +137,10 @@ void CVUBitmapTextSceneNode::CalculateTextLayoutInfo(const CVUTextLayout* layout
             lineBox->y += line->GetHeight();
         }
     }
-    // Lines of blanks alone hold no glyph: the rectangle stays all zero and
-    // never keeps the start values of the search.
+    // Lines without a glyph, or of blanks alone (glyphs without pixels), leave
+    // the rectangle all zero: it never keeps the start values of the search.
     VU_FLOAT_RECT bounds;
-    if (GetGlyphBounds(*layout, lineCount, &bounds))
+    if (GetGlyphBounds(*layout, lineCount, &bounds) && bounds.right > bounds.left && bounds.bottom > bounds.top)
     {
         *rect = bounds;
     }
