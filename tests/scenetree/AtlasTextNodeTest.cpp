@@ -17,15 +17,9 @@
 
 namespace
 {
-class AtlasTextNode : public testing::Test, public DrawableText
+class AtlasTextNode : public DrawableTextOfKind<CVUAtlasTextSceneNode, 20>
 {
 protected:
-    CVUAtlasTextSceneNode* Make(const char* text, int size = 20, const char* name = "label",
-                                CVUSceneNode* parent = nullptr)
-    {
-        return Add(new CVUAtlasTextSceneNode(), text, size, name, parent);
-    }
-
     CVUSharedPtr<CVUAsset> Registered(const char* name)
     {
         return m_engine->GetFramework()->GetAssetManager()->GetAsset(name);
@@ -115,13 +109,8 @@ TEST_F(AtlasTextNode, QuadsUseTheFiveBindingsTheSharedIndexBufferAndOneMaterial)
     }
 
     const CVUSharedPtr<CVUMaterial> material = node->GetMaterial(0);
-    ASSERT_TRUE(material);
-    EXPECT_EQ(CVUSystemAssetHelper::GetAssetProgramText().Get(), material->GetShaderProgram().Get());
-    EXPECT_EQ(atlas->GetGLTexture().Get(), material->GetTexture(0).Get());
-    const CVUNullSoftwareUniformBuffer* uniforms =
-        dynamic_cast<const CVUNullSoftwareUniformBuffer*>(material->GetShaderUniforms().Get());
-    ASSERT_NE(nullptr, uniforms);
-    EXPECT_EQ(1024.0f, uniforms->GetFloat(CVUUniformBufferId::Generate("VuTextAtlasSize")));
+    ExpectGlyphMaterial(material.Get(), CVUSystemAssetHelper::GetAssetProgramText().Get(),
+                        atlas->GetGLTexture().Get(), "VuTextAtlasSize", 1024.0f);
 
     // A rebuild refills the same mesh and keeps the material.
     node->SetText("Hi there");

@@ -13,14 +13,9 @@
 
 namespace
 {
-class BitmapTextNode : public testing::Test, public DrawableText
+class BitmapTextNode : public DrawableTextOfKind<CVUBitmapTextSceneNode, 20>
 {
 protected:
-    CVUBitmapTextSceneNode* Make(const char* text, int size = 20, CVUSceneNode* parent = nullptr)
-    {
-        return Add(new CVUBitmapTextSceneNode(), text, size, "label", parent);
-    }
-
     static glm::vec2 Size(const CVUBitmap* bitmap)
     {
         return glm::vec2(static_cast<float>(bitmap->GetWidth()), static_cast<float>(bitmap->GetHeight()));
@@ -82,7 +77,7 @@ TEST_F(BitmapTextNode, ThePictureIsTheRoundedTightRectangleWithATwoPixelMargin)
 
 TEST_F(BitmapTextNode, LeftJustifiedTextAtSurfaceScaleTwoCoversThePicturePixelForPixel)
 {
-    CVUBitmapTextSceneNode* node = Make("x", 20, ScaledParent(2.0f));
+    CVUBitmapTextSceneNode* node = Make("x", 20, "label", ScaledParent(2.0f));
     const VU_FLOAT_RECT_REL glyphBox(0.0f, 0.0f, 50.0f, 15.0f);
     const VU_FLOAT_RECT rect = {0.0f, 0.0f, 100.0f, 20.0f};
     node->CreateTextMesh(glyphBox, rect, glm::vec2(100.0f, 30.0f), 0.0f);

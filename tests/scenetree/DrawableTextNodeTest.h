@@ -12,7 +12,11 @@
 #include "asset/VuAssetBufferObjectData.h"
 #include "framework/VuFramework.h"
 #include "graphics/VuTextEngine.h"
+#include "asset/VuAssetShaderProgram.h"
+#include "asset/VuAssetTextureBase.h"
+#include "renderer/VuMaterial.h"
 #include "renderer/VuMesh.h"
+#include "renderer/VuNullSoftwareUniformBuffer.h"
 #include "scenetree/VuAtlasTextSceneNode.h"
 #include "scenetree/VuBitmapTextSceneNode.h"
 #include "scenetree/VuSDFAtlasTextSceneNode.h"
@@ -102,9 +106,35 @@ public:
         return std::vector<Vertex>(first, first + bytes.size() / sizeof(Vertex));
     }
 
+    // A glyph-quad material: the program, the atlas texture in slot 0 and one
+    // float uniform of that value.
+    static void ExpectGlyphMaterial(const CVUMaterial* material, const CVUAssetShaderProgram* program,
+                                    const CVUAssetTextureBase* texture, const char* uniform, float value)
+    {
+        ASSERT_NE(nullptr, material);
+        EXPECT_EQ(program, material->GetShaderProgram().Get());
+        EXPECT_EQ(texture, material->GetTexture(0).Get());
+        const CVUNullSoftwareUniformBuffer* uniforms =
+            dynamic_cast<const CVUNullSoftwareUniformBuffer*>(material->GetShaderUniforms().Get());
+        ASSERT_NE(nullptr, uniforms);
+        EXPECT_EQ(value, uniforms->GetFloat(CVUUniformBufferId::Generate(uniform)));
+    }
+
     std::unique_ptr<CVUTestEngine> m_engine;
     VU_UID m_font;
     CVUSceneNode* m_pRoot = new CVUSceneNode();
+};
+
+// The fixture of the tests of one kind: Make adds a node of that kind, of
+// DefaultSize units unless told otherwise.
+template <typename Node, int DefaultSize>
+class DrawableTextOfKind : public testing::Test, public DrawableText
+{
+protected:
+    Node* Make(const char* text, int size = DefaultSize, const char* name = "label", CVUSceneNode* parent = nullptr)
+    {
+        return Add(new Node(), text, size, name, parent);
+    }
 };
 
 #endif

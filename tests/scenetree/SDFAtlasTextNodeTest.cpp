@@ -20,14 +20,8 @@
 
 namespace
 {
-class SDFAtlasTextNode : public testing::Test, public DrawableText
+class SDFAtlasTextNode : public DrawableTextOfKind<CVUSDFAtlasTextSceneNode, 16>
 {
-protected:
-    CVUSDFAtlasTextSceneNode* Make(const char* text, int size = 16, const char* name = "label",
-                                   CVUSceneNode* parent = nullptr)
-    {
-        return Add(new CVUSDFAtlasTextSceneNode(), text, size, name, parent);
-    }
 };
 
 TEST_F(SDFAtlasTextNode, TextIsLaidOutWhereItsSmallestSizeMeetsTheRenderSize)
@@ -84,14 +78,8 @@ TEST_F(SDFAtlasTextNode, TheFirstNodeMakesTheEngineAtlasAndTheSecondSharesIt)
     EXPECT_EQ(atlas, GetTextEngine()->GetSDFTextAtlas());
     for (CVUSDFAtlasTextSceneNode* node : {first, second})
     {
-        const CVUSharedPtr<CVUMaterial> material = node->GetMaterial(0);
-        ASSERT_TRUE(material);
-        EXPECT_EQ(CVUSystemAssetHelper::GetAssetProgramSDFText().Get(), material->GetShaderProgram().Get());
-        EXPECT_EQ(atlas->GetGLTexture().Get(), material->GetTexture(0).Get());
-        const CVUNullSoftwareUniformBuffer* uniforms =
-            dynamic_cast<const CVUNullSoftwareUniformBuffer*>(material->GetShaderUniforms().Get());
-        ASSERT_NE(nullptr, uniforms);
-        EXPECT_EQ(0.001953125f, uniforms->GetFloat(CVUUniformBufferId::Generate("VuSuperSampleCutoff")));
+        ExpectGlyphMaterial(node->GetMaterial(0).Get(), CVUSystemAssetHelper::GetAssetProgramSDFText().Get(),
+                            atlas->GetGLTexture().Get(), "VuSuperSampleCutoff", 0.001953125f);
     }
 }
 

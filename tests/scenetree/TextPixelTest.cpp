@@ -98,15 +98,8 @@ protected:
     // pixels' box, rows from the top.
     Box DrawAndFindInk()
     {
-        std::vector<unsigned int> pixels;
-        for (int frame = 0; frame < 2; ++frame)
-        {
-            m_pRoot->Update(true);
-            m_engine->RunFrame();
-            std::vector<CVURenderAction> list;
-            m_pRoot->BuildDrawList(list);
-            CVURenderSystem::GetInstance()->GetSceneRenderer()->RenderNodes(list);
-        }
+        m_engine->DrawFrame(m_pRoot);
+        m_engine->DrawFrame(m_pRoot);
         std::unique_ptr<CVUBitmap> bitmap(CVUGPUExportUtilities::ReadPixels(*m_pRoot->GetRenderTarget()));
         Box box;
         if (!bitmap)

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include <glm/gtc/epsilon.hpp>
-
 #include "VuTextSceneNodePriv.h"
 #include "asset/VuAssetBufferObjectData.h"
 #include "asset/VuAssetTexture.h"
@@ -30,19 +28,6 @@ const CVUMesh::VU_ATTRIBUTE_BINDING BINDINGS[] = {
     {0, 3, 4, STRIDE, 24},  // VuVertexColor
     {0, 4, 1, STRIDE, 40},  // VuAtlasPage
 };
-
-// Shared by every glyph-atlas node (main thread only): it grows to the largest
-// text built so far and is copied into the node's buffer at once.
-std::vector<VU_GLYPH_VERTEX>& ScratchVertices()
-{
-    static std::vector<VU_GLYPH_VERTEX> s_vertices;
-    return s_vertices;
-}
-
-bool IsNearlyZero(float value)
-{
-    return std::fabs(value) <= glm::epsilon<float>();
-}
 }  // namespace
 
 CVUAtlasTextSceneNode::CVUAtlasTextSceneNode() {}
@@ -66,7 +51,7 @@ void CVUAtlasTextSceneNode::GenerateTextMesh()
     const float sx = std::fabs(scale.x);
     const float sy = std::fabs(scale.y);
     if (info.text.IsEmpty() || !layout || engine == nullptr || engine->GetTextAtlas() == nullptr ||
-        IsNearlyZero(sx) || IsNearlyZero(sy))
+        VuIsNearlyZero(sx) || VuIsNearlyZero(sy))
     {
         ClearTextMesh();
         return;
@@ -78,7 +63,7 @@ void CVUAtlasTextSceneNode::GenerateTextMesh()
     const VU_UINT32 lineCount = GetDrawnLineCount(*layout);
     const VU_UINT32 total = CountGlyphs(*layout, lineCount);
     // Blanks alone have a glyph box without width: nothing to place.
-    if (total == 0 || IsNearlyZero(w) || IsNearlyZero(h))
+    if (total == 0 || VuIsNearlyZero(w) || VuIsNearlyZero(h))
     {
         ClearTextMesh();
         return;
@@ -87,7 +72,7 @@ void CVUAtlasTextSceneNode::GenerateTextMesh()
     yOrigin -= box.y / sy;
 
     const VU_UINT32 capacity = std::min(total, MAX_GLYPH_QUADS);
-    std::vector<VU_GLYPH_VERTEX>& vertices = ScratchVertices();
+    std::vector<VU_GLYPH_VERTEX>& vertices = VuGlyphScratchVertices<VU_GLYPH_VERTEX>();
     vertices.resize(static_cast<size_t>(capacity) * 4u);
     CVUTextAtlas* atlas = engine->GetTextAtlas();
     bool truncated = false;

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include <glm/gtc/epsilon.hpp>
-
 #include "VuTextSceneNodePriv.h"
 #include "asset/VuAssetBufferObjectData.h"
 #include "asset/VuAssetTexture.h"
@@ -29,18 +27,6 @@ const CVUMesh::VU_ATTRIBUTE_BINDING BINDINGS[] = {
     {0, 1, 2, STRIDE, 16},  // VuVertexTexCoord
     {0, 3, 4, STRIDE, 24},  // VuVertexColor
 };
-
-// Shared by every distance-field node (main thread only).
-std::vector<VU_GLYPH_VERTEX_SDF>& ScratchVertices()
-{
-    static std::vector<VU_GLYPH_VERTEX_SDF> s_vertices;
-    return s_vertices;
-}
-
-bool IsNearlyZero(float value)
-{
-    return std::fabs(value) <= glm::epsilon<float>();
-}
 
 // Rounded halves away from zero, held within the int range.
 int RoundToInt(double value)
@@ -108,7 +94,7 @@ void CVUSDFAtlasTextSceneNode::GenerateTextMesh()
     // A zero scale (a parent animated from 0) gives font sizes of 0 and an
     // unbounded layout scale: nothing is drawn until the scale comes back,
     // which marks the text dirty again.
-    if (info.text.IsEmpty() || engine == nullptr || IsNearlyZero(sx) || IsNearlyZero(sy) ||
+    if (info.text.IsEmpty() || engine == nullptr || VuIsNearlyZero(sx) || VuIsNearlyZero(sy) ||
         !(smallest > glm::epsilon<float>()) || smallest == FLT_MAX)
     {
         ClearTextMesh();
@@ -149,7 +135,7 @@ void CVUSDFAtlasTextSceneNode::GenerateTextMesh()
     const float xOrigin = (IsBoxType() ? 0.0f : static_cast<float>(m_TextRect.x)) - x;
     const VU_UINT32 lineCount = GetDrawnLineCount(*layout);
     const VU_UINT32 total = CountGlyphs(*layout, lineCount);
-    if (total == 0 || IsNearlyZero(w) || IsNearlyZero(h))
+    if (total == 0 || VuIsNearlyZero(w) || VuIsNearlyZero(h))
     {
         ClearTextMesh();
         return;
@@ -158,7 +144,7 @@ void CVUSDFAtlasTextSceneNode::GenerateTextMesh()
     yOrigin -= box.y / scale / sy;
 
     const VU_UINT32 capacity = std::min(total, MAX_GLYPH_QUADS);
-    std::vector<VU_GLYPH_VERTEX_SDF>& vertices = ScratchVertices();
+    std::vector<VU_GLYPH_VERTEX_SDF>& vertices = VuGlyphScratchVertices<VU_GLYPH_VERTEX_SDF>();
     vertices.resize(static_cast<size_t>(capacity) * 4u);
     const float padding = static_cast<float>(atlas->GetGlyphPadding());
     bool truncated = false;

@@ -1,6 +1,10 @@
 #ifndef VUTEXTSCENENODEPRIV_H
 #define VUTEXTSCENENODEPRIV_H
 
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/epsilon.hpp>
 #include <glm/vec4.hpp>
 
 #include "VuTextLayoutLine.h"
@@ -10,6 +14,21 @@
 #include "graphics/VuTextLayout.h"
 #include "logging/VuLog.h"
 #include "utility/VuMath.h"
+
+inline bool VuIsNearlyZero(float value)
+{
+    return std::fabs(value) <= glm::epsilon<float>();
+}
+
+// The scratch vertices of one kind of glyph quad, shared by every node of
+// that kind (main thread only): they grow to the largest text built so far
+// and are copied into the node's buffer at once.
+template <typename Vertex>
+std::vector<Vertex>& VuGlyphScratchVertices()
+{
+    static std::vector<Vertex> s_vertices;
+    return s_vertices;
+}
 
 // The atlas entry of the glyph the details name (its entry index looked up
 // afresh); a glyph the atlas lacks is rendered into it and looked up again,
