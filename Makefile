@@ -33,8 +33,13 @@ bench: setup
 	$(CMAKE) -S . -B $(REL_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DVU_SANITIZE=none -DVU_BUILD_TESTS=OFF
 	$(CMAKE) --build $(REL_DIR) -j $(JOBS) --target run_benchmarks
 
+# The sample application, in a build without sanitizers: in a window when a
+# display is available, headless otherwise; ARGS passes options, for example
+# make run ARGS="--headless --automation-port 0".
 run: setup
-	@echo "The sample application is not built yet: 'make run' will start it once it exists."
+	$(CMAKE) -S . -B $(REL_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DVU_SANITIZE=none -DVU_BUILD_TESTS=OFF
+	$(CMAKE) --build $(REL_DIR) -j $(JOBS) --target VuroEngineVaruzoSample
+	$(REL_DIR)/samples/VuroEngineVaruzoSample $(ARGS)
 
 clean:
 	rm -rf build

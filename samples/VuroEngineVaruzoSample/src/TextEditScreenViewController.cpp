@@ -1,0 +1,57 @@
+#include "TextEditScreenViewController.h"
+
+#include "SampleScreenSupport.h"
+#include "Transition.h"
+#include "logging/VuLog.h"
+#include "view/VuPushButtonView.h"
+#include "view/VuTextEditView.h"
+
+namespace
+{
+const char* const TAG = "TextEditScreenViewController";
+}
+
+TextEditScreenViewController::TextEditScreenViewController(CVUSceneManager* sceneManager, CVUApp* app,
+                                                           const CVUString& screenName,
+                                                           const CVUString& layoutFileName)
+    : CVUAbstractScreenViewController(sceneManager, app), m_screenName(screenName), m_layoutFileName(layoutFileName)
+{
+}
+
+CVUSceneView* TextEditScreenViewController::BuildView()
+{
+    CVUSceneManager* manager = GetSceneManager();
+    CVUSceneView* root = SampleScreen::LoadLayout(manager, m_layoutFileName, TAG);
+    if (root == nullptr)
+        return nullptr;
+    // The password field is a text field until the password view exists.
+    CVUTextEditView* text = nullptr;
+    CVUTextEditView* password = nullptr;
+    CVUPushButtonView* back = nullptr;
+    const bool found = root->FindNode(text, "TextEdit", CVUSceneView::FETCH_MANDATORY, TAG) &&
+                       root->FindNode(password, "PasswordEdit", CVUSceneView::FETCH_MANDATORY, TAG) &&
+                       root->FindNode(back, "Btn-Back", CVUSceneView::FETCH_MANDATORY, TAG);
+    if (!found)
+    {
+        VU_LOG(TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: A required node could not be found.");
+        delete root;
+        return nullptr;
+    }
+    back->ButtonClicked.Connect(*this, &TextEditScreenViewController::OnBackClicked);
+    return SampleScreen::Register(manager, m_screenName, root);
+}
+
+void TextEditScreenViewController::OnStageScreen()
+{
+    GetSceneManager()->StageScene(m_screenName);
+}
+
+void TextEditScreenViewController::OnUnstageScreen()
+{
+    GetSceneManager()->UnstageScene(m_screenName);
+}
+
+void TextEditScreenViewController::OnBackClicked()
+{
+    Transition::Back();
+}
