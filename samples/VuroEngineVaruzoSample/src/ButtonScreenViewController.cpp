@@ -1,6 +1,7 @@
 #include "ButtonScreenViewController.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "SampleScreenSupport.h"
 #include "Transition.h"
@@ -39,8 +40,7 @@ CVUSceneView* ButtonScreenViewController::BuildView()
     if (!found)
     {
         VU_LOG(TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: A required node could not be found.");
-        delete root;
-        return nullptr;
+        abort();
     }
     m_pPushButton->SetText("Pushed 0 Times");
     m_pToggleButton->SetText("Toggled OFF");

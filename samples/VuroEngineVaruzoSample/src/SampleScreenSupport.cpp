@@ -1,5 +1,7 @@
 #include "SampleScreenSupport.h"
 
+#include <stdlib.h>
+
 #include "logging/VuLog.h"
 #include "view/VuSceneView.h"
 
@@ -13,7 +15,10 @@ CVUSceneView* LoadLayout(CVUSceneManager* manager, const CVUString& layoutFileNa
                                                   CVUSceneManager::VU_MISSING_CLASS_FAIL)
                              : nullptr;
     if (root == nullptr)
+    {
         VU_LOG(tag, VU_LOG_SEVERITY_FATAL, "Assertion failed:  scene has failed");
+        abort();
+    }
     return root;
 }
 

@@ -1,5 +1,7 @@
 #include "TextEditScreenViewController.h"
 
+#include <stdlib.h>
+
 #include "SampleScreenSupport.h"
 #include "Transition.h"
 #include "logging/VuLog.h"
@@ -34,8 +36,7 @@ CVUSceneView* TextEditScreenViewController::BuildView()
     if (!found)
     {
         VU_LOG(TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: A required node could not be found.");
-        delete root;
-        return nullptr;
+        abort();
     }
     back->ButtonClicked.Connect(*this, &TextEditScreenViewController::OnBackClicked);
     return SampleScreen::Register(manager, m_screenName, root);

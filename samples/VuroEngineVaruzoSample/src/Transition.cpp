@@ -1,5 +1,7 @@
 #include "Transition.h"
 
+#include <stdlib.h>
+
 #include "logging/VuLog.h"
 #include "platform/VuApplicationNavigationBarBridge.h"
 #include "platform/VuApplicationOrientationBridge.h"
@@ -39,7 +41,7 @@ void Transition::RegisterScreen(SCREEN_ID id, CVUAbstractScreenViewController* s
     {
         VU_LOG(TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: Attempting to register a null screen with ID [%d]",
                static_cast<int>(id));
-        return;
+        abort();
     }
     m_screens[id] = screen;
     m_screenTransitionManager.Connect(screen);
@@ -51,7 +53,7 @@ void Transition::GoToScreen(SCREEN_ID id, CVUBundle bundle)
     if (it == m_screens.end())
     {
         VU_LOG(TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: No screen registered with ID [%d]", static_cast<int>(id));
-        return;
+        abort();
     }
     m_screenTransitionManager.PushScreen(it->second, bundle);
 }

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../host/HostTestSupport.h"
+#include "ButtonScreenViewController.h"
+#include "MainScreenViewController.h"
+#include "TextEditScreenViewController.h"
+#include "Transition.h"
+#include "VuHost_Linux.h"
+#include "VuroEngineVaruzoSampleApp.h"
+#include "event/VuEvent.h"
+#include "framework/VuFramework.h"
+#include "platform/VuRenderSurfaceViewController_Linux.h"
+#include "renderer/VuGL.h"
+#include "scenetree/VuSceneManager.h"
+#include "scenetree/VuTextSceneNode.h"
+#include "view/VuPushButtonView.h"
+#include "view/VuToggleButtonView.h"
+
+namespace
+{
+const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineVaruzoSample", "4.1.1", "1"};
+const int kWidth = 750;
+const int kHeight = 1334;
+
+VU_UINT64 g_nowUs = 1000000;
+VU_UINT64 HandClock()
+{
+    return g_nowUs;
+}
+
+// Counts the router's error signal.
+class ErrorWatcher : public CVUSignalHandler
+{
+public:
+    void OnError(CVUString title, CVUString message)
+    {
+        titles.push_back(title.GetData());
+        messages.push_back(message.GetData());
+    }
+    std::vector<std::string> titles;
+    std::vector<std::string> messages;
+};
+
+// The sample in-process on the headless host at the layouts' own size, with
+// its packed assets, the frame clock stepped by hand 17 ms a frame.
+class SampleScreens : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CVUHostOptionsLinux options = m_home.Options(CVUHostOptionsLinux::MODE_HEADLESS, kWidth, kHeight);
+        options.assetsDirectory = VU_TEST_SAMPLE_ASSETS;
+        m_host.reset(new CVUHostLinux(options, kBuildInfo));
+        ASSERT_TRUE(m_host->Open(nullptr));
+        ASSERT_TRUE(m_host->Launch());
+        CVUFramework::GetInstance()->GetTime()->SetTimeSource(&HandClock);
+        m_app = static_cast<VuroEngineVaruzoSampleApp*>(m_host->GetRenderSurfaceViewController()->pApp());
+        ASSERT_NE(nullptr, m_app);
+    }
+    void TearDown() override
+    {
+        if (m_host)
+        {
+            m_host->Terminate();
+            CVUFramework* framework = CVUFramework::GetInstance();
+            if (framework != nullptr)
+                framework->GetTime()->SetTimeSource(nullptr);
+            m_host.reset();
+        }
+    }
+
+    CVUScreenTransitionManager& Manager() { return m_app->GetTransition().GetScreenTransitionManager(); }
+    CVUSceneManager* Scenes() { return m_app->GetSceneManager(); }
+
+    void Step()
+    {
+        g_nowUs += 17000;
+        m_host->StepFrame();
+    }
+    // Steps frames until the condition holds (true) or 600 frames went by.
+    template <class F>
+    bool StepUntil(F condition)
+    {
+        for (int i = 0; i < 600; ++i)
+        {
+            if (condition())
+                return true;
+            Step();
+        }
+        return condition();
+    }
+    // Steps until the screen is on top of the stack, loaded, and no change runs.
+    bool Settle(const char* screenName)
+    {
+        return StepUntil([&] {
+            CVUAbstractScreenViewController* top = Manager().PeekScreen();
+            return top != nullptr && top->IsLoaded() && !Manager().IsTransitionActive() &&
+                   Scenes()->IsSceneStaged(screenName);
+        });
+    }
+    template <class T>
+    T* Node(const char* scene, const char* name)
+    {
+        CVUSceneNode* root = Scenes()->GetScene(scene);
+        return root != nullptr ? VuDynamicCast<T>(root->GetNode(CVUString(name))) : nullptr;
+    }
+    // A press and release at a point of the 750 x 1334 surface.
+    void Click(int x, int y)
+    {
+        m_host->OnPointer(VU_ACTION_DOWN, x, y, 0);
+        Step();
+        m_host->OnPointer(VU_ACTION_UP, x, y, 0);
+        Step();
+    }
+    static std::string Label(CVUAbstractButtonView* button)
+    {
+        return button != nullptr && button->GetTextNode() != nullptr ? button->GetTextNode()->GetText().GetData() : "";
+    }
+    size_t StackSize() { return Manager().GetScreenStack().size(); }
+
+    CVUHostTestHome m_home;
+    std::unique_ptr<CVUHostLinux> m_host;
+    VuroEngineVaruzoSampleApp* m_app = nullptr;
+};
+
+// Points inside the buttons, left of their centred labels.
+const int kButtonsX = 232, kButtonsY = 540;    // page button "Buttons"
+const int kTextEditX = 232, kTextEditY = 740;  // page button "Text Edit"
+const int kPushX = 375, kPushY = 460;
+const int kToggleX = 375, kToggleY = 660;
+const int kBackX = 375, kBackY = 1160;
+
+std::vector<unsigned char> ReadPixel(int x, int y)
+{
+    unsigned char pixel[4] = {};
+    VuGLReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return std::vector<unsigned char>(pixel, pixel + 4);
+}
+
+void ExpectColor(float r, float g, float b, const std::vector<unsigned char>& actual)
+{
+    const float expected[3] = {r, g, b};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(expected[i] * 255.0f, actual[i], 1.5f) << "channel " << i;
+}
+}  // namespace
+
+// Start-up: the stack is empty until the first change reaches the main
+// screen's in animation; the main screen then holds its two page buttons,
+// appended in order with their ids, labels and names.
+TEST_F(SampleScreens, StartsOnTheMainScreenWithTwoPageButtons)
+{
+    EXPECT_EQ(0u, StackSize());
+    ASSERT_TRUE(Settle("MainScreen"));
+    ASSERT_EQ(1u, StackSize());
+    CVUSceneNode* root = Scenes()->GetScene("MainScreen");
+    ASSERT_NE(nullptr, root);
+    std::vector<CVUPushButtonView*> buttons;
+    for (unsigned int i = 0; i < root->GetChildCount(); ++i)
+        if (CVUPushButtonView* button = VuDynamicCast<CVUPushButtonView>(root->GetChild(i)))
+            buttons.push_back(button);
+    ASSERT_EQ(2u, buttons.size());
+    EXPECT_EQ(std::string("Buttons"), buttons[0]->GetName().GetData());
+    EXPECT_EQ(std::string("Text Edit"), buttons[1]->GetName().GetData());
+    EXPECT_EQ("Buttons", Label(buttons[0]));
+    EXPECT_EQ("Text Edit", Label(buttons[1]));
+    EXPECT_EQ(0, buttons[0]->GetButtonID());
+    EXPECT_EQ(1, buttons[1]->GetButtonID());
+    // A back press on the main screen alone is not consumed and changes nothing.
+    EXPECT_FALSE(m_app->GetTransition().OnBackButtonPressed());
+    Step();
+    EXPECT_EQ(1u, StackSize());
+}
+
+// The drawn main screen: not uniform, and inside each page button, left of
+// its label, the button's own blue.
+TEST_F(SampleScreens, MainScreenDrawsItsPageButtons)
+{
+    ASSERT_TRUE(Settle("MainScreen"));
+    Step();
+    ExpectColor(0.15f, 0.35f, 0.8f, ReadPixel(kButtonsX, kButtonsY));
+    ExpectColor(0.15f, 0.35f, 0.8f, ReadPixel(kTextEditX, kTextEditY));
+    ExpectColor(0.08f, 0.09f, 0.12f, ReadPixel(20, 1300));
+}
+
+// The button screen: its starting texts, the count across presses, leaving
+// and coming back; the toggle's texts; the disabled button; back.
+TEST_F(SampleScreens, ButtonScreenCountsPressesAcrossVisits)
+{
+    ASSERT_TRUE(Settle("MainScreen"));
+    Click(kButtonsX, kButtonsY);
+    ASSERT_TRUE(Settle("ButtonScreen"));
+    ASSERT_EQ(2u, StackSize());
+    EXPECT_FALSE(Scenes()->IsSceneStaged("MainScreen"));
+    CVUPushButtonView* push = Node<CVUPushButtonView>("ButtonScreen", "PushButton");
+    CVUToggleButtonView* toggle = Node<CVUToggleButtonView>("ButtonScreen", "ToggleButton");
+    CVUPushButtonView* disabled = Node<CVUPushButtonView>("ButtonScreen", "DisabledButton");
+    ASSERT_NE(nullptr, push);
+    ASSERT_NE(nullptr, toggle);
+    ASSERT_NE(nullptr, disabled);
+    EXPECT_EQ("Pushed 0 Times", Label(push));
+    EXPECT_EQ("Toggled OFF", Label(toggle));
+    EXPECT_FALSE(disabled->IsEnabled());
+
+    Click(kPushX, kPushY);
+    EXPECT_EQ("Pushed 1 Time", Label(push));
+    Click(kPushX, kPushY);
+    Click(kPushX, kPushY);
+    EXPECT_EQ("Pushed 3 Times", Label(push));
+
+    Click(kToggleX, kToggleY);
+    EXPECT_EQ("Toggled ON", Label(toggle));
+    Click(kToggleX, kToggleY);
+    EXPECT_EQ("Toggled OFF", Label(toggle));
+
+    Click(kBackX, kBackY);
+    ASSERT_TRUE(Settle("MainScreen"));
+    EXPECT_EQ(1u, StackSize());
+    EXPECT_FALSE(Scenes()->IsSceneStaged("ButtonScreen"));
+
+    Click(kButtonsX, kButtonsY);
+    ASSERT_TRUE(Settle("ButtonScreen"));
+    Click(kPushX, kPushY);
+    EXPECT_EQ("Pushed 4 Times", Label(push));
+}
+
+// The drawn button screen shows the push button's green face left of its label.
+TEST_F(SampleScreens, ButtonScreenDrawsItsButtons)
+{
+    ASSERT_TRUE(Settle("MainScreen"));
+    Click(kButtonsX, kButtonsY);
+    ASSERT_TRUE(Settle("ButtonScreen"));
+    Step();
+    ExpectColor(0.1f, 0.6f, 0.2f, ReadPixel(232, kPushY));
+    ExpectColor(0.9f, 0.5f, 0.1f, ReadPixel(232, kToggleY));
+}
+
+// A page-button press while a change runs is ignored and the running change
+// completes; two back presses within one change pop once.
+TEST_F(SampleScreens, PressesDuringAChangeAreIgnored)
+{
+    ASSERT_TRUE(Settle("MainScreen"));
+    Click(kButtonsX, kButtonsY);
+    ASSERT_TRUE(Manager().IsTransitionActive());
+    Click(kTextEditX, kTextEditY);
+    ASSERT_TRUE(Settle("ButtonScreen"));
+    EXPECT_EQ(2u, StackSize());
+    EXPECT_FALSE(Scenes()->IsSceneStaged("TextEditScreen"));
+
+    Transition::Back();
+    EXPECT_TRUE(Manager().IsTransitionActive());
+    Transition::Back();
+    ASSERT_TRUE(Settle("MainScreen"));
+    EXPECT_EQ(1u, StackSize());
+}
+
+// The text-edit screen is reached from its page button and left by its back
+// button.
+TEST_F(SampleScreens, TextEditScreenRoundTrip)
+{
+    ASSERT_TRUE(Settle("MainScreen"));
+    Click(kTextEditX, kTextEditY);
+    ASSERT_TRUE(Settle("TextEditScreen"));
+    EXPECT_NE(nullptr, Node<CVUSceneNode>("TextEditScreen", "TextEdit"));
+    EXPECT_NE(nullptr, Node<CVUSceneNode>("TextEditScreen", "PasswordEdit"));
+    Click(kBackX, kBackY);
+    ASSERT_TRUE(Settle("MainScreen"));
+    EXPECT_EQ(1u, StackSize());
+}
+
+// A failed validation reaches the router, which reports the two fixed texts.
+TEST_F(SampleScreens, TransitionErrorCarriesTheFixedTexts)
+{
+    ErrorWatcher watcher;
+    Transition::TransitionErrorOccurred.Connect(watcher, &ErrorWatcher::OnError);
+    m_app->GetTransition().onTransitionError(&Manager(), CVUBundle());
+    ASSERT_EQ(1u, watcher.titles.size());
+    EXPECT_EQ("Screen Failed to Load", watcher.titles[0]);
+    EXPECT_EQ("There was a problem loading that screen. Please try again.", watcher.messages[0]);
+}
+
+TEST(SampleRouterDeathTest, NullScreenAndUnregisteredIdStop)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Transition router;
+            router.RegisterScreen(Transition::BUTTON_SCREEN, nullptr);
+        },
+        "Assertion failed: Attempting to register a null screen with ID \\[0\\]");
+    EXPECT_DEATH(
+        {
+            Transition router;
+            router.GoToScreen(Transition::TEXT_EDIT_SCREEN, CVUBundle());
+        },
+        "Assertion failed: No screen registered with ID \\[1\\]");
+}
