@@ -103,7 +103,7 @@ TEST_F(ButtonRouting, PressDraggedOffTheButtonDoesNotClick) {
 TEST_F(ButtonRouting, FocusedButtonClicksWithEnter) {
   CVUPushButtonView* b = Place("Focus", {{"Press", 18}, {"FocusIn", 21}, {"FocusOut", 22}}, 100, 100);
   ASSERT_TRUE(b->IsFocusable());
-  ASSERT_TRUE(b->RequestFocus());
+  ASSERT_TRUE(b->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
   Pump();
   EXPECT_TRUE(b->HasFocus());
   EXPECT_TRUE(KeyToManager(VU_KEY_DOWN, VU_KEY_ENTER));
