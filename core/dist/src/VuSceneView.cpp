@@ -17,9 +17,9 @@
 #include "scenetree/VuFocus.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
-#include "view/VuTextEditView.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
+#include "view/VuTextEditView.h"
 #include "view/VuToggleButtonView.h"
 #include "screen/VuScreenView.h"
 
@@ -83,9 +83,9 @@ void CVUSceneView::RegisterAllViews()
     // The view classes a layout may name, in their fixed order; each control
     // adds its line here when it exists.
     CVUSceneView::GetClassTypeInfo().RegisterWithLinker();
-    CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
+    CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
     CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
 }
