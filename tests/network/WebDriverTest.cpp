@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/locid.h>
+
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../framework/AppTestSupport.h"
 #include "NetworkTestSupport.h"
 #include "event/VuKeyEvent.h"
+#include "framework/VuAppContext.h"
 #include "framework/VuAppLifecycleDeleteQueue.h"
 #include "network/VuWebDriver.h"
 #include "network/VuWebDriverLocator.h"
@@ -436,7 +441,131 @@ TEST_F(WebDriver, TheLocatorMakesOneServerUntilTheDeleteQueueDeletesIt)
     CVUWebDriver* first = CVUWebDriverLocator::GetWebDriver();
     EXPECT_EQ(first, CVUWebDriverLocator::GetWebDriver());
     CVUAppLifecycleDeleteQueue::DestroyInstance();
+    // The queue deleted the server (its socket server stopped: no listener is left)
+    // and cleared the slot, so the next call makes a new one.
+    EXPECT_EQ(nullptr, nettest::Listener());
     CVUWebDriver* next = CVUWebDriverLocator::GetWebDriver();
     ASSERT_NE(nullptr, next);
     CVUAppLifecycleDeleteQueue::DestroyInstance();
+}
+
+TEST_F(WebDriver, ClickPostsADownAndAnUpAtTheCentreWithPointerOne)
+{
+    CVUSceneNode* root = Stage("S", 0, Add<CVUSceneView>(nullptr, "S", 1));
+    CVUSceneView* view = Add<CVUSceneView>(root, "flat", 2);
+    // No camera: world space is the target's clip space, so on 480 x 480 pixels
+    // one unit is 240 pixels and x = -1.00625 is the pixel column -1.5.
+    view->SetSize(glm::vec3(0.5f, 0.5f, 0.0f), false);
+    view->SetPosition(-1.00625f, 0.0f, 0.0f);
+    EventRecorder recorder(CVUEventDispatcher::GetDefaultDispatcher());
+
+    const std::string location = Command("elementlocation", {Handle(view)});
+    EXPECT_EQ("{\"status\":0,\"value\":{\"x\":-1,\"y\":120}}" + END, location);
+    EXPECT_EQ("{\"status\":0,\"value\":{\"width\":120,\"height\":120}}" + END, Command("elementsize", {Handle(view)}));
+    EXPECT_EQ("{\"status\":0}" + END, Command("click", {Handle(view)}));
+    EXPECT_TRUE(recorder.records.empty()) << "nothing happens before the next frame";
+    app.app->Update(true, false);
+
+    std::vector<EventRecorder::Record> actions;
+    for (const EventRecorder::Record& record : recorder.records)
+        if (record.type == VU_ACTION_DOWN || record.type == VU_ACTION_UP)
+            actions.push_back(record);
+    ASSERT_EQ(2u, actions.size());
+    EXPECT_EQ(VU_ACTION_DOWN, actions[0].type);
+    EXPECT_EQ(VU_ACTION_UP, actions[1].type);
+    for (const EventRecorder::Record& record : actions)
+    {
+        EXPECT_EQ(1u, record.pointerId);
+        EXPECT_EQ(480 - record.y, record.yFromBottom);
+        EXPECT_EQ(0u, record.attribute);
+        EXPECT_FALSE(record.hover);
+    }
+    // The centre (58.5, 180) with its fraction dropped.
+    EXPECT_EQ(58, actions[0].x);
+    EXPECT_EQ(180, actions[0].y);
+    EXPECT_EQ(300, actions[0].yFromBottom);
+}
+
+TEST_F(WebDriver, WithoutASurfaceClickStillAnswersAndTheScreenshotSaysNoImage)
+{
+    CVUSceneNode* root = Stage("S", 0, Add<CVUSceneView>(nullptr, "S", 1));
+    CVUSceneView* view = Add<CVUSceneView>(root, "flat", 2);
+    view->SetSize(glm::vec3(10.0f, 10.0f, 0.0f), false);
+    CVUSurface* surface = CVUAppContext::GetInstance()->GetSurface();
+    CVUAppContext::GetInstance()->SetSurface(nullptr);
+    EventRecorder recorder(CVUEventDispatcher::GetDefaultDispatcher());
+    EXPECT_EQ("{\"status\":0}" + END, Command("click", {Handle(view)}));
+    EXPECT_EQ("{\"status\":13,\"value\":\"GetScreenshot: no image.\"}" + END, Command("getscreenshot", {"ignored"}));
+    CVUAppContext::GetInstance()->SetSurface(surface);
+    app.app->Update(true, false);
+    for (const EventRecorder::Record& record : recorder.records)
+        EXPECT_NE(VU_ACTION_DOWN, record.type);
+}
+
+TEST_F(WebDriver, CommandNamesFoldTheSameUnderATurkishLocale)
+{
+    CVUSceneNode* root = Stage("S", 0, Add<CVUSceneView>(nullptr, "S", 1));
+    Add<CVUSceneView>(root, "child", 7);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale previous = icu::Locale::getDefault();
+    icu::Locale::setDefault(icu::Locale("tr", "TR"), status);
+    const std::string byId = Command("GETELEMENTBYID", {"7", ""});
+    const std::string click = Command("CLICK", {"1"});
+    icu::Locale::setDefault(previous, status);
+    EXPECT_EQ("{\"status\":0,\"value\":{\"ELEMENT\":\"" + Handle(root->GetChild(0u)) + "\"}}" + END, byId);
+    EXPECT_EQ("{\"status\":10,\"value\":\"\"}" + END, click);
+}
+
+// Random and hostile command texts over one connection: one reply each, every
+// status one of the protocol's, the connection still open.
+TEST_F(WebDriver, HostileCommandsEachGetOneReply)
+{
+    CVUSceneNode* root = Stage("S", 0, Add<CVUSceneView>(nullptr, "S", 1));
+    Add<CVUPushButtonView>(root, "push", 2);
+    Add<CVUAtlasTextSceneNode>(root, "text", 3)->SetText("t");
+    const std::vector<std::string> names = {"clear", "click", "elementenabled", "elementselected", "getattribute",
+                                            "getelementbyid", "getelementsbyname", "getelementbytype", "gettext",
+                                            "sendkeys", "elementdisplayed", "elementlocation", "elementsize",
+                                            "nosuch", "GETSRC"};
+    const std::vector<std::string> values = {"\"\"", "\"abc\"", "\"" + Handle(root) + "\"",
+                                             "\"" + Handle(root->GetChild(1u)) + "\"", "\"99999999999999999999999\"",
+                                             "5", "null", "[]", "{}", "\"name\"", "\"\\u0000\""};
+    std::mt19937 random(48);
+    const std::set<std::string> statuses = {"0", "7", "9", "10", "12", "13", "15"};
+    for (int i = 0; i < 2000; ++i)
+    {
+        std::string command;
+        switch (random() % 6)
+        {
+            case 0:
+                for (int n = random() % 64; n > 0; --n)
+                    command.push_back(static_cast<char>(1 + random() % 255));
+                break;
+            case 1:
+                command = "{\"name\":" + values[random() % values.size()] + "}";
+                break;
+            default:
+            {
+                command = "{\"name\":\"" + names[random() % names.size()] + "\",\"args\":[";
+                for (int n = random() % 4; n > 0; --n)
+                    command += values[random() % values.size()] + (n > 1 ? "," : "");
+                command += "]}";
+                if (random() % 5 == 0)
+                    command.resize(random() % command.size());
+                break;
+            }
+        }
+        if (command.empty())
+            command = " ";
+        const std::string reply = Send(command);
+        ASSERT_GE(reply.size(), END.size()) << command;
+        ASSERT_EQ(END, reply.substr(reply.size() - END.size())) << command;
+        if (reply.compare(0, 11, "<VaruzoUAT>") == 0)
+            continue;
+        const size_t colon = reply.find(':');
+        const size_t end = reply.find_first_of(",}", colon);
+        ASSERT_NE(std::string::npos, colon) << reply;
+        EXPECT_EQ(1u, statuses.count(reply.substr(colon + 1, end - colon - 1))) << reply;
+    }
+    EXPECT_EQ(1u, nettest::Listener()->GetConnectionCount());
 }
