@@ -1,5 +1,8 @@
 #include "VuroEngineVaruzoSampleApp.h"
 
+#include "network/VuWebDriver.h"
+#include "network/VuWebDriverLocator.h"
+
 VuroEngineVaruzoSampleApp::VuroEngineVaruzoSampleApp()
 {
 }
@@ -24,6 +27,11 @@ bool VuroEngineVaruzoSampleApp::UserInit()
     m_transition.RegisterScreen(Transition::TEXT_EDIT_SCREEN, m_pTextEditScreen.Get());
 
     Transition::ToScreen(Transition::MAIN_SCREEN, CVUBundle());
+
+    // The automation server; a port that cannot be had is logged and the
+    // application runs on without it.
+    if (CVUWebDriver* driver = CVUWebDriverLocator::GetWebDriver())
+        driver->Start();
     return true;
 }
 

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <memory>
+#include <regex>
+#include <set>
+
+#include "../network/NetworkTestSupport.h"
+#include "SampleTestSupport.h"
+#include "asset/VuImageDecoderPNG.h"
+#include "graphics/VuBitmap.h"
+
+namespace
+{
+const std::string END = "vuroend";
+
+// Whether the text is exactly one JSON object (strings and escapes honoured).
+bool IsOneJsonObject(const std::string& text)
+{
+    if (text.empty() || text[0] != '{')
+        return false;
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if (c == '}' || c == ']')
+        {
+            if (--depth == 0)
+                return i + 1 == text.size();
+        }
+    }
+    return false;
+}
+
+// A driver's connection: one send per command, each reply read to its end
+// marker by the reply rules (the marker may occur inside PNG data or text).
+class Driver
+{
+public:
+    Driver(VU_UINT16 port, int family) : m_fd(nettest::Connect(port, family)) {}
+    ~Driver()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool IsConnected() const { return m_fd >= 0; }
+
+    std::string Command(const std::string& name, const std::vector<std::string>& args)
+    {
+        std::string text = "{\"name\":\"" + name + "\",\"args\":[";
+        for (size_t i = 0; i < args.size(); ++i)
+            text += (i ? ",\"" : "\"") + args[i] + "\"";
+        text += "]}";
+        if (::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size()))
+            return "";
+        return Read(name == "getscreenshot");
+    }
+
+private:
+    static bool Complete(const std::string& buffer, bool screenshot)
+    {
+        if (buffer.size() < END.size() || buffer.compare(buffer.size() - END.size(), END.size(), END) != 0)
+            return false;
+        const std::string body = buffer.substr(0, buffer.size() - END.size());
+        if (screenshot)
+        {
+            static const std::string iend("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+            return (body.size() >= iend.size() && body.compare(body.size() - iend.size(), iend.size(), iend) == 0) ||
+                   IsOneJsonObject(body);
+        }
+        return IsOneJsonObject(body);
+    }
+
+    std::string Read(bool screenshot)
+    {
+        std::string buffer;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!Complete(buffer, screenshot))
+        {
+            const int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+            pollfd fd = {m_fd, POLLIN, 0};
+            if (left <= 0 || ::poll(&fd, 1, left) <= 0)
+                return buffer;
+            char chunk[65536];
+            const ssize_t got = ::recv(m_fd, chunk, sizeof(chunk), 0);
+            if (got <= 0)
+                return buffer;
+            buffer.append(chunk, static_cast<size_t>(got));
+        }
+        return buffer.substr(0, buffer.size() - END.size());
+    }
+
+    int m_fd;
+};
+
+// The element handle of a lookup reply, or "".
+std::string Handle(const std::string& reply)
+{
+    std::smatch match;
+    return std::regex_search(reply, match, std::regex("\"ELEMENT\":\"([^\"]*)\"")) ? match[1].str() : "";
+}
+
+int Number(const std::string& reply, const char* key)
+{
+    std::smatch match;
+    return std::regex_search(reply, match, std::regex(std::string("\"") + key + "\":(-?[0-9]+)")) ? std::stoi(match[1])
+                                                                                                  : -100000;
+}
+
+// Polls the command until the reply passes, at least 50 ms apart, for at most 10 s.
+template <class F>
+std::string PollUntil(Driver& driver, const std::string& name, const std::vector<std::string>& args, F accept)
+{
+    std::string reply;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do
+    {
+        reply = driver.Command(name, args);
+        if (accept(reply))
+            return reply;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    return reply;
+}
+
+// Whether the element's location was the same for three polls in a row.
+bool StandsStill(Driver& driver, const std::string& element)
+{
+    std::string last;
+    int same = 0;
+    PollUntil(driver, "elementlocation", {element}, [&](const std::string& r) {
+        same = r == last && r.find("\"status\":0") != std::string::npos ? same + 1 : 0;
+        last = r;
+        return same >= 2;
+    });
+    return same >= 2;
+}
+
+// The local addresses listening on the port, from /proc/net/tcp and tcp6.
+std::set<std::string> ListeningAddresses(unsigned int port)
+{
+    std::set<std::string> addresses;
+    char hexPort[8];
+    snprintf(hexPort, sizeof(hexPort), "%04X", port);
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"})
+    {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line))
+        {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            fields >> slot >> local >> remote >> state;
+            const size_t colon = local.find(':');
+            if (state == "0A" && colon != std::string::npos && local.substr(colon + 1) == hexPort)
+                addresses.insert(local.substr(0, colon));
+        }
+    }
+    return addresses;
+}
+}  // namespace
+
+// The whole road of a driver against the real sample: the server on a free
+// loopback port, a screen change by click, texts, typed keys, and a
+// screenshot whose pixels show the drawn button; then a clean exit.
+TEST(SampleAutomation, DriverChangesScreenReadsTextsAndTakesAScreenshot)
+{
+    const std::string marker = "s3cr3t-e2e";
+    SampleProcess sample({"--headless", "--automation-port", "0"});
+    ASSERT_TRUE(sample.WaitFor("did start on port ")) << sample.Error();
+    std::smatch match;
+    const std::string started = sample.Error();
+    ASSERT_TRUE(std::regex_search(started, match, std::regex("did start on port ([0-9]+)"))) << started;
+    const unsigned int port = static_cast<unsigned int>(std::stoul(match[1]));
+    ASSERT_GT(port, 0u);
+
+    // 1. Loopback only: 127.0.0.1 and, with IPv6, ::1.
+    std::set<std::string> expected = {"0100007F"};
+    if (nettest::HostHasIPv6Loopback())
+        expected.insert("00000000000000000000000001000000");
+    EXPECT_EQ(expected, ListeningAddresses(port));
+    if (nettest::HostHasIPv6Loopback())
+    {
+        Driver six(static_cast<VU_UINT16>(port), AF_INET6);
+        ASSERT_TRUE(six.IsConnected());
+        EXPECT_TRUE(IsOneJsonObject(six.Command("getelementbyname", {"Buttons", ""})));
+    }
+
+    Driver driver(static_cast<VU_UINT16>(port), AF_INET);
+    ASSERT_TRUE(driver.IsConnected());
+
+    // 2. The main screen's page button appears; the button screen is not staged.
+    const std::string buttons = Handle(PollUntil(driver, "getelementbyname", {"Buttons", ""},
+                                                 [](const std::string& r) { return !Handle(r).empty(); }));
+    ASSERT_FALSE(buttons.empty());
+    EXPECT_EQ("{\"status\":7,\"value\":\"\"}", driver.Command("getelementbyname", {"PushButton", ""}));
+    // Pushes during a running change are dropped: the first change ends with
+    // the title's 250 ms fade, after the page button stood still.
+    ASSERT_TRUE(StandsStill(driver, buttons));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // 3. A click changes the screen; wait until the push button stands still.
+    EXPECT_EQ("{\"status\":0}", driver.Command("click", {buttons}));
+    const std::string push = Handle(PollUntil(driver, "getelementbyname", {"PushButton", ""},
+                                              [](const std::string& r) { return !Handle(r).empty(); }));
+    ASSERT_FALSE(push.empty());
+    ASSERT_TRUE(StandsStill(driver, push));
+    EXPECT_EQ("{\"status\":7,\"value\":\"\"}", driver.Command("getelementbyname", {"Buttons", ""}));
+
+    // 4. Its text, and the count after a click.
+    EXPECT_EQ("{\"status\":0,\"value\":\"Pushed 0 Times\"}", driver.Command("gettext", {push}));
+    EXPECT_EQ("{\"status\":0}", driver.Command("click", {push}));
+    EXPECT_EQ("{\"status\":0,\"value\":\"Pushed 1 Time\"}",
+              PollUntil(driver, "gettext", {push},
+                        [](const std::string& r) { return r.find("Pushed 1 Time\"") != std::string::npos; }));
+
+    // 5. Typed keys are taken.
+    EXPECT_EQ("{\"status\":0}", driver.Command("sendkeys", {push, marker}));
+
+    // 6. The screenshot: a 750 x 1334 RGBA PNG, not uniform, with the push
+    // button's green a few pixels in from its left edge at mid-height.
+    const std::string location = driver.Command("elementlocation", {push});
+    const std::string size = driver.Command("elementsize", {push});
+    const std::string png = driver.Command("getscreenshot", {});
+    ASSERT_GT(png.size(), 33u);
+    ASSERT_EQ(std::string("\x89PNG", 4), png.substr(0, 4));
+    EXPECT_EQ(8, png[24]);
+    EXPECT_EQ(6, png[25]);
+    CVUImageDecoderPNG decoder;
+    VU_DECODER_BITMAP_PARAMS params;
+    params.bPremultiplyAlpha = false;
+    std::unique_ptr<CVUBitmap> image(
+        decoder.Decode(reinterpret_cast<const VU_UINT8*>(png.data()), static_cast<VU_UINT32>(png.size()), &params));
+    ASSERT_NE(nullptr, image);
+    ASSERT_EQ(750, image->GetWidth());
+    ASSERT_EQ(1334, image->GetHeight());
+    const unsigned char* pixels = reinterpret_cast<const unsigned char*>(image->GetPixels());
+    auto rgb = [&](int x, int y) {
+        const unsigned char* p = pixels + (static_cast<size_t>(y) * 750 + static_cast<size_t>(x)) * 4;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_NE(rgb(0, 0), rgb(375, 460));
+    const int x = Number(location, "x") + 6;
+    const int y = Number(location, "y") + Number(size, "height") / 2;
+    ASSERT_TRUE(x >= 0 && x < 750 && y >= 0 && y < 1334) << location << size;
+    const std::vector<int> green = {26, 153, 51};
+    const std::vector<int> seen = rgb(x, y);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(green[i], seen[i], 1) << "channel " << i << " at " << x << "," << y;
+
+    // 7. A clean exit; the typed text never reaches the log.
+    EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
+    EXPECT_EQ(std::string::npos, sample.Error().find(marker));
+    EXPECT_EQ(std::string::npos, sample.Error().find("Sanitizer"));
+}

@@ -1,0 +1,108 @@
+#ifndef SAMPLETESTSUPPORT_H
+#define SAMPLETESTSUPPORT_H
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The sample program run headless in a fresh data folder, its standard error
+// written to a file of that folder.
+class SampleProcess
+{
+public:
+    explicit SampleProcess(const std::vector<std::string>& options = {"--headless"})
+    {
+        char pattern[] = "/tmp/vu_sample_XXXXXX";
+        const char* dir = mkdtemp(pattern);
+        if (dir == nullptr)
+            return;
+        m_dir = dir;
+        m_log = m_dir + "/stderr.txt";
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            if (freopen(m_log.c_str(), "w", stderr) == nullptr)
+                _exit(126);
+            setenv("XDG_DATA_HOME", m_dir.c_str(), 1);
+            unsetenv("DISPLAY");
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(VU_TEST_SAMPLE_APP));
+            for (const std::string& option : options)
+                argv.push_back(const_cast<char*>(option.c_str()));
+            argv.push_back(nullptr);
+            execv(VU_TEST_SAMPLE_APP, argv.data());
+            _exit(127);
+        }
+    }
+    ~SampleProcess()
+    {
+        if (m_pid > 0 && !m_bWaited)
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (!m_dir.empty())
+            std::filesystem::remove_all(m_dir);
+    }
+
+    std::string Error() const
+    {
+        std::ifstream in(m_log);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Polls standard error until the text appears (true) or the time is up.
+    bool WaitFor(const std::string& text, int timeoutMs = 20000) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Error().find(text) == std::string::npos)
+        {
+            if (std::chrono::steady_clock::now() > end || Exited())
+                return Error().find(text) != std::string::npos;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    // Sends the signal and waits for the exit: its status, or -1 after a
+    // signal or when it does not end within the time.
+    int Stop(int number, int timeoutMs = 10000)
+    {
+        kill(m_pid, number);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        int status = 0;
+        while (waitpid(m_pid, &status, WNOHANG) == 0)
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        m_bWaited = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    bool Exited() const
+    {
+        siginfo_t info = {};
+        return waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+    }
+
+    std::string m_dir;
+    std::string m_log;
+    pid_t m_pid = -1;
+    bool m_bWaited = false;
+};
+
+#endif
