@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,29 @@ TEST_F(SampleScreens, ButtonScreenCountsPressesAcrossVisits)
     ASSERT_TRUE(Settle("ButtonScreen"));
     Click(kPushX, kPushY);
     EXPECT_EQ("Pushed 4 Times", Label(push));
+}
+
+// Frames from the one that handles the click on "Buttons" to the button
+// screen's load: the out and in animations (250 ms, 15 frames of 17 ms each)
+// and the protocol's queued hops, max(3, N_out + 1) + N_in + 2 = 33. More
+// would mean an extra queued hop.
+TEST_F(SampleScreens, ClickToLoadTakesTheProtocolsFrames)
+{
+    ASSERT_TRUE(Settle("MainScreen"));
+    m_host->OnPointer(VU_ACTION_DOWN, kButtonsX, kButtonsY, 0);
+    Step();
+    m_host->OnPointer(VU_ACTION_UP, kButtonsX, kButtonsY, 0);
+    int frames = 0;
+    while (frames < 600 && !(Manager().PeekScreen() != nullptr && Manager().PeekScreen()->IsLoaded() &&
+                             Scenes()->IsSceneStaged("ButtonScreen")))
+    {
+        Step();
+        ++frames;
+    }
+    RecordProperty("ClickToLoadFrames", frames);
+    std::printf("Frames from the click to the button screen's load: %d\n", frames);
+    EXPECT_LE(frames, 36);
+    EXPECT_GE(frames, 15);
 }
 
 // The drawn button screen shows the push button's green face left of its label.
