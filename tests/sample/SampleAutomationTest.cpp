@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <regex>
 #include <set>
@@ -154,6 +156,60 @@ bool StandsStill(Driver& driver, const std::string& element)
     return same >= 2;
 }
 
+// The median in microseconds of 100 round trips of the command.
+double MedianRoundTripUs(Driver& driver, const std::string& name, const std::vector<std::string>& args)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 100; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        driver.Command(name, args);
+        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// A bare loopback server that answers each read with a short reply and the
+// end marker: the floor of a round trip on this machine.
+class EchoServer
+{
+public:
+    EchoServer()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(m_listen, 1);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            const int fd = ::accept(m_listen, nullptr, nullptr);
+            char buffer[16384];
+            const std::string reply = "{\"status\":0,\"value\":\"PushButton\"}" + END;
+            while (fd >= 0 && ::recv(fd, buffer, sizeof(buffer), 0) > 0)
+                ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~EchoServer()
+    {
+        ::shutdown(m_listen, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listen);
+    }
+    VU_UINT16 GetPort() const { return m_port; }
+
+private:
+    int m_listen;
+    VU_UINT16 m_port = 0;
+    std::thread m_thread;
+};
+
 // The local addresses listening on the port, from /proc/net/tcp and tcp6.
 std::set<std::string> ListeningAddresses(unsigned int port)
 {
@@ -235,6 +291,19 @@ TEST(SampleAutomation, DriverChangesScreenReadsTextsAndTakesAScreenshot)
 
     // 5. Typed keys are taken.
     EXPECT_EQ("{\"status\":0}", driver.Command("sendkeys", {push, marker}));
+
+    // The round trip of a query against a bare loopback echo and one frame.
+    double echoUs = 0;
+    {
+        EchoServer echo;
+        Driver bare(echo.GetPort(), AF_INET);
+        ASSERT_TRUE(bare.IsConnected());
+        echoUs = MedianRoundTripUs(bare, "getattribute", {push, "name"});
+    }
+    const double sampleUs = MedianRoundTripUs(driver, "getattribute", {push, "name"});
+    std::printf("getattribute round trip, median of 100: %.0f us; bare loopback echo %.0f us (ratio %.1f)\n", sampleUs,
+                echoUs, echoUs > 0 ? sampleUs / echoUs : 0.0);
+    EXPECT_LT(sampleUs, 16700.0);
 
     // 6. The screenshot: a 750 x 1334 RGBA PNG, not uniform, with the push
     // button's green a few pixels in from its left edge at mid-height.
