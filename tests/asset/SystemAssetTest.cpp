@@ -2,6 +2,7 @@
 // registry's traversals over GPU-backed assets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -50,7 +51,7 @@ TEST_F(SystemAssets, TheThreeBuiltInBuffersComeFirstAndArePinned)
     }
     CVUSharedPtr<CVUAssetTexture> next(new CVUAssetTexture());
     ASSERT_TRUE(m_pManager->AddAsset(next));
-    EXPECT_EQ(3, next->GetID());
+    EXPECT_EQ(43, next->GetID());  // after the 43 built-ins
     EXPECT_FALSE(m_pManager->IsSystemAsset(next));
 
     const std::vector<float> quad = {1, 1, 0.1f, 1, 1, 0, 1, 0.1f, 0, 1, 1, 0, 0.1f, 1, 0, 0, 0, 0.1f, 0, 0};
@@ -111,7 +112,7 @@ TEST_F(SystemAssets, AccessorsAnswerFromTheirCacheUntilTheAssetIsGone)
     // Unfindable by name now: the second call does not ask the manager.
     m_pManager->RemoveAllAssets();
     EXPECT_EQ(first, CVUSystemAssetHelper::GetAssetNormalizedQuadYFlippedVBO());
-    // Built-ins of later stages are not registered yet.
+    // Accessors not asked before look the name up, which is gone now.
     EXPECT_FALSE(CVUSystemAssetHelper::GetAssetProgramRGB());
     EXPECT_FALSE(CVUSystemAssetHelper::GetAssetCheckerboardTexture());
 }
@@ -141,34 +142,46 @@ TEST_F(SystemAssets, InvalidationAndRestorationReachEveryLiveGPUAssetInIdOrder)
     ASSERT_TRUE(m_pManager->AddAsset(b));
     m_engine.RunFrame();
 
+    // The built-ins on the GPU: 3 buffers, 13 programs and 3 textures.
+    const size_t builtIns = 19;
     DeliveryRecorder recorder(m_engine.GetDrawDispatcher());
     m_pManager->InvalidateHardwareAssets();
     m_engine.RunFrame();
-    ASSERT_EQ(5u, recorder.deliveries.size());
+    ASSERT_EQ(builtIns + 2, recorder.deliveries.size());
     for (const DeliveryRecorder::Delivery& delivery : recorder.deliveries)
     {
         EXPECT_EQ(VU_GPU_INVALIDATE_HANDLE, delivery.type);
     }
     EXPECT_EQ(Built(m_pManager, CVUAssetManager::VU_NORMALIZED_QUAD_VBO)->GetGPUObject().Get(),
               recorder.deliveries[0].object);
-    EXPECT_EQ(a->GetGPUObject().Get(), recorder.deliveries[3].object);
-    EXPECT_EQ(b->GetGPUObject().Get(), recorder.deliveries[4].object);
+    EXPECT_EQ(a->GetGPUObject().Get(), recorder.deliveries[builtIns].object);
+    EXPECT_EQ(b->GetGPUObject().Get(), recorder.deliveries[builtIns + 1].object);
     EXPECT_EQ(VU_GPU_OBJECT_STATUS_NO_HANDLE, a->GetGPUObject()->GetStatus());
 
     recorder.deliveries.clear();
     m_log.clear();
     m_pManager->RestoreHardwareAssets();
     m_engine.RunFrame();
-    ASSERT_EQ(10u, recorder.deliveries.size());
-    // Per asset, in id order: a new handle, then the upload.
-    for (size_t i = 0; i < 10; i += 2)
+    ASSERT_EQ(2 * (builtIns + 2), recorder.deliveries.size());
+    // Per asset, in id order: a new handle, then the upload (bitmap textures
+    // upload after the rest of the frame's work).
+    std::vector<const IVUGPUObject*> generated;
+    std::vector<const IVUGPUObject*> loaded;
+    for (const DeliveryRecorder::Delivery& delivery : recorder.deliveries)
     {
-        EXPECT_EQ(VU_GPU_GENERATE_HANDLE, recorder.deliveries[i].type) << i;
-        EXPECT_EQ(VU_GPU_LOAD_BUFFER, recorder.deliveries[i + 1].type) << i;
-        EXPECT_EQ(recorder.deliveries[i].object, recorder.deliveries[i + 1].object) << i;
+        (delivery.type == VU_GPU_GENERATE_HANDLE ? generated : loaded).push_back(delivery.object);
+        if (delivery.type == VU_GPU_LOAD_BUFFER)
+        {
+            EXPECT_NE(generated.end(), std::find(generated.begin(), generated.end(), delivery.object));
+        }
     }
-    EXPECT_EQ(a->GetGPUObject().Get(), recorder.deliveries[6].object);
-    EXPECT_EQ(b->GetGPUObject().Get(), recorder.deliveries[8].object);
+    ASSERT_EQ(builtIns + 2, generated.size());
+    EXPECT_EQ(a->GetGPUObject().Get(), generated[builtIns]);
+    EXPECT_EQ(b->GetGPUObject().Get(), generated[builtIns + 1]);
+    const size_t loadA = std::find(loaded.begin(), loaded.end(), a->GetGPUObject().Get()) - loaded.begin();
+    const size_t loadB = std::find(loaded.begin(), loaded.end(), b->GetGPUObject().Get()) - loaded.begin();
+    EXPECT_LT(loadA, loadB);
+    EXPECT_LT(loadB, loaded.size());
     ASSERT_EQ(4u, m_log.size());
     EXPECT_EQ(0u, m_log[0].find("generate "));
     EXPECT_EQ(0u, m_log[1].find("load "));
@@ -194,7 +207,7 @@ TEST_F(SystemAssets, EngineAssetsAreRecognisedByKindAndName)
     EXPECT_FALSE(m_pManager->IsSystemAsset(whiteBuffer));
 }
 
-TEST(SystemAssetsWithoutDispatcher, BuiltInsAreDroppedWithOneErrorEach)
+TEST(SystemAssetsWithoutDispatcher, BuiltInsAreDroppedWithOneErrorForEachOnTheGPU)
 {
     CVUTestLogCapture log;
     {
@@ -202,6 +215,7 @@ TEST(SystemAssetsWithoutDispatcher, BuiltInsAreDroppedWithOneErrorEach)
         EXPECT_TRUE(manager.GetAssets().empty());
         EXPECT_FALSE(manager.GetAsset(CVUString(CVUAssetManager::VU_TEXT_ATLAS_IBO)));
     }
-    EXPECT_EQ(3u, log.Texts(VU_LOG_SEVERITY_ERROR).size());
+    // The buffers, programs and textures; shader objects need no GPU.
+    EXPECT_EQ(19u, log.Texts(VU_LOG_SEVERITY_ERROR).size());
     EXPECT_TRUE(log.Texts(VU_LOG_SEVERITY_WARNING).empty());
 }

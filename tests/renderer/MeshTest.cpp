@@ -4,20 +4,11 @@
 #include "renderer/VuBufferObject.h"
 #include "renderer/VuMesh.h"
 #include "support/VuTestEngine.h"
+#include "support/VuTestStatusObject.h"
 
 namespace
 {
-class StatusObject : public CVUBufferObject
-{
-public:
-    bool Load(const CVUSharedPtr<CVUAssetHardware>&) override { return true; }
-    void Unload() override {}
-    void Use() const override {}
-    void Generate() override {}
-    void Free() override {}
-    void InvalidateHandle() override {}
-    void Force(VU_GPU_OBJECT_STATUS status) { SetStatus(status); }
-};
+typedef CVUTestStatusObject StatusObject;
 
 // A buffer whose GPU object's status the test sets.
 class StatusBuffer : public CVUAssetBufferObjectData

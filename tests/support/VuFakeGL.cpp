@@ -248,6 +248,57 @@ void GL_APIENTRY FakeBindTexture(GLenum target, GLuint name)
 void GL_APIENTRY FakeBindBuffer(GLenum target, GLuint name)
 {
     Record("glBindBuffer(" + Hex(target) + ", " + std::to_string(name) + ")");
+    if (target == GL_ELEMENT_ARRAY_BUFFER)
+        g_pFake->boundElementBuffer = name;
+}
+
+// Draws and vertex attribute set-up record their arguments. An indexed draw
+// from client memory (no element buffer bound) records its first three and
+// its last index.
+void GL_APIENTRY FakeDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    Record("glDrawArrays(" + Hex(mode) + ", " + std::to_string(first) + ", " + std::to_string(count) + ")");
+}
+
+void GL_APIENTRY FakeDrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices)
+{
+    std::string call = "glDrawElements(" + Hex(mode) + ", " + std::to_string(count) + ", " + Hex(type) + ", ";
+    if (g_pFake->boundElementBuffer == 0 && indices != nullptr && type == GL_UNSIGNED_SHORT && count > 0)
+    {
+        const GLushort *values = static_cast<const GLushort *>(indices);
+        call += "client";
+        for (GLsizei i = 0; i < count && i < 3; ++i)
+            call += " " + std::to_string(values[i]);
+        call += " .. " + std::to_string(values[count - 1]);
+    }
+    else
+    {
+        call += std::to_string(reinterpret_cast<uintptr_t>(indices));
+    }
+    Record(call + ")");
+}
+
+void GL_APIENTRY FakeEnableVertexAttribArray(GLuint index)
+{
+    Record("glEnableVertexAttribArray(" + std::to_string(index) + ")");
+}
+
+void GL_APIENTRY FakeDisableVertexAttribArray(GLuint index)
+{
+    Record("glDisableVertexAttribArray(" + std::to_string(index) + ")");
+}
+
+void GL_APIENTRY FakeVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                                         const void *pointer)
+{
+    Record("glVertexAttribPointer(" + std::to_string(index) + ", " + std::to_string(size) + ", " + Hex(type) + ", " +
+           std::to_string(normalized) + ", " + std::to_string(stride) + ", " +
+           std::to_string(reinterpret_cast<uintptr_t>(pointer)) + ")");
+}
+
+void GL_APIENTRY FakeUniform1i(GLint location, GLint value)
+{
+    Record("glUniform1i(" + std::to_string(location) + ", " + std::to_string(value) + ")");
 }
 
 void GL_APIENTRY FakeBindFramebuffer(GLenum target, GLuint name)
@@ -587,6 +638,12 @@ const Entry g_entries[] = {
     {"glBindTexture", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBindTexture)},
     {"glBindBuffer", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBindBuffer)},
     {"glBindFramebuffer", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeBindFramebuffer)},
+    {"glDrawArrays", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDrawArrays)},
+    {"glDrawElements", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDrawElements)},
+    {"glEnableVertexAttribArray", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeEnableVertexAttribArray)},
+    {"glDisableVertexAttribArray", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDisableVertexAttribArray)},
+    {"glVertexAttribPointer", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeVertexAttribPointer)},
+    {"glUniform1i", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeUniform1i)},
     {"glDeleteTextures", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDeleteTextures)},
     {"glDeleteBuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDeleteBuffers)},
     {"glDeleteFramebuffers", reinterpret_cast<CVUGL::VU_GL_PROC>(&FakeDeleteFramebuffers)},

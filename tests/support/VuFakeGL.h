@@ -68,6 +68,7 @@ public:
     std::map<unsigned int, Shader> shaders;
     std::map<unsigned int, Program> programs;
     unsigned int currentProgram = 0;
+    unsigned int boundElementBuffer = 0;     // the last name bound to GL_ELEMENT_ARRAY_BUFFER
 
     // Record.
     std::vector<std::string> calls;          // recorded commands with their arguments, e.g. "glClear(0x4000)"

@@ -1,11 +1,17 @@
 #include "import/VuAEFilterUtilities.h"
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
+#include <glm/gtc/quaternion.hpp>
 
 #include "AEFilter.pb.h"
 #include "AEFilterVersion.h"
+#include "animation/VuTimeline.h"
+#include "animation/VuTimelineBackingStore.h"
+#include "import/AETrackWrapper.h"
 #include "logging/VuLog.h"
+#include "scenetree/VuSceneNode.h"
 #include "utility/VuStdLib.h"
 
 static const char* TAG = "VuAEFilterUtilities";
@@ -225,4 +231,226 @@ bool CVUAEFilterUtilities::LoadTimeline(aefilter::AETimeline& timeline, const CV
         return false;
     }
     return true;
+}
+
+namespace
+{
+// Seconds to whole milliseconds: the product with 1000 in single precision,
+// truncated toward zero. A negative or not-a-number time is 0 ms, and one too
+// large for the count is its largest value, so no float is converted out of
+// the count's range.
+VU_UINT64 SecondsToMilliseconds(float seconds)
+{
+    const float ms = seconds * 1000.0f;
+    if (!(ms > 0.0f))
+    {
+        return 0;
+    }
+    if (ms >= 18446744073709551616.0f)
+    {
+        return ~static_cast<VU_UINT64>(0);
+    }
+    return static_cast<VU_UINT64>(ms);
+}
+
+CVUVariant KeyValue(const aefilter::AEKeytime& key)
+{
+    switch (key.datatype())
+    {
+        case aefilter::AE_FLOAT_DATA:
+            return CVUVariant(key.fvalue1());
+        case aefilter::AE_FLOAT_VECTOR_DATA:
+            return CVUVariant(key.fvalue1(), key.fvalue2(), key.fvalue3());
+        case aefilter::AE_INT_DATA:
+            return CVUVariant(static_cast<VU_INT32>(key.ivalue1()));
+        case aefilter::AE_QUATERNION_DATA:
+            return CVUVariant(glm::quat(glm::radians(glm::vec3(key.fvalue1(), key.fvalue2(), key.fvalue3()))));
+        default:
+            return CVUVariant();
+    }
+}
+
+int Interpolation(aefilter::AEIType type)
+{
+    switch (type)
+    {
+        case aefilter::AE_INTERP_BEZIER:
+            return CVUTimelineKeyTime::INTERPOLATION_BEZIER;
+        case aefilter::AE_INTERP_HOLD:
+            return CVUTimelineKeyTime::INTERPOLATION_HOLD;
+        default:
+            return CVUTimelineKeyTime::INTERPOLATION_LINEAR;
+    }
+}
+
+void FillEases(const aefilter::AEKeytime& key, CVUTimelineKeyTime::KEYTIME_SETUP* setup)
+{
+    if (key.has_obsoleteinfluencein())
+    {
+        // Older exports carry one ease in these fields, which then win.
+        CVUTimelineKeyTime::EASE ease = {key.obsoletespeedin(), key.obsoleteinfluencein(), key.obsoletespeedout(),
+                                         key.obsoleteinfluenceout()};
+        setup->easeList.push_back(ease);
+        return;
+    }
+    for (int i = 0; i < key.easevalues_size(); ++i)
+    {
+        const aefilter::AEKeytimeEase& e = key.easevalues(i);
+        CVUTimelineKeyTime::EASE ease = {e.speedin(), e.influencein(), e.speedout(), e.influenceout()};
+        setup->easeList.push_back(ease);
+    }
+}
+
+void AddKeytimes(const aefilter::AETrack& track, CVUTimelineTrack* target)
+{
+    VU_UINT64 previous = 0;
+    for (int i = 0; i < track.keytimes_size(); ++i)
+    {
+        const aefilter::AEKeytime& key = track.keytimes(i);
+        const VU_UINT64 time = SecondsToMilliseconds(key.timeoffset());
+        CVUTimelineKeyTime::KEYTIME_SETUP setup;
+        setup.interpolationType = Interpolation(key.inttype());
+        if (setup.interpolationType == CVUTimelineKeyTime::INTERPOLATION_BEZIER)
+        {
+            FillEases(key, &setup);
+        }
+        // A key earlier than the one before it stays at that key's time.
+        setup.duration = time > previous ? time - previous : 0;
+        setup.value = KeyValue(key);
+        setup.spatialEaseIn = glm::vec3(key.sintangentx(), key.sintangenty(), key.sintangentz());
+        setup.spatialEaseOut = glm::vec3(key.souttangentx(), key.souttangenty(), key.souttangentz());
+        target->AddKeytime(&setup);
+        previous += setup.duration;
+    }
+}
+}  // namespace
+
+CVUSharedPtr<CVUTimelineBackingStore> CVUAEFilterUtilities::CreateTimelineBackingStore(
+    const aefilter::AETimeline& timeline)
+{
+    CVUSharedPtr<CVUTimelineBackingStore> store(new CVUTimelineBackingStore());
+    VU_UINT32 nextID = 0;
+    for (int i = 0; i < timeline.tracks_size(); ++i)
+    {
+        const aefilter::AETrack& track = timeline.tracks(i);
+        AETrackWrapper wrapper(&track);
+        const CVUString targetName(track.targetname());
+        if (targetName.IsEmpty())
+        {
+            continue;
+        }
+        const CVUTimelineTrack::ATTRIBUTE_TYPE attribute = AETrackWrapper::GetBinding(wrapper.GetTrack()->binding());
+        if (attribute == CVUTimelineTrack::ATTRIBUTE_CUSTOM && track.keytimes_size() == 0)
+        {
+            continue;
+        }
+        CVUTimelineTrack* added = store->AddTrack(nextID, attribute, targetName);
+        if (added == nullptr)
+        {
+            // The id stays free for the next track.
+            continue;
+        }
+        ++nextID;
+        added->SetTargetID(track.targetid());
+        if (track.has_trackname())
+        {
+            added->SetName(CVUString(track.trackname()));
+        }
+        AddKeytimes(track, added);
+    }
+    for (int i = 0; i < timeline.markers_size(); ++i)
+    {
+        const aefilter::AEMarker& marker = timeline.markers(i);
+        const VU_UINT64 start = SecondsToMilliseconds(marker.starttime());
+        const VU_UINT64 duration = SecondsToMilliseconds(marker.duration());
+        CVUMarkerData::TrackSelections selections;
+        for (int k = 0; k < marker.tracksselection_size(); ++k)
+        {
+            const aefilter::AETrackIdentifier& id = marker.tracksselection(k);
+            selections.push_back(
+                CVUTimelineTrack::TRACK_IDENTIFIER(id.targetid(), AETrackWrapper::GetBinding(id.binding())));
+        }
+        if (marker.has_id())
+        {
+            store->AddMarker(static_cast<CVUMarkerData::MARKER_ID>(marker.id()), start, duration, selections);
+        }
+        else
+        {
+            store->AddMarker(CVUString(marker.name()), start, duration, selections);
+        }
+    }
+    store->Finalize();
+    return store;
+}
+
+void CVUAEFilterUtilities::SetupTimeline(CVUTimeline* timeline, CVUSharedPtr<CVUTimelineBackingStore> store,
+                                         CVUSceneNode* node)
+{
+    if (timeline == nullptr || !store || node == nullptr)
+    {
+        return;
+    }
+    const VU_UINT32 trackCount = store->GetTrackCount();
+    for (VU_UINT32 id = 0; id < trackCount; ++id)
+    {
+        CVUTimelineTrack* track = store->GetTrack(id);
+        if (track != nullptr)
+        {
+            timeline->SetTrackTargetNode(id, node->GetDrawChildByID(track->GetTargetID()));
+        }
+    }
+    const VU_UINT32 entryCount = timeline->GetTrackCount();
+    for (VU_UINT32 k = 0; k < entryCount; ++k)
+    {
+        const CVUTimelineTrack* entry = timeline->GetTimelineTrack(k);
+        if (entry == nullptr)
+        {
+            continue;
+        }
+        for (VU_UINT32 id = 0; id < trackCount; ++id)
+        {
+            CVUTimelineTrack* track = store->GetTrack(id);
+            if (track == nullptr || track->GetAttribute() != entry->GetAttribute() ||
+                !(track->GetTargetName() == entry->GetTargetName()) || !(track->GetName() == entry->GetName()))
+            {
+                continue;
+            }
+            CVUSceneNode* child = node->GetDrawChildByID(track->GetTargetID());
+            if (child != nullptr)
+            {
+                child->ConnectEffectsToTimelines(track);
+            }
+        }
+    }
+}
+
+CVUColor CVUAEFilterUtilities::GetCVUColorFromAEColor(const aefilter::AEColor& color)
+{
+    return CVUColor(color.red(), color.green(), color.blue(), color.alpha());
+}
+
+bool CVUAEFilterUtilities::IsAllowedAssetName(const CVUString& name, const char* tag)
+{
+    const std::string text(name.GetData());
+    bool allowed = text.empty() || text[0] != '/';
+    size_t start = 0;
+    while (allowed && start <= text.size())
+    {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos)
+        {
+            end = text.size();
+        }
+        if (text.compare(start, end - start, "..") == 0)
+        {
+            allowed = false;
+        }
+        start = end + 1;
+    }
+    if (!allowed)
+    {
+        VU_LOG(tag, VU_LOG_SEVERITY_ERROR, "Refusing the asset name [%s]: it leaves the assets folder",
+               name.GetData());
+    }
+    return allowed;
 }

@@ -1,16 +1,24 @@
 #include "asset/VuAssetManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "asset/VuAsset.h"
 #include "asset/VuAssetBufferObjectData.h"
 #include "asset/VuAssetCacheStrategy.h"
 #include "asset/VuAssetHardware.h"
+#include "asset/VuAssetShaderProgram.h"
+#include "asset/VuAssetTexture.h"
 #include "asset/VuAssetTextureBase.h"
+#include "asset/VuAssetViewTemplate.h"
 #include "asset/VuSystemAssetHelper.h"
+#include "VuEmbeddedShader.h"
 #include "debug/VuDevPanel.h"
 #include "event/VuEventDispatcher.h"
+#include "graphics/VuBitmap.h"
 #include "logging/VuLog.h"
+#include "renderer/VuShaderFactory.h"
+#include "utility/VuStdLib.h"
 
 namespace
 {
@@ -27,6 +35,118 @@ const float NORMALIZED_QUAD_YFLIP[20] = {1.0f, 0.0f, 0.1f, 1.0f, 0.0f, 0.0f, 0.0
 const char* const GEOMETRY_BATCH_BUFFER_PREFIX = "GeometryBatchBuffer[";
 const char* const GEOMETRY_BATCH_TEXT_TEXTURE = "GEOMETRY_BATCH_ASCII_TEXT";
 const char* const GEOMETRY_BATCH_WHITE_TEXTURE = "WHITE_TEXTURE";
+
+// The built-in programs in the order they are built: the vertex and fragment
+// shader objects by name and source, and the attribute locations bound
+// besides VuVertexPosition 0 and VuVertexTexCoord 1.
+struct BuiltInAttribute
+{
+    const char* name;
+    VU_UINT32 location;
+};
+
+struct BuiltInProgram
+{
+    const char* program;
+    const char* vertexName;
+    const CVUEmbeddedShader* vertex;
+    const char* fragmentName;
+    const CVUEmbeddedShader* fragment;
+    BuiltInAttribute attributes[3];
+};
+
+const BuiltInProgram BUILT_IN_PROGRAMS[] = {
+    {CVUAssetManager::VU_PROGRAM_3D_BGR, CVUAssetManager::VU_VSHADER_3D, &Shader_default_vert,
+     CVUAssetManager::VU_FSHADER_3D_BGR, &Shader_default_frag, {}},
+    {CVUAssetManager::VU_PROGRAM_3D_RGB, CVUAssetManager::VU_VSHADER_3D, &Shader_default_vert,
+     CVUAssetManager::VU_FSHADER_3D_RGB, &Shader_default_rgb_frag, {}},
+    {CVUAssetManager::VU_PROGRAM_3D_YUV, CVUAssetManager::VU_VSHADER_3D_YUV, &Shader_default_vert,
+     CVUAssetManager::VU_FSHADER_3D_YUV, &Shader_default_YUV_frag, {}},
+    {CVUAssetManager::VU_PROGRAM_3D_YUV_SEPARATE, CVUAssetManager::VU_VSHADER_3D_YUV_SEPARATE, &Shader_default_vert,
+     CVUAssetManager::VU_FSHADER_3D_YUV_SEPARATE, &Shader_default_YUV_separate_frag, {}},
+    {CVUAssetManager::VU_PROGRAM_3D_SOLID, CVUAssetManager::VU_VSHADER_3D, &Shader_default_vert,
+     CVUAssetManager::VU_FSHADER_3D_SOLID, &Shader_default_solid_frag, {}},
+    {CVUAssetManager::VU_PROGRAM_3D_TEXT, CVUAssetManager::VU_VSHADER_3D_TEXT, &Shader_default_text_vert,
+     CVUAssetManager::VU_FSHADER_3D_TEXT, &Shader_default_text_frag,
+     {{"VuGlyphPosition", 2}, {"VuVertexColor", 3}, {"VuAtlasPage", 4}}},
+    {CVUAssetManager::VU_PROGRAM_SDF_TEXT, CVUAssetManager::VU_VSHADER_SDF_TEXT, &Shader_sdf_text_vert,
+     CVUAssetManager::VU_FSHADER_SDF_TEXT, &Shader_sdf_text_frag, {{"VuVertexColor", 3}}},
+    {CVUAssetManager::VU_PROGRAM_3D_EFFECT_BLUR_H, CVUAssetManager::VU_VSHADER_3D_EFFECT_BLUR_H, &Shader_effect_vert,
+     CVUAssetManager::VU_FSHADER_3D_EFFECT_BLUR_H, &Shader_effect_blurH_frag, {}},
+    {CVUAssetManager::VU_PROGRAM_3D_EFFECT_BLUR_V, CVUAssetManager::VU_VSHADER_3D_EFFECT_BLUR_V, &Shader_effect_vert,
+     CVUAssetManager::VU_FSHADER_3D_EFFECT_BLUR_V, &Shader_effect_blurV_frag, {}},
+    {CVUAssetManager::VU_PROGRAM_3D_EFFECT_FLIP_COPY, CVUAssetManager::VU_VSHADER_3D_EFFECT_FLIP_COPY,
+     &Shader_effect_yflip_vert, CVUAssetManager::VU_FSHADER_3D_EFFECT_FLIP_COPY, &Shader_default_rgb_frag, {}},
+    {CVUAssetManager::VU_PROGRAM_3D_EFFECT_TINT, CVUAssetManager::VU_VSHADER_3D_EFFECT_TINT, &Shader_effect_vert,
+     CVUAssetManager::VU_FSHADER_3D_EFFECT_TINT, &Shader_effect_tint_no_alpha_frag, {}},
+    {CVUAssetManager::VU_PROGRAM_3D_EFFECT_TINT_FLIP_COPY, CVUAssetManager::VU_VSHADER_3D_EFFECT_TINT_FLIP_COPY,
+     &Shader_effect_yflip_vert, CVUAssetManager::VU_FSHADER_3D_EFFECT_TINT_FLIP_COPY, &Shader_effect_tint_frag, {}},
+    {CVUAssetManager::VU_PROGRAM_2D_GEOMETRY_BATCH, CVUAssetManager::VU_VSHADER_2D_GEOMETRY_BATCH,
+     &Shader_geometryBatch_vert, CVUAssetManager::VU_FSHADER_2D_GEOMETRY_BATCH, &Shader_geometryBatch_frag,
+     {{"VuVertexColor", 3}}},
+};
+
+// A small image kept as constant data: 32 bits per pixel, bytes red, green,
+// blue, alpha, rows from the top, no padding.
+template <int WIDTH, int HEIGHT>
+struct VU_RAW_IMAGE
+{
+    VU_INT32 width;
+    VU_INT32 height;
+    VU_INT32 bytesPerPixel;
+    alignas(4) VU_UINT8 pixels[WIDTH * HEIGHT * 4];
+};
+
+// Opaque black, opaque grey and transparent.
+#define VU_K 0, 0, 0, 255
+#define VU_G 188, 188, 188, 255
+#define VU_O 0, 0, 0, 0
+const VU_RAW_IMAGE<9, 9> CROSSHAIR_IMAGE = {9, 9, 4, {
+    VU_O, VU_O, VU_O, VU_O, VU_K, VU_O, VU_O, VU_O, VU_O,
+    VU_O, VU_O, VU_O, VU_O, VU_G, VU_O, VU_O, VU_O, VU_O,
+    VU_O, VU_O, VU_O, VU_O, VU_K, VU_O, VU_O, VU_O, VU_O,
+    VU_O, VU_O, VU_O, VU_G, VU_O, VU_G, VU_O, VU_O, VU_O,
+    VU_K, VU_G, VU_K, VU_O, VU_O, VU_O, VU_K, VU_G, VU_K,
+    VU_O, VU_O, VU_O, VU_G, VU_O, VU_G, VU_O, VU_O, VU_O,
+    VU_O, VU_O, VU_O, VU_O, VU_K, VU_O, VU_O, VU_O, VU_O,
+    VU_O, VU_O, VU_O, VU_O, VU_G, VU_O, VU_O, VU_O, VU_O,
+    VU_O, VU_O, VU_O, VU_O, VU_K, VU_O, VU_O, VU_O, VU_O}};
+
+const VU_RAW_IMAGE<5, 5> SMALL_CROSSHAIR_IMAGE = {5, 5, 4, {
+    VU_O, VU_O, VU_K, VU_O, VU_O,
+    VU_O, VU_O, VU_G, VU_O, VU_O,
+    VU_K, VU_G, VU_O, VU_G, VU_K,
+    VU_O, VU_O, VU_G, VU_O, VU_O,
+    VU_O, VU_O, VU_K, VU_O, VU_O}};
+#undef VU_K
+#undef VU_G
+#undef VU_O
+
+// Opaque dark grey at top left and bottom right, light grey elsewhere.
+const VU_UINT8 CHECKERBOARD_PIXELS[16] = {34, 34, 34, 255, 136, 136, 136, 255, 136, 136, 136, 255, 34, 34, 34, 255};
+
+// A texture of the bitmap with nearest filtering and clamped edges.
+CVUSharedPtr<CVUAssetTexture> NewBuiltInTexture(const char* name, CVUBitmap* bitmap)
+{
+    CVUSharedPtr<CVUAssetTexture> texture(new CVUAssetTexture(0));
+    texture->SetMinificationFilter(CVUAssetTextureBase::VU_MIN_MAG_FILTER_NEAREST,
+                                   CVUAssetTextureBase::VU_MIN_MAG_FILTER_NEAREST);
+    texture->SetBitmap(bitmap);
+    texture->SetName(CVUString(name));
+    return texture;
+}
+
+// A bitmap that borrows the constant pixels of the image: destroying it
+// frees nothing of them, and nothing writes to them.
+template <int WIDTH, int HEIGHT>
+CVUBitmap* NewBorrowingBitmap(const VU_RAW_IMAGE<WIDTH, HEIGHT>& image)
+{
+    CVUBitmap* bitmap = new CVUBitmap();
+    bitmap->Create(image.width, image.height);
+    bitmap->SetPixels(reinterpret_cast<unsigned int*>(const_cast<VU_UINT8*>(image.pixels)), image.width,
+                      image.height, CVUBitmap::OWNERSHIP_BORROW);
+    return bitmap;
+}
 
 CVUSharedPtr<CVUAssetBufferObjectData> NewQuadBuffer(const char* name, const float* vertices)
 {
@@ -47,6 +167,95 @@ CVUAssetManager::CVUAssetManager() : m_mutex(), m_idMap(), m_pinnedMap(), m_name
     textIndices->SetName(CVUString(VU_TEXT_ATLAS_IBO));
     CVUSystemAssetHelper::EnlargeTextAtlasIBO(textIndices, 1);
     AddBuiltInAsset(textIndices);
+    LoadShaders();
+    AddBuiltInTextureAssets();
+}
+
+void CVUAssetManager::LoadShaders()
+{
+    for (const BuiltInProgram& row : BUILT_IN_PROGRAMS)
+    {
+        CVUSharedPtr<CVUAssetShaderProgram> program =
+            AddAssetShaderProgram(CVUString(row.program), CVUString(row.vertexName), *row.vertex,
+                                  CVUString(row.fragmentName), *row.fragment);
+        program->SetAttributeLocation(CVUString("VuVertexPosition"), 0);
+        program->SetAttributeLocation(CVUString("VuVertexTexCoord"), 1);
+        for (const BuiltInAttribute& attribute : row.attributes)
+        {
+            if (attribute.name != nullptr)
+            {
+                program->SetAttributeLocation(CVUString(attribute.name), attribute.location);
+            }
+        }
+    }
+}
+
+CVUSharedPtr<CVUAssetShaderObject> CVUAssetManager::AddAssetShaderObject(CVUAssetShaderObject::SHADER_TYPE stage,
+                                                                         const CVUString& name,
+                                                                         const CVUEmbeddedShader& shader)
+{
+    CVUSharedPtr<CVUAssetShaderObject> object = GetAsset(name).DynamicCast<CVUAssetShaderObject>();
+    if (object)
+    {
+        return object;
+    }
+    object = CVUSharedPtr<CVUAssetShaderObject>(new CVUAssetShaderObject());
+    object->SetFromDisk(false);
+    if (shader.codeType == CVUAssetShaderObject::CODE_TYPE_SOURCE && shader.source != nullptr)
+    {
+        // Each object keeps its own copy of the text, without the final NUL.
+        object->SetCode(reinterpret_cast<const VU_UINT8*>(shader.source),
+                        static_cast<VU_UINT32>(std::strlen(shader.source)), CVUAssetShaderObject::CODE_TYPE_SOURCE);
+    }
+    else if (shader.codeType == CVUAssetShaderObject::CODE_TYPE_PRECOMPILED)
+    {
+        object->SetCode(shader.precompiledCode, shader.precompiledSize, CVUAssetShaderObject::CODE_TYPE_PRECOMPILED);
+    }
+    object->SetType(stage);
+    object->SetName(name);
+    AddBuiltInAsset(object);
+    return object;
+}
+
+CVUSharedPtr<CVUAssetShaderProgram> CVUAssetManager::AddAssetShaderProgram(const CVUString& programName,
+                                                                           const CVUString& vertexName,
+                                                                           const CVUEmbeddedShader& vertex,
+                                                                           const CVUString& fragmentName,
+                                                                           const CVUEmbeddedShader& fragment)
+{
+    CVUSharedPtr<CVUAssetShaderProgram> program = GetAsset(programName).DynamicCast<CVUAssetShaderProgram>();
+    if (program)
+    {
+        return program;
+    }
+    // The stage always comes from the record.
+    CVUSharedPtr<CVUAssetShaderObject> vertexObject = AddAssetShaderObject(vertex.stage, vertexName, vertex);
+    CVUSharedPtr<CVUAssetShaderObject> fragmentObject = AddAssetShaderObject(fragment.stage, fragmentName, fragment);
+    program = CVUShaderFactory::CreateAsset(vertexObject, fragmentObject);
+    program->SetName(programName);
+    AddBuiltInAsset(program);
+    return program;
+}
+
+void CVUAssetManager::AddBuiltInTextureAssets()
+{
+    CVUBitmap* checkerboard = new CVUBitmap();
+    checkerboard->Create(2, 2);
+    // The bitmap takes the block over and frees it.
+    void* pixels = VU_MALLOC(sizeof(CHECKERBOARD_PIXELS));
+    if (pixels != nullptr)
+    {
+        std::memcpy(pixels, CHECKERBOARD_PIXELS, sizeof(CHECKERBOARD_PIXELS));
+        checkerboard->SetPixels(static_cast<unsigned int*>(pixels), 2, 2, CVUBitmap::OWNERSHIP_TAKE);
+    }
+    AddBuiltInAsset(NewBuiltInTexture(VU_CHECKERBOARD_TEXTURE, checkerboard));
+    AddAssetTexturesFromRawImages();
+}
+
+void CVUAssetManager::AddAssetTexturesFromRawImages()
+{
+    AddBuiltInAsset(NewBuiltInTexture(VU_CROSSHAIR_TEXTURE, NewBorrowingBitmap(CROSSHAIR_IMAGE)));
+    AddBuiltInAsset(NewBuiltInTexture(VU_SMALL_CROSSHAIR_TEXTURE, NewBorrowingBitmap(SMALL_CROSSHAIR_IMAGE)));
 }
 
 void CVUAssetManager::AddBuiltInAsset(const CVUSharedPtr<CVUAsset>& asset)
@@ -68,6 +277,9 @@ void CVUAssetManager::AddBuiltInAsset(const CVUSharedPtr<CVUAsset>& asset)
 CVUAssetManager::~CVUAssetManager()
 {
     CVUAutoMutex lock(m_mutex);
+    // View templates go first: they hold the timeline sources and other
+    // assets that the rest of the teardown removes.
+    RemoveAssetsOfType(CVUAssetViewTemplate::GetClassTypeInfo());
     // Assets that outlive the registry must not look registered in the next one.
     RemoveAllAssets();
     m_cacheStrategies.clear();

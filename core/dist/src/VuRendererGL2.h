@@ -7,6 +7,7 @@
 #include "renderer/VuGL.h"
 
 class CVUCapabilities;
+class CVUGLShaderProgram;
 
 // The OpenGL ES 2 back end of the scene renderer. It keeps a record of the GL
 // names it last bound (one texture per texture unit, the framebuffer, the
@@ -31,10 +32,19 @@ public:
     virtual void ResetFrameBufferBinding() override;
     virtual void SetMainRenderTarget() override;
     virtual void SetActiveShader(const CVUSharedPtr<IVUShaderProgram>& program) override;
-    // Drawing and clearing come with the render-action list execution.
+    // Draws the mesh with the material (program, attribute arrays, textures by
+    // slot, uniforms), the node's uniforms and the model transform; without a
+    // transform the model of the previous draw is kept. A draw without a
+    // material reuses what the previous draw left bound.
     virtual void Draw(const CVUSharedPtr<CVUMesh>& mesh, const CVUSharedPtr<CVUMaterial>& material,
                       const CVUSharedPtr<IVUUniformBufferObject>& uniforms, const glm::mat4* transform) override;
+    // Clears the current target's buffers within the scissor rectangle.
     virtual void ClearViewport() override;
+    // One GL draw call of count indices (or vertices) from first.
+    void GLRenderMesh(const CVUSharedPtr<CVUMesh>& mesh, bool indexed, unsigned int first, unsigned int count);
+
+    // The most indices or vertices one draw call covers.
+    static const unsigned int MAX_DRAW_COUNT = 16383;
 
     // Binds on the current texture unit unless that unit already holds the name.
     void BindTexture(GLenum target, GLuint name);
@@ -65,6 +75,17 @@ public:
     void SetCurrentTextureUnit(VU_UINT32 unit) { m_CurrentTextureUnit = unit; }
 
 private:
+    // Cuts a long draw into calls of at most MAX_DRAW_COUNT: triangle lists in
+    // whole triangles, strips overlapping by two vertices with their parity
+    // kept, fans repeating the hub vertex.
+    void DrawChunked(const CVUSharedPtr<CVUMesh>& mesh, bool indexed, unsigned int count);
+    void DrawFanChunks(const CVUSharedPtr<CVUMesh>& mesh, bool indexed, unsigned int count);
+    void UploadBuiltInUniforms(const CVUSharedPtr<CVUMesh>& mesh, const glm::mat4* transform);
+
+    // The active program as a GL program (null for any other kind).
+    CVUGLShaderProgram* m_pActiveGLProgram;
+    // Index scratch for fan chunks, kept between draws.
+    std::vector<GLushort> m_fanIndices;
     VU_UINT32 m_TextureUnitCount;
     std::vector<GLuint> m_pBoundTextures;
     GLuint m_BoundFramebuffer;

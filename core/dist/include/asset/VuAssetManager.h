@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "asset/VuAssetShaderObject.h"
 #include "smartptr/VuSharedPtr.h"
 #include "smartptr/VuWeakPtr.h"
 #include "thread/VuMutex.h"
@@ -12,6 +13,8 @@
 
 class CVUAsset;
 class CVUAssetCacheStrategy;
+class CVUAssetShaderProgram;
+struct CVUEmbeddedShader;
 class CVURuntimeTypeInfo;
 
 // The process-wide registry of live assets. It observes registered assets
@@ -112,6 +115,20 @@ private:
 
     // Registers and pins one built-in asset.
     void AddBuiltInAsset(const CVUSharedPtr<CVUAsset>& asset);
+    // The 13 built-in programs with their shader objects and attribute locations.
+    void LoadShaders();
+    // The registered shader object of that name, else a new one from the record.
+    CVUSharedPtr<CVUAssetShaderObject> AddAssetShaderObject(CVUAssetShaderObject::SHADER_TYPE stage,
+                                                            const CVUString& name, const CVUEmbeddedShader& shader);
+    // The registered program of that name, else a new one of the two objects.
+    CVUSharedPtr<CVUAssetShaderProgram> AddAssetShaderProgram(const CVUString& programName,
+                                                              const CVUString& vertexName,
+                                                              const CVUEmbeddedShader& vertex,
+                                                              const CVUString& fragmentName,
+                                                              const CVUEmbeddedShader& fragment);
+    // The checkerboard, then the two crosshairs.
+    void AddBuiltInTextureAssets();
+    void AddAssetTexturesFromRawImages();
     VU_UID GenerateNewID();
     void AddAssetToMap(const CVUSharedPtr<CVUAsset>& asset);
     // With the lock held: the live registered assets in ascending id order.

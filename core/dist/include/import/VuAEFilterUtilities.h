@@ -1,13 +1,20 @@
 #ifndef VUAEFILTERUTILITIES_H
 #define VUAEFILTERUTILITIES_H
 
+#include "smartptr/VuSharedPtr.h"
+#include "utility/VuColor.h"
 #include "utility/VuString.h"
 
 namespace aefilter
 {
+class AEColor;
 class AELayout;
 class AETimeline;
 }
+
+class CVUSceneNode;
+class CVUTimeline;
+class CVUTimelineBackingStore;
 
 // Static functions of the After Effects importer.
 class CVUAEFilterUtilities
@@ -27,6 +34,24 @@ public:
     // standard error stream (a negative count and a missing file write
     // nothing).
     static bool LoadTimeline(aefilter::AETimeline& timeline, const CVUString& path);
+
+    // A finalized backing store of the message's tracks and markers; never
+    // null. Tracks without a target name and custom tracks without keys are
+    // skipped; times become whole milliseconds (negative or not-a-number
+    // times 0, too large ones the largest count).
+    static CVUSharedPtr<CVUTimelineBackingStore> CreateTimelineBackingStore(const aefilter::AETimeline& timeline);
+    // Binds the timeline's tracks to the node's direct draw children by layer
+    // id (a track without such a child is unbound) and connects those
+    // children's effects to their tracks.
+    static void SetupTimeline(CVUTimeline* timeline, CVUSharedPtr<CVUTimelineBackingStore> store, CVUSceneNode* node);
+
+    // The colour of the message, each component clamped to 0..1.
+    static CVUColor GetCVUColorFromAEColor(const aefilter::AEColor& color);
+
+    // False, with one error line under the tag naming it, for an asset name
+    // that could leave the assets folder: an absolute name or one with a ".."
+    // component.
+    static bool IsAllowedAssetName(const CVUString& name, const char* tag);
 };
 
 #endif

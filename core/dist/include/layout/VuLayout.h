@@ -7,14 +7,41 @@
 #include "smartptr/VuRtti.h"
 
 // Abstract base of the layouts that measure and arrange a view's children.
-// So far it holds the registration of the layout classes and the two static
-// functions plain scene nodes use to size themselves.
+// So far the registration of the layout classes, the two static functions
+// plain scene nodes use to size themselves, and what a view calls on its
+// layout: attaching, detaching, the positioning mode, the two passes and the
+// child notifications (which do nothing in the base).
 class CVULayout
 {
     VU_DECLARE_RTTI(CVULayout, void, VU_RTTI_NON_INSTANTIABLE)
 
 public:
+    // 0: child positions are set directly; 1: they are left to the view's In
+    // and Out timelines whenever those take them.
+    enum POSITIONING_MODE
+    {
+        POSITIONING_MODE_DIRECT = 0,
+        POSITIONING_MODE_TIMELINES = 1
+    };
+
     virtual ~CVULayout();
+
+    // Becomes the node's layout; an error and no change when another node is
+    // attached already.
+    virtual void AttachTo(CVUSceneNode* node);
+    // Clears every child's layout configuration and state and forgets the node.
+    virtual void DetachFromNode();
+    CVUSceneNode* GetAttachedNode() const { return m_pNode; }
+
+    void SetPositioningMode(POSITIONING_MODE mode) { m_ePositioningMode = mode; }
+    POSITIONING_MODE GetPositioningMode() const { return m_ePositioningMode; }
+
+    virtual void Measure(const CVUSceneNode::MeasureSpec& width, const CVUSceneNode::MeasureSpec& height,
+                         const CVUSceneNode::MeasureSpec& depth);
+    virtual void ApplyMeasurements();
+    virtual void ChildAdded(CVUSceneNode* child);
+    virtual void ChildRemoved(CVUSceneNode* child);
+    virtual void ChildVisibilityChanged(CVUSceneNode* child);
 
     // Keeps every creatable layout class registered (none yet).
     static void RegisterAllLayouts();
@@ -30,6 +57,13 @@ public:
 
 protected:
     CVULayout();
+
+private:
+    CVULayout(const CVULayout&) = delete;
+    CVULayout& operator=(const CVULayout&) = delete;
+
+    CVUSceneNode* m_pNode;
+    POSITIONING_MODE m_ePositioningMode;
 };
 
 #endif

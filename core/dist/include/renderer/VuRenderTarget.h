@@ -1,11 +1,15 @@
 #ifndef VURENDERTARGET_H
 #define VURENDERTARGET_H
 
+#include "asset/VuAssetFramebuffer.h"
+#include "renderer/VuGPUObject.h"
 #include "renderer/VuViewport.h"
+#include "smartptr/VuSharedPtr.h"
 #include "utility/VuColor.h"
 #include "utility/VuTypes.h"
 
 class CVUScreenRenderTarget;
+class CVUOffscreenRenderTarget;
 
 // Where a subtree of the scene is drawn: its pixel viewport, the colour it is
 // cleared to, an attribute mask and the device pixel ratios (pixels per scene
@@ -29,6 +33,14 @@ public:
     };
 
     static CVUScreenRenderTarget* CreateScreenTarget(const CVUViewport& viewport);
+    // A target of its own framebuffer asset, registered with the asset
+    // manager, with the attachments of the type.
+    static CVUOffscreenRenderTarget* CreateOffscreenTarget(VU_RENDER_TARGET_TYPE type, VU_UINT32 width,
+                                                           VU_UINT32 height);
+
+    CVUSharedPtr<CVUAssetFramebuffer> GetFramebufferAsset() const { return m_pFramebufferAsset; }
+    // The framebuffer asset's GPU object; null without an asset.
+    CVUSharedPtr<IVUGPUObject> GetFramebuffer() const;
 
     virtual ~CVURenderTarget();
 
@@ -64,6 +76,9 @@ private:
     CVUColor m_clearColor;
     VU_RENDER_TARGET_TYPE m_eType;
     VU_UINT32 m_uAttributes;
+
+protected:
+    CVUSharedPtr<CVUAssetFramebuffer> m_pFramebufferAsset;
 };
 
 #endif

@@ -1,29 +1,131 @@
 #ifndef VUSCENEVIEW_H
 #define VUSCENEVIEW_H
 
+#include <map>
+
+#include <glm/vec3.hpp>
+
+#include "animation/VuMarkerData.h"
 #include "asset/VuAssetViewTemplate.h"
+#include "event/VuEventHandler.h"
+#include "logging/VuLog.h"
 #include "scenetree/VuSceneNode.h"
+#include "signal/VuSignal.h"
 #include "smartptr/VuSharedPtr.h"
 
-// The node every loaded scene root and every control is: a scene node built
-// from a view template. So far its node-kind word, its initialisation, its
-// template and the first of its focus operations (whether it may take focus,
-// its focus root, the request); the directional search, timelines and
-// layouts come with the views.
-class CVUSceneView : public CVUSceneNode
+class CVUAbstractTimeline;
+class CVULayout;
+class CVUSceneManager;
+class CVUTimeline;
+class CVUTimelineGroup;
+
+// The base of every view: a scene node built from a view template (its size,
+// subtree, properties and timelines) and an event handler of its own focus
+// events. A view is created by its registered class name, built once with
+// BuildFromTemplate and initialised once with Init, whose last step is the
+// subclass hook OnInit. It keeps the timelines of the markers asked for by
+// name, owns its optional layout, and clips to the mesh box of its clipping
+// area node when clipping is on.
+class CVUSceneView : public CVUSceneNode, public CVUEventHandler
 {
     VU_DECLARE_RTTI(CVUSceneView, CVUSceneNode, VU_RTTI_INSTANTIABLE)
 
 public:
+    // Whether a looked-up part is required.
+    enum FETCH_TYPE
+    {
+        FETCH_OPTIONAL = 0,
+        FETCH_MANDATORY = 1
+    };
+
+    // What a view class expects in its template.
+    struct ASSET_REQUIREMENT
+    {
+        // 0 a node by name, 1 a marker by id.
+        VU_UINT32 kind;
+        const char* nodeName;
+        CVUMarkerData::MARKER_ID markerID;
+    };
+
     CVUSceneView();
     virtual ~CVUSceneView();
+
+    CVUSignal<CVUSceneView*> FocusGainedSignal;
+    CVUSignal<CVUSceneView*> FocusLostSignal;
 
     // Keeps every view class a layout can name registered.
     static void RegisterAllViews();
 
-    // Whether the view could be initialised.
+    // ---- Building and initialising ------------------------------------------
+    // Gives the view its scene manager, template, size (template width and
+    // height, depth 0.1) and the composition's nodes. Runs once; false when
+    // the template cannot build the tree (the view stays unbuilt).
+    virtual bool BuildFromTemplate(CVUSceneManager* sceneManager, const CVUSharedPtr<CVUAssetViewTemplate>& asset);
+    // Children first; then the focus timelines, the In and Out timelines, the
+    // "layout" and "clip" properties, the camera viewport, and OnInit last.
     virtual bool Init() override;
+    // Whether BuildFromTemplate succeeded.
+    bool IsInitialized() const { return m_bSceneTreeBuilt; }
+    virtual bool OnInit() { return true; }
+    virtual void Reset() {}
+    virtual const ASSET_REQUIREMENT* GetAssetRequirements(unsigned int* count);
 
+    const CVUSharedPtr<CVUAssetViewTemplate>& GetViewTemplate() const { return m_pViewTemplate; }
+    // The template's child template names (empty without a template).
+    const std::vector<CVUString>& GetChildTemplateNames() const;
+
+    // The node's own property first, then the template's.
+    virtual bool GetProperty(const CVUString& name, CVUString* value) const override;
+
+    // The first node of that name and class (the view, its children, then
+    // their subtrees level by level); a missing mandatory part is logged
+    // under the caller's tag. The out pointer is always written.
+    template <class T>
+    bool FindNode(T*& out, const CVUString& name, FETCH_TYPE fetchType, const CVUString& tag);
+
+    // ---- Timelines ------------------------------------------------------------
+    // The marker's timeline, built on first use and kept; null without it.
+    CVUAbstractTimeline* GetTimeline(const CVUString& markerName);
+    CVUAbstractTimeline* GetTimeline(CVUMarkerData::MARKER_ID id);
+    void SetInTimeline(CVUAbstractTimeline* timeline);
+    void SetOutTimeline(CVUAbstractTimeline* timeline);
+    CVUAbstractTimeline* GetInTimeline() const { return m_pInTimeline; }
+    CVUAbstractTimeline* GetOutTimeline() const { return m_pOutTimeline; }
+    CVUAbstractTimeline* GetFocusInTimeline() const { return m_pFocusInTimeline; }
+    CVUAbstractTimeline* GetFocusOutTimeline() const { return m_pFocusOutTimeline; }
+    // A new timeline of the marker, owned by the caller.
+    bool FindMarker(CVUTimeline*& out, const CVUString& markerName, FETCH_TYPE fetchType, const CVUString& tag);
+    // A new parallel group, owned by the caller, of the marker's timeline of
+    // every view in the subtree; null when this view's store lacks it.
+    CVUTimelineGroup* BuildTimelineGroup(const CVUString& markerName);
+    static void RecursivelyAddTimelinesToGroup(CVUSceneNode* node, CVUTimelineGroup* group,
+                                               const CVUString& markerName);
+    // Whether the view stands where its In timeline leaves it.
+    bool IsInAnimatedPosition() const { return m_bInAnimatedPosition; }
+
+    // ---- Layout -----------------------------------------------------------------
+    // Takes ownership; null detaches and deletes the current one.
+    void SetLayout(CVULayout* layout);
+    CVULayout* GetLayout() const { return m_pLayout; }
+    virtual void Measure(const MeasureSpec& width, const MeasureSpec& height, const MeasureSpec& depth) override;
+    virtual void ApplyMeasurements() override;
+    virtual void ChildNeedsLayout() override;
+    virtual void LayoutDirtied() override;
+    virtual void ChildAdded(CVUSceneNode* child) override;
+    virtual void ChildRemoved(CVUSceneNode* child) override;
+    virtual void ChildVisibilityChanged(CVUSceneNode* child) override;
+    virtual void SizeChanged() override;
+
+    // ---- Clipping and hit zone ------------------------------------------------
+    // Null restores the view itself; the box follows at the next update.
+    void SetClippingAreaNode(CVUSceneNode* node) { m_pClippingAreaNode = node; }
+    // The clipping box: the clipping area node's mesh box in world space.
+    void UpdateClipping();
+    virtual void BoundingBoxesUpdated() override;
+    // A quad mesh of the view's size, so that picking hits its rectangle.
+    void EnableDefaultHitZone();
+
+    // ---- Focus and events -------------------------------------------------------
     void SetFocusable(bool focusable) { m_bFocusable = focusable; }
     bool IsFocusable() const { return m_bFocusable; }
     // Whether this view is the scene manager's view with focus.
@@ -35,13 +137,47 @@ public:
     // A focusable view asks the scene manager for the focus; any other view
     // refuses (its descendants are searched once the directional search exists).
     virtual bool RequestFocus();
+    virtual void OnFocusGained() {}
+    virtual void FocusGained() {}
+    virtual void OnFocusLost() {}
+    virtual void FocusLost() {}
 
-    const CVUSharedPtr<CVUAssetViewTemplate>& GetViewTemplate() const { return m_pViewTemplate; }
-    void SetViewTemplate(const CVUSharedPtr<CVUAssetViewTemplate>& viewTemplate) { m_pViewTemplate = viewTemplate; }
+    virtual bool ProcessEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event) override;
+    // Plays the focus timelines for focus events at target.
+    virtual bool HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event) override;
 
 private:
+    CVUSceneView(const CVUSceneView&) = delete;
+    CVUSceneView& operator=(const CVUSceneView&) = delete;
+
+    void OnViewIsInAnimatedPosition();
+    void OnViewIsGoingOutOfAnimatedPosition();
+    void UpdateCameraViewport();
+
+    CVUSceneNode* m_pClippingAreaNode;
+    bool m_bResponsiveLayoutEnabled;
+    CVUAbstractTimeline* m_pFocusInTimeline;
+    CVUAbstractTimeline* m_pFocusOutTimeline;
     CVUSharedPtr<CVUAssetViewTemplate> m_pViewTemplate;
+    bool m_bSceneTreeBuilt;
+    CVULayout* m_pLayout;
+    bool m_bInAnimatedPosition;
+    std::map<CVUString, CVUTimeline*> m_Timelines;
+    CVUAbstractTimeline* m_pInTimeline;
+    CVUAbstractTimeline* m_pOutTimeline;
     bool m_bFocusable;
 };
+
+template <class T>
+bool CVUSceneView::FindNode(T*& out, const CVUString& name, FETCH_TYPE fetchType, const CVUString& tag)
+{
+    out = GetNode<T>(name);
+    if (out != nullptr || fetchType == FETCH_OPTIONAL)
+    {
+        return true;
+    }
+    VU_LOG(tag, VU_LOG_SEVERITY_ERROR, "Missing placeholder '%s'", name.GetData());
+    return false;
+}
 
 #endif

@@ -1,0 +1,18 @@
+#include "import/VuViewTemplateFactory.h"
+
+#include "asset/VuAssetViewTemplate.h"
+#include "framework/VuFile.h"
+
+CVUSharedPtr<CVUAssetViewTemplate> CVUViewTemplateFactory::CreateAsset(const CVUString& name)
+{
+    CVUSharedPtr<CVUAssetViewTemplate> asset(new CVUAssetViewTemplate(name, CVUAsset::PATH_TYPE_NAME));
+    asset->SetName(name);
+    return asset;
+}
+
+CVUSharedPtr<CVUAssetViewTemplate> CVUViewTemplateFactory::CreateAssetFromPath(const CVUString& path)
+{
+    CVUSharedPtr<CVUAssetViewTemplate> asset(new CVUAssetViewTemplate(path, CVUAsset::PATH_TYPE_FILE));
+    asset->SetName(CVUFile::ExtractFilenameFromPath(path));
+    return asset;
+}

@@ -1,0 +1,140 @@
+#ifndef VIEWTEMPLATETESTSUPPORT_H
+#define VIEWTEMPLATETESTSUPPORT_H
+
+// Helpers of the view-template tests: small layout and timeline messages,
+// writing them as the packer does into an assets folder with a layout
+// qualifier directory, and the engine started with the layout decoders and a
+// surface of a chosen size.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../import/LayoutTestSupport.h"
+#include "support/VuTestEngine.h"
+#include "asset/VuAssetDecoderTemplate.h"
+#include "asset/VuAssetDecoderTimelineSource.h"
+#include "asset/VuAssetLoader.h"
+#include "asset/VuAssetLocator.h"
+#include "asset/VuAssetManager.h"
+#include "framework/VuAppContext.h"
+#include "framework/VuFramework.h"
+#include "renderer/VuSurface.h"
+
+namespace viewtest {
+
+// A camera-less composition without layers.
+inline aefilter::AELayout Composition(const std::string& name, float width = 750, float height = 1334,
+                                      float distance = 2000) {
+  aefilter::AELayout layout;
+  layouttest::FillComposition(layout.mutable_activecomp(), name);
+  layout.mutable_activecomp()->set_width(width);
+  layout.mutable_activecomp()->set_height(height);
+  layout.mutable_activecomp()->set_defaultcameradistance(distance);
+  return layout;
+}
+
+inline void AddProperty(aefilter::AELayout* layout, const std::string& key, const std::string& value) {
+  aefilter::AEKeyPair* pair = layout->mutable_activecomp()->add_properties();
+  pair->set_key(key);
+  pair->set_value(value);
+}
+
+inline void SetBackground(aefilter::AELayout* layout, double r, double g, double b, double a) {
+  aefilter::AEColor* color = layout->mutable_activecomp()->mutable_bgcolor();
+  color->set_red(r);
+  color->set_green(g);
+  color->set_blue(b);
+  color->set_alpha(a);
+}
+
+// A track with float keys (time in seconds, value).
+inline aefilter::AETrack* AddFloatTrack(aefilter::AETimeline* timeline, aefilter::AEBinding binding, int targetID,
+                                        const std::string& targetName,
+                                        std::initializer_list<std::pair<float, float> > keys) {
+  aefilter::AETrack* track = timeline->add_tracks();
+  track->set_binding(binding);
+  track->set_targetid(targetID);
+  track->set_targetname(targetName);
+  for (const auto& k : keys) {
+    aefilter::AEKeytime* key = track->add_keytimes();
+    key->set_datatype(aefilter::AE_FLOAT_DATA);
+    key->set_timeoffset(k.first);
+    key->set_inttype(aefilter::AE_INTERP_LINEAR);
+    key->set_fvalue1(k.second);
+  }
+  return track;
+}
+
+inline aefilter::AEMarker* AddMarker(aefilter::AETimeline* timeline, const std::string& name, float start,
+                                     float duration, int id = 0) {
+  aefilter::AEMarker* marker = timeline->add_markers();
+  marker->set_name(name);
+  marker->set_starttime(start);
+  marker->set_duration(duration);
+  if (id != 0) marker->set_id(id);
+  return marker;
+}
+
+inline std::string TimelineFile(const std::string& message) {
+  const int32_t count = static_cast<int32_t>(message.size());
+  char bytes[4];
+  std::memcpy(bytes, &count, 4);
+  return std::string(bytes, 4) + message;
+}
+
+// The engine with the layout and timeline decoders, an assets folder
+// "<scratch>/layout/default/" the locator reads once Publish is called, and a
+// surface of the given size.
+class ViewEngine {
+ public:
+  explicit ViewEngine(int width = 64, int height = 64,
+                      CVUTestEngine::VU_BACK_END backEnd = CVUTestEngine::VU_BACK_END_NULL)
+      : m_engine(true, backEnd) {
+    CVUAssetLoader* loader = CVUFramework::GetInstance()->GetAssetLoader();
+    loader->AddDecoder(new CVUAssetDecoderTimelineSource());
+    loader->AddDecoder(new CVUAssetDecoderTemplate());
+    std::filesystem::create_directories(LayoutDir());
+    CVUSurface::Config config = {width, height, 32, false, nullptr};
+    m_surface.reset(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
+    CVUAppContext::GetInstance()->SetSurface(m_surface.get());
+  }
+  ~ViewEngine() {
+    CVUAppContext::GetInstance()->SetSurface(nullptr);
+    CVUAssetLoader::SetAssetLocator(m_savedLocator);
+  }
+
+  std::filesystem::path LayoutDir() const { return m_scratch.Path() / "layout" / "default"; }
+  std::string LayoutPath(const std::string& name) const { return (LayoutDir() / (name + ".layout")).string(); }
+  std::string TimelinePath(const std::string& name) const {
+    return (LayoutDir() / (name + ".timeline")).string();
+  }
+
+  void WriteLayout(const std::string& name, const aefilter::AELayout& layout) const {
+    layouttest::WriteFile(LayoutPath(name), layouttest::LayoutFile(layout.SerializePartialAsString()));
+  }
+  void WriteTimeline(const std::string& name, const aefilter::AETimeline& timeline) const {
+    layouttest::WriteFile(TimelinePath(name), TimelineFile(timeline.SerializePartialAsString()));
+  }
+  // Lets the locator see the files written so far.
+  void Publish() const {
+    CVUAssetLocator locator;
+    locator.SetBase(CVUString((m_scratch.Path().string() + "/").c_str()));
+    CVUAssetLoader::SetAssetLocator(locator);
+  }
+
+  CVUAssetManager* Assets() const { return CVUFramework::GetInstance()->GetAssetManager(); }
+  CVUTestEngine& Engine() { return m_engine; }
+  CVUSurface* Surface() const { return m_surface.get(); }
+
+ private:
+  CVUAssetLocator m_savedLocator{*CVUAssetLoader::GetAssetLocator()};
+  layouttest::ScratchDir m_scratch;
+  CVUTestEngine m_engine;
+  std::unique_ptr<CVUSurface> m_surface;
+};
+
+}  // namespace viewtest
+
+#endif
