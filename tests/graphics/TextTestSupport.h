@@ -8,12 +8,8 @@
 #include "VuTextLayoutLineRun.h"
 #include "graphics/VuTextLayout.h"
 #include "graphics/VuTextRenderInfo.h"
+#include "../support/VuTestFonts.h"
 
-// The DejaVu fonts of the system, found by the build.
-inline std::string FontPath(const char* file)
-{
-    return std::string(VU_TEST_FONT_DIR) + "/" + file;
-}
 
 // A style of one font; by default the closing style that covers the whole text.
 inline VU_TEXT_STYLE TextStyle(VU_UID font, float size, float leading, VU_UINT32 lastCodepointIndex = 4294967295u)

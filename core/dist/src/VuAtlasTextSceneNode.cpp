@@ -5,3 +5,5 @@ VU_DEFINE_RTTI(CVUAtlasTextSceneNode);
 CVUAtlasTextSceneNode::CVUAtlasTextSceneNode() {}
 
 CVUAtlasTextSceneNode::~CVUAtlasTextSceneNode() {}
+
+void CVUAtlasTextSceneNode::PrepareToDraw() {}

@@ -5,3 +5,5 @@ VU_DEFINE_RTTI(CVUBitmapTextSceneNode);
 CVUBitmapTextSceneNode::CVUBitmapTextSceneNode() {}
 
 CVUBitmapTextSceneNode::~CVUBitmapTextSceneNode() {}
+
+void CVUBitmapTextSceneNode::PrepareToDraw() {}

@@ -5,12 +5,14 @@
 
 VU_DEFINE_RTTI(CVULayoutConfig);
 
+const CVULayoutConfig::SizeConstraints CVULayoutConfig::SizeConstraints::defaultInstance;
+
 namespace
 {
 const char* const LOG_TAG = "CVULayoutConfig";
 }
 
-CVULayoutConfig::CVULayoutConfig() : m_bLayoutable(true) {}
+CVULayoutConfig::CVULayoutConfig() : m_bLayoutable(true), m_SizeConstraints() {}
 
 CVULayoutConfig::~CVULayoutConfig() {}
 

@@ -5,3 +5,5 @@ VU_DEFINE_RTTI(CVUSDFAtlasTextSceneNode);
 CVUSDFAtlasTextSceneNode::CVUSDFAtlasTextSceneNode() {}
 
 CVUSDFAtlasTextSceneNode::~CVUSDFAtlasTextSceneNode() {}
+
+void CVUSDFAtlasTextSceneNode::PrepareToDraw() {}

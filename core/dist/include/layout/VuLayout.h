@@ -3,6 +3,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "layout/VuLayoutConfig.h"
 #include "scenetree/VuSceneNode.h"
 #include "smartptr/VuRtti.h"
 
@@ -46,10 +47,19 @@ public:
     // Keeps every creatable layout class registered (none yet).
     static void RegisterAllLayouts();
 
-    // The node's default measured size: its own size until layout
-    // constraints exist.
+    // The node's default measured size: per axis, CalculateDimension of the
+    // axis's spec and size constraint (those of the node's configuration, or
+    // unset ones when it has none) with the node's own size.
     static glm::vec3 GetDefaultSize(const CVUSceneNode* node, const CVUSceneNode::MeasureSpec& width,
                                     const CVUSceneNode::MeasureSpec& height, const CVUSceneNode::MeasureSpec& depth);
+
+    // One dimension: the constraint's value when set, else size. With fill,
+    // a minimum or a maximum set, or an exact spec, the spec's size replaces it
+    // (an undefined spec gives 0 with fill and leaves it otherwise), then the
+    // minimum and maximum clamp. Otherwise (no fill, no bounds, up-to or
+    // undefined spec) the value or size stays.
+    static float CalculateDimension(const CVUSceneNode::MeasureSpec& spec,
+                                    const CVULayoutConfig::SizeConstraint& constraint, float size);
 
     // False when the node's own visible flag is clear; else its configuration's
     // layoutable flag when it has one (never created here); true without one.

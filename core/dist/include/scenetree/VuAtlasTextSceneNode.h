@@ -3,7 +3,8 @@
 
 #include "scenetree/VuTextSceneNode.h"
 
-// A text node drawn from glyph-atlas (bitmap glyphs packed in a shared atlas). So far only its registration exists.
+// A text node drawn from glyph-atlas (bitmap glyphs packed in a shared atlas).
+// So far it is registered and keeps the text, but draws nothing.
 class CVUAtlasTextSceneNode : public CVUTextSceneNode
 {
     VU_DECLARE_RTTI(CVUAtlasTextSceneNode, CVUTextSceneNode, VU_RTTI_INSTANTIABLE)
@@ -11,6 +12,9 @@ class CVUAtlasTextSceneNode : public CVUTextSceneNode
 public:
     CVUAtlasTextSceneNode();
     virtual ~CVUAtlasTextSceneNode();
+
+    // Builds nothing yet: the mesh of this kind is still to come.
+    virtual void PrepareToDraw() override;
 };
 
 #endif

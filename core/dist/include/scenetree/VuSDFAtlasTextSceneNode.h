@@ -3,7 +3,8 @@
 
 #include "scenetree/VuTextSceneNode.h"
 
-// A text node drawn from distance-field glyphs packed in a shared atlas. So far only its registration exists.
+// A text node drawn from distance-field glyphs packed in a shared atlas.
+// So far it is registered and keeps the text, but draws nothing.
 class CVUSDFAtlasTextSceneNode : public CVUTextSceneNode
 {
     VU_DECLARE_RTTI(CVUSDFAtlasTextSceneNode, CVUTextSceneNode, VU_RTTI_INSTANTIABLE)
@@ -11,6 +12,9 @@ class CVUSDFAtlasTextSceneNode : public CVUTextSceneNode
 public:
     CVUSDFAtlasTextSceneNode();
     virtual ~CVUSDFAtlasTextSceneNode();
+
+    // Builds nothing yet: the mesh of this kind is still to come.
+    virtual void PrepareToDraw() override;
 };
 
 #endif

@@ -1,0 +1,3 @@
+#include "utility/VuTextMarkupParser.h"
+
+CVUTextMarkupParser::~CVUTextMarkupParser() {}
