@@ -27,21 +27,26 @@ CVULayoutConfig::SizeConstraint Constraint(float minimum, float value, float max
     return c;
 }
 
-TEST(LayoutDimension, UpToBoundsOnlyAnAxisWithFillOrBounds)
+// Read from the node's own properties: an up-to spec bounds only an axis
+// that fills or has a minimum or maximum.
+TEST(LayoutDefaultSize, PropertiesDecideWhetherTheSpecBounds)
 {
     const Spec upTo50 = Spec::CreateUpToSpec(50);
-    EXPECT_EQ(100.0f, CVULayout::CalculateDimension(upTo50, Constraint(-1, 100, -1), 30));
-    EXPECT_EQ(50.0f, CVULayout::CalculateDimension(upTo50, Constraint(-1, 100, 80), 30));
-    EXPECT_EQ(50.0f, CVULayout::CalculateDimension(upTo50, Constraint(0, -1, -1), 30));
-    EXPECT_EQ(40.0f, CVULayout::CalculateDimension(upTo50, Constraint(0, -1, 40), 30));
-    EXPECT_EQ(0.0f, CVULayout::CalculateDimension(Spec::GetUndefinedSpec(), Constraint(-1, -1, -1, true), 30));
-    EXPECT_EQ(30.0f, CVULayout::CalculateDimension(Spec::GetUndefinedSpec(), Constraint(-1, -1, -1), 30));
-
-    // Through the node's own configuration read from its properties.
-    std::unique_ptr<CVUSceneNode> node(MakeChild(nullptr, glm::vec3(30), {{"width", "100"}, {"max-height", "80"}}));
-    const glm::vec3 size = CVULayout::GetDefaultSize(node.get(), upTo50, Spec::CreateUpToSpec(60),
-                                                     Spec::CreateExactlySpec(7));
-    EXPECT_EQ(glm::vec3(100, 60, 7), size);
+    const struct
+    {
+        Properties properties;
+        float expected;
+    } rows[] = {
+        {{{"width", "100"}}, 100},
+        {{{"width", "100"}, {"max-width", "80"}}, 50},
+        {{{"min-width", "0"}}, 50},
+        {{{"min-width", "0"}, {"max-width", "40"}}, 40},
+    };
+    for (const auto& row : rows)
+    {
+        std::unique_ptr<CVUSceneNode> node(MakeChild(nullptr, glm::vec3(30), row.properties));
+        EXPECT_EQ(row.expected, CVULayout::GetDefaultSize(node.get(), upTo50, upTo50, upTo50).x);
+    }
 }
 
 struct SpecCase

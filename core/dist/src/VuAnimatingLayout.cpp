@@ -139,32 +139,28 @@ const CVURuntimeTypeInfo& CVUAnimatingLayout::GetLayoutConfigType() const
 
 // ---- Animation ----------------------------------------------------------------
 
-bool CVUAnimatingLayout::ShouldAnimatePositionFor(const CVUSceneNode* child) const
+bool CVUAnimatingLayout::ShouldAnimate(const CVUSceneNode* child, VU_UINT32 timeMs, bool position) const
 {
-    if (m_uMovingTimeMs == 0 || m_bAnimationsDisabledOnNextLayout || child == nullptr)
+    if (timeMs == 0 || m_bAnimationsDisabledOnNextLayout || child == nullptr)
     {
         return false;
     }
     const CVUAnimatingLayoutConfig* config = AnimatingConfigOf(child);
-    if (config != nullptr && !config->IsUsingAnimatedPosition())
+    if (config != nullptr && !(position ? config->IsUsingAnimatedPosition() : config->IsUsingAnimatedSize()))
     {
         return false;
     }
     return m_sChildrenWithAnimationsDisabled.find(child) == m_sChildrenWithAnimationsDisabled.end();
 }
 
+bool CVUAnimatingLayout::ShouldAnimatePositionFor(const CVUSceneNode* child) const
+{
+    return ShouldAnimate(child, m_uMovingTimeMs, true);
+}
+
 bool CVUAnimatingLayout::ShouldAnimateSizeFor(const CVUSceneNode* child) const
 {
-    if (m_uSizingTimeMs == 0 || m_bAnimationsDisabledOnNextLayout || child == nullptr)
-    {
-        return false;
-    }
-    const CVUAnimatingLayoutConfig* config = AnimatingConfigOf(child);
-    if (config != nullptr && !config->IsUsingAnimatedSize())
-    {
-        return false;
-    }
-    return m_sChildrenWithAnimationsDisabled.find(child) == m_sChildrenWithAnimationsDisabled.end();
+    return ShouldAnimate(child, m_uSizingTimeMs, false);
 }
 
 void CVUAnimatingLayout::ApplyPosition(CVUSceneNode* child, const glm::vec3& position)

@@ -62,6 +62,9 @@ protected:
     virtual void ApplySize(CVUSceneNode* child, const glm::vec3& size) override;
 
 private:
+    // A time, animations not suppressed, and the child's flag (position or
+    // size) set or the child without an animating configuration.
+    bool ShouldAnimate(const CVUSceneNode* child, VU_UINT32 timeMs, bool position) const;
     // Stops the position and size animations of one child, or of every child.
     void StopChildAnimations(CVUSceneNode* child) const;
     void StopAllChildAnimations() const;
