@@ -28,6 +28,22 @@ protected:
         return m_pManager->GetAsset(CVUString(name)).DynamicCast<T>();
     }
 
+    // The live registered assets of the kind, in id order.
+    template <typename T>
+    std::vector<CVUSharedPtr<T> > AllOf() const
+    {
+        std::vector<CVUSharedPtr<T> > found;
+        for (const CVUSharedPtr<CVUAsset>& asset : m_pManager->GetAssets())
+        {
+            CVUSharedPtr<T> kind = asset.DynamicCast<T>();
+            if (kind)
+            {
+                found.push_back(kind);
+            }
+        }
+        return found;
+    }
+
     static std::string Source(const CVUSharedPtr<CVUAssetShaderObject>& object)
     {
         VU_UINT8* code = nullptr;
@@ -151,15 +167,10 @@ TEST_F(BuiltInAssets, ProgramsShareTheirVertexObjectsAndBindTheirAttributes)
     const Bindings text = {{"VuVertexPosition", 0}, {"VuVertexTexCoord", 1}, {"VuGlyphPosition", 2},
                            {"VuVertexColor", 3}, {"VuAtlasPage", 4}};
     const Bindings coloured = {{"VuVertexPosition", 0}, {"VuVertexTexCoord", 1}, {"VuVertexColor", 3}};
-    int programs = 0;
-    for (const CVUSharedPtr<CVUAsset>& asset : m_pManager->GetAssets())
+    const std::vector<CVUSharedPtr<CVUAssetShaderProgram> > programs = AllOf<CVUAssetShaderProgram>();
+    EXPECT_EQ(13u, programs.size());
+    for (const CVUSharedPtr<CVUAssetShaderProgram>& program : programs)
     {
-        CVUSharedPtr<CVUAssetShaderProgram> program = asset.DynamicCast<CVUAssetShaderProgram>();
-        if (!program)
-        {
-            continue;
-        }
-        ++programs;
         const std::string name = program->GetName().GetData();
         const Bindings& expected = name == "PROGRAM_3D_TEXT"                                          ? text
                                    : name == "PROGRAM_SDF_TEXT" || name == "PROGRAM_2D_GEOMETRY_BATCH" ? coloured
@@ -170,20 +181,14 @@ TEST_F(BuiltInAssets, ProgramsShareTheirVertexObjectsAndBindTheirAttributes)
         EXPECT_EQ(CVUAssetShaderObject::SHADER_TYPE_VERTEX, objects[0]->GetType()) << name;
         EXPECT_EQ(CVUAssetShaderObject::SHADER_TYPE_FRAGMENT, objects[1]->GetType()) << name;
     }
-    EXPECT_EQ(13, programs);
 }
 
 TEST_F(BuiltInAssets, ShaderObjectsHoldGLSLSourceThatDoesNotComeFromDisk)
 {
-    int objects = 0;
-    for (const CVUSharedPtr<CVUAsset>& asset : m_pManager->GetAssets())
+    const std::vector<CVUSharedPtr<CVUAssetShaderObject> > objects = AllOf<CVUAssetShaderObject>();
+    EXPECT_EQ(24u, objects.size());
+    for (const CVUSharedPtr<CVUAssetShaderObject>& object : objects)
     {
-        CVUSharedPtr<CVUAssetShaderObject> object = asset.DynamicCast<CVUAssetShaderObject>();
-        if (!object)
-        {
-            continue;
-        }
-        ++objects;
         const std::string name = object->GetName().GetData();
         EXPECT_FALSE(object->IsFromDisk()) << name;
         EXPECT_EQ(CVUAssetShaderObject::CODE_TYPE_SOURCE, object->GetCodeType()) << name;
@@ -197,7 +202,6 @@ TEST_F(BuiltInAssets, ShaderObjectsHoldGLSLSourceThatDoesNotComeFromDisk)
         const std::string prefix = name == "FSHADER_SDF_TEXT" ? "#extension GL_OES_standard_derivatives : enable\n" : "";
         EXPECT_EQ(0u, source.find(prefix + "precision highp float;\n")) << name;
     }
-    EXPECT_EQ(24, objects);
 }
 
 TEST_F(BuiltInAssets, RemovedBuiltInsLiveOnUnfoundAndStaySystemAssets)
@@ -263,4 +267,26 @@ TEST_F(BuiltInAssets, TexturesAreNearestFilteredBitmapsWrittenInCode)
                   std::vector<VU_UINT32>(bitmap->GetPixels(), bitmap->GetPixels() + row.size * row.size))
             << row.name;
     }
+}
+
+TEST(BuiltInAssetsLifetime, TheCrosshairsBorrowConstantPixelsThatOutliveTheManager)
+{
+    const unsigned int* pixels[2] = {nullptr, nullptr};
+    {
+        CVUTestEngine engine;
+        CVUAssetManager* manager = engine.GetFramework()->GetAssetManager();
+        const char* names[2] = {CVUAssetManager::VU_CROSSHAIR_TEXTURE, CVUAssetManager::VU_SMALL_CROSSHAIR_TEXTURE};
+        for (int i = 0; i < 2; ++i)
+        {
+            CVUSharedPtr<CVUAssetTexture> texture = manager->GetAsset(CVUString(names[i])).DynamicCast<CVUAssetTexture>();
+            ASSERT_TRUE(texture);
+            pixels[i] = texture->GetBitmap()->GetPixels();
+        }
+    }
+    // The textures and their bitmaps are gone; the pixels were never theirs to
+    // free (AddressSanitizer reports a read of freed memory here otherwise).
+    EXPECT_EQ(0xFF000000u, pixels[0][4]);
+    EXPECT_EQ(0u, pixels[0][40]);
+    EXPECT_EQ(0xFF000000u, pixels[1][2]);
+    EXPECT_EQ(0u, pixels[1][12]);
 }

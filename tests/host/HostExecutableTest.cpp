@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "../import/LayoutTestSupport.h"
 #include "HostTestSupport.h"
 #include "framework/VuPersistentStore.h"
 
@@ -186,4 +189,55 @@ TEST(HostExecutable, BadOptionsAndMissingDisplay)
     Child child({"--window", "--assets", dir.GetAssets()}, environment);
     EXPECT_EQ(1, child.Wait()) << child.Error();
     EXPECT_EQ(std::string::npos, Find(child.Error(), "Application did become active"));
+}
+
+namespace
+{
+// A camera-less 64 x 48 screen with a background colour, and its (empty)
+// timeline, in the assets folder's layout directory.
+void WriteScreen(const CVUHostTestHome& dir, const std::string& name)
+{
+    const std::string folder = dir.GetAssets() + "/layout/default";
+    std::filesystem::create_directories(folder);
+    aefilter::AELayout layout;
+    layouttest::FillComposition(layout.mutable_activecomp(), name);
+    layout.mutable_activecomp()->set_width(64);
+    layout.mutable_activecomp()->set_height(48);
+    aefilter::AEColor* color = layout.mutable_activecomp()->mutable_bgcolor();
+    color->set_red(0.25);
+    color->set_green(0.5);
+    color->set_blue(0.75);
+    color->set_alpha(1);
+    layouttest::WriteFile(folder + "/" + name + ".layout", layouttest::LayoutFile(layout.SerializeAsString()));
+    layouttest::WriteFile(folder + "/" + name + ".timeline", std::string(4, '\0'));
+}
+}  // namespace
+
+// A screen named on start-up is loaded through the scene manager, staged and
+// drawn, without an error line; SIGTERM still ends the program cleanly.
+TEST(HostExecutable, LoadsANamedScreenFromTheAssetsFolder)
+{
+    CVUHostTestHome dir;
+    WriteScreen(dir, "Main");
+    std::vector<std::string> environment = Environment(dir);
+    environment.push_back("VU_TEST_APP_SCREEN=Main.layout");
+    Child child(HeadlessArguments(dir), environment);
+    ASSERT_TRUE(child.WaitFor("First frame with the screen")) << child.Error();
+    child.Signal(SIGTERM);
+    EXPECT_EQ(0, child.Wait()) << child.Error();
+    EXPECT_NE(std::string::npos, Find(child.Error(), "Screen [Main.layout] staged"));
+    EXPECT_EQ(std::string::npos, Find(child.Error(), " E/")) << child.Error();
+}
+
+// A screen without a layout is reported and the program keeps running.
+TEST(HostExecutable, AMissingScreenIsReportedAndTheProgramRunsOn)
+{
+    CVUHostTestHome dir;
+    std::vector<std::string> environment = Environment(dir);
+    environment.push_back("VU_TEST_APP_SCREEN=Nowhere.layout");
+    Child child(HeadlessArguments(dir), environment);
+    ASSERT_TRUE(child.WaitFor("Failed to import the composition. Template Name: Nowhere.layout")) << child.Error();
+    ASSERT_TRUE(child.WaitFor("Application did become active")) << child.Error();
+    child.Signal(SIGTERM);
+    EXPECT_EQ(0, child.Wait()) << child.Error();
 }

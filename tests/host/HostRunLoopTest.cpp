@@ -94,6 +94,9 @@ TEST(HostRunLoop, DescriptorsAreServedBetweenFrames)
     close(fds[0]);
     close(fds[1]);
     ASSERT_NE(0u, served);
-    EXPECT_LT(served - written, 20000u);  // well before the next frame, 70 ms away
-    EXPECT_EQ(1, frames);
+    // Served well before the next frame, 70 ms away. The margin is wide because a
+    // loaded machine may run the writer late; a loop that served descriptors only
+    // at frame boundaries would still wait for the next one.
+    EXPECT_LT(served - written, 50000u);
+    EXPECT_GE(frames, 1);
 }

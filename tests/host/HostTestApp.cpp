@@ -6,7 +6,10 @@
 #include "VuAppFactory.h"
 #include "event/VuActionEvent.h"
 #include "event/VuEventDispatcher.h"
+#include "logging/VuLog.h"
 #include "renderer/VuGL.h"
+#include "scenetree/VuSceneManager.h"
+#include "view/VuSceneView.h"
 
 CVUHostTestApp::Control& CVUHostTestApp::GetControl()
 {
@@ -14,7 +17,7 @@ CVUHostTestApp::Control& CVUHostTestApp::GetControl()
     return s_control;
 }
 
-CVUHostTestApp::CVUHostTestApp()
+CVUHostTestApp::CVUHostTestApp() : m_bScreenShown(false)
 {
 }
 
@@ -38,7 +41,31 @@ bool CVUHostTestApp::UserStart()
     m_pDispatcher = CVUEventDispatcher::GetDefaultDispatcher();
     if (m_pDispatcher)
         m_pDispatcher->RegisterEventFilter(this);
+    LoadScreen();
     return true;
+}
+
+void CVUHostTestApp::LoadScreen()
+{
+    // VU_TEST_APP_SCREEN names a layout of the assets folder to show as a
+    // staged scene; a screen that cannot be loaded is reported by the scene
+    // manager and the application runs on without it.
+    const char* screen = getenv("VU_TEST_APP_SCREEN");
+    CVUSceneManager* manager = GetSceneManager();
+    if (screen == nullptr || screen[0] == '\0' || manager == nullptr)
+        return;
+    CVUSceneView* view = manager->LoadScene(screen, CVUSceneManager::VU_SCALE_FIT, CVUSceneManager::VU_V_ALIGN_CENTER,
+                                            CVUSceneManager::VU_H_ALIGN_CENTER,
+                                            CVUSceneManager::VU_MISSING_CLASS_USE_SCENE_VIEW);
+    if (view == nullptr)
+        return;
+    if (!manager->AddScene(screen, view, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr))
+    {
+        delete view;
+        return;
+    }
+    m_bScreenShown = true;
+    VU_LOG("CVUHostTestApp", VU_LOG_SEVERITY_INFO, "Screen [%s] staged", screen);
 }
 
 void CVUHostTestApp::UserUpdate()
@@ -50,6 +77,8 @@ void CVUHostTestApp::OnPreDraw()
 {
     Control& control = GetControl();
     ++control.nDraws;
+    if (m_bScreenShown && control.nDraws == 1)
+        VU_LOG("CVUHostTestApp", VU_LOG_SEVERITY_INFO, "First frame with the screen");
     VuGLClearColor(control.color[0], control.color[1], control.color[2], control.color[3]);
     VuGLClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -9,7 +9,9 @@
 // The host tests' application, made by the test factory: its UserInit answers
 // what the test chose, every drawn frame clears to the test's colour, and it
 // records its updates, its draws and the pointer events that reach its
-// dispatcher. In a child process VU_TEST_APP_USERINIT_FAILS=1 makes UserInit fail.
+// dispatcher. In a child process VU_TEST_APP_USERINIT_FAILS=1 makes UserInit fail,
+// and VU_TEST_APP_SCREEN=<name> loads that layout of the assets folder through
+// the scene manager and stages it.
 class CVUHostTestApp : public CVUApp, public CVUEventFilter
 {
 public:
@@ -52,7 +54,10 @@ public:
     }
 
 private:
+    void LoadScreen();
+
     CVUSharedPtr<CVUEventDispatcher> m_pDispatcher;
+    bool m_bScreenShown;
 };
 
 #endif

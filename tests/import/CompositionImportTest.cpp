@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ViewTemplateTestSupport.h"
+#include "asset/VuAssetFramebuffer.h"
 #include "asset/VuAssetViewTemplate.h"
 #include "import/VuAESceneFilter.h"
 #include "renderer/VuScreenRenderTarget.h"
@@ -91,13 +92,15 @@ TEST_F(CompositionImport, TheScreenTargetHasTheSurfaceSizeAndTheBackgroundColour
   EXPECT_EQ(CVURenderTarget::VU_RENDER_TARGET_SCREEN, target->GetTargetType());
   EXPECT_EQ(640, target->GetViewport().GetWidth());
   EXPECT_EQ(480, target->GetViewport().GetHeight());
+  ASSERT_TRUE(target->GetFramebufferAsset());
+  EXPECT_STREQ("FrameBufferAsset[Coloured.layout]", target->GetFramebufferAsset()->GetName().GetData());
   EXPECT_FLOAT_EQ(0.25f, target->GetClearColor().GetRed());
   EXPECT_FLOAT_EQ(0.75f, target->GetClearColor().GetBlue());
 
   std::unique_ptr<CVUSceneView> plain = Import("Plain.layout");
-  std::unique_ptr<CVURenderTarget> reference(CVURenderTarget::CreateScreenTarget(CVUViewport(0, 0, 1, 1)));
-  EXPECT_EQ(reference->GetClearColor().GetRed(), plain->GetRenderTarget()->GetClearColor().GetRed());
-  EXPECT_EQ(reference->GetClearColor().GetAlpha(), plain->GetRenderTarget()->GetClearColor().GetAlpha());
+  const CVUColor reference = CVUScreenRenderTarget().GetClearColor();
+  EXPECT_EQ(reference.GetRed(), plain->GetRenderTarget()->GetClearColor().GetRed());
+  EXPECT_EQ(reference.GetAlpha(), plain->GetRenderTarget()->GetClearColor().GetAlpha());
 }
 
 TEST_F(CompositionImport, WithoutASurfaceTheViewHasNoScreenTarget) {

@@ -327,3 +327,22 @@ TEST_F(GLDraw, AClearClearsByTargetTypeInsideTheScissorTest)
         m_engine->RunFrame();
     }
 }
+
+TEST_F(GLDraw, ADrawWithoutAMaterialNeedsAnEarlierProgram)
+{
+    CVUSharedPtr<CVUMesh> mesh = Mesh({0, 1}, false, 6);
+    CVUSharedPtr<CVUMaterial> material = Material(Program());
+    Ready();
+    CVUTestLogCapture log;
+    Draw(mesh, CVUSharedPtr<CVUMaterial>());
+    EXPECT_EQ(1, log.Count("No shader specified, unable to render"));
+    EXPECT_TRUE(Calls("glDraw").empty());
+    // Once a program was used, a draw without a material reuses it.
+    Draw(mesh, material);
+    m_fake.calls.clear();
+    log.Clear();
+    Draw(mesh, CVUSharedPtr<CVUMaterial>());
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(1u, Calls("glDrawArrays").size());
+    EXPECT_TRUE(Calls("glUseProgram").empty());
+}

@@ -15,36 +15,15 @@
 #include "renderer/VuNullSoftwareUniformBuffer.h"
 #include "renderer/VuRenderSystem.h"
 #include "support/VuTestEngine.h"
+#include "support/VuTestGLContext.h"
 #include "support/VuTestLogCapture.h"
 #include "support/VuTestStatusObject.h"
 
 namespace
 {
-// A texture whose GPU object's status the test sets.
-class StatusTexture : public CVUAssetTexture
-{
-public:
-    CVUTestStatusObject* Object() const { return static_cast<CVUTestStatusObject*>(GetGPUObject().Get()); }
-
-protected:
-    CVUSharedPtr<IVUGPUObject> CreateGPUObject() const override
-    {
-        return CVUSharedPtr<IVUGPUObject>(new CVUTestStatusObject());
-    }
-};
-
-// The same for a program.
-class StatusProgram : public CVUAssetShaderProgram
-{
-public:
-    CVUTestStatusObject* Object() const { return static_cast<CVUTestStatusObject*>(GetGPUObject().Get()); }
-
-protected:
-    CVUSharedPtr<IVUGPUObject> CreateGPUObject() const override
-    {
-        return CVUSharedPtr<IVUGPUObject>(new CVUTestStatusObject());
-    }
-};
+// A texture and a program whose GPU object's status the test sets.
+typedef CVUTestStatusAsset<CVUAssetTexture> StatusTexture;
+typedef CVUTestStatusAsset<CVUAssetShaderProgram> StatusProgram;
 
 CVUSharedPtr<StatusTexture> PreparedTexture(VU_GPU_OBJECT_STATUS status)
 {
@@ -224,4 +203,22 @@ TEST(MaterialWithoutRenderSystem, KeepsNoUniformBufferAndCreatesNoRenderSystem)
     material.ClearTextureSlot(0);
     EXPECT_TRUE(material.GetTextureBindings().empty());
     EXPECT_EQ(nullptr, CVURenderSystem::PeekInstance());
+}
+
+TEST(MaterialLlvmpipe, SlotsRunToTheTextureUnitsOfTheDevice)
+{
+    ASSERT_NE(nullptr, CVUTestGLContext::Shared()) << "no llvmpipe context";
+    CVUTestEngine engine(false, CVUTestEngine::VU_BACK_END_GL);
+    const VU_INT32 units = engine.GetRenderSystem()->GetCapabilities()->GetDeviceCapabilities()->m_nMaxTextureImageUnits;
+    ASSERT_GE(units, 8);
+    CVUMaterial material;
+    EXPECT_EQ(static_cast<VU_UINT32>(units), material.GetMaxTexUnits());
+    CVUSharedPtr<CVUAssetTextureBase> texture(new CVUAssetTexture());
+    CVUTestLogCapture log;
+    material.SetTexture(static_cast<VU_UINT32>(units - 1), texture, static_cast<VU_FLOAT*>(nullptr));
+    EXPECT_EQ(texture, material.GetTexture(static_cast<VU_UINT32>(units - 1)));
+    EXPECT_TRUE(log.Lines().empty());
+    material.SetTexture(static_cast<VU_UINT32>(units), texture, static_cast<VU_FLOAT*>(nullptr));
+    EXPECT_EQ(1, log.Count("Selected slot is out of range."));
+    EXPECT_EQ(1u, material.GetTextureBindings().size());
 }

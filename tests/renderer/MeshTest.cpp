@@ -11,17 +11,7 @@ namespace
 typedef CVUTestStatusObject StatusObject;
 
 // A buffer whose GPU object's status the test sets.
-class StatusBuffer : public CVUAssetBufferObjectData
-{
-public:
-    StatusObject* Object() const { return static_cast<StatusObject*>(GetGPUObject().Get()); }
-
-protected:
-    CVUSharedPtr<IVUGPUObject> CreateGPUObject() const override
-    {
-        return CVUSharedPtr<IVUGPUObject>(new StatusObject());
-    }
-};
+typedef CVUTestStatusAsset<CVUAssetBufferObjectData> StatusBuffer;
 
 CVUSharedPtr<CVUAssetBufferObjectData> Buffer()
 {

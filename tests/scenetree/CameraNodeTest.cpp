@@ -147,27 +147,6 @@ TEST(CameraNode, TargetChangesAreTracked)
     EXPECT_EQ(nullptr, camera.GetTarget());
 }
 
-TEST(CameraNode, AdjustmentLayerSearchesItsCousinsByID)
-{
-    CVUSceneNode grandparent;
-    CVUSceneNode* parent = new CVUSceneNode();
-    CVUSceneNode* uncle = new CVUSceneNode();
-    CVUSceneNode* cousin = new CVUSceneNode();
-    cousin->SetID(4242);
-    uncle->AddChild(cousin);
-    grandparent.AddChild(parent);
-    grandparent.AddChild(uncle);
-    CVUAdjustmentLayerSceneNode* layer = new CVUAdjustmentLayerSceneNode();
-    parent->AddChild(layer);
-    CVUSceneNode* own = new CVUSceneNode();
-    own->SetID(7);
-    layer->AddChild(own);
-    EXPECT_EQ(static_cast<VU_UINT32>(VU_SCENE_NODE_TYPE_ADJUSTMENT_LAYER), layer->GetNodeType());
-    EXPECT_EQ(own, layer->GetNodeFromChildren(7));
-    EXPECT_EQ(cousin, layer->GetNodeFromChildren(4242));
-    EXPECT_EQ(nullptr, layer->GetNodeFromChildren(99));
-}
-
 TEST(CameraNode, KindsAreRegisteredByName)
 {
     const char* const names[] = {"CVUAbstractCameraSceneNode", "CVUPerspectiveCameraSceneNode",
@@ -202,4 +181,128 @@ TEST(CameraNode, UpVectorWaitsForTheNextViewRecomputation)
     camera.Update(false);
     const glm::vec4 seen = camera.GetViewMatrix() * glm::vec4(0.0f, 2.0f, 0.0f, 1.0f);
     EXPECT_NEAR(2.0f, seen.y, 1e-5f);
+}
+
+namespace
+{
+// Counts projection computations, the one recomputation a test can observe
+// from outside.
+class CountingOrthographicCamera : public CVUOrthographicCameraSceneNode
+{
+public:
+    glm::mat4 CalculateProjectionMatrix() const override
+    {
+        ++m_nProjections;
+        return CVUOrthographicCameraSceneNode::CalculateProjectionMatrix();
+    }
+    mutable int m_nProjections = 0;
+};
+}  // namespace
+
+TEST(CameraNode, OrthographicPlanesGiveTheTwoDimensionalOrtho)
+{
+    CVUOrthographicCameraSceneNode ortho;
+    ortho.SetLeft(0.0f);
+    ortho.SetRight(100.0f);
+    ortho.SetBottom(50.0f);
+    ortho.SetTop(0.0f);
+    ortho.Update(false);
+    const glm::mat4& p = ortho.GetProjectionMatrix();
+    EXPECT_FLOAT_EQ(0.02f, p[0][0]);
+    EXPECT_FLOAT_EQ(-0.04f, p[1][1]);
+    EXPECT_FLOAT_EQ(-1.0f, p[2][2]);
+    EXPECT_FLOAT_EQ(-1.0f, p[3][0]);
+    EXPECT_FLOAT_EQ(1.0f, p[3][1]);
+}
+
+TEST(CameraNode, UnchangedCameraRecomputesNothing)
+{
+    CountingOrthographicCamera camera;
+    camera.SetRight(100.0f);
+    camera.SetBottom(50.0f);
+    camera.SetViewport(CVUViewport(0, 0, 100, 50));
+    camera.Update(false);
+    camera.Update(false);
+    EXPECT_EQ(1, camera.m_nProjections);
+    EXPECT_FALSE(camera.IsViewMatrixDirty());
+    EXPECT_FALSE(camera.IsViewportMatrixDirty());
+    const glm::mat4 matrix = camera.GetCameraMatrix();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        camera.Update(false);
+    }
+    EXPECT_EQ(1, camera.m_nProjections);
+    EXPECT_EQ(matrix, camera.GetCameraMatrix());
+
+    // A setter marks the projection even with the same value.
+    camera.SetRight(100.0f);
+    camera.Update(false);
+    EXPECT_EQ(2, camera.m_nProjections);
+}
+
+TEST(CameraNode, SameTargetChangesNothingAndRemovingItAlwaysRecomputes)
+{
+    CVUSceneNode target;
+    target.SetPosition(glm::vec3(0.0f, 0.0f, 100.0f));
+    CVUPerspectiveCameraSceneNode camera;
+    camera.SetTarget(&target);
+    camera.Update(false);
+    target.Update(false);
+    camera.Update(false);
+    target.Update(false);
+    const glm::mat4 view = camera.GetViewMatrix();
+
+    // The new up vector shows whether the view was recomputed.
+    camera.SetUpVector(glm::vec3(0.0f, 1.0f, 0.0f));
+    camera.SetTarget(&target);
+    camera.Update(false);
+    EXPECT_EQ(view, camera.GetViewMatrix());
+
+    camera.RemoveTarget();
+    camera.Update(false);
+    const glm::vec4 seen = camera.GetViewMatrix() * glm::vec4(0.0f, 2.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(2.0f, seen.y, 1e-5f);
+}
+
+TEST(CameraNode, EqualViewportStillMarksTheViewportMatrix)
+{
+    CVUPerspectiveCameraSceneNode camera;
+    CVUPerspectiveCameraSceneNode::ConfigurePerspective(&camera, 500.0f, 320.0f, 240.0f);
+    camera.Update(false);
+    camera.Update(false);
+    EXPECT_FALSE(camera.IsViewportMatrixDirty());
+    camera.SetViewport(camera.GetViewport());
+    EXPECT_TRUE(camera.IsViewportMatrixDirty());
+    camera.Update(false);
+    EXPECT_FALSE(camera.IsViewportMatrixDirty());
+}
+
+TEST(CameraNode, DumpAppendsTargetUpVectorAndPlanes)
+{
+    CVUOrthographicCameraSceneNode ortho;
+    ortho.SetRight(100.0f);
+    ortho.SetBottom(50.0f);
+    const std::string base(ortho.CVUSceneNode::GetDumpTreeString());
+    const std::string dump(ortho.GetDumpTreeString());
+    ASSERT_EQ(0u, dump.find(base));
+    EXPECT_EQ("Target=\"No Target Specified\" UpVector=\"(" + std::string(CVUString::FromFloat(0.0f)) + "," +
+                  std::string(CVUString::FromFloat(-1.0f)) + "," + std::string(CVUString::FromFloat(0.0f)) +
+                  ")\" Left=\"" + std::string(CVUString::FromFloat(0.0f)) + "\" Right=\"" +
+                  std::string(CVUString::FromFloat(100.0f)) + "\" Bottom=\"" +
+                  std::string(CVUString::FromFloat(50.0f)) + "\" Top=\"" + std::string(CVUString::FromFloat(0.0f)) +
+                  "\" ",
+              dump.substr(base.size()));
+
+    CVUSceneNode target;
+    target.SetName("hero");
+    CVUPerspectiveCameraSceneNode perspective;
+    perspective.SetTarget(&target);
+    const std::string text(perspective.GetDumpTreeString());
+    EXPECT_NE(std::string::npos, text.find("Target=\"hero\" UpVector=\"("));
+    const size_t nearAt = text.find("NearPlane=\"");
+    const size_t farAt = text.find("\" FarPlane=\"");
+    const size_t fovAt = text.find("\" FOV=\"");
+    ASSERT_NE(std::string::npos, nearAt);
+    EXPECT_LT(nearAt, farAt);
+    EXPECT_LT(farAt, fovAt);
 }

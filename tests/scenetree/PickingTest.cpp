@@ -12,10 +12,14 @@
 #include "renderer/VuRenderTarget.h"
 #include "renderer/VuScreenRenderTarget.h"
 #include "renderer/VuViewport.h"
+#include "scenetree/VuAdjustmentLayerSceneNode.h"
 #include "scenetree/VuOrthographicCameraSceneNode.h"
 #include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "scenetree/VuSceneManager.h"
 #include "view/VuSceneView.h"
+
+#include "AdjustmentLayerSetUp.h"
+#include "support/VuTestEngine.h"
 
 namespace
 {
@@ -204,6 +208,34 @@ TEST_F(Picking, FlatNodeIsPickedAndItsParentIsNotPruned)
     Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
     EXPECT_TRUE(holder->IsBoundingBoxHit(CVURay(glm::vec3(850.0f, 420.0f, -1.0f), glm::vec3(850.0f, 420.0f, 1.0f))));
     EXPECT_EQ(node, PickAt(850.0f * SURFACE_W / 1920.0f, 420.0f * SURFACE_H / 1080.0f));
+}
+
+// An adjustment layer drawn in front takes no pointer input: the node behind
+// it is picked, and a plain node of the same shape in its place would be.
+TEST_F(Picking, PointerPassesThroughAnAdjustmentLayer)
+{
+    CVUSceneNode* node = Solid(manager, "node", 800.0f, 400.0f, 100.0f, 40.0f);
+    view->AddChild(node);
+    // The layer draws the effect's 400 x 300 quad.
+    CVUTestEngine engine;
+    CVUAdjustmentLayerSceneNode* layer = new CVUAdjustmentLayerSceneNode();
+    layer->SetSceneManager(manager);
+    PrepareAdjustmentLayer(layer, 400, 300, CVUViewport(0, 0, 1920, 1080));
+    layer->SetPosition(700.0f, 300.0f, 0.0f);
+    view->AddChild(layer);
+    ASSERT_TRUE(layer->GetMesh());
+    EXPECT_FLOAT_EQ(400.0f, layer->GetMesh()->GetAxisAlignedBoundingBox().GetBottomRight().x);
+    CVUSceneNode* cover = Solid(manager, "cover", 700.0f, 600.0f, 400.0f, 300.0f);
+    view->AddChild(cover);
+    Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
+    const float sx = SURFACE_W / 1920.0f;
+    const float sy = SURFACE_H / 1080.0f;
+    EXPECT_EQ(node, PickAt(850.0f * sx, 420.0f * sy));
+    EXPECT_EQ(nullptr, PickAt(750.0f * sx, 350.0f * sy));
+    EXPECT_EQ(cover, PickAt(750.0f * sx, 650.0f * sy));
+    layer->GetEffect(0)->SetEffectOwner(nullptr);
+    view->RemoveChild(layer);
+    delete layer;
 }
 
 // A sibling drawn in front, with its own camera, rewrites the ray for its

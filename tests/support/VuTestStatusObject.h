@@ -17,4 +17,18 @@ public:
     void Force(VU_GPU_OBJECT_STATUS status) { SetStatus(status); }
 };
 
+// An asset of the kind whose GPU object is a status object.
+template <class ASSET>
+class CVUTestStatusAsset : public ASSET
+{
+public:
+    CVUTestStatusObject* Object() const { return static_cast<CVUTestStatusObject*>(this->GetGPUObject().Get()); }
+
+protected:
+    CVUSharedPtr<IVUGPUObject> CreateGPUObject() const override
+    {
+        return CVUSharedPtr<IVUGPUObject>(new CVUTestStatusObject());
+    }
+};
+
 #endif

@@ -83,6 +83,9 @@ CVUTestTinyScene::CVUTestTinyScene(CVUTestEngine& engine, int width, int height,
 
     m_pRoot->AddChild(m_pA);
     m_pRoot->AddChild(m_pB);
+    // Made before the first frame, so that the frame's GPU events upload its
+    // textures.
+    CVUGeometryBatch::GetInstance();
 }
 
 CVUTestTinyScene::~CVUTestTinyScene()
@@ -90,6 +93,15 @@ CVUTestTinyScene::~CVUTestTinyScene()
     delete m_pRoot;
     CVUAppContext::GetInstance()->SetSurface(nullptr);
     delete m_pSurface;
+}
+
+void CVUTestTinyScene::RecreateSurface()
+{
+    CVUAppContext::GetInstance()->SetSurface(nullptr);
+    delete m_pSurface;
+    CVUSurface::Config config = {m_nWidth, m_nHeight, 32, false, nullptr};
+    m_pSurface = CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE);
+    CVUAppContext::GetInstance()->SetSurface(m_pSurface);
 }
 
 void CVUTestTinyScene::Update()

@@ -34,6 +34,10 @@ public:
     void RenderList();
     void DrawBatch();
 
+    // A new drawing surface in place of the one held (which is deleted), made
+    // on whatever context is current now.
+    void RecreateSurface();
+
     CVUSceneNode* GetRoot() const { return m_pRoot; }
     CVUSceneNode* GetA() const { return m_pA; }
     CVUSceneNode* GetB() const { return m_pB; }

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
 #include <glm/gtc/quaternion.hpp>
 
 #include "AEFilter.pb.h"
@@ -390,15 +394,24 @@ void CVUAEFilterUtilities::SetupTimeline(CVUTimeline* timeline, CVUSharedPtr<CVU
     {
         return;
     }
+    // The store's tracks by id, read once, grouped by what identifies a
+    // track to the effects (attribute, target name, track name).
+    typedef std::tuple<int, std::string, std::string> TrackKey;
+    std::map<TrackKey, std::vector<CVUTimelineTrack*> > byKey;
     const VU_UINT32 trackCount = store->GetTrackCount();
     for (VU_UINT32 id = 0; id < trackCount; ++id)
     {
         CVUTimelineTrack* track = store->GetTrack(id);
-        if (track != nullptr)
+        if (track == nullptr)
         {
-            timeline->SetTrackTargetNode(id, node->GetDrawChildByID(track->GetTargetID()));
+            continue;
         }
+        timeline->SetTrackTargetNode(id, node->GetDrawChildByID(track->GetTargetID()));
+        byKey[TrackKey(track->GetAttribute(), track->GetTargetName().GetData(), track->GetName().GetData())]
+            .push_back(track);
     }
+    // Each entry connects the effects of every store track like its own, once
+    // per matching entry.
     const VU_UINT32 entryCount = timeline->GetTrackCount();
     for (VU_UINT32 k = 0; k < entryCount; ++k)
     {
@@ -407,14 +420,14 @@ void CVUAEFilterUtilities::SetupTimeline(CVUTimeline* timeline, CVUSharedPtr<CVU
         {
             continue;
         }
-        for (VU_UINT32 id = 0; id < trackCount; ++id)
+        std::map<TrackKey, std::vector<CVUTimelineTrack*> >::const_iterator match = byKey.find(
+            TrackKey(entry->GetAttribute(), entry->GetTargetName().GetData(), entry->GetName().GetData()));
+        if (match == byKey.end())
         {
-            CVUTimelineTrack* track = store->GetTrack(id);
-            if (track == nullptr || track->GetAttribute() != entry->GetAttribute() ||
-                !(track->GetTargetName() == entry->GetTargetName()) || !(track->GetName() == entry->GetName()))
-            {
-                continue;
-            }
+            continue;
+        }
+        for (CVUTimelineTrack* track : match->second)
+        {
             CVUSceneNode* child = node->GetDrawChildByID(track->GetTargetID());
             if (child != nullptr)
             {

@@ -6,6 +6,7 @@
 #include "asset/VuAssetLoader.h"
 #include "asset/VuAssetLocator.h"
 #include "asset/VuAssetManager.h"
+#include "asset/VuAssetFramebuffer.h"
 #include "asset/VuAssetViewTemplate.h"
 #include "framework/VuAppContext.h"
 #include "framework/VuFramework.h"

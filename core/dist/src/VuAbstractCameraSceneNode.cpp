@@ -64,14 +64,14 @@ bool CVUAbstractCameraSceneNode::IsViewMatrixDirty() const
 
 glm::mat4 CVUAbstractCameraSceneNode::CalculateViewMatrix() const
 {
-    const glm::mat4 base = glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), m_UpVector);
+    const glm::mat4 base = glm::lookAtRH(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f), m_UpVector);
     if (m_pTarget == nullptr)
     {
         return glm::inverse(GetWorldTransform() * base);
     }
     const glm::vec3 eye(GetWorldTransform()[3]);
     const glm::vec3 centre(m_pTarget->GetWorldTransform()[3]);
-    const glm::mat4 look = glm::lookAt(eye, centre, m_UpVector);
+    const glm::mat4 look = glm::lookAtRH(eye, centre, m_UpVector);
     const glm::mat4& local = GetLocalTransform();
     glm::mat4 rotation(1.0f);
     for (int c = 0; c < 3; ++c)

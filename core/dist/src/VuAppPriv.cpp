@@ -34,6 +34,7 @@
 #include "logging/VuLog.h"
 #include "logging/VuLogPolicy.h"
 #include "logging/VuLogger.h"
+#include "renderer/VuGeometryBatch.h"
 #include "renderer/VuGPUEvent.h"
 #include "renderer/VuRenderSystem.h"
 #include "renderer/VuRenderer.h"
@@ -591,6 +592,14 @@ void CVUAppPriv::DrawFPS()
     {
         return;
     }
+    // On a dark band one font cell high, as wide as the text's bytes.
+    CVUGeometryBatch* batch = CVUGeometryBatch::GetInstance();
+    batch->Begin();
+    batch->DrawRect(glm::vec4(0.0f, 0.0f, 9.0f * static_cast<float>(m_FPSText.GetSizeInBytes()), 16.0f),
+                    glm::vec4(0.0f, 0.0f, 0.0f, 0.75f), glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+    batch->DrawText(m_FPSText, glm::vec2(0.0f, 0.0f), glm::vec4(1.0f, 1.0f, 1.0f, 1.0f), 1.0f,
+                    CVUGeometryBatch::VU_TEXT_STYLE_PLAIN);
+    batch->End();
 }
 
 void CVUAppPriv::Swap()

@@ -29,6 +29,11 @@
 #include "scenetree/VuAdjustmentLayerSceneNode.h"
 #include "scenetree/VuAtlasTextSceneNode.h"
 #include "scenetree/VuBitmapTextSceneNode.h"
+#include "scenetree/VuImageSceneNode.h"
+#include "scenetree/VuNPatchSceneNode.h"
+#include "scenetree/VuOrthographicCameraSceneNode.h"
+#include "scenetree/VuPerspectiveCameraSceneNode.h"
+#include "scenetree/VuSpriteSceneNode.h"
 #include "scenetree/VuSDFAtlasTextSceneNode.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
@@ -351,6 +356,12 @@ void CVUSceneNode::RegisterAllSceneNodes()
     CVUAtlasTextSceneNode::GetClassTypeInfo().RegisterWithLinker();
     CVUBitmapTextSceneNode::GetClassTypeInfo().RegisterWithLinker();
     CVUSDFAtlasTextSceneNode::GetClassTypeInfo().RegisterWithLinker();
+    CVUImageSceneNode::GetClassTypeInfo().RegisterWithLinker();
+    CVUNPatchSceneNode::GetClassTypeInfo().RegisterWithLinker();
+    CVUSpriteSceneNode::GetClassTypeInfo().RegisterWithLinker();
+    CVUPerspectiveCameraSceneNode::GetClassTypeInfo().RegisterWithLinker();
+    CVUOrthographicCameraSceneNode::GetClassTypeInfo().RegisterWithLinker();
+    CVUAdjustmentLayerSceneNode::GetClassTypeInfo().RegisterWithLinker();
 }
 
 void CVUSceneNode::SetSceneManager(CVUSceneManager* sceneManager)

@@ -1,3 +1,8 @@
 #include "renderer/VuScreenRenderTarget.h"
 
 CVUScreenRenderTarget::CVUScreenRenderTarget() : CVURenderTarget(VU_RENDER_TARGET_SCREEN) {}
+
+CVUScreenRenderTarget::~CVUScreenRenderTarget()
+{
+    UnregisterFramebufferAsset();
+}

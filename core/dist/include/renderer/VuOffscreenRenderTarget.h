@@ -3,17 +3,25 @@
 
 #include "renderer/VuRenderTarget.h"
 
-// A render target drawn into an off-screen framebuffer whose attachments are
-// textures. Its framebuffer asset leaves the asset manager with the target.
+class CVUAssetFramebuffer;
+
+// A render target drawn into a framebuffer whose attachments are textures.
+// Its framebuffer asset leaves the asset manager when the target dies,
+// whoever releases it last.
 class CVUOffscreenRenderTarget : public CVURenderTarget
 {
 public:
-    explicit CVUOffscreenRenderTarget(VU_RENDER_TARGET_TYPE type);
     virtual ~CVUOffscreenRenderTarget();
 
-    CVUSharedPtr<CVUAssetFramebuffer> GetFramebufferAsset() const { return m_pFramebufferAsset; }
     // Replaces the asset; nothing is registered or unregistered.
-    void SetFramebufferAsset(const CVUSharedPtr<CVUAssetFramebuffer>& asset) { m_pFramebufferAsset = asset; }
+    void SetFramebufferAsset(const CVUSharedPtr<CVUAssetFramebuffer>& framebuffer);
+    // Resizes the framebuffer asset (its attachments follow); the viewport
+    // stays. A zero size is a programming error that stops the process.
+    void SetTargetSize(VU_UINT32 width, VU_UINT32 height);
+
+private:
+    friend class CVURenderTarget;
+    explicit CVUOffscreenRenderTarget(VU_RENDER_TARGET_TYPE type);
 };
 
 #endif

@@ -1,20 +1,23 @@
 #ifndef VURENDERTARGET_H
 #define VURENDERTARGET_H
 
-#include "asset/VuAssetFramebuffer.h"
-#include "renderer/VuGPUObject.h"
 #include "renderer/VuViewport.h"
 #include "smartptr/VuSharedPtr.h"
 #include "utility/VuColor.h"
 #include "utility/VuTypes.h"
 
-class CVUScreenRenderTarget;
+class CVUAssetFramebuffer;
 class CVUOffscreenRenderTarget;
+class CVUScreenRenderTarget;
+class IVUGPUObject;
 
-// Where a subtree of the scene is drawn: its pixel viewport, the colour it is
-// cleared to, an attribute mask and the device pixel ratios (pixels per scene
-// unit) that nodes at the top of a scene read for their world surface scale.
-// Made only through the factory functions.
+// Where a subtree of the scene is drawn: the device screen or an offscreen
+// framebuffer, with its pixel viewport, the colour it is cleared to, an
+// attribute mask and the device pixel ratios (pixels per scene unit) that
+// nodes at the top of a scene read for their world surface scale. Made only
+// through the factory functions, which register the target's framebuffer
+// asset with the asset manager; the target removes it again when it dies.
+// Drawing thread only.
 class CVURenderTarget
 {
 public:
@@ -32,20 +35,22 @@ public:
         VU_RENDER_TARGET_ATTR_CLEAR = 1
     };
 
+    // A new target of the screen's own framebuffer, owned by the caller.
     static CVUScreenRenderTarget* CreateScreenTarget(const CVUViewport& viewport);
-    // A target of its own framebuffer asset, registered with the asset
-    // manager, with the attachments of the type.
+    // A new offscreen target of (0, 0, width, height) whose framebuffer has the
+    // attachments of its type (none for a type other than 2 to 4). A zero size
+    // or the screen type is a programming error that stops the process.
     static CVUOffscreenRenderTarget* CreateOffscreenTarget(VU_RENDER_TARGET_TYPE type, VU_UINT32 width,
                                                            VU_UINT32 height);
-
-    CVUSharedPtr<CVUAssetFramebuffer> GetFramebufferAsset() const { return m_pFramebufferAsset; }
-    // The framebuffer asset's GPU object; null without an asset.
-    CVUSharedPtr<IVUGPUObject> GetFramebuffer() const;
 
     virtual ~CVURenderTarget();
 
     const CVUViewport& GetViewport() const { return m_viewport; }
     void SetViewport(const CVUViewport& viewport) { m_viewport = viewport; }
+
+    CVUSharedPtr<CVUAssetFramebuffer> GetFramebufferAsset() const;
+    // The framebuffer asset's GPU object; null without an asset.
+    CVUSharedPtr<IVUGPUObject> GetFramebuffer() const;
 
     void SetAttribute(VU_RENDER_TARGET_ATTR attribute, bool set);
     bool GetAttribute(VU_RENDER_TARGET_ATTR attribute) const { return (m_uAttributes & attribute) != 0; }
@@ -65,10 +70,15 @@ public:
 protected:
     explicit CVURenderTarget(VU_RENDER_TARGET_TYPE type);
 
+    void AssignFramebufferAsset(const CVUSharedPtr<CVUAssetFramebuffer>& framebuffer);
+    // Takes the framebuffer asset out of the asset manager.
+    void UnregisterFramebufferAsset();
+
 private:
     CVURenderTarget(const CVURenderTarget&) = delete;
     CVURenderTarget& operator=(const CVURenderTarget&) = delete;
 
+    CVUSharedPtr<CVUAssetFramebuffer> m_pFramebufferAsset;
     float m_fHorizontalPixelRatio;
     float m_fVerticalPixelRatio;
     float m_fDiagonalPixelRatio;
@@ -76,9 +86,6 @@ private:
     CVUColor m_clearColor;
     VU_RENDER_TARGET_TYPE m_eType;
     VU_UINT32 m_uAttributes;
-
-protected:
-    CVUSharedPtr<CVUAssetFramebuffer> m_pFramebufferAsset;
 };
 
 #endif

@@ -184,7 +184,7 @@ public:
     CVUSceneNode();
     virtual ~CVUSceneNode();
 
-    // Keeps the text-node classes registered so that templates can create
+    // Keeps every node-kind class registered so that templates can create
     // them by name; does nothing at run time.
     static void RegisterAllSceneNodes();
 
