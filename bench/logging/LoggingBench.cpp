@@ -46,6 +46,20 @@ static void BM_VuLogFilteredOut(benchmark::State& state)
 BENCHMARK(BM_VuLogFilteredOut);
 BENCHMARK(BM_VuLogFilteredOut)->Threads(8)->UseRealTime();
 
+// The same message through the macro: its call site drops it before building anything.
+static void BM_VU_LOGFilteredOut(benchmark::State& state)
+{
+    InstallSink();
+    int i = 0;
+    for (auto _ : state)
+    {
+        VU_LOG("Quiet", VU_LOG_SEVERITY_DEBUG, "value %d", ++i);
+        benchmark::DoNotOptimize(i);
+    }
+}
+BENCHMARK(BM_VU_LOGFilteredOut);
+BENCHMARK(BM_VU_LOGFilteredOut)->Threads(8)->UseRealTime();
+
 static void BM_VuLogWritten(benchmark::State& state)
 {
     InstallSink();

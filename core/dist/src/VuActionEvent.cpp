@@ -9,8 +9,7 @@ CVUActionEvent::CVUActionEvent(VU_EVENT_TYPE type)
 {
     if (!IsActionEvent())
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUActionEvent::CVUActionEvent",
-              "Assertion failed: Event not an action event.", VU_LOG_SEVERITY_FATAL);
+        VU_LOG("CVUActionEvent::CVUActionEvent", VU_LOG_SEVERITY_FATAL, "Assertion failed: Event not an action event.");
         abort();
     }
 }

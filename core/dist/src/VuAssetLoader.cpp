@@ -95,8 +95,7 @@ void CVUAssetLoader::AddDecoder(CVUAssetDecoder* decoder)
 {
     if (decoder == nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUAssetLoader::AddDecoder", "No decoder specified.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG("CVUAssetLoader::AddDecoder", VU_LOG_SEVERITY_ERROR, "No decoder specified.");
         return;
     }
     if (std::find(m_decoders.begin(), m_decoders.end(), decoder) != m_decoders.end())
@@ -110,8 +109,7 @@ void CVUAssetLoader::RemoveDecoder(CVUAssetDecoder* decoder)
 {
     if (decoder == nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUAssetLoader::RemoveDecoder", "No decoder specified.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG("CVUAssetLoader::RemoveDecoder", VU_LOG_SEVERITY_ERROR, "No decoder specified.");
         return;
     }
     m_decoders.erase(std::remove(m_decoders.begin(), m_decoders.end(), decoder), m_decoders.end());

@@ -265,8 +265,7 @@ void CVUAssetLocatorPriv::BuildFileStructure(CVUString base)
     std::vector<Entry> entries;
     if (!ListDirectory(base.ToStdString(), &entries))
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUAssetLocatorPriv::BuildFileStructure", OPEN_ERROR,
-              VU_LOG_SEVERITY_ERROR, base.GetData());
+        VU_LOG("CVUAssetLocatorPriv::BuildFileStructure", VU_LOG_SEVERITY_ERROR, OPEN_ERROR, base.GetData());
         return;
     }
     for (size_t i = 0; i < entries.size(); ++i)
@@ -299,8 +298,7 @@ CVUTypeDirectory* CVUAssetLocatorPriv::BuildTypeDirectory(CVUString base, CVUStr
     std::vector<Entry> entries;
     if (!ListDirectory(path.ToStdString(), &entries))
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUAssetLocatorPriv::BuildTypeDirectory", OPEN_ERROR,
-              VU_LOG_SEVERITY_ERROR, path.GetData());
+        VU_LOG("CVUAssetLocatorPriv::BuildTypeDirectory", VU_LOG_SEVERITY_ERROR, OPEN_ERROR, path.GetData());
         return nullptr;
     }
     CVUTypeDirectory* type = new CVUTypeDirectory(name);
@@ -327,8 +325,7 @@ CVUAssetDirectory* CVUAssetLocatorPriv::BuildAssetDirectory(CVUString path, CVUS
     std::vector<Entry> entries;
     if (!ListDirectory(full.ToStdString(), &entries))
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUAssetLocatorPriv::BuildAssetDirectory", OPEN_ERROR,
-              VU_LOG_SEVERITY_ERROR, full.GetData());
+        VU_LOG("CVUAssetLocatorPriv::BuildAssetDirectory", VU_LOG_SEVERITY_ERROR, OPEN_ERROR, full.GetData());
         return nullptr;
     }
     CVUAssetDirectory* directory = new CVUAssetDirectory(name);
@@ -385,12 +382,10 @@ void CVUAssetLocatorPriv::SortDirectoryStructure()
             std::stable_sort(directories.begin(), directories.end(), Sort(m_configurations[c - 1]));
         }
         type->RebuildIndex();
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUAssetLocator", "Asset search paths for: %s",
-              VU_LOG_SEVERITY_INFO, type->GetName().GetData());
+        VU_LOG("CVUAssetLocator", VU_LOG_SEVERITY_INFO, "Asset search paths for: %s", type->GetName().GetData());
         for (size_t i = 0; i < directories.size(); ++i)
         {
-            VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUAssetLocator", "        %s", VU_LOG_SEVERITY_INFO,
-                  directories[i]->GetName().GetData());
+            VU_LOG("CVUAssetLocator", VU_LOG_SEVERITY_INFO, "        %s", directories[i]->GetName().GetData());
         }
     }
 }
@@ -483,11 +478,10 @@ CVUString CVUAssetLocatorPriv::GetPath(const CVUString& name, const CVURuntimeTy
     }
     if (!found)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUAssetLocator::GetPath",
-              "Could not resolve path for [%s]. The file was not found in any of the current asset search "
+        VU_LOG("CVUAssetLocator::GetPath", VU_LOG_SEVERITY_ERROR,
+               "Could not resolve path for [%s]. The file was not found in any of the current asset search "
               "directories or fallback directories. Verify that the asset is bundled with the application and "
-              "that it exists in the correct directory.",
-              VU_LOG_SEVERITY_ERROR, name.GetData());
+              "that it exists in the correct directory.", name.GetData());
         result.Clear();
     }
     if (result.IsNotEmpty())

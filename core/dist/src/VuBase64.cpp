@@ -86,9 +86,8 @@ std::vector<VU_CHAR> VuBase64Decode(const VU_CHAR *text, VU_UINT32 length)
             // bits left over.
             if (c != VU_PADDING_CHARACTER)
             {
-                VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "VuBase64Decode",
-                      "Non-Base64 character '%c' (0x%x) detected.", VU_LOG_SEVERITY_ERROR, static_cast<int>(c),
-                      static_cast<int>(c));
+                VU_LOG("VuBase64Decode", VU_LOG_SEVERITY_ERROR,
+                       "Non-Base64 character '%c' (0x%x) detected.", static_cast<int>(c), static_cast<int>(c));
             }
             continue;
         }

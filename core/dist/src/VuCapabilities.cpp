@@ -142,8 +142,8 @@ void CVUCapabilitiesPriv::LogCapsReport(const CVUString& path)
     FILE* file = std::fopen(path.GetData(), "wb");
     if (file == nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUCapabilities::LogCapsReport",
-              "Unable to open LogCapsReport text file [%s].", VU_LOG_SEVERITY_ERROR, path.GetData());
+        VU_LOG("CVUCapabilities::LogCapsReport", VU_LOG_SEVERITY_ERROR,
+               "Unable to open LogCapsReport text file [%s].", path.GetData());
         return;
     }
     std::fwrite(m_capsReport.GetData(), 1, m_capsReport.GetSizeInBytes(), file);

@@ -339,8 +339,7 @@ CVUColor CVUColor::GetColorByName(const CVUString &name, bool *error)
         }
         else
         {
-            VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, "Empty color provided. Returing 'Black' instead.",
-                  VU_LOG_SEVERITY_WARNING);
+            VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING, "Empty color provided. Returing 'Black' instead.");
         }
         return Black;
     }
@@ -375,8 +374,8 @@ CVUColor CVUColor::GetColorByName(const CVUString &name, bool *error)
     }
     else
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, "Could not find '%s', color. Returing 'Black' instead.",
-              VU_LOG_SEVERITY_WARNING, name.GetData());
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
+               "Could not find '%s', color. Returing 'Black' instead.", name.GetData());
     }
     return Black;
 }

@@ -28,8 +28,7 @@ bool CVUCompoundState::AddTransition(CVUTransition* transition)
 {
     if (transition == nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUState::AddTransition", "Transition is null.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG("CVUState::AddTransition", VU_LOG_SEVERITY_ERROR, "Transition is null.");
         return false;
     }
     CVUCompoundStatePriv* source = transition->GetPriv()->GetSourceState();
@@ -48,14 +47,12 @@ bool CVUCompoundState::RemoveTransition(CVUTransition* transition)
 {
     if (transition == nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUState::RemoveTransition", "Transition is null.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG("CVUState::RemoveTransition", VU_LOG_SEVERITY_ERROR, "Transition is null.");
         return false;
     }
     if (transition->GetPriv()->GetSourceState() != GetCompoundPriv())
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUState::RemoveTransition",
-              "Transition does not belong to this state.", VU_LOG_SEVERITY_ERROR);
+        VU_LOG("CVUState::RemoveTransition", VU_LOG_SEVERITY_ERROR, "Transition does not belong to this state.");
         return false;
     }
     return GetCompoundPriv()->RemoveTransition(transition->GetPriv());

@@ -51,7 +51,7 @@ CVUDateTime::CVUDateTime(const CVUString &dateTime)
     long epoch = -1;
     if (!ParseDate(dateTime.ToStdString(), m_tTime, epoch))
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, "Input string is incorrect", VU_LOG_SEVERITY_ERROR);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Input string is incorrect");
         epoch = -1;
     }
     m_tEpochTime = epoch;

@@ -337,8 +337,7 @@ bool CVUEventDispatcher::Start()
     m_queueMutex.Lock();
     if (m_bRunning)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUEventDispatcher::Start", "Event dispatcher already running",
-              VU_LOG_SEVERITY_WARNING);
+        VU_LOG("CVUEventDispatcher::Start", VU_LOG_SEVERITY_WARNING, "Event dispatcher already running");
         m_queueMutex.Unlock();
         return false;
     }

@@ -8,8 +8,7 @@ CVUFocusEvent::CVUFocusEvent(VU_EVENT_TYPE type) : CVUEvent(type)
 {
     if (!IsFocusEvent())
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUFocusEvent::CVUFocusEvent",
-              "Assertion failed: Event not a focus event.", VU_LOG_SEVERITY_FATAL);
+        VU_LOG("CVUFocusEvent::CVUFocusEvent", VU_LOG_SEVERITY_FATAL, "Assertion failed: Event not a focus event.");
         abort();
     }
 }

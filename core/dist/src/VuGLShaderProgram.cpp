@@ -124,9 +124,8 @@ bool CVUGLShaderProgram::Load(CVUAssetShaderProgram* asset)
         }
         else
         {
-            VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "VuGLShaderProgram",
-                  "Unsupported feature: Precompiled OpenGL ES Shaders are currently unsupported",
-                  VU_LOG_SEVERITY_ERROR);
+            VU_LOG("VuGLShaderProgram", VU_LOG_SEVERITY_ERROR,
+                   "Unsupported feature: Precompiled OpenGL ES Shaders are currently unsupported");
         }
         VuGLAttachShader(fresh, shader);
         GLint compiled = GL_FALSE;

@@ -11,9 +11,8 @@ CVUHistoryStatePriv* AttachHistory(CVUHistoryStatePriv* history, CVUState* paren
 {
     if (parent == nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUHistoryState",
-              "A history state needs a parent state; it stays detached and is never entered.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG("CVUHistoryState", VU_LOG_SEVERITY_ERROR,
+               "A history state needs a parent state; it stays detached and is never entered.");
     }
     return history;
 }

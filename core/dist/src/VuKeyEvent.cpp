@@ -17,8 +17,7 @@ CVUKeyEvent::CVUKeyEvent(VU_EVENT_TYPE type)
 {
     if (!IsKeyEvent())
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUKeyEvent::CVUKeyEvent",
-              "Assertion failed: Event not a key event.", VU_LOG_SEVERITY_FATAL);
+        VU_LOG("CVUKeyEvent::CVUKeyEvent", VU_LOG_SEVERITY_FATAL, "Assertion failed: Event not a key event.");
         abort();
     }
 }

@@ -24,8 +24,7 @@ void CVULoadThread::Run()
 {
     if (m_pItem == nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVULoadThread::Run", "Cannot run LoadThread due to invalid data",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG("CVULoadThread::Run", VU_LOG_SEVERITY_ERROR, "Cannot run LoadThread due to invalid data");
         return;
     }
     m_pItem->DoInWorkerThread();

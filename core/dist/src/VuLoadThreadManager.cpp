@@ -48,8 +48,7 @@ void CVULoadThreadManager::Load(IVURunOnThread* item)
 {
     if (item == nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVULoadThreadManager::Load", "Invalid input data.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG("CVULoadThreadManager::Load", VU_LOG_SEVERITY_ERROR, "Invalid input data.");
         return;
     }
     CVUAutoMutex lock(m_mutex);
@@ -61,8 +60,7 @@ void CVULoadThreadManager::Unload(IVURunOnThread* item)
 {
     if (item == nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVULoadThreadManager::Unload", "Invalid input data.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG("CVULoadThreadManager::Unload", VU_LOG_SEVERITY_ERROR, "Invalid input data.");
         return;
     }
     CVUAutoMutex lock(m_mutex);
@@ -156,8 +154,7 @@ void CVULoadThreadManager::Run()
             }
             else
             {
-                VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVULoadThreadManager::Run",
-                      "Inconsistent state in LoadThreadManager", VU_LOG_SEVERITY_ERROR);
+                VU_LOG("CVULoadThreadManager::Run", VU_LOG_SEVERITY_ERROR, "Inconsistent state in LoadThreadManager");
             }
             releaseOldest = true;
         }

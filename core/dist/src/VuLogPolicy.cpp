@@ -151,6 +151,8 @@ void CVULogPolicy::ChangeConfiguration(F change)
     change(*next);
     next->Refresh();
     m_pConfiguration = next;
+    // Call sites re-read their tags' thresholds.
+    VuLogConfigurationChanged();
 }
 
 void CVULogPolicy::PostWrite(const VU_LOGGING_PARAMS& record)

@@ -22,8 +22,6 @@ struct LoggerState
     CVULoggerPriv::PolicyPtr policy;
 };
 
-thread_local bool t_holdingPolicyLock = false;
-
 struct LoggerReaper
 {
     ~LoggerReaper();
@@ -42,13 +40,13 @@ class PolicyLock
 public:
     PolicyLock() : m_bLocked(State().policyMutex.Lock())
     {
-        t_holdingPolicyLock = m_bLocked;
+        g_bVuLogUnderPolicyLock = m_bLocked;
     }
     ~PolicyLock()
     {
         if (m_bLocked)
         {
-            t_holdingPolicyLock = false;
+            g_bVuLogUnderPolicyLock = false;
             State().policyMutex.Unlock();
         }
     }
@@ -77,6 +75,7 @@ LoggerReaper::~LoggerReaper()
         old = State().policy;
         State().policy.Reset();
     }
+    VuLogConfigurationChanged();
     Retire(old);
 }
 } // namespace
@@ -96,6 +95,7 @@ void CVULoggerPriv::Shutdown()
         old = State().policy;
         State().policy.Reset();
     }
+    VuLogConfigurationChanged();
     // Released outside the lock: its destruction may take time (a logging thread).
     Retire(old);
 }
@@ -120,11 +120,14 @@ bool CVULoggerPriv::ValidateLogging(PolicyPtr& policy)
     LoggerState& state = State();
     if (!state.enabled)
         return false;
-    if (t_holdingPolicyLock)
+    if (g_bVuLogUnderPolicyLock)
         return true;
     PolicyLock lock;
     if (!state.policy)
+    {
         state.policy = CreateDefaultPolicy();
+        VuLogConfigurationChanged();
+    }
     policy = state.policy;
     return true;
 }
@@ -144,7 +147,7 @@ CVULoggerPriv::PolicyPtr CVULoggerPriv::GetFallbackPolicy()
 
 CVULoggerPriv::PolicyPtr CVULoggerPriv::GetPolicy()
 {
-    if (t_holdingPolicyLock)
+    if (g_bVuLogUnderPolicyLock)
         return State().policy;
     PolicyLock lock;
     return State().policy;
@@ -154,10 +157,9 @@ void CVULoggerPriv::SetPolicy(const PolicyPtr& policy)
 {
     if (!policy)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVULogger::SetLogPolicy",
-              "Assertion failed: Attempting to set a null log policy. If attempting to disable the logger use "
-              "CVULogger::SetLoggingEnabled instead.",
-              VU_LOG_SEVERITY_FATAL);
+        VU_LOG("CVULogger::SetLogPolicy", VU_LOG_SEVERITY_FATAL,
+               "Assertion failed: Attempting to set a null log policy. If attempting to disable the logger use "
+              "CVULogger::SetLoggingEnabled instead.");
         abort();
     }
     PolicyPtr old;
@@ -179,6 +181,7 @@ void CVULoggerPriv::SetPolicy(const PolicyPtr& policy)
         State().policy = policy;
         policy->Open();
     }
+    VuLogConfigurationChanged();
     old.Reset();
 }
 
@@ -189,7 +192,7 @@ CVULoggerPriv::PolicyPtr CVULoggerPriv::CreateDefaultPolicy()
 
 bool CVULoggerPriv::IsPolicyLockHeldByCurrentThread()
 {
-    return t_holdingPolicyLock;
+    return g_bVuLogUnderPolicyLock;
 }
 
 bool CVULoggerPriv::IsEnabled()
@@ -200,6 +203,7 @@ bool CVULoggerPriv::IsEnabled()
 void CVULoggerPriv::SetEnabled(bool enabled)
 {
     State().enabled = enabled;
+    VuLogConfigurationChanged();
 }
 
 void CVULoggerPriv::WriteToSystemLog(const char* text, size_t bytes)

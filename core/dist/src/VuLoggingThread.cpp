@@ -9,8 +9,7 @@ CVULoggingThread::CVULoggingThread(CVULogPolicy* policy)
 {
     if (policy == nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVULoggingThread", "Assertion failed: Policy is null!",
-              VU_LOG_SEVERITY_FATAL);
+        VU_LOG("CVULoggingThread", VU_LOG_SEVERITY_FATAL, "Assertion failed: Policy is null!");
         abort();
     }
     AddThreadListener(this);

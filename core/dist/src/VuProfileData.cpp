@@ -144,8 +144,7 @@ void CVUProfileData::MarkEnd()
 {
     if (!m_bOpen)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUProfileData",
-              "MarkEnd() called without prior call to MarkBegin().", VU_LOG_SEVERITY_WARNING);
+        VU_LOG("CVUProfileData", VU_LOG_SEVERITY_WARNING, "MarkEnd() called without prior call to MarkBegin().");
         return;
     }
     m_ullLastDelta = VuGetTimeuS() - m_ullBeginTime;

@@ -68,8 +68,8 @@ const rapidjson::Value *FindMember(const rapidjson::Value *object, const VU_CHAR
     if (object == nullptr || !object->IsObject())
     {
         SetError(error, 2, CVUParsingError::INVALID_OBJECT_MESSAGE);
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, "JSON field (%s) requested from a value that is not an object",
-              VU_LOG_SEVERITY_WARNING, name != nullptr ? name : "");
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
+               "JSON field (%s) requested from a value that is not an object", name != nullptr ? name : "");
         return nullptr;
     }
     if (name != nullptr)
@@ -81,15 +81,14 @@ const rapidjson::Value *FindMember(const rapidjson::Value *object, const VU_CHAR
         }
     }
     SetError(error, 3, CVUParsingError::DATA_FIELD_MISSING_MESSAGE);
-    VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, missingFormat, VU_LOG_SEVERITY_WARNING,
-          name != nullptr ? name : "");
+    VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING, missingFormat, name != nullptr ? name : "");
     return nullptr;
 }
 
 bool Unrecognized(const VU_CHAR *name, const char *format, CVUParsingError &error)
 {
     SetError(error, 4, CVUParsingError::DATA_FIELD_UNRECOGNIZED_MESSAGE);
-    VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, format, VU_LOG_SEVERITY_WARNING, name);
+    VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING, format, name);
     return false;
 }
 
@@ -123,15 +122,14 @@ rapidjson::Document *CVURapidJSONUtility::CreateDocumentFromString(const CVUStri
     if (const char *description = CheckSyntax(*document))
     {
         SetError(error, 1, description);
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, "CreateJsonDocumentFromJsonString parsing error: %s",
-              VU_LOG_SEVERITY_ERROR, description);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "CreateJsonDocumentFromJsonString parsing error: %s", description);
         return document;
     }
     if (!document->IsObject() && !document->IsArray())
     {
         SetError(error, 2, CVUParsingError::INVALID_OBJECT_MESSAGE);
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, "CreateJsonDocumentFromJsonString parsing error: %s",
-              VU_LOG_SEVERITY_ERROR, CVUParsingError::INVALID_OBJECT_MESSAGE.GetData());
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR,
+               "CreateJsonDocumentFromJsonString parsing error: %s", CVUParsingError::INVALID_OBJECT_MESSAGE.GetData());
     }
     return document;
 }
@@ -143,8 +141,8 @@ rapidjson::Document *CVURapidJSONUtility::CreateDocumentFromFile(const CVUString
     if (file == nullptr)
     {
         SetError(error, 5, CVUParsingError::FILE_READ_ERROR_MESSAGE);
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, "CreateJsonDocumentFromJsonFile parsing error: %s",
-              VU_LOG_SEVERITY_ERROR, CVUParsingError::FILE_READ_ERROR_MESSAGE.GetData());
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR,
+               "CreateJsonDocumentFromJsonFile parsing error: %s", CVUParsingError::FILE_READ_ERROR_MESSAGE.GetData());
         return document;
     }
     char buffer[4096]; // engine threads have small stacks
@@ -153,8 +151,7 @@ rapidjson::Document *CVURapidJSONUtility::CreateDocumentFromFile(const CVUString
     if (const char *description = CheckSyntax(*document))
     {
         SetError(error, 1, description);
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, "CreateJsonDocumentFromJsonFile parsing error: %s",
-              VU_LOG_SEVERITY_ERROR, description);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "CreateJsonDocumentFromJsonFile parsing error: %s", description);
     }
     fclose(file);
     return document;

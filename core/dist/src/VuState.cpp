@@ -24,8 +24,7 @@ bool CVUState::SetInitialState(CVUAbstractState* state)
 {
     if (state == nullptr || !GetStatePriv()->SetInitialState(state->GetPriv()))
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUState::SetInitialState", "This state is not a child.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG("CVUState::SetInitialState", VU_LOG_SEVERITY_ERROR, "This state is not a child.");
         return false;
     }
     return true;
@@ -41,8 +40,7 @@ bool CVUState::SetErrorState(CVUAbstractState* state)
 {
     if (state == nullptr || !GetStatePriv()->SetErrorState(state->GetPriv()))
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUState::SetErrorState", "This state is not a child.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG("CVUState::SetErrorState", VU_LOG_SEVERITY_ERROR, "This state is not a child.");
         return false;
     }
     return true;

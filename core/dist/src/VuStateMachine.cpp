@@ -55,15 +55,13 @@ std::vector<CVUAbstractState*> CVUStateMachine::GetConfiguration() const
 
 void CVUStateMachine::PrintConfiguration() const
 {
-    VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUStateMachine::PrintConfiguration", "Print StateMachine",
-          VU_LOG_SEVERITY_DEBUG);
+    VU_LOG("CVUStateMachine::PrintConfiguration", VU_LOG_SEVERITY_DEBUG, "Print StateMachine");
     std::vector<CVUAbstractState*> states = GetConfiguration();
     for (size_t i = 0; i < states.size(); ++i)
     {
         if (states[i]->GetName().IsNotEmpty())
         {
-            VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUStateMachine::PrintConfiguration", "%s",
-                  VU_LOG_SEVERITY_DEBUG, states[i]->GetName().GetData());
+            VU_LOG("CVUStateMachine::PrintConfiguration", VU_LOG_SEVERITY_DEBUG, "%s", states[i]->GetName().GetData());
         }
     }
 }

@@ -226,8 +226,8 @@ CVUStateMachinePriv::~CVUStateMachinePriv()
     DetachFromSharedThread();
     if (IsRunning())
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUStateMachinePriv::~CVUStateMachinePriv",
-              "State machine is still running at deletion.", VU_LOG_SEVERITY_WARNING);
+        VU_LOG("CVUStateMachinePriv::~CVUStateMachinePriv", VU_LOG_SEVERITY_WARNING,
+               "State machine is still running at deletion.");
     }
     // Children and transitions go while the lock and the registries still exist.
     DestroyChildrenAndTransitions();
@@ -313,8 +313,7 @@ bool CVUStateMachinePriv::Init(CVUThread::Listener* listener)
         thread->GetEventDispatcher()->WaitUntilEventQueueRunning();
         return true;
     }
-    VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUStateMachinePriv::Init", "Thread could not be started.",
-          VU_LOG_SEVERITY_ERROR);
+    VU_LOG("CVUStateMachinePriv::Init", VU_LOG_SEVERITY_ERROR, "Thread could not be started.");
     return false;
 }
 
@@ -341,21 +340,18 @@ bool CVUStateMachinePriv::Start()
     CVUEventDispatcherThread* thread = s_pEventDispatcherThread.load();
     if (thread == nullptr || !thread->IsRunning())
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUStateMachinePriv::Start",
-              "State machine thread is not running.", VU_LOG_SEVERITY_ERROR);
+        VU_LOG("CVUStateMachinePriv::Start", VU_LOG_SEVERITY_ERROR, "State machine thread is not running.");
         m_error.store(VU_STATEMACHINE_ERROR_THREAD_NOT_RUNNING);
         return false;
     }
     if (IsRunning())
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUStateMachinePriv::Start",
-              "State machine is already running.", VU_LOG_SEVERITY_WARNING);
+        VU_LOG("CVUStateMachinePriv::Start", VU_LOG_SEVERITY_WARNING, "State machine is already running.");
         return false;
     }
     if (GetInitialState() == nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUStateMachinePriv::Start",
-              "No initial state set, cannot start.", VU_LOG_SEVERITY_ERROR);
+        VU_LOG("CVUStateMachinePriv::Start", VU_LOG_SEVERITY_ERROR, "No initial state set, cannot start.");
         m_error.store(VU_STATEMACHINE_ERROR_NO_INITIAL_STATE);
         return false;
     }
@@ -406,8 +402,7 @@ bool CVUStateMachinePriv::Stop()
     int running = RUN_STATE_RUNNING;
     if (!m_runState.compare_exchange_strong(running, RUN_STATE_STOPPED))
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUStateMachinePriv::Stop", "State machine is not running.",
-              VU_LOG_SEVERITY_WARNING);
+        VU_LOG("CVUStateMachinePriv::Stop", VU_LOG_SEVERITY_WARNING, "State machine is not running.");
         return false;
     }
     GetPublicMachine()->Stopped();
@@ -443,8 +438,7 @@ void CVUStateMachinePriv::OnError(VU_STATEMACHINE_ERROR_ENUM kind, CVUAbstractSt
     }
     if (unrecoverable)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUStateMachinePriv::OnError", "Unrecoverable error.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG("CVUStateMachinePriv::OnError", VU_LOG_SEVERITY_ERROR, "Unrecoverable error.");
         Stop();
     }
 }
@@ -536,9 +530,8 @@ void CVUStateMachinePriv::LockConfiguration()
 {
     if (HoldsConfigurationLock())
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUStateMachinePriv",
-              "Assertion failed: The state machine configuration lock is already held by this thread.",
-              VU_LOG_SEVERITY_FATAL);
+        VU_LOG("CVUStateMachinePriv", VU_LOG_SEVERITY_FATAL,
+               "Assertion failed: The state machine configuration lock is already held by this thread.");
         abort();
     }
     m_pConfigurationLock->LockWrite();

@@ -28,10 +28,9 @@ CVUTaskBase::CVUTaskBase(CVUAbstractFuture& future) : CVUTaskBase()
     }
     else
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "Could not connect this task to the provided CVUFuture object, likely because it already has a "
-              "connected task.",
-              VU_LOG_SEVERITY_WARNING);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
+               "Could not connect this task to the provided CVUFuture object, likely because it already has a "
+              "connected task.");
     }
 }
 
@@ -42,10 +41,9 @@ CVUTaskBase::~CVUTaskBase()
     {
         // The executor deletes a task after Execute returned; anything else would leave
         // Run() working on freed memory, so stop here rather than crash later.
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "Assertion failed: Task is being destroyed, but currently has TASK_EXECUTING state. This will likely "
-              "result in a crash.",
-              VU_LOG_SEVERITY_FATAL);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL,
+               "Assertion failed: Task is being destroyed, but currently has TASK_EXECUTING state. This will likely "
+              "result in a crash.");
         abort();
     }
     if (m_bOwnsFuture && m_pFuture != nullptr)

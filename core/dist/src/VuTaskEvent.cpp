@@ -21,8 +21,8 @@ bool CVUTaskEvent::Execute()
     }
     if (!m_pTask->Execute())
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUTaskEvent",
-              "Failed to execute a task queued for execution on event thread.", VU_LOG_SEVERITY_WARNING);
+        VU_LOG("CVUTaskEvent", VU_LOG_SEVERITY_WARNING,
+               "Failed to execute a task queued for execution on event thread.");
         return false;
     }
     return true;

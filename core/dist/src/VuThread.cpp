@@ -159,9 +159,8 @@ void CVUThreadPriv::CleanUp(void* argument)
     priv->m_state = STATE_FINISHED;
     if (priv->m_bTerminationRequested)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUThreadPriv::threadCleanUpFunction",
-              "thread '%s' (0x%p) execution was aborted.", VU_LOG_SEVERITY_WARNING, priv->m_name.GetData(),
-              static_cast<void*>(priv->m_pPublic));
+        VU_LOG("CVUThreadPriv::threadCleanUpFunction", VU_LOG_SEVERITY_WARNING,
+               "thread '%s' (0x%p) execution was aborted.", priv->m_name.GetData(), static_cast<void*>(priv->m_pPublic));
         priv->Notify(VU_THREAD_LISTENER_EVENT_TERMINATED);
     }
     else
@@ -207,9 +206,8 @@ bool CVUThreadPriv::StartThread(CVUThread::VU_START_TYPE type)
     }
     if (m_state != STATE_NOT_STARTED)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUThreadPriv::StartThread",
-              "Thread '%s' (0x%p) is already running.", VU_LOG_SEVERITY_WARNING, m_name.GetData(),
-              static_cast<void*>(m_pPublic));
+        VU_LOG("CVUThreadPriv::StartThread", VU_LOG_SEVERITY_WARNING,
+               "Thread '%s' (0x%p) is already running.", m_name.GetData(), static_cast<void*>(m_pPublic));
         return false;
     }
     m_state = STATE_STARTING;
@@ -222,9 +220,8 @@ bool CVUThreadPriv::StartThread(CVUThread::VU_START_TYPE type)
     pthread_attr_destroy(&attribute);
     if (error != 0)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUThreadPriv::StartThread",
-              "Thread '%s' (0x%p) creation error : %d", VU_LOG_SEVERITY_ERROR, m_name.GetData(),
-              static_cast<void*>(m_pPublic), error);
+        VU_LOG("CVUThreadPriv::StartThread", VU_LOG_SEVERITY_ERROR,
+               "Thread '%s' (0x%p) creation error : %d", m_name.GetData(), static_cast<void*>(m_pPublic), error);
         m_state = STATE_NOT_STARTED;
         return false;
     }
@@ -246,9 +243,8 @@ void CVUThreadPriv::Terminate()
     {
         const int error = pthread_cancel(m_thread);
         if (error != 0)
-            VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUThreadPriv::Terminate",
-                  "Thread '%s' (0x%p) termination error: %d", VU_LOG_SEVERITY_ERROR, m_name.GetData(),
-                  static_cast<void*>(m_pPublic), error);
+            VU_LOG("CVUThreadPriv::Terminate", VU_LOG_SEVERITY_ERROR,
+                   "Thread '%s' (0x%p) termination error: %d", m_name.GetData(), static_cast<void*>(m_pPublic), error);
     }
 }
 
@@ -259,14 +255,16 @@ bool CVUThreadPriv::Join(bool timed, VU_UINT32 timeoutMs)
     {
         if (pthread_equal(m_thread, pthread_self()))
         {
-            VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUThreadPriv::Join",
-                  "Cannot join '%s' (0x%p) to itself. Deadlock Avoided.", VU_LOG_SEVERITY_WARNING, m_name.GetData(),
-                  static_cast<void*>(m_pPublic));
+            VU_LOG("CVUThreadPriv::Join", VU_LOG_SEVERITY_WARNING,
+                   "Cannot join '%s' (0x%p) to itself. Deadlock Avoided.",
+                   m_name.GetData(),
+                   static_cast<void*>(m_pPublic));
             return false;
         }
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUThreadPriv::Join",
-              "Thread '%s' (0x%p) is still running. Waiting for thread to finish.", VU_LOG_SEVERITY_INFO,
-              m_name.GetData(), static_cast<void*>(m_pPublic));
+        VU_LOG("CVUThreadPriv::Join", VU_LOG_SEVERITY_INFO,
+               "Thread '%s' (0x%p) is still running. Waiting for thread to finish.",
+               m_name.GetData(),
+               static_cast<void*>(m_pPublic));
         if (!timed || timeoutMs == 0xFFFFFFFFu)
         {
             while (IsActive())
@@ -296,8 +294,8 @@ CVUThreadHandle CVUThreadPriv::GetThreadId()
 {
     CVUAutoMutex lock(m_lock);
     if (m_state == STATE_NOT_STARTED)
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUThreadPriv::GetThreadId", "Thread '%s' (0x%p) Not started.",
-              VU_LOG_SEVERITY_WARNING, m_name.GetData(), static_cast<void*>(m_pPublic));
+        VU_LOG("CVUThreadPriv::GetThreadId", VU_LOG_SEVERITY_WARNING,
+               "Thread '%s' (0x%p) Not started.", m_name.GetData(), static_cast<void*>(m_pPublic));
     // Before the first start the identity is null; afterwards it is the last thread's.
     if (!m_bHasIdentity)
         return CVUThreadHandle();
@@ -311,10 +309,11 @@ CVUThreadPriv::~CVUThreadPriv()
     m_lock.Lock();
     if (!m_bJoined)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUThreadPriv::~CVUThreadPriv",
-              "Thread '%s' (0x%p) has not been Join()'ed prior to destruction. It is highly recommended that "
+        VU_LOG("CVUThreadPriv::~CVUThreadPriv", VU_LOG_SEVERITY_FATAL,
+               "Thread '%s' (0x%p) has not been Join()'ed prior to destruction. It is highly recommended that "
               "subclasses of CVUThread call Join() at the top of their destructor.",
-              VU_LOG_SEVERITY_FATAL, m_name.GetData(), static_cast<void*>(m_pPublic));
+               m_name.GetData(),
+               static_cast<void*>(m_pPublic));
         abort();
     }
     if (m_state != STATE_NOT_STARTED)
@@ -414,9 +413,10 @@ void CVUThread::SetPriority(VU_PRIORITY priority)
         return;
     if (priority == VU_PRIORITY_INHERIT)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUThread::SetPriority",
-              "Please restart thread '%s' (0x%p) to make your thread priority inherit from a parent thread priority.",
-              VU_LOG_SEVERITY_WARNING, m_pPriv->m_name.GetData(), static_cast<void*>(this));
+        VU_LOG("CVUThread::SetPriority", VU_LOG_SEVERITY_WARNING,
+               "Please restart thread '%s' (0x%p) to make your thread priority inherit from a parent thread priority.",
+               m_pPriv->m_name.GetData(),
+               static_cast<void*>(this));
         return;
     }
     if (priority < VU_PRIORITY_LOWEST || priority > VU_PRIORITY_HIGHEST)
@@ -443,9 +443,10 @@ bool CVUThread::SetStackSize(VU_UINT32 size)
     m_pPriv->m_stackSize = size;
     if (m_pPriv->IsActive())
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUThread::SetStackSize",
-              "Please restart thread '%s' (0x%p) to apply the new stack size.", VU_LOG_SEVERITY_ERROR,
-              m_pPriv->m_name.GetData(), static_cast<void*>(this));
+        VU_LOG("CVUThread::SetStackSize", VU_LOG_SEVERITY_ERROR,
+               "Please restart thread '%s' (0x%p) to apply the new stack size.",
+               m_pPriv->m_name.GetData(),
+               static_cast<void*>(this));
         return false;
     }
     return true;
@@ -544,13 +545,10 @@ void CVUThread::ReportDefaults()
     size_t stackSize = 0;
     pthread_attr_getstacksize(&attribute, &stackSize);
 
-    VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, TAG, "%sDetach state        = %s", VU_LOG_SEVERITY_DEBUG, "\t",
-          detachText);
-    VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, TAG, "%sScheduling policy   = %s", VU_LOG_SEVERITY_DEBUG, "\t",
-          policyText);
-    VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, TAG, "%sScheduling priority = %d", VU_LOG_SEVERITY_DEBUG, "\t",
-          param.sched_priority);
-    VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, TAG, "%sStack size          = 0x%x bytes", VU_LOG_SEVERITY_DEBUG,
-          "\t", static_cast<unsigned int>(stackSize));
+    VU_LOG(TAG, VU_LOG_SEVERITY_DEBUG, "%sDetach state        = %s", "\t", detachText);
+    VU_LOG(TAG, VU_LOG_SEVERITY_DEBUG, "%sScheduling policy   = %s", "\t", policyText);
+    VU_LOG(TAG, VU_LOG_SEVERITY_DEBUG, "%sScheduling priority = %d", "\t", param.sched_priority);
+    VU_LOG(TAG, VU_LOG_SEVERITY_DEBUG,
+           "%sStack size          = 0x%x bytes", "\t", static_cast<unsigned int>(stackSize));
     pthread_attr_destroy(&attribute);
 }

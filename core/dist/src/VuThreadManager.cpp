@@ -97,8 +97,7 @@ bool CVUThreadManager::ReleaseThread(VU_UINT32 id)
     CVUSharedPtr<ManagerInfo> set = *it;
     if (set->m_available == set->m_maximum)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUThreadManager::ReleaseThread", "Too many releaseThread calls",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG("CVUThreadManager::ReleaseThread", VU_LOG_SEVERITY_ERROR, "Too many releaseThread calls");
         return false;
     }
     ++set->m_available;

@@ -39,36 +39,32 @@ CVUThreadPool::CVUThreadPool(const CVUString& name, VU_UINT32 maxThreads, VU_UIN
 {
     if (m_maxSleepingThreads > m_maxThreads)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "Provided maximum sleeping threads count, %u, is higher than the provided maximum threads count, %u. "
-              "The maximum sleeping threads count will be set to %u.",
-              VU_LOG_SEVERITY_WARNING, m_maxSleepingThreads, m_maxThreads, m_maxThreads);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
+               "Provided maximum sleeping threads count, %u, is higher than the provided maximum threads count, %u. "
+              "The maximum sleeping threads count will be set to %u.", m_maxSleepingThreads, m_maxThreads, m_maxThreads);
         m_maxSleepingThreads = m_maxThreads;
     }
     VU_UINT32 count = initialThreads;
     if (initialThreads > m_maxThreads)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "Provided initial threads count, %u, is higher than the provided maximum threads count, %d. Only %u "
-              "threads will initially be created.",
-              VU_LOG_SEVERITY_ERROR, initialThreads, static_cast<int>(m_maxThreads), m_maxThreads);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR,
+               "Provided initial threads count, %u, is higher than the provided maximum threads count, %d. Only %u "
+              "threads will initially be created.", initialThreads, static_cast<int>(m_maxThreads), m_maxThreads);
         count = m_maxThreads;
     }
     if (count > m_maxSleepingThreads)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "Provided initial threads count, %u, is higher than the provided maximum sleeping threads count, %u. "
-              "Only %u threads will initially be created.",
-              VU_LOG_SEVERITY_WARNING, initialThreads, m_maxSleepingThreads, m_maxSleepingThreads);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
+               "Provided initial threads count, %u, is higher than the provided maximum sleeping threads count, %u. "
+              "Only %u threads will initially be created.", initialThreads, m_maxSleepingThreads, m_maxSleepingThreads);
         count = m_maxSleepingThreads;
     }
     // Checked last, so the sleeping maximum and the initial count are already 0 here.
     if (m_maxThreads == 0)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "Creating a thread pool with a maximum thread count of 0 is not supported. The thread pool will use a "
-              "maximum of 1 thread.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR,
+               "Creating a thread pool with a maximum thread count of 0 is not supported. The thread pool will use a "
+              "maximum of 1 thread.");
         m_maxThreads = 1;
     }
     CVUAutoMutex lock(m_mutex);
@@ -113,26 +109,23 @@ bool CVUThreadPool::Queue(CVUTaskBase* task)
 {
     if (task == nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, "Attempted to enqueue a null task.",
-              VU_LOG_SEVERITY_WARNING);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING, "Attempted to enqueue a null task.");
         return false;
     }
     if (!task->MarkPendingExecution())
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "Provided task could not be marked as 'pending execution', likely due to having been cancelled prior "
-              "to enqueuing. The task will NOT be deleted as it is likely being executed elsewhere.",
-              VU_LOG_SEVERITY_WARNING);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
+               "Provided task could not be marked as 'pending execution', likely due to having been cancelled prior "
+              "to enqueuing. The task will NOT be deleted as it is likely being executed elsewhere.");
         return false;
     }
     m_mutex.Lock();
     if (m_bShutdown)
     {
         m_mutex.Unlock();
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "This thread pool has been shut down and can no longer accept tasks. The provided task will be deleted "
-              "without having been executed.",
-              VU_LOG_SEVERITY_WARNING);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
+               "This thread pool has been shut down and can no longer accept tasks. The provided task will be deleted "
+              "without having been executed.");
         delete task;
         return false;
     }

@@ -29,7 +29,7 @@ CVUThreadPools* InstanceOrDie(const char* message)
     CVUThreadPools* pools = CVUThreadPools::GetInstance();
     if (pools == nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, message, VU_LOG_SEVERITY_FATAL);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, message);
         abort();
     }
     return pools;
@@ -97,13 +97,13 @@ void CVUThreadPools::WaitForOneOffWorkers(const char* waiting, const char* compl
     {
         return;
     }
-    VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, waiting, VU_LOG_SEVERITY_DEBUG);
+    VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, waiting);
     CVUWaitCondition idle;
     while (m_liveOneOffWorkers.Load() != 0)
     {
         idle.Wait(m_mutex, 50);
     }
-    VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, completed, VU_LOG_SEVERITY_DEBUG);
+    VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, completed);
 }
 
 void CVUThreadPools::KeepOrphan(OneOffWorkerThread* worker)
@@ -134,10 +134,9 @@ VU_UINT32 CVUThreadPools::GetDefaultPoolThreadsCount()
     const VU_UINT32 count = GetLogicalProcessorsCount(false);
     if (count == 0)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "Could not determine the number of logical processors on this device -- defaulting to 2 threads in "
-              "the default thread pool.",
-              VU_LOG_SEVERITY_WARNING);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
+               "Could not determine the number of logical processors on this device -- defaulting to 2 threads in "
+              "the default thread pool.");
         return 2;
     }
     return count;
@@ -156,9 +155,8 @@ CVUThreadPool* CVUThreadPools::InstanceGetDefaultThreadPool()
     CVUAutoMutex lock(m_mutex);
     if (m_bShuttingDown)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "Attempted to access the default thread pool but the CVUThreadPools object is being shut down.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR,
+               "Attempted to access the default thread pool but the CVUThreadPools object is being shut down.");
         return nullptr;
     }
     return m_pDefaultPool;
@@ -183,9 +181,8 @@ CVUThreadPool* CVUThreadPools::InstanceGetManagedThreadPool(const CVUString& nam
     CVUAutoMutex lock(m_mutex);
     if (m_bShuttingDown)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "Cannot obtain thread pool because the CVUThreadPools object is being shut down.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR,
+               "Cannot obtain thread pool because the CVUThreadPools object is being shut down.");
         return nullptr;
     }
     std::map<CVUString, CVUThreadPool*>::iterator it = m_managedPools.find(name);
@@ -238,11 +235,10 @@ bool CVUThreadPools::InstanceRunAsync(CVUTaskBase* task)
     if (m_pDefaultPool == nullptr)
     {
         m_mutex.Unlock();
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "Attempted to enqueue a task for async execution on the default thread pool, but no such thread pool "
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR,
+               "Attempted to enqueue a task for async execution on the default thread pool, but no such thread pool "
               "exists (likely because the CVUThreadPools object has not been initialized). The task will be deleted "
-              "without having been executed.",
-              VU_LOG_SEVERITY_ERROR);
+              "without having been executed.");
         // Deleted without the lock: a thread-deleting task's destructor may need it.
         delete task;
         return false;
@@ -256,24 +252,21 @@ bool CVUThreadPools::RunOnUIThread(CVUTaskBase* task)
 {
     if (task == nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, "Attempted to enqueue a null task to run on the UI thread.",
-              VU_LOG_SEVERITY_WARNING);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING, "Attempted to enqueue a null task to run on the UI thread.");
         return false;
     }
     if (!task->MarkPendingExecution())
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "The provided task could not be marked as 'pending execution', likely due to having been cancelled "
-              "prior to enqueuing. The task will NOT be deleted as it is likely being executed elsewhere.",
-              VU_LOG_SEVERITY_WARNING);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
+               "The provided task could not be marked as 'pending execution', likely due to having been cancelled "
+              "prior to enqueuing. The task will NOT be deleted as it is likely being executed elsewhere.");
         return false;
     }
     CVUSharedPtr<CVUEventDispatcher> dispatcher = CVUEventDispatcher::GetDefaultDispatcher();
     if (!dispatcher)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "MISSING DEFAULT EVENT DISPATCHER -- the task will be deleted without having been executed.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR,
+               "MISSING DEFAULT EVENT DISPATCHER -- the task will be deleted without having been executed.");
         delete task;
         return false;
     }
@@ -293,26 +286,23 @@ bool CVUThreadPools::InstanceRunOnNewThread(CVUTaskBase* task)
 {
     if (task == nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG, "Attempted to enqueue null task to run on new thread.",
-              VU_LOG_SEVERITY_WARNING);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING, "Attempted to enqueue null task to run on new thread.");
         return false;
     }
     if (!task->MarkPendingExecution())
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "Provided task could not be marked as 'pending execution', likely due to having been cancelled prior "
-              "to enqueuing. The task will NOT be deleted as it is likely being executed elsewhere.",
-              VU_LOG_SEVERITY_WARNING);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
+               "Provided task could not be marked as 'pending execution', likely due to having been cancelled prior "
+              "to enqueuing. The task will NOT be deleted as it is likely being executed elsewhere.");
         return false;
     }
     m_mutex.Lock();
     if (m_bShuttingDown)
     {
         m_mutex.Unlock();
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "Cannot queue task for execution on a new thread because the CVUThreadPools object has been shutdown. "
-              "The task will be deleted without having been executed.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR,
+               "Cannot queue task for execution on a new thread because the CVUThreadPools object has been shutdown. "
+              "The task will be deleted without having been executed.");
         delete task;
         return false;
     }
@@ -321,9 +311,8 @@ bool CVUThreadPools::InstanceRunOnNewThread(CVUTaskBase* task)
     OneOffWorkerThread* worker = new OneOffWorkerThread(this, task);
     if (!worker->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING))
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "Could not start on-off worker thread. The task will be deleted without having been executed.",
-              VU_LOG_SEVERITY_WARNING);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
+               "Could not start on-off worker thread. The task will be deleted without having been executed.");
         worker->m_pTask = nullptr;
         delete task;
         delete worker;

@@ -22,10 +22,9 @@ CVUThreadPools::OneOffWorkerThread::~OneOffWorkerThread()
     Join();
     if (m_pTask != nullptr)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "A task queued for execution in a one-off thread is being deleted without having been executed due to "
-              "the on-off thread being deleted.",
-              VU_LOG_SEVERITY_WARNING);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
+               "A task queued for execution in a one-off thread is being deleted without having been executed due to "
+              "the on-off thread being deleted.");
         delete m_pTask;
         m_pTask = nullptr;
     }
@@ -44,9 +43,8 @@ void CVUThreadPools::OneOffWorkerThread::Run()
     if (!pools->InstanceRunAsync(new ThreadDeletingTask(pools, this)))
     {
         // The deleting task is gone already (deleted on this very thread).
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "Could not queue a one-off thread for deletion. This will result, at best, in a memory leak.",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR,
+               "Could not queue a one-off thread for deletion. This will result, at best, in a memory leak.");
     }
 }
 

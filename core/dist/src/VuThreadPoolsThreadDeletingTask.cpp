@@ -26,18 +26,16 @@ CVUThreadPools::ThreadDeletingTask::~ThreadDeletingTask()
     {
         return;
     }
-    VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-          "A on-off thread is being deleted through the destruction of a thread-deleting task.",
-          VU_LOG_SEVERITY_WARNING);
+    VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
+           "A on-off thread is being deleted through the destruction of a thread-deleting task.");
     OneOffWorkerThread* worker = m_pWorker;
     m_pWorker = nullptr;
     if (worker->GetThreadId() == CVUThread::GetCurrentThreadId())
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-              "A one-off thread was to be deleted by a task, but the task is being deleted by the one-off thread "
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR,
+               "A one-off thread was to be deleted by a task, but the task is being deleted by the one-off thread "
               "itself. This is likely due to the task failing to enqueue. To prevent a crash, the thread will not be "
-              "deleted, but this will result in a slight memory leak.",
-              VU_LOG_SEVERITY_ERROR);
+              "deleted, but this will result in a slight memory leak.");
         // Not leaked for good: the thread pools object joins and deletes it at the end.
         m_pPools->KeepOrphan(worker);
     }
@@ -67,9 +65,8 @@ bool CVUThreadPools::ThreadDeletingTask::Run()
         m_pWorker = nullptr;
         if (!m_pPools->InstanceRunAsync(new ThreadDeletingTask(m_pPools, worker)))
         {
-            VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, LOG_TAG,
-                  "Could not re-queue a one-off thread for deletion. This will result, at best, in a memory leak.",
-                  VU_LOG_SEVERITY_ERROR);
+            VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR,
+                   "Could not re-queue a one-off thread for deletion. This will result, at best, in a memory leak.");
         }
         return false;
     }

@@ -79,8 +79,8 @@ void CVUTime::SetTimeDilationFactor(float factor)
 {
     if (!(factor > 0.0f))
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUTime", "Time dilation factor [%f] must be larger than 0.",
-              VU_LOG_SEVERITY_ERROR, static_cast<double>(factor));
+        VU_LOG("CVUTime", VU_LOG_SEVERITY_ERROR,
+               "Time dilation factor [%f] must be larger than 0.", static_cast<double>(factor));
         return;
     }
     m_dilationFactor = factor;

@@ -8,8 +8,8 @@ CVUTrackpadEvent::CVUTrackpadEvent(VU_EVENT_TYPE type) : CVUEvent(type), m_posit
 {
     if (!IsTrackpadEvent())
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "CVUTrackpadEvent::CVUTrackpadEvent",
-              "Assertion failed: Event not a trackpad event.", VU_LOG_SEVERITY_FATAL);
+        VU_LOG("CVUTrackpadEvent::CVUTrackpadEvent", VU_LOG_SEVERITY_FATAL,
+               "Assertion failed: Event not a trackpad event.");
         abort();
     }
 }

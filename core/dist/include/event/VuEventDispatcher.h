@@ -199,8 +199,7 @@ void VuDeleteLater(T* object)
     }
     if (!dispatcher)
     {
-        VuLog(__FILE__, __PRETTY_FUNCTION__, __LINE__, "VuDeleteLater", "MISSING EVENT DISPATCHER",
-              VU_LOG_SEVERITY_ERROR);
+        VU_LOG("VuDeleteLater", VU_LOG_SEVERITY_ERROR, "MISSING EVENT DISPATCHER");
         delete object;
         return;
     }
