@@ -19,7 +19,10 @@ bool CVUTextEditView::OnTextDeleted(int, int)
     return false;
 }
 
-void CVUTextEditView::OnKeyboardHidden() {}
+bool CVUTextEditView::OnKeyboardHidden()
+{
+    return true;
+}
 
 bool CVUTextEditView::OnSetComposingText(const CVUString&, int)
 {

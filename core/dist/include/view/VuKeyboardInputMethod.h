@@ -1,6 +1,7 @@
 #ifndef VUKEYBOARDINPUTMETHOD_H
 #define VUKEYBOARDINPUTMETHOD_H
 
+#include "signal/VuSignal.h"
 #include "utility/VuRect.h"
 #include "utility/VuString.h"
 
@@ -21,10 +22,29 @@ public:
         INPUT_TYPE_PASSWORD = 5
     };
 
+    // The return key a receiver asks for; another value leaves the keyboard's
+    // return key as it was.
+    enum RETURN_KEY_TYPE
+    {
+        RETURN_KEY_DEFAULT = 0,
+        RETURN_KEY_GO = 1,
+        RETURN_KEY_SEARCH = 2,
+        RETURN_KEY_NEXT = 3,
+        RETURN_KEY_DONE = 4
+    };
+
     // A keyboard target (the text edit views).
     class Receiver
     {
     public:
+        // What a receiver tells a keyboard that mirrors its text.
+        struct Description
+        {
+            CVUString text;
+            unsigned int uMaxCharacterCount = 0;
+            VU_RECT_REL screenRect;
+        };
+
         Receiver() : m_uReturnKeyType(0)
         {
         }
@@ -36,7 +56,12 @@ public:
         // Deletes up to before characters before the caret and after after it.
         virtual bool OnTextDeleted(int before, int after) = 0;
         // The keyboard went away; the receiver no longer owns it.
-        virtual void OnKeyboardHidden() = 0;
+        virtual bool OnKeyboardHidden() = 0;
+        // Fills the description for keyboards that mirror the text; this host's
+        // keyboard never asks.
+        virtual void OnSynchronizeKeyboard(Description& description)
+        {
+        }
         // A CVUKeyboardInputMethod::INPUT_TYPE.
         virtual int GetInputType() const
         {
@@ -56,6 +81,9 @@ public:
             return m_uReturnKeyType;
         }
 
+        // Emitted by the receiver with itself when the return key is used.
+        CVUSignal<CVUKeyboardInputMethod::Receiver*> ReturnKeyPressed;
+
     protected:
         unsigned int m_uReturnKeyType;
     };
@@ -65,6 +93,7 @@ public:
     }
     virtual ~CVUKeyboardInputMethod()
     {
+        m_pCurrentReceiver = nullptr;
     }
 
     // The receiver that owns the keyboard, or null.

@@ -25,7 +25,7 @@ public:
 
     virtual bool OnTextEntered(const CVUString& text, int newCursorPosition) override;
     virtual bool OnTextDeleted(int before, int after) override;
-    virtual void OnKeyboardHidden() override;
+    virtual bool OnKeyboardHidden() override;
     virtual bool OnSetComposingText(const CVUString& text, int newCursorPosition) override;
     virtual bool OnFinishComposingText() override;
     virtual bool OnSetComposingRegion(int start, int end) override;
