@@ -1,7 +1,9 @@
 #include "VuHostWindow_Linux.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <clocale>
 
 #include "event/VuEvent.h"
 
@@ -15,6 +17,8 @@ Display* AsDisplay(void* display)
 
 CVUHostWindowLinux::CVUHostWindowLinux()
     : m_pDisplay(nullptr)
+    , m_pInputMethod(nullptr)
+    , m_pInputContext(nullptr)
     , m_window(0)
     , m_deleteAtom(0)
     , m_protocolsAtom(0)
@@ -46,7 +50,7 @@ bool CVUHostWindowLinux::Open(const char* displayName, int width, int height, co
     XSetWindowAttributes attributes = {};
     attributes.background_pixel = BlackPixel(display, screen);
     attributes.event_mask = ButtonPressMask | ButtonReleaseMask | Button1MotionMask | StructureNotifyMask |
-                            ExposureMask;
+                            ExposureMask | KeyPressMask | KeyReleaseMask;
     const Window window =
         XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned int>(width),
                       static_cast<unsigned int>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
@@ -60,7 +64,70 @@ bool CVUHostWindowLinux::Open(const char* displayName, int width, int height, co
     m_protocolsAtom = XInternAtom(display, "WM_PROTOCOLS", False);
     m_nWidth = width;
     m_nHeight = height;
+    // A held key gives repeated presses and one release.
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(display, True, &supported);
+    OpenInputMethod();
     return true;
+}
+
+void CVUHostWindowLinux::OpenInputMethod()
+{
+    // Only the character type comes from the environment: numbers keep
+    // printing with a decimal point.
+    setlocale(LC_CTYPE, "");
+    if (!XSupportsLocale())
+        return;
+    XSetLocaleModifiers("");
+    XIM inputMethod = XOpenIM(AsDisplay(m_pDisplay), nullptr, nullptr, nullptr);
+    if (inputMethod == nullptr)
+        return;
+    XIC context = XCreateIC(inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                            static_cast<Window>(m_window), XNFocusWindow, static_cast<Window>(m_window), nullptr);
+    if (context == nullptr)
+    {
+        XCloseIM(inputMethod);
+        return;
+    }
+    XSetICFocus(context);
+    m_pInputMethod = inputMethod;
+    m_pInputContext = context;
+}
+
+void CVUHostWindowLinux::ReportKey(void* keyEvent, Listener& listener)
+{
+    XKeyEvent& key = *static_cast<XKeyEvent*>(keyEvent);
+    const bool press = key.type == KeyPress;
+    // The keysym with Control ignored: Xlib maps Control+grave to NUL.
+    XKeyEvent plain = key;
+    plain.state &= ~static_cast<unsigned int>(ControlMask);
+    char ignored[8];
+    KeySym keysym = NoSymbol;
+    XLookupString(&plain, ignored, sizeof(ignored), &keysym, nullptr);
+    std::string text;
+    if (press)
+    {
+        char buffer[64];
+        if (m_pInputContext != nullptr)
+        {
+            Status status = 0;
+            KeySym committedKeysym = NoSymbol;
+            int length = Xutf8LookupString(static_cast<XIC>(m_pInputContext), &key, buffer, sizeof(buffer) - 1,
+                                           &committedKeysym, &status);
+            if (status == XBufferOverflow)
+            {
+                std::string large(static_cast<size_t>(length) + 1, '\0');
+                length = Xutf8LookupString(static_cast<XIC>(m_pInputContext), &key, &large[0],
+                                           static_cast<int>(large.size()) - 1, &committedKeysym, &status);
+                if (status == XLookupChars || status == XLookupBoth)
+                    text.assign(large.data(), static_cast<size_t>(length > 0 ? length : 0));
+            }
+            else if (status == XLookupChars || status == XLookupBoth)
+                text.assign(buffer, static_cast<size_t>(length > 0 ? length : 0));
+        }
+        // Without an input method the host falls back to the keysym's character.
+    }
+    listener.OnKey(static_cast<unsigned long>(keysym), key.state, press, text);
 }
 
 void CVUHostWindowLinux::Map()
@@ -75,6 +142,12 @@ void CVUHostWindowLinux::Close()
 {
     if (m_pDisplay == nullptr)
         return;
+    if (m_pInputContext != nullptr)
+        XDestroyIC(static_cast<XIC>(m_pInputContext));
+    if (m_pInputMethod != nullptr)
+        XCloseIM(static_cast<XIM>(m_pInputMethod));
+    m_pInputContext = nullptr;
+    m_pInputMethod = nullptr;
     XDestroyWindow(AsDisplay(m_pDisplay), m_window);
     XCloseDisplay(AsDisplay(m_pDisplay));
     m_pDisplay = nullptr;
@@ -142,6 +215,8 @@ void CVUHostWindowLinux::ProcessEvents(Listener& listener)
     {
         XEvent event;
         XNextEvent(display, &event);
+        if (m_pInputContext != nullptr && XFilterEvent(&event, None))
+            continue;  // taken by the input method (composition)
         if (event.type == MotionNotify)
         {
             int type = 0;
@@ -170,6 +245,11 @@ void CVUHostWindowLinux::ProcessEvents(Listener& listener)
                 listener.OnPointer(type, event.xbutton.x, event.xbutton.y, z);
             break;
         }
+        case KeyPress:
+        case KeyRelease:
+            if (event.xkey.window == m_window)
+                ReportKey(&event.xkey, listener);
+            break;
         case ConfigureNotify:
             if (event.xconfigure.window == m_window &&
                 (event.xconfigure.width != m_nWidth || event.xconfigure.height != m_nHeight) &&

@@ -5,8 +5,10 @@
 
 // The host's X11 window: the screen of the application in window mode. It reports
 // what the engine needs of the window system (pointer input, size changes, map and
-// unmap, exposure and the close button) to a listener; synthetic events sent by
-// other clients are taken like real ones.
+// unmap, exposure, the close button and keys) to a listener; synthetic events
+// sent by other clients are taken like real ones. Typed text comes through an X
+// input method when one opens (only committed text), held keys repeat as
+// repeated presses and one release.
 class CVUHostWindowLinux
 {
 public:
@@ -22,6 +24,10 @@ public:
         virtual void OnMap() = 0;
         virtual void OnUnmap() = 0;
         virtual void OnClose() = 0;
+        // A key press or release: the keysym looked up with Control ignored (so
+        // Control+grave stays grave), the modifier state, and for a press the
+        // committed UTF-8 text of the input method (empty when none).
+        virtual void OnKey(unsigned long keysym, unsigned int state, bool press, const std::string& text) {}
     };
 
     CVUHostWindowLinux();
@@ -59,7 +65,12 @@ private:
     CVUHostWindowLinux(const CVUHostWindowLinux&) = delete;
     CVUHostWindowLinux& operator=(const CVUHostWindowLinux&) = delete;
 
+    void OpenInputMethod();
+    void ReportKey(void* keyEvent, Listener& listener);
+
     void* m_pDisplay;
+    void* m_pInputMethod;
+    void* m_pInputContext;
     unsigned long m_window;
     unsigned long m_deleteAtom;
     unsigned long m_protocolsAtom;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "VuAppFactory.h"
+#include "VuHostKeyboard_Linux.h"
 #include "VuHostPaths_Linux.h"
 #include "platform/VuHostSettings.h"
 #include "platform/VuPollLoop.h"
@@ -53,6 +54,8 @@ bool CVUHostLinux::Open(const char* displayVariable)
             fprintf(stderr, "%s\n", m_gl.GetError().c_str());
             return false;
         }
+        m_pPasteboard.reset(new CVUHostPasteboardLinux(m_window.GetDisplay(), m_window.GetWindow()));
+        CVUPasteboard::SetGeneralPasteboard(m_pPasteboard.get());
         const int fd = m_window.GetDescriptor();
         CVUPollLoop::GetInstance().AddDescriptor(fd, POLLIN, [this](int, short) { m_window.ProcessEvents(*this); });
     }
@@ -196,6 +199,11 @@ void CVUHostLinux::Teardown()
     m_gl.Destroy();
     if (m_window.GetDescriptor() >= 0)
         CVUPollLoop::GetInstance().RemoveDescriptor(m_window.GetDescriptor());
+    if (m_pPasteboard)
+    {
+        CVUPasteboard::SetGeneralPasteboard(nullptr);
+        m_pPasteboard.reset();
+    }
     m_window.Close();
 }
 
@@ -307,6 +315,13 @@ void CVUHostLinux::OnMap()
 void CVUHostLinux::OnUnmap()
 {
     EnterBackground();
+}
+
+void CVUHostLinux::OnKey(unsigned long keysym, unsigned int state, bool press, const std::string& text)
+{
+    CVUHostKeyboardLinux::Deliver(
+        CVUHostKeyboardLinux::Translate(keysym, state, press, text, CVUHostKeyboardLinux::IsReceiverCurrent()),
+        GetRenderSurfaceViewController());
 }
 
 void CVUHostLinux::OnClose()

@@ -6,6 +6,7 @@
 
 #include "VuHostGLContext_Linux.h"
 #include "VuHostOptions_Linux.h"
+#include "VuHostPasteboard_Linux.h"
 #include "VuHostRunLoop_Linux.h"
 #include "VuHostWindow_Linux.h"
 #include "platform/VuRenderSurfacePlatform.h"
@@ -100,6 +101,9 @@ public:
     void OnMap() override;
     void OnUnmap() override;
     void OnClose() override;
+    // Each key goes one way: to the key view (text, deletion, Tab, paste) while
+    // a text view owns the keyboard, else as engine key events.
+    void OnKey(unsigned long keysym, unsigned int state, bool press, const std::string& text) override;
 
 private:
     CVUHostLinux(const CVUHostLinux&) = delete;
@@ -113,6 +117,7 @@ private:
     std::string m_appName;
     std::string m_libraryDirectory;
     CVUHostWindowLinux m_window;
+    std::unique_ptr<CVUHostPasteboardLinux> m_pPasteboard;
     CVUHostGLContextLinux m_gl;
     CVUHostRunLoopLinux m_runLoop;
     std::unique_ptr<vuroappsAppDelegate> m_pDelegate;

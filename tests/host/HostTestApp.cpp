@@ -6,6 +6,7 @@
 #include "VuAppFactory.h"
 #include "event/VuActionEvent.h"
 #include "event/VuEventDispatcher.h"
+#include "event/VuKeyEvent.h"
 #include "logging/VuLog.h"
 #include "renderer/VuGL.h"
 #include "scenetree/VuSceneManager.h"
@@ -91,6 +92,13 @@ bool CVUHostTestApp::PreFilterEvent(const CVUSharedPtr<CVUEventDispatcher>& disp
         const CVUActionEvent* action = static_cast<const CVUActionEvent*>(event);
         GetControl().actions.push_back(Action{static_cast<int>(action->GetType()), action->GetX(), action->GetY(),
                                               action->GetZ(), action->GetPointerId(), action->IsHover()});
+    }
+    if (event != nullptr && event->IsKeyEvent())
+    {
+        const CVUKeyEvent* key = static_cast<const CVUKeyEvent*>(event);
+        GetControl().keys.push_back(Key{static_cast<int>(key->GetType()), static_cast<int>(key->GetKeyCode()),
+                                        static_cast<int>(key->GetCharacterCode()), static_cast<int>(key->GetKeyLocation()),
+                                        key->IsShift(), key->IsControl()});
     }
     return false;
 }

@@ -9,9 +9,9 @@
 // The host tests' application, made by the test factory: its UserInit answers
 // what the test chose, every drawn frame clears to the test's colour, and it
 // records its updates, its draws and the pointer events that reach its
-// dispatcher. In a child process VU_TEST_APP_USERINIT_FAILS=1 makes UserInit fail,
-// and VU_TEST_APP_SCREEN=<name> loads that layout of the assets folder through
-// the scene manager and stages it.
+// dispatcher and its key events. In a child process VU_TEST_APP_USERINIT_FAILS=1
+// makes UserInit fail, and VU_TEST_APP_SCREEN=<name> loads that layout of the
+// assets folder through the scene manager and stages it.
 class CVUHostTestApp : public CVUApp, public CVUEventFilter
 {
 public:
@@ -25,6 +25,16 @@ public:
         bool hover;
     };
 
+    struct Key
+    {
+        int type;
+        int keyCode;
+        int character;
+        int location;
+        bool shift;
+        bool control;
+    };
+
     // What the next application does and what the last one saw.
     struct Control
     {
@@ -34,6 +44,7 @@ public:
         int nDraws = 0;
         int nForcedUpdates = 0;
         std::vector<Action> actions;
+        std::vector<Key> keys;
     };
     static Control& GetControl();
 

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -116,6 +117,22 @@ inline void VuHostTestSendClose(Display* display, Window window)
     close.xclient.format = 32;
     close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     XSendEvent(display, window, False, NoEventMask, &close);
+}
+
+// Steps frames of the host (with short pauses for the X server) until the
+// condition holds, at most the given number of frames.
+template <typename Host, typename Condition>
+bool VuHostTestStepUntil(Host& host, Condition condition, int maxFrames = 1000)
+{
+    for (int i = 0; i < maxFrames; ++i)
+    {
+        if (condition())
+            return true;
+        if (!host.StepFrame())
+            return condition();
+        usleep(5000);
+    }
+    return condition();
 }
 
 #endif

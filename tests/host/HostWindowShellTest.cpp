@@ -28,19 +28,10 @@ namespace
 {
 const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineHostTest", "4.1.1", "1"};
 
-// Steps frames (with short pauses for the X server) until the condition holds.
 template <typename Condition>
 bool StepUntil(CVUHostLinux& host, Condition condition)
 {
-    for (int i = 0; i < 1000; ++i)
-    {
-        if (condition())
-            return true;
-        if (!host.StepFrame())
-            return condition();
-        usleep(5000);
-    }
-    return condition();
+    return VuHostTestStepUntil(host, condition);
 }
 
 }  // namespace

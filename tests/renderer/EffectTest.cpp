@@ -24,6 +24,7 @@
 #include "renderer/VuScreenRenderTarget.h"
 #include "renderer/VuShaderFactory.h"
 #include "scenetree/VuAdjustmentLayerSceneNode.h"
+#include "scenetree/VuOrthographicCameraSceneNode.h"
 #include "scenetree/VuSceneNode.h"
 #include "support/VuTestEngine.h"
 #include "support/VuTestLogCapture.h"
@@ -234,4 +235,29 @@ TEST_F(Effect, ANodeWithoutAMeshDrawsTheEffectQuad)
     EXPECT_EQ(effect->GetMesh().Get(), owner->GetMesh().Get());
     effect->SetEffectOwner(nullptr);
     EXPECT_EQ(nullptr, owner->GetMesh().Get());
+}
+
+TEST_F(Effect, ResettingTheSizeRebuildsTheTargetsAndFitsTheCamera)
+{
+    CVUSceneNode* owner = Node();
+    CVUEffect::EFFECT_CONFIG config = Config(2);
+    CVUOrthographicCameraSceneNode* camera = new CVUOrthographicCameraSceneNode();
+    config.m_pCamera = camera;
+    CVUSharedPtr<CVUEffect> effect(new CVUEffect());
+    ASSERT_TRUE(effect->SetEffect(owner, config));
+    CVUSharedPtr<CVURenderTarget> before = effect->GetRenderTarget(0);
+    effect->ResetEffectSize(20, 10);
+    EXPECT_EQ(20u, effect->GetConfig().m_uWidth);
+    EXPECT_EQ(10u, effect->GetConfig().m_uHeight);
+    EXPECT_FLOAT_EQ(20.0f, camera->GetRight());
+    EXPECT_FLOAT_EQ(10.0f, camera->GetBottom());
+    CVUSharedPtr<CVURenderTarget> first = effect->GetRenderTarget(0);
+    ASSERT_NE(nullptr, first.Get());
+    EXPECT_NE(before.Get(), first.Get());
+    EXPECT_EQ(CVURenderTarget::VU_RENDER_TARGET_COLOR_DEPTH, first->GetTargetType());
+    EXPECT_EQ(CVURenderTarget::VU_RENDER_TARGET_COLOR, effect->GetRenderTarget(1)->GetTargetType());
+    EXPECT_EQ(20, first->GetViewport().GetWidth());
+    EXPECT_EQ(ColourOf(effect->GetRenderTarget(1)), SlotZero(effect->GetMaterial(2)));
+    // The camera SetEffect took is the effect's to delete.
+    effect->SetEffectOwner(nullptr);
 }

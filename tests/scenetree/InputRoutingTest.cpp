@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "event/VuActionEvent.h"
+#include "platform/VuAppLifeCycleBridge.h"
+#include "platform/VuAppLifeCycleBridgeLocator.h"
 #include "event/VuEventDispatcher.h"
 #include "event/VuEventHandler.h"
 #include "event/VuFocusEvent.h"
@@ -365,6 +367,25 @@ TEST_F(TwoLevels, RemovingASceneSendsOutAndLeaveFirst)
                    "LogicalRoot VU_ACTION_LEAVE 2"}),
               atTarget);
     manager->AddScene("Scene", scene, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr);
+}
+
+TEST_F(TwoLevels, GoingToTheBackgroundCancelsEveryPointer)
+{
+    Send(VU_ACTION_DOWN, BX, BY);
+    Send(VU_ACTION_MOVE, BX, BY, 3);
+    Take();
+    CVUAppLifeCycleBridgeLocator::GetAppLifeCycleBridge()->OnBackgroundEntered();
+    Log atTarget;
+    for (const std::string& line : Take())
+        if (line.substr(line.size() - 2) == " 2") atTarget.push_back(line);
+    EXPECT_EQ((Log{"B VU_ACTION_OUT 2", "B VU_ACTION_LEAVE 2", "A VU_ACTION_LEAVE 2", "Scene VU_ACTION_LEAVE 2",
+                   "LogicalRoot VU_ACTION_LEAVE 2", "B VU_ACTION_OUT 2", "B VU_ACTION_LEAVE 2",
+                   "A VU_ACTION_LEAVE 2", "Scene VU_ACTION_LEAVE 2", "LogicalRoot VU_ACTION_LEAVE 2"}),
+              atTarget)
+        << "pointers 0 and 3";
+    EXPECT_EQ(nullptr, manager->GetSpecialEventTarget(VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_1, 0));
+    EXPECT_EQ(nullptr, manager->GetSpecialEventTarget(VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_2, 0));
+    EXPECT_EQ(nullptr, manager->GetSpecialEventTarget(VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_1, 3));
 }
 
 TEST_F(TwoLevels, DestroyedHoveredNodeLeavesNoSlot)

@@ -1,6 +1,12 @@
 #include "platform/VuRenderSurfaceViewController.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
+
+#include "platform/VuPasteboard.h"
+#include "platform/VuSoftKeyboardPriv.h"
+#include "view/VuKeyboardInputMethod.h"
 
 #include "event/VuKeyEvent.h"
 #include "framework/VuApp.h"
@@ -42,6 +48,7 @@ VuRenderSurfaceViewController::VuRenderSurfaceViewController(CVURenderSurfacePla
     , m_bShouldDraw(false)
     , m_bForceDraw(false)
 {
+    m_view.setKeyEventDelegate(this);
 }
 
 VuRenderSurfaceViewController::~VuRenderSurfaceViewController()
@@ -239,6 +246,31 @@ void VuRenderSurfaceViewController::handleTabEvent()
     event.SetKeyCode(VU_KEY_TAB);
     event.SetCharacterCode(9);
     g_pApp->HandleKeyInputs(event);
+}
+
+void VuRenderSurfaceViewController::keyboardDidShow()
+{
+    CVUSoftKeyboardPriv::KeyboardDidShow();
+}
+
+void VuRenderSurfaceViewController::keyboardDidHide()
+{
+    CVUSoftKeyboardPriv::KeyboardWillHide();
+}
+
+bool VuRenderSurfaceViewController::canPerformAction(const char* action, const void*) const
+{
+    return action != nullptr && std::strcmp(action, "paste:") == 0;
+}
+
+void VuRenderSurfaceViewController::paste()
+{
+    CVUKeyboardInputMethod* method = CVUSoftKeyboardPriv::GetKeyboardInputMethod();
+    CVUKeyboardInputMethod::Receiver* receiver = method != nullptr ? method->GetCurrentReceiver() : nullptr;
+    if (receiver == nullptr)
+        return;
+    const std::string text = CVUPasteboard::GetGeneralPasteboard()->GetString();
+    receiver->OnTextPasted(CVUString(text.data(), static_cast<VU_UINT32>(text.size())));
 }
 
 void VuRenderSurfaceViewController::setupGL()

@@ -12,6 +12,8 @@
 #include "event/VuActionEvent.h"
 #include "event/VuEventDispatcher.h"
 #include "event/VuFocusEvent.h"
+#include "event/VuKeyEvent.h"
+#include "event/VuTrackpadEvent.h"
 #include "framework/VuAppContext.h"
 #include "framework/VuFramework.h"
 #include "import/VuAESceneFilter.h"
@@ -1429,6 +1431,12 @@ bool CVUSceneManager::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispat
             {
                 handled = true;
             }
+            // Key downs that no node took move the focus; that does not
+            // count as handled.
+            if (!handled && kind == VU_KEY_DOWN && m_pFocusState != nullptr)
+            {
+                m_pFocusState->HandleInputs(static_cast<CVUKeyEvent*>(event));
+            }
             break;
         }
         case VU_FOCUS_IN:
@@ -1450,6 +1458,10 @@ bool CVUSceneManager::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispat
             if (node != nullptr && DispatchEvent(dispatcher, event, node))
             {
                 handled = true;
+            }
+            if (!handled && m_pFocusState != nullptr)
+            {
+                m_pFocusState->HandleInputs(static_cast<CVUTrackpadEvent*>(event));
             }
             break;
         }

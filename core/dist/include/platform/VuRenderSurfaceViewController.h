@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/VuKeyGLKView.h"
 #include "platform/VuRenderSurfacePlatform.h"
 #include "renderer/VuSurface.h"
 #include "utility/VuString.h"
@@ -16,7 +17,7 @@ class CVUApp;
 // application update, and drawInRect() draws and swaps only when that update
 // reported a change. The platform form (VuRenderSurfaceViewController_Linux)
 // replaces the hooks marked virtual.
-class VuRenderSurfaceViewController
+class VuRenderSurfaceViewController : public VuKeyGLKViewProtocol
 {
 public:
     static const char* const LOG_TAG;            // "view"
@@ -50,7 +51,21 @@ public:
     void didReceiveMemoryWarning();
     virtual void viewDidAppear();
     // A typed Tab: one key-up event of key code 86 with character 9.
-    void handleTabEvent();
+    void handleTabEvent() override;
+
+    // The key view: it receives the keyboard's text; the controller is its
+    // key-event delegate.
+    VuKeyGLKView& view() { return m_view; }
+    // The keyboard notifications: did-show marks the keyboard as showing;
+    // did-hide (the keyboard closing) clears the mark and, unless the keyboard
+    // is only being reopened, releases the receiver that had it.
+    void keyboardDidShow();
+    void keyboardDidHide();
+    // The edit menu offers Paste alone: true for the action "paste:" only.
+    bool canPerformAction(const char* action, const void* sender) const;
+    // Hands the general pasteboard's text (the empty text when it holds none)
+    // to the current receiver; nothing without one.
+    void paste();
     void setupGL();
     void tearDownGL();
     void appLostSurface();
@@ -121,6 +136,7 @@ private:
     VuRenderSurfaceViewController& operator=(const VuRenderSurfaceViewController&) = delete;
 
     CVURenderSurfacePlatform* m_pPlatform;
+    VuKeyGLKView m_view;
     long m_interfaceOrientation;
     VuViewRect m_viewFrame;
     VuViewRect m_viewBounds;

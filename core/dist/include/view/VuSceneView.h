@@ -12,10 +12,12 @@
 #include "scenetree/VuSceneNode.h"
 #include "signal/VuSignal.h"
 #include "smartptr/VuSharedPtr.h"
+#include "utility/VuAABB.h"
 
 class CVUAbstractTimeline;
 class CVULayout;
 class CVUSceneManager;
+class CVUSceneNodeProxy;
 class CVUTimeline;
 class CVUTimelineGroup;
 
@@ -31,6 +33,20 @@ class CVUSceneView : public CVUSceneNode, public CVUEventHandler
     VU_DECLARE_RTTI(CVUSceneView, CVUSceneNode, VU_RTTI_INSTANTIABLE)
 
 public:
+    // Where the focus moves. Up to left are absolute (a geometric search on
+    // the screen), forward and backward relative (reading order). The last
+    // value is invalid: every focus operation refuses it as a programming error.
+    enum FOCUS_DIRECTION : VU_INT32
+    {
+        FOCUS_UP = 0,
+        FOCUS_DOWN = 1,
+        FOCUS_RIGHT = 2,
+        FOCUS_LEFT = 3,
+        FOCUS_FORWARD = 4,
+        FOCUS_BACKWARD = 5,
+        FOCUS_INVALID = 6
+    };
+
     // Whether a looked-up part is required.
     enum FETCH_TYPE
     {
@@ -135,8 +151,22 @@ public:
     // This view or its nearest ancestor marked as focus root, or null.
     CVUSceneNode* GetFocusRoot() const;
     // A focusable view asks the scene manager for the focus; any other view
-    // refuses (its descendants are searched once the directional search exists).
-    virtual bool RequestFocus();
+    // hands it to the best focusable view below it for a move in the
+    // direction from the screen box region (empty when the move has none).
+    virtual bool RequestFocus(FOCUS_DIRECTION direction, const CVUAABB& region);
+    // The explicit neighbour in a direction (null clears it). Forward and
+    // backward links are kept paired: the target's opposite link points back.
+    void SetNextFocus(CVUSceneView* view, FOCUS_DIRECTION direction);
+    // The explicit neighbour, or null when there is none or it is gone.
+    CVUSceneView* GetNextFocus(FOCUS_DIRECTION direction) const;
+    // The view the focus moves to from this one: the explicit link, then the
+    // focus handlers above, then the geometric search under the focus root.
+    CVUSceneView* FindNextFocus(FOCUS_DIRECTION direction) const;
+    // A container's choice among its descendants when the focus leaves from;
+    // null in the base.
+    virtual CVUSceneView* FindNextFocusInDescendants(const CVUSceneView* from, FOCUS_DIRECTION direction) const;
+    // The nearest ancestor view that handles focus in its descendants, or null.
+    CVUSceneView* GetFocusHandler() const;
     virtual void OnFocusGained() {}
     virtual void FocusGained() {}
     virtual void OnFocusLost() {}
@@ -147,6 +177,8 @@ public:
     virtual bool HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event) override;
 
 private:
+    static const int FOCUS_LINK_COUNT = 6;
+
     CVUSceneView(const CVUSceneView&) = delete;
     CVUSceneView& operator=(const CVUSceneView&) = delete;
 
@@ -165,6 +197,7 @@ private:
     std::map<CVUString, CVUTimeline*> m_Timelines;
     CVUAbstractTimeline* m_pInTimeline;
     CVUAbstractTimeline* m_pOutTimeline;
+    CVUSharedPtr<CVUSceneNodeProxy> m_NextFocus[FOCUS_LINK_COUNT];
     bool m_bFocusable;
 };
 

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HostTestApp.h"
+#include "HostTestSupport.h"
+#include "HostXvfb.h"
+#include "VuHostPasteboard_Linux.h"
+#include "VuHost_Linux.h"
+#include "event/VuEvent.h"
+#include "event/VuKeyEvent.h"
+#include "platform/VuHostSettings.h"
+#include "platform/VuPasteboard.h"
+#include "support/VuTestKeyboardReceiver.h"
+#include "support/VuTestLogCapture.h"
+#include "support/VuTestStderrCapture.h"
+
+namespace
+{
+const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineHostTest", "4.1.1", "1"};
+
+template <typename Condition>
+bool StepUntil(CVUHostLinux& host, Condition condition)
+{
+    return VuHostTestStepUntil(host, condition, 400);
+}
+
+// A key press and release from another client, as a user's typing arrives.
+void SendKey(Display* display, Window window, KeySym keysym, unsigned int state)
+{
+    XEvent event = {};
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.display = display;
+    event.xkey.keycode = XKeysymToKeycode(display, keysym);
+    event.xkey.state = state;
+    event.xkey.same_screen = True;
+    event.type = KeyPress;
+    XSendEvent(display, window, False, KeyPressMask, &event);
+    event.type = KeyRelease;
+    XSendEvent(display, window, False, KeyReleaseMask, &event);
+}
+
+// Another client owning CLIPBOARD; with answer false it never answers.
+class ClipboardOwner
+{
+public:
+    ClipboardOwner(const std::string& displayName, const std::string& text, bool answer) : m_text(text)
+    {
+        m_display = XOpenDisplay(displayName.c_str());
+        if (m_display == nullptr)
+            return;
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(m_display, XInternAtom(m_display, "CLIPBOARD", False), m_window, CurrentTime);
+        XSync(m_display, False);
+        if (answer)
+            m_thread = std::thread([this] { Serve(); });
+    }
+    ~ClipboardOwner()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_display != nullptr)
+        {
+            XDestroyWindow(m_display, m_window);
+            XCloseDisplay(m_display);
+        }
+    }
+    bool IsOpen() const { return m_display != nullptr; }
+
+private:
+    void Serve()
+    {
+        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        while (!m_stop)
+        {
+            if (XPending(m_display) == 0)
+            {
+                usleep(1000);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type != SelectionRequest)
+                continue;
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            XEvent reply = {};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = request.requestor;
+            reply.xselection.selection = request.selection;
+            reply.xselection.target = request.target;
+            reply.xselection.time = request.time;
+            reply.xselection.property = None;
+            if (request.target == utf8)
+            {
+                XChangeProperty(m_display, request.requestor, request.property, utf8, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(m_text.data()),
+                                static_cast<int>(m_text.size()));
+                reply.xselection.property = request.property;
+            }
+            XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+            XFlush(m_display);
+        }
+    }
+
+    Display* m_display = nullptr;
+    Window m_window = 0;
+    std::string m_text;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+double NowSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// Typing, keys and the clipboard in a window on a private X server.
+TEST(HostKeyboardWindow, KeysTextAndClipboardFromAnotherClient)
+{
+    CVUHostTestXvfb xvfb;
+    if (xvfb.GetDisplay().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    setenv("DISPLAY", xvfb.GetDisplay().c_str(), 1);
+    CVUHostTestHome home;
+    CVUHostSettings::GetInstance().Reset();
+    CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
+    CVUHostTestApp::Control& control = CVUHostTestApp::GetControl();
+    CVUTestStderrCapture capture;
+
+    CVUHostLinux host(home.Options(CVUHostOptionsLinux::MODE_WINDOW, 200, 300), kBuildInfo);
+    ASSERT_TRUE(host.Open(getenv("DISPLAY")));
+    ASSERT_TRUE(host.Launch());
+    ASSERT_TRUE(StepUntil(host, [&] { return host.GetPresentCount() >= 1; }));
+    Display* other = XOpenDisplay(xvfb.GetDisplay().c_str());
+    ASSERT_NE(nullptr, other);
+    const Window window = host.GetWindow().GetWindow();
+
+    // A text view owns the keyboard: text, deletion and Return reach it once
+    // and make no key event; nothing typed reaches the log.
+    RecordingReceiver receiver;
+    MakeCurrent(&receiver);
+    control.keys.clear();
+    {
+        CVUTestLogCapture log;
+        SendKey(other, window, XK_q, 0);
+        SendKey(other, window, XK_z, 0);
+        SendKey(other, window, XK_BackSpace, 0);
+        SendKey(other, window, XK_Return, 0);
+        XSync(other, False);
+        ASSERT_TRUE(StepUntil(host, [&] { return receiver.calls.size() >= 4; }));
+        host.StepFrame();
+        EXPECT_EQ((std::vector<std::string>{"entered:q:1", "entered:z:1", "deleted:1:0", "entered:\n:1"}),
+                  receiver.calls);
+        EXPECT_TRUE(control.keys.empty());
+        for (const CVUTestLogCapture::Line& line : log.Lines())
+            EXPECT_EQ(std::string::npos, line.text.find("qz")) << line.text;
+    }
+
+    // Paste from the clipboard of another client, byte for byte.
+    {
+        ClipboardOwner owner(xvfb.GetDisplay(), "h\xC3\xA9llo", true);
+        ASSERT_TRUE(owner.IsOpen());
+        SendKey(other, window, XK_v, ControlMask);
+        XSync(other, False);
+        ASSERT_TRUE(StepUntil(host, [&] { return receiver.calls.size() >= 5; }));
+        EXPECT_EQ("pasted:h\xC3\xA9llo", receiver.calls.back());
+    }
+    // An owner that never answers: the empty text, after about 100 ms.
+    {
+        ClipboardOwner silent(xvfb.GetDisplay(), "", false);
+        ASSERT_TRUE(silent.IsOpen());
+        const double start = NowSeconds();
+        EXPECT_EQ("", CVUPasteboard::GetGeneralPasteboard()->GetString());
+        const double waited = NowSeconds() - start;
+        EXPECT_GE(waited, 0.09);
+        EXPECT_LT(waited, 0.5);
+    }
+    // No owner at all: the empty text at once.
+    EXPECT_EQ("", CVUPasteboard::GetGeneralPasteboard()->GetString());
+
+    // No text view: Tab and Shift+Tab as down and up for focus navigation,
+    // Control+grave with its character for the developer panel.
+    MakeCurrent(nullptr);
+    control.keys.clear();
+    SendKey(other, window, XK_Tab, 0);
+    SendKey(other, window, XK_Tab, ShiftMask);
+    SendKey(other, window, XK_grave, ControlMask);
+    XSync(other, False);
+    ASSERT_TRUE(StepUntil(host, [&] { return control.keys.size() >= 6; }));
+    host.StepFrame();
+    ASSERT_EQ(6u, control.keys.size());
+    const int expected[][4] = {{VU_KEY_DOWN, VU_KEY_TAB, 9, 0},     {VU_KEY_UP, VU_KEY_TAB, 9, 0},
+                               {VU_KEY_DOWN, VU_KEY_TAB, 9, 1},     {VU_KEY_UP, VU_KEY_TAB, 9, 1},
+                               {VU_KEY_DOWN, VU_KEY_DEFAULT, 96, 0}, {VU_KEY_UP, VU_KEY_DEFAULT, 96, 0}};
+    for (size_t i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[i][0], control.keys[i].type);
+        EXPECT_EQ(expected[i][1], control.keys[i].keyCode);
+        EXPECT_EQ(expected[i][2], control.keys[i].character);
+        EXPECT_EQ(expected[i][3] != 0, control.keys[i].shift);
+        EXPECT_EQ(i >= 4, control.keys[i].control);
+    }
+
+    host.Terminate();
+    XCloseDisplay(other);
+    EXPECT_EQ(CVUPasteboard::GetGeneralPasteboard()->GetString(), "") << "the in-process pasteboard again";
+}
+}  // namespace
