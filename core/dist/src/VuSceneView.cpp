@@ -17,6 +17,7 @@
 #include "scenetree/VuFocus.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
+#include "screen/VuScreenView.h"
 #include "view/VuTextEditView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
@@ -80,6 +81,7 @@ void CVUSceneView::RegisterAllViews()
     // adds its line here when it exists.
     CVUSceneView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
+    CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
 }
 
 // ---- Building and initialising ------------------------------------------------
