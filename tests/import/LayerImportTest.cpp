@@ -69,19 +69,7 @@ aefilter::AECamera* AddCamera(aefilter::AELayout* layout, const std::string& nam
 }
 
 aefilter::AETextInfo* MakeText(aefilter::AELayer* layer, const std::string& font, const std::string& text) {
-  aefilter::AETextInfo* info = layer->mutable_textinfo();
-  info->set_fontname(font);
-  info->set_fontsize(12);
-  info->mutable_fontcolor()->set_red(1);
-  info->mutable_fontcolor()->set_green(1);
-  info->mutable_fontcolor()->set_blue(1);
-  info->mutable_fontcolor()->set_alpha(1);
-  info->set_ispointtext(true);
-  info->set_boundswidth(40);
-  info->set_justification(aefilter::AE_TEXT_LEFT);
-  info->set_islabel(true);
-  info->set_text(text);
-  return info;
+  return viewtest::MakeText(layer, font, text);
 }
 
 class LayerImport : public testing::Test {
