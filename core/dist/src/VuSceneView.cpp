@@ -129,7 +129,11 @@ bool CVUSceneView::Init()
     {
         return false;
     }
-    if (!m_bSceneTreeBuilt)
+    if (!m_bSceneTreeBuilt && m_bLeftEmpty)
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "View [%s] has no composition and stays empty", GetName().GetData());
+    }
+    else if (!m_bSceneTreeBuilt)
     {
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: Call BuildFromTemplate prior to calling Init()");
         abort();
