@@ -17,11 +17,11 @@
 #include "scenetree/VuFocus.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
+#include "screen/VuScreenView.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
 #include "view/VuTextEditView.h"
 #include "view/VuToggleButtonView.h"
-#include "screen/VuScreenView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
 
@@ -82,7 +82,6 @@ void CVUSceneView::RegisterAllViews()
 {
     // The view classes a layout may name, in their fixed order; each control
     // adds its line here when it exists.
-    CVUSceneView::GetClassTypeInfo().RegisterWithLinker();
     CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
@@ -130,7 +129,11 @@ bool CVUSceneView::Init()
     {
         return false;
     }
-    if (!m_bSceneTreeBuilt)
+    if (!m_bSceneTreeBuilt && m_bLeftEmpty)
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "View [%s] has no composition and stays empty", GetName().GetData());
+    }
+    else if (!m_bSceneTreeBuilt)
     {
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: Call BuildFromTemplate prior to calling Init()");
         abort();
@@ -366,7 +369,7 @@ void CVUSceneView::OnViewIsGoingOutOfAnimatedPosition()
     m_bInAnimatedPosition = false;
     if (m_pLayout != nullptr)
     {
-        m_pLayout->SetPositioningMode(CVULayout::POSITIONING_MODE_TIMELINES);
+        m_pLayout->SetPositioningMode(CVULayout::POSITIONING_MODE_TIMELINE);
     }
 }
 
@@ -390,7 +393,7 @@ void CVUSceneView::SetLayout(CVULayout* layout)
     {
         m_pLayout->AttachTo(this);
         m_pLayout->SetPositioningMode(m_bInAnimatedPosition ? CVULayout::POSITIONING_MODE_DIRECT
-                                                            : CVULayout::POSITIONING_MODE_TIMELINES);
+                                                            : CVULayout::POSITIONING_MODE_TIMELINE);
     }
     RequestLayout();
 }
