@@ -570,6 +570,47 @@ void CVUWebDriver::GetSource(void* connection)
     m_bRedactReply = false;
 }
 
+namespace
+{
+// The subtree's XML appended to one buffer: no text is built per node.
+void AppendViewTreeSource(const CVUWebDriver& driver, const CVUSceneNode* node, int depth, std::string& out)
+{
+    const CVUTextSceneNode* text = VuDynamicCast<const CVUTextSceneNode>(node);
+    const bool element = text != nullptr || VuDynamicCast<const CVUSceneView>(node) != nullptr;
+    const char* className = node->GetRuntimeTypeInfo().GetName();
+    if (element)
+    {
+        out.append(static_cast<size_t>(depth) * 4, ' ');
+        out += "<";
+        out += className;
+        out += " name=\"";
+        out += driver.EscapeXMLText(node->GetName()).GetData();
+        out += "\" id=\"";
+        out += std::to_string(node->GetID());
+        if (text != nullptr)
+        {
+            out += "\" text=\"";
+            out += driver.EscapeXMLText(text->GetText()).GetData();
+        }
+        out += "\">";
+    }
+    const unsigned int count = node->GetChildCount();
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        if (const CVUSceneNode* child = node->GetChild(i))
+        {
+            AppendViewTreeSource(driver, child, depth + 1, out);
+        }
+    }
+    if (element)
+    {
+        out += "</";
+        out += className;
+        out += ">";
+    }
+}
+}  // namespace
+
 CVUString CVUWebDriver::GetViewTreeSource(const CVUSceneNode* node, int depth) const
 {
     if (node == nullptr)
@@ -577,36 +618,7 @@ CVUString CVUWebDriver::GetViewTreeSource(const CVUSceneNode* node, int depth) c
         return CVUString();
     }
     std::string out;
-    const CVUTextSceneNode* text = VuDynamicCast<const CVUTextSceneNode>(node);
-    const bool element = text != nullptr || VuDynamicCast<const CVUSceneView>(node) != nullptr;
-    const CVUString className(node->GetRuntimeTypeInfo().GetName());
-    if (element)
-    {
-        out.append(static_cast<size_t>(depth) * 4, ' ');
-        out += "<";
-        out += className.GetData();
-        out += " name=\"";
-        out += EscapeXMLText(node->GetName()).GetData();
-        out += "\" id=\"";
-        out += CVUString::FromValue<int>(node->GetID()).GetData();
-        if (text != nullptr)
-        {
-            out += "\" text=\"";
-            out += EscapeXMLText(text->GetText()).GetData();
-        }
-        out += "\">";
-    }
-    const unsigned int count = node->GetChildCount();
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        out += GetViewTreeSource(node->GetChild(i), depth + 1).GetData();
-    }
-    if (element)
-    {
-        out += "</";
-        out += className.GetData();
-        out += ">";
-    }
+    AppendViewTreeSource(*this, node, depth, out);
     return CVUString(out);
 }
 
