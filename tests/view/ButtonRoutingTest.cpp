@@ -11,6 +11,8 @@
 #include "renderer/VuScreenRenderTarget.h"
 #include "renderer/VuViewport.h"
 #include "view/VuPushButtonView.h"
+#include "view/VuRadioGroupView.h"
+#include "view/VuToggleButtonView.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ class ButtonRouting : public buttontest::ButtonFixture {
  protected:
   ButtonRouting() : dispatcher(new CVUEventDispatcher()) {
     CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
+    dispatcher->RegisterEventHandler(&manager);
     scene = new CVUSceneNode();
     scene->SetName("Scene");
     scene->SetSceneManager(&manager);
@@ -31,6 +34,7 @@ class ButtonRouting : public buttontest::ButtonFixture {
   ~ButtonRouting() override {
     manager.RemoveScene(scene);
     delete scene;
+    dispatcher->UnregisterEventHandler(&manager);
     dispatcher->ProcessAllEvents();
     CVUEventDispatcher::RemoveDefaultDispatcher();
   }
@@ -103,7 +107,7 @@ TEST_F(ButtonRouting, PressDraggedOffTheButtonDoesNotClick) {
 TEST_F(ButtonRouting, FocusedButtonClicksWithEnter) {
   CVUPushButtonView* b = Place("Focus", {{"Press", 18}, {"FocusIn", 21}, {"FocusOut", 22}}, 100, 100);
   ASSERT_TRUE(b->IsFocusable());
-  ASSERT_TRUE(b->RequestFocus());
+  ASSERT_TRUE(b->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
   Pump();
   EXPECT_TRUE(b->HasFocus());
   EXPECT_TRUE(KeyToManager(VU_KEY_DOWN, VU_KEY_ENTER));
@@ -113,6 +117,68 @@ TEST_F(ButtonRouting, FocusedButtonClicksWithEnter) {
   EXPECT_TRUE(Clicked(rec.Take()));
   // Another key is passed on.
   EXPECT_FALSE(KeyToManager(VU_KEY_DOWN, static_cast<VU_KEY_CODE>(41)));
+}
+
+TEST_F(ButtonRouting, TabMovesTheFocusToTheNextButtonWithItsFocusTimelines) {
+  const std::vector<std::pair<std::string, int> > focus = {{"FocusIn", 21}, {"FocusOut", 22}};
+  CVUPushButtonView* first = Place("First", focus, 50, 300);
+  CVUPushButtonView* second = Place("Second", focus, 400, 300);
+  ASSERT_TRUE(first->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
+  Pump(10);
+  EXPECT_TRUE(CVUAbstractButtonView::IsPlaying(first->GetFocusInTimeline()));
+  Pump();
+  EXPECT_FALSE(KeyToManager(VU_KEY_DOWN, VU_KEY_TAB));
+  Pump(10);
+  EXPECT_TRUE(second->HasFocus());
+  EXPECT_TRUE(CVUAbstractButtonView::IsPlaying(first->GetFocusOutTimeline()));
+  EXPECT_TRUE(CVUAbstractButtonView::IsPlaying(second->GetFocusInTimeline()));
+}
+
+// A group of two toggles side by side in the staged scene; the second is
+// focusable only when asked.
+class RadioFocus : public ButtonRouting {
+ protected:
+  void MakeGroup(bool secondFocusable) {
+    group = Build<CVURadioGroupView>(Template("Group", viewtest::Composition("Group", 600, 100))).release();
+    group->SetSceneManager(&manager);
+    const std::vector<std::pair<std::string, int> > focus = {{"Toggle-On", 20}, {"FocusIn", 21}, {"FocusOut", 22}};
+    a = Button<CVUToggleButtonView>("A", focus, false).release();
+    b = Button<CVUToggleButtonView>("B", secondFocusable ? focus : std::vector<std::pair<std::string, int> >{},
+                                    false)
+            .release();
+    a->SetName("A");
+    b->SetName("B");
+    b->SetPosition(300, 0, 0);
+    group->AddChild(a);
+    group->AddChild(b);
+    group->SetPosition(100, 200, 0);
+    ASSERT_TRUE(group->Init());
+    scene->AddChild(group);
+  }
+  CVURadioGroupView* group = nullptr;
+  CVUToggleButtonView* a = nullptr;
+  CVUToggleButtonView* b = nullptr;
+};
+
+TEST_F(RadioFocus, SelectionMovesTheFocusForwardOffTheSelectedButton) {
+  MakeGroup(true);
+  ASSERT_TRUE(a->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
+  Pump();
+  group->SelectButton("A");
+  Pump();
+  EXPECT_TRUE(b->HasFocus());
+  EXPECT_TRUE(a->IsToggledOn());
+  EXPECT_FALSE(a->IsEnabled());
+}
+
+TEST_F(RadioFocus, WithNothingForwardTheFocusStaysOnTheSelectedButton) {
+  MakeGroup(false);
+  ASSERT_TRUE(a->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()));
+  Pump();
+  group->SelectButton("A");
+  Pump();
+  EXPECT_TRUE(a->HasFocus());
+  EXPECT_FALSE(a->IsEnabled());
 }
 
 }  // namespace

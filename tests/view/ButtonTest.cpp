@@ -7,6 +7,7 @@
 #include "ButtonTestSupport.h"
 #include "animation/VuAbstractTimeline.h"
 #include "scenetree/VuBitmapTextSceneNode.h"
+#include "scenetree/VuImageSceneNode.h"
 #include "support/VuTestLogCapture.h"
 #include "view/VuPushButtonView.h"
 
@@ -128,7 +129,7 @@ TEST_F(ButtonBase, LabelsFoundByNameAndTheNodesOwnTextProperty) {
 
 TEST_F(ButtonBase, TextWithoutLabelWarnsEachCallAndLeavesThePressedLabel) {
   std::unique_ptr<CVUPushButtonView> b = Button<CVUPushButtonView>("NoLabel", {}, false);
-  CVUSceneNode* wrongKind = new CVUSceneNode();
+  CVUSceneNode* wrongKind = new CVUImageSceneNode();
   wrongKind->SetName("Text");
   CVUTextSceneNode* pressed = new CVUBitmapTextSceneNode();
   pressed->SetName("TextPressed");
@@ -136,7 +137,13 @@ TEST_F(ButtonBase, TextWithoutLabelWarnsEachCallAndLeavesThePressedLabel) {
   pressed->SetSceneManager(&manager);
   b->AddChild(wrongKind);
   b->AddChild(pressed);
-  ASSERT_TRUE(b->Init());
+  {
+    // The image node named "Text" is passed over with the cast error logged.
+    CVUTestLogCapture initLog;
+    ASSERT_TRUE(b->Init());
+    EXPECT_EQ(1, initLog.Count("Node found by the name \"Text\" but failed to be dynamically cast to "
+                               "\"CVUTextSceneNode\"."));
+  }
   EXPECT_EQ(nullptr, b->GetTextNode());
   CVUTestLogCapture capture;
   b->SetText("Hello");

@@ -96,13 +96,7 @@ bool CVUAbstractButtonView::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& 
         case VU_ACTION_LEAVE:
             if (IsOver())
             {
-                m_eOverState = 0;
-                OnLeave();
-                if (IsPressed())
-                {
-                    m_ePressState = 0;
-                    OnCancel();
-                }
+                EndHoverAndPress();
                 return true;
             }
             break;
@@ -153,6 +147,40 @@ void CVUAbstractButtonView::AddKeyListeners()
     AddEventListener(VU_KEY_UP, this, EVENT_PHASE_BUBBLE);
 }
 
+void CVUAbstractButtonView::TakeKeysWithFocusIn()
+{
+    if (GetFocusInTimeline() != nullptr)
+    {
+        SetFocusable(true);
+        AddKeyListeners();
+    }
+}
+
+void CVUAbstractButtonView::EndHoverAndPress()
+{
+    if (IsOver())
+    {
+        m_eOverState = 0;
+        OnLeave();
+    }
+    if (IsPressed())
+    {
+        m_ePressState = 0;
+        OnCancel();
+    }
+}
+
+void CVUAbstractButtonView::FinishIfPlaying(std::initializer_list<CVUAbstractTimeline*> timelines)
+{
+    for (CVUAbstractTimeline* timeline : timelines)
+    {
+        if (IsPlaying(timeline))
+        {
+            timeline->Finish();
+        }
+    }
+}
+
 void CVUAbstractButtonView::RemoveKeyListeners()
 {
     RemoveEventListener(VU_KEY_DOWN, this, EVENT_PHASE_BUBBLE);
@@ -167,11 +195,7 @@ void CVUAbstractButtonView::Enable()
     }
     m_eEnableState = ENABLED;
     OnEnable();
-    if (GetFocusInTimeline() != nullptr)
-    {
-        SetFocusable(true);
-        AddKeyListeners();
-    }
+    TakeKeysWithFocusIn();
 }
 
 void CVUAbstractButtonView::Disable()

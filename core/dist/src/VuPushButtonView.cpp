@@ -30,11 +30,7 @@ bool CVUPushButtonView::Init()
     m_pUpOverTimeline = GetTimeline(CVUMarkerData::MARKER_UP_OVER);
     m_pOverUpTimeline = GetTimeline(CVUMarkerData::MARKER_OVER_UP);
     m_pDownUpTimeline = GetTimeline(CVUMarkerData::MARKER_DOWN_UP);
-    if (GetFocusInTimeline() != nullptr)
-    {
-        SetFocusable(true);
-        AddKeyListeners();
-    }
+    TakeKeysWithFocusIn();
     return true;
 }
 
@@ -128,30 +124,14 @@ void CVUPushButtonView::OnEnable()
 
 void CVUPushButtonView::OnDisable()
 {
-    if (IsOver())
-    {
-        m_eOverState = 0;
-        OnLeave();
-    }
-    if (IsPressed())
-    {
-        m_ePressState = 0;
-        OnCancel();
-    }
+    EndHoverAndPress();
     StartTimelineForward(m_pDisableTimeline, "OnDisable", "Disable");
 }
 
 void CVUPushButtonView::FinishAllPlayingTimelines()
 {
-    CVUAbstractTimeline* const timelines[6] = {m_pPressTimeline,  m_pReleaseTimeline, m_pDisableTimeline,
-                                               m_pUpOverTimeline, m_pOverUpTimeline,  m_pDownUpTimeline};
-    for (CVUAbstractTimeline* timeline : timelines)
-    {
-        if (IsPlaying(timeline))
-        {
-            timeline->Finish();
-        }
-    }
+    FinishIfPlaying({m_pPressTimeline, m_pReleaseTimeline, m_pDisableTimeline, m_pUpOverTimeline, m_pOverUpTimeline,
+                     m_pDownUpTimeline});
 }
 
 void CVUPushButtonView::OnPressCompleted()

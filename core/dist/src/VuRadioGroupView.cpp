@@ -1,5 +1,6 @@
 #include "view/VuRadioGroupView.h"
 
+#include "scenetree/VuFocus.h"
 #include "view/VuToggleButtonView.h"
 
 VU_DEFINE_RTTI(CVURadioGroupView);
@@ -79,7 +80,11 @@ void CVURadioGroupView::MoveFocusAway(CVUToggleButtonView* child)
     {
         return;
     }
-    // The forward search from the child's screen region belongs to the
-    // directional focus search; until it is in the engine the focus stays on
-    // the child, as it does when nothing lies forward.
+    // With nothing forward the focus stays on the (now disabled) child.
+    const CVUAABB region = CVUFocus::GetScreenSpaceFocusRegion(child);
+    CVUSceneView* next = CVUFocus::FindNextFocus(this, region, FOCUS_FORWARD);
+    if (next != nullptr)
+    {
+        next->RequestFocus(FOCUS_FORWARD, CVUAABB());
+    }
 }

@@ -84,8 +84,8 @@ void CVUSceneView::RegisterAllViews()
     CVUSceneView::GetClassTypeInfo().RegisterWithLinker();
     CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
-    CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
+    CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
 }
 
 // ---- Building and initialising ------------------------------------------------

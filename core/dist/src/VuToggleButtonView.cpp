@@ -44,9 +44,8 @@ bool CVUToggleButtonView::Init()
     {
         m_pFocusInCheckedTimeline = GetTimeline(CVUMarkerData::MARKER_FOCUS_IN_CHECKED);
         m_pFocusOutCheckedTimeline = GetTimeline(CVUMarkerData::MARKER_FOCUS_OUT_CHECKED);
-        SetFocusable(true);
-        AddKeyListeners();
     }
+    TakeKeysWithFocusIn();
     if (m_pToggleOffTimeline != nullptr)
     {
         m_pToggleOffTimeline->SeekToPercentage(1.0f);
@@ -333,45 +332,20 @@ void CVUToggleButtonView::OnEnable()
 
 void CVUToggleButtonView::OnDisable()
 {
-    if (IsOver())
-    {
-        m_eOverState = 0;
-        OnLeave();
-    }
-    if (IsPressed())
-    {
-        m_ePressState = 0;
-        OnCancel();
-    }
+    EndHoverAndPress();
     StartTimelineForward(Pick(m_pDisableTimeline, m_pDisableCheckedTimeline), "OnDisable", "Disable");
 }
 
 void CVUToggleButtonView::FinishAllPlayingTimelines()
 {
-    CVUAbstractTimeline* const timelines[STATE_TIMELINE_COUNT] = {
-        m_pPressTimeline,        m_pPressCheckedTimeline,   m_pToggleOnTimeline,      m_pToggleOffTimeline,
-        m_pDisableTimeline,      m_pDisableCheckedTimeline, m_pUpOverTimeline,        m_pUpOverCheckedTimeline,
-        m_pOverUpTimeline,       m_pOverUpCheckedTimeline,  m_pDownUpTimeline,        m_pDownUpCheckedTimeline};
-    for (CVUAbstractTimeline* timeline : timelines)
-    {
-        if (IsPlaying(timeline))
-        {
-            timeline->Finish();
-        }
-    }
+    FinishIfPlaying({m_pPressTimeline, m_pPressCheckedTimeline, m_pToggleOnTimeline, m_pToggleOffTimeline,
+                     m_pDisableTimeline, m_pDisableCheckedTimeline, m_pUpOverTimeline, m_pUpOverCheckedTimeline,
+                     m_pOverUpTimeline, m_pOverUpCheckedTimeline, m_pDownUpTimeline, m_pDownUpCheckedTimeline});
 }
 
 void CVUToggleButtonView::FinishAllPlayingFocusTimelines()
 {
-    CVUAbstractTimeline* const timelines[4] = {GetFocusInTimeline(), m_pFocusInCheckedTimeline,
-                                               GetFocusOutTimeline(), m_pFocusOutCheckedTimeline};
-    for (CVUAbstractTimeline* timeline : timelines)
-    {
-        if (IsPlaying(timeline))
-        {
-            timeline->Finish();
-        }
-    }
+    FinishIfPlaying({GetFocusInTimeline(), m_pFocusInCheckedTimeline, GetFocusOutTimeline(), m_pFocusOutCheckedTimeline});
 }
 
 void CVUToggleButtonView::OnPressOnCompleted()

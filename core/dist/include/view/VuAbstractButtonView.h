@@ -1,6 +1,8 @@
 #ifndef VUABSTRACTBUTTONVIEW_H
 #define VUABSTRACTBUTTONVIEW_H
 
+#include <initializer_list>
+
 #include "view/VuSceneView.h"
 
 class CVUAbstractTimeline;
@@ -64,6 +66,12 @@ protected:
     // Listens to key down and up (Enter and key 85 press the button).
     void AddKeyListeners();
     void RemoveKeyListeners();
+    // With a FocusIn timeline: focusable, and listening to the confirm keys.
+    void TakeKeysWithFocusIn();
+    // Ends a hover (OnLeave), then a press (OnCancel).
+    void EndHoverAndPress();
+    // Finishes each of the timelines that is playing, in order.
+    static void FinishIfPlaying(std::initializer_list<CVUAbstractTimeline*> timelines);
 
     ENABLE_STATE m_eEnableState;
     VU_INT32 m_ePressState;

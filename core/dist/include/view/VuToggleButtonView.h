@@ -80,8 +80,6 @@ public:
     void OnReleaseOffCompleted();
 
 private:
-    static const int STATE_TIMELINE_COUNT = 12;
-
     // The timeline of the on variant while on, else of the off variant.
     CVUAbstractTimeline* Pick(CVUAbstractTimeline* off, CVUAbstractTimeline* on) const
     {
