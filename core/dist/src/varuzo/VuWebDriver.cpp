@@ -805,60 +805,51 @@ void CVUWebDriver::IsElementDisplayed(void* connection, const std::vector<CVUStr
     SendSuccessResponse(connection, displayed);
 }
 
-void CVUWebDriver::RetrieveNodeLocation(void* connection, const std::vector<CVUString>& args) const
+namespace
+{
+// "elementlocation" (the top-left corner) and "elementsize" (the extent) of the
+// node's screen rectangle, each value with its fraction dropped.
+void SendScreenRect(const CVUWebDriver& driver, void* connection, const std::vector<CVUString>& args, bool location)
 {
     if (args.size() != 1)
     {
-        SendErrorResponse(connection, UNKNOWN_COMMAND,
-                          "Incorrect number of arguments. Expecting a single argument representing the element.");
+        driver.SendErrorResponse(connection, CVUWebDriver::UNKNOWN_COMMAND,
+                                 "Incorrect number of arguments. Expecting a single argument representing the element.");
         return;
     }
-    const CVUSceneNode* node = GetNodeFromAddressString(connection, args[0]);
+    const CVUSceneNode* node = driver.GetNodeFromAddressString(connection, args[0]);
     CVUAABB rect;
     if (node == nullptr)
     {
-        SendErrorResponse(connection, STALE_ELEMENT_REFERENCE, CVUString::EMPTY_STRING);
+        driver.SendErrorResponse(connection, CVUWebDriver::STALE_ELEMENT_REFERENCE, CVUString::EMPTY_STRING);
     }
-    else if (!GetScreenRect(node, &rect))
+    else if (!driver.GetScreenRect(node, &rect))
     {
-        SendErrorResponse(connection, INVALID_ELEMENT_STATE, "ElementLocation: element has no geometry.");
+        driver.SendErrorResponse(connection, CVUWebDriver::INVALID_ELEMENT_STATE,
+                                 location ? "ElementLocation: element has no geometry."
+                                          : "ElementSize: element has no geometry.");
     }
     else
     {
         rapidjson::Document value;
         value.SetObject();
-        CVURapidJSONUtility::AddIntegerField(&value, "x", static_cast<int>(rect.GetTopLeft().x));
-        CVURapidJSONUtility::AddIntegerField(&value, "y", static_cast<int>(rect.GetTopLeft().y));
-        SendSuccessResponse(connection, value);
+        CVURapidJSONUtility::AddIntegerField(&value, location ? "x" : "width",
+                                             static_cast<int>(location ? rect.GetTopLeft().x : rect.GetWidth()));
+        CVURapidJSONUtility::AddIntegerField(&value, location ? "y" : "height",
+                                             static_cast<int>(location ? rect.GetTopLeft().y : rect.GetHeight()));
+        driver.SendSuccessResponse(connection, value);
     }
+}
+}  // namespace
+
+void CVUWebDriver::RetrieveNodeLocation(void* connection, const std::vector<CVUString>& args) const
+{
+    SendScreenRect(*this, connection, args, true);
 }
 
 void CVUWebDriver::RetrieveNodeSize(void* connection, const std::vector<CVUString>& args) const
 {
-    if (args.size() != 1)
-    {
-        SendErrorResponse(connection, UNKNOWN_COMMAND,
-                          "Incorrect number of arguments. Expecting a single argument representing the element.");
-        return;
-    }
-    const CVUSceneNode* node = GetNodeFromAddressString(connection, args[0]);
-    CVUAABB rect;
-    if (node == nullptr)
-    {
-        SendErrorResponse(connection, STALE_ELEMENT_REFERENCE, CVUString::EMPTY_STRING);
-    }
-    else if (!GetScreenRect(node, &rect))
-    {
-        SendErrorResponse(connection, INVALID_ELEMENT_STATE, "ElementSize: element has no geometry.");
-    }
-    else
-    {
-        rapidjson::Document value;
-        value.SetObject();
-        CVURapidJSONUtility::AddIntegerField(&value, "width", static_cast<int>(rect.GetWidth()));
-        CVURapidJSONUtility::AddIntegerField(&value, "height", static_cast<int>(rect.GetHeight()));
-        SendSuccessResponse(connection, value);
-    }
+    SendScreenRect(*this, connection, args, false);
 }
 
 // ---- Actions --------------------------------------------------------------------
