@@ -38,20 +38,6 @@ namespace
 const char* const TAG = "CVUWebDriver";
 const char* const RESPONSE_END_MARKER = "vuroend";
 
-// Protocol keywords are ASCII: fold them without any locale.
-CVUString FoldCommandName(const CVUString& name)
-{
-    std::string bytes(name.GetData(), name.GetSizeInBytes());
-    for (char& c : bytes)
-    {
-        if (c >= 'A' && c <= 'Z')
-        {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return CVUString(bytes);
-}
-
 CVUString HandleOf(const CVUSceneNode* node)
 {
     return CVUString::FromValue<unsigned long long>(
@@ -207,7 +193,8 @@ void CVUWebDriver::ReceiveCommand(void* connection, const CVUString& text)
 
     CVUString name;
     const bool hasName = CVURapidJSONUtility::GetStringField(document.get(), "name", name, error);
-    const CVUString command = FoldCommandName(name);
+    // Folded without regard to the default locale: "CLICK" is "click" everywhere.
+    const CVUString command = name.ToLowerInvariant();
 
     std::vector<CVUString> args;
     bool logged = false;
