@@ -17,6 +17,7 @@
 #include "scenetree/VuFocus.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
+#include "screen/VuScreenView.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
 #include "view/VuTextEditView.h"
@@ -86,6 +87,7 @@ void CVUSceneView::RegisterAllViews()
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
 }
 
 // ---- Building and initialising ------------------------------------------------
@@ -128,7 +130,11 @@ bool CVUSceneView::Init()
     {
         return false;
     }
-    if (!m_bSceneTreeBuilt)
+    if (!m_bSceneTreeBuilt && m_bLeftEmpty)
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "View [%s] has no composition and stays empty", GetName().GetData());
+    }
+    else if (!m_bSceneTreeBuilt)
     {
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: Call BuildFromTemplate prior to calling Init()");
         abort();
