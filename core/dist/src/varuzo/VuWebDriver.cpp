@@ -38,20 +38,6 @@ namespace
 const char* const TAG = "CVUWebDriver";
 const char* const RESPONSE_END_MARKER = "vuroend";
 
-// Protocol keywords are ASCII: fold them without any locale.
-CVUString FoldCommandName(const CVUString& name)
-{
-    std::string bytes(name.GetData(), name.GetSizeInBytes());
-    for (char& c : bytes)
-    {
-        if (c >= 'A' && c <= 'Z')
-        {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return CVUString(bytes);
-}
-
 CVUString HandleOf(const CVUSceneNode* node)
 {
     return CVUString::FromValue<unsigned long long>(
@@ -207,7 +193,8 @@ void CVUWebDriver::ReceiveCommand(void* connection, const CVUString& text)
 
     CVUString name;
     const bool hasName = CVURapidJSONUtility::GetStringField(document.get(), "name", name, error);
-    const CVUString command = FoldCommandName(name);
+    // Folded without regard to the default locale: "CLICK" is "click" everywhere.
+    const CVUString command = name.ToLowerInvariant();
 
     std::vector<CVUString> args;
     bool logged = false;
@@ -570,6 +557,47 @@ void CVUWebDriver::GetSource(void* connection)
     m_bRedactReply = false;
 }
 
+namespace
+{
+// The subtree's XML appended to one buffer: no text is built per node.
+void AppendViewTreeSource(const CVUWebDriver& driver, const CVUSceneNode* node, int depth, std::string& out)
+{
+    const CVUTextSceneNode* text = VuDynamicCast<const CVUTextSceneNode>(node);
+    const bool element = text != nullptr || VuDynamicCast<const CVUSceneView>(node) != nullptr;
+    const char* className = node->GetRuntimeTypeInfo().GetName();
+    if (element)
+    {
+        out.append(static_cast<size_t>(depth) * 4, ' ');
+        out += "<";
+        out += className;
+        out += " name=\"";
+        out += driver.EscapeXMLText(node->GetName()).GetData();
+        out += "\" id=\"";
+        out += std::to_string(node->GetID());
+        if (text != nullptr)
+        {
+            out += "\" text=\"";
+            out += driver.EscapeXMLText(text->GetText()).GetData();
+        }
+        out += "\">";
+    }
+    const unsigned int count = node->GetChildCount();
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        if (const CVUSceneNode* child = node->GetChild(i))
+        {
+            AppendViewTreeSource(driver, child, depth + 1, out);
+        }
+    }
+    if (element)
+    {
+        out += "</";
+        out += className;
+        out += ">";
+    }
+}
+}  // namespace
+
 CVUString CVUWebDriver::GetViewTreeSource(const CVUSceneNode* node, int depth) const
 {
     if (node == nullptr)
@@ -577,36 +605,7 @@ CVUString CVUWebDriver::GetViewTreeSource(const CVUSceneNode* node, int depth) c
         return CVUString();
     }
     std::string out;
-    const CVUTextSceneNode* text = VuDynamicCast<const CVUTextSceneNode>(node);
-    const bool element = text != nullptr || VuDynamicCast<const CVUSceneView>(node) != nullptr;
-    const CVUString className(node->GetRuntimeTypeInfo().GetName());
-    if (element)
-    {
-        out.append(static_cast<size_t>(depth) * 4, ' ');
-        out += "<";
-        out += className.GetData();
-        out += " name=\"";
-        out += EscapeXMLText(node->GetName()).GetData();
-        out += "\" id=\"";
-        out += CVUString::FromValue<int>(node->GetID()).GetData();
-        if (text != nullptr)
-        {
-            out += "\" text=\"";
-            out += EscapeXMLText(text->GetText()).GetData();
-        }
-        out += "\">";
-    }
-    const unsigned int count = node->GetChildCount();
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        out += GetViewTreeSource(node->GetChild(i), depth + 1).GetData();
-    }
-    if (element)
-    {
-        out += "</";
-        out += className.GetData();
-        out += ">";
-    }
+    AppendViewTreeSource(*this, node, depth, out);
     return CVUString(out);
 }
 
@@ -793,60 +792,51 @@ void CVUWebDriver::IsElementDisplayed(void* connection, const std::vector<CVUStr
     SendSuccessResponse(connection, displayed);
 }
 
-void CVUWebDriver::RetrieveNodeLocation(void* connection, const std::vector<CVUString>& args) const
+namespace
+{
+// "elementlocation" (the top-left corner) and "elementsize" (the extent) of the
+// node's screen rectangle, each value with its fraction dropped.
+void SendScreenRect(const CVUWebDriver& driver, void* connection, const std::vector<CVUString>& args, bool location)
 {
     if (args.size() != 1)
     {
-        SendErrorResponse(connection, UNKNOWN_COMMAND,
-                          "Incorrect number of arguments. Expecting a single argument representing the element.");
+        driver.SendErrorResponse(connection, CVUWebDriver::UNKNOWN_COMMAND,
+                                 "Incorrect number of arguments. Expecting a single argument representing the element.");
         return;
     }
-    const CVUSceneNode* node = GetNodeFromAddressString(connection, args[0]);
+    const CVUSceneNode* node = driver.GetNodeFromAddressString(connection, args[0]);
     CVUAABB rect;
     if (node == nullptr)
     {
-        SendErrorResponse(connection, STALE_ELEMENT_REFERENCE, CVUString::EMPTY_STRING);
+        driver.SendErrorResponse(connection, CVUWebDriver::STALE_ELEMENT_REFERENCE, CVUString::EMPTY_STRING);
     }
-    else if (!GetScreenRect(node, &rect))
+    else if (!driver.GetScreenRect(node, &rect))
     {
-        SendErrorResponse(connection, INVALID_ELEMENT_STATE, "ElementLocation: element has no geometry.");
+        driver.SendErrorResponse(connection, CVUWebDriver::INVALID_ELEMENT_STATE,
+                                 location ? "ElementLocation: element has no geometry."
+                                          : "ElementSize: element has no geometry.");
     }
     else
     {
         rapidjson::Document value;
         value.SetObject();
-        CVURapidJSONUtility::AddIntegerField(&value, "x", static_cast<int>(rect.GetTopLeft().x));
-        CVURapidJSONUtility::AddIntegerField(&value, "y", static_cast<int>(rect.GetTopLeft().y));
-        SendSuccessResponse(connection, value);
+        CVURapidJSONUtility::AddIntegerField(&value, location ? "x" : "width",
+                                             static_cast<int>(location ? rect.GetTopLeft().x : rect.GetWidth()));
+        CVURapidJSONUtility::AddIntegerField(&value, location ? "y" : "height",
+                                             static_cast<int>(location ? rect.GetTopLeft().y : rect.GetHeight()));
+        driver.SendSuccessResponse(connection, value);
     }
+}
+}  // namespace
+
+void CVUWebDriver::RetrieveNodeLocation(void* connection, const std::vector<CVUString>& args) const
+{
+    SendScreenRect(*this, connection, args, true);
 }
 
 void CVUWebDriver::RetrieveNodeSize(void* connection, const std::vector<CVUString>& args) const
 {
-    if (args.size() != 1)
-    {
-        SendErrorResponse(connection, UNKNOWN_COMMAND,
-                          "Incorrect number of arguments. Expecting a single argument representing the element.");
-        return;
-    }
-    const CVUSceneNode* node = GetNodeFromAddressString(connection, args[0]);
-    CVUAABB rect;
-    if (node == nullptr)
-    {
-        SendErrorResponse(connection, STALE_ELEMENT_REFERENCE, CVUString::EMPTY_STRING);
-    }
-    else if (!GetScreenRect(node, &rect))
-    {
-        SendErrorResponse(connection, INVALID_ELEMENT_STATE, "ElementSize: element has no geometry.");
-    }
-    else
-    {
-        rapidjson::Document value;
-        value.SetObject();
-        CVURapidJSONUtility::AddIntegerField(&value, "width", static_cast<int>(rect.GetWidth()));
-        CVURapidJSONUtility::AddIntegerField(&value, "height", static_cast<int>(rect.GetHeight()));
-        SendSuccessResponse(connection, value);
-    }
+    SendScreenRect(*this, connection, args, false);
 }
 
 // ---- Actions --------------------------------------------------------------------
