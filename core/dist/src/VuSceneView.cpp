@@ -81,7 +81,8 @@ CVUSceneView::~CVUSceneView()
 void CVUSceneView::RegisterAllViews()
 {
     // The view classes a layout may name, in their fixed order; each control
-    // adds its line here when it exists.
+    // adds its line here when it exists. The scene view itself is not listed:
+    // its own registration lives in this file.
     CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
