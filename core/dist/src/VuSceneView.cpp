@@ -17,7 +17,10 @@
 #include "scenetree/VuFocus.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
+#include "view/VuPushButtonView.h"
+#include "view/VuRadioGroupView.h"
 #include "view/VuTextEditView.h"
+#include "view/VuToggleButtonView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
 
@@ -78,8 +81,10 @@ void CVUSceneView::RegisterAllViews()
 {
     // The view classes a layout may name, in their fixed order; each control
     // adds its line here when it exists.
-    CVUSceneView::GetClassTypeInfo().RegisterWithLinker();
+    CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
+    CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
+    CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
 }
 
 // ---- Building and initialising ------------------------------------------------
