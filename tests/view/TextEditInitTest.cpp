@@ -1,0 +1,189 @@
+// Text fields built from templates written by the test: the checks of Init,
+// the layout's properties and the placeholder.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SceneViewTestSupport.h"
+#include "event/VuKeyEvent.h"
+#include "scenetree/VuTextSceneNode.h"
+#include "support/VuTestKeyboardReceiver.h"
+#include "support/VuTestLogCapture.h"
+#include "view/VuPasswordTextEditView.h"
+#include "view/VuTextEditView.h"
+
+namespace {
+
+struct FieldSpec {
+  bool text = true;                  // a "Text" layer
+  bool properties = true;            // an "InputProperties" layer below it
+  bool solid = true;                 // InputProperties is a solid (has a material)
+  float propertiesX = 200;           // its x: the widest text
+  aefilter::AEJustificationType justification = aefilter::AE_TEXT_LEFT;
+  bool pointText = true;
+  std::string authored = "Type here";
+  std::string inputType;             // "input-type" when not empty
+  std::string inputTypeUnderscore;   // "input_type" when not empty
+  std::string defaultText;           // "default-text" when not empty
+};
+
+aefilter::AELayout Field(const FieldSpec& spec, const char* className = "CVUTextEditView") {
+  aefilter::AELayout layout = viewtest::Composition("Field", 300, 40);
+  layout.mutable_activecomp()->set_classname(className);
+  viewtest::AddSolid(&layout, 100, 0.2, 0.4, 0.6, 10, 30);
+  if (spec.text) {
+    aefilter::AETextInfo* info = viewtest::AddPlacedLayer(&layout, "Text", 2, 0, 10, 30)->mutable_textinfo();
+    info->set_fontname("DejaVuSans");
+    info->set_fontsize(20);
+    info->mutable_fontcolor()->set_red(0.5);
+    info->mutable_fontcolor()->set_green(0);
+    info->mutable_fontcolor()->set_blue(0);
+    info->mutable_fontcolor()->set_alpha(1);
+    info->set_ispointtext(spec.pointText);
+    info->set_boundswidth(250);
+    info->set_boundsheight(30);
+    info->set_justification(spec.justification);
+    info->set_islabel(true);
+    info->set_text(spec.authored);
+  }
+  if (spec.properties) {
+    viewtest::AddPlacedLayer(&layout, "InputProperties", 3, spec.solid ? 100 : 0, spec.propertiesX, 0,
+                             spec.text ? 2 : -1);
+  }
+  if (!spec.inputType.empty()) viewtest::AddProperty(&layout, "input-type", spec.inputType);
+  if (!spec.inputTypeUnderscore.empty()) viewtest::AddProperty(&layout, "input_type", spec.inputTypeUnderscore);
+  if (!spec.defaultText.empty()) viewtest::AddProperty(&layout, "default-text", spec.defaultText);
+  return layout;
+}
+
+class TextEditInit : public viewtest::SceneViewFixture {
+ protected:
+  TextEditInit() { MakeCurrent(nullptr); }
+  ~TextEditInit() override { MakeCurrent(nullptr); }
+
+  template <class T = CVUTextEditView>
+  std::unique_ptr<T> Make(const FieldSpec& spec, const char* className = "CVUTextEditView") {
+    return Build<T>(Template("Field", Field(spec, className)));
+  }
+};
+
+TEST_F(TextEditInit, LayoutDefectsFailInitWithTheirMessage) {
+  struct Case {
+    const char* name;
+    FieldSpec spec;
+    const char* message;
+  };
+  FieldSpec noText;
+  noText.text = false;
+  FieldSpec noProperties;
+  noProperties.properties = false;
+  FieldSpec centred;
+  centred.justification = aefilter::AE_TEXT_CENTER;
+  FieldSpec box;
+  box.pointText = false;
+  FieldSpec atZero;
+  atZero.propertiesX = 0;
+  FieldSpec noMaterial;
+  noMaterial.solid = false;
+  const Case cases[] = {
+      {"no text", noText, "Missing node with name : Text"},
+      {"no input properties", noProperties, "Missing node with name : InputProperties"},
+      {"centred", centred, "Text node must be point type and left justified"},
+      {"box text", box, "Text node must be point type and left justified"},
+      {"at x 0", atZero, "Invalid caret position : must be placed at the max text size"},
+      {"no material", noMaterial, "InputProperties node has null material! Check the layout of (Field)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CVUTextEditView> edit = Make(c.spec);
+    edit->SetName("Field");
+    CVUTestLogCapture log;
+    EXPECT_FALSE(edit->Init());
+    bool found = false;
+    for (const CVUTestLogCapture::Line& line : log.Lines()) {
+      if (line.text == c.message) {
+        found = true;
+        EXPECT_EQ("CVUTextEditView::Init", line.tag);
+        EXPECT_EQ(VU_LOG_SEVERITY_ERROR, line.severity);
+      }
+      EXPECT_EQ(std::string::npos, line.text.find("Assertion failed"));
+    }
+    EXPECT_TRUE(found) << (log.Lines().empty() ? std::string("no log line") : log.Lines().back().text);
+    // A field whose Init failed still takes values, keys and refreshes safely.
+    edit->SetValue("abc");
+    CVUKeyEvent key(VU_KEY_DOWN);
+    key.SetKeyCode(VU_KEY_BACKSPACE);
+    key.SetPhase(VU_EVENT_PHASE_AT_TARGET);
+    edit->HandleEvent(CVUSharedPtr<CVUEventDispatcher>(), &key);
+    EXPECT_STREQ("ab", edit->GetValue().GetData());
+    edit->Clear();
+    edit->OnTextEntered("x", 1);
+    edit->SetCaretColor(CVUColor(1.0f, 0.0f, 0.0f, 1.0f));
+    edit->WorldSurfaceScaleUpdated();
+  }
+}
+
+TEST_F(TextEditInit, ValidFieldStartsInactiveWithItsPlaceholder) {
+  FieldSpec spec;
+  std::unique_ptr<CVUTextEditView> edit = Make(spec);
+  ASSERT_TRUE(edit->Init());
+  ASSERT_NE(nullptr, edit->GetTextNode());
+  ASSERT_NE(nullptr, edit->GetCaretNode());
+  EXPECT_FALSE(edit->GetCaretNode()->IsVisible());
+  EXPECT_FALSE(edit->IsActive());
+  EXPECT_FLOAT_EQ(200.0f, edit->GetCaretMaxPos());
+  // The authored text is the placeholder, in its authored colour.
+  EXPECT_STREQ("Type here", edit->GetDefaultText().GetData());
+  EXPECT_STREQ("Type here", edit->GetTextNode()->GetText().GetData());
+  EXPECT_FLOAT_EQ(0.5f, edit->GetTextNode()->GetFontColor(0).GetRed());
+  // The value shows in the text colour of InputProperties.
+  edit->SetValue("ab");
+  EXPECT_STREQ("ab", edit->GetTextNode()->GetText().GetData());
+  EXPECT_NEAR(0.2f, edit->GetTextNode()->GetFontColor(0).GetRed(), 1e-3);
+  edit->Clear();
+  EXPECT_STREQ("Type here", edit->GetTextNode()->GetText().GetData());
+  EXPECT_FLOAT_EQ(0.5f, edit->GetTextNode()->GetFontColor(0).GetRed());
+}
+
+TEST_F(TextEditInit, InputTypeAndDefaultTextComeFromTheProperties) {
+  struct Case {
+    const char* name;
+    std::string dash, underscore;
+    int type;
+    bool error;
+  } cases[] = {
+      {"email", "email", "", CVUKeyboardInputMethod::INPUT_TYPE_EMAIL, false},
+      {"underscore when no dash", "", "phone", CVUKeyboardInputMethod::INPUT_TYPE_PHONE, false},
+      {"dash first", "uri", "number", CVUKeyboardInputMethod::INPUT_TYPE_URI, false},
+      {"case-sensitive", "Email", "", CVUKeyboardInputMethod::INPUT_TYPE_TEXT, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldSpec spec;
+    spec.inputType = c.dash;
+    spec.inputTypeUnderscore = c.underscore;
+    spec.defaultText = "Your e-mail";
+    std::unique_ptr<CVUTextEditView> edit = Make(spec);
+    CVUTestLogCapture log;
+    ASSERT_TRUE(edit->Init());
+    EXPECT_EQ(c.type, edit->GetInputType());
+    EXPECT_EQ(c.error ? 1 : 0,
+              log.Count("Composition Input type [Email] is not recognized while intializing [" +
+                        std::string(edit->GetViewTemplate()->GetName().GetData()) + "] "));
+    EXPECT_STREQ("Your e-mail", edit->GetDefaultText().GetData());
+  }
+}
+
+TEST_F(TextEditInit, PasswordFieldKeepsALayoutsInputTypeAndShowsItsPlaceholderInClear) {
+  FieldSpec spec;
+  spec.inputType = "text";
+  std::unique_ptr<CVUPasswordTextEditView> edit = Make<CVUPasswordTextEditView>(spec, "CVUPasswordTextEditView");
+  ASSERT_TRUE(edit->Init());
+  EXPECT_EQ(CVUKeyboardInputMethod::INPUT_TYPE_TEXT, edit->GetInputType());
+  EXPECT_STREQ("Type here", edit->GetTextNode()->GetText().GetData());
+  edit->SetValue("pw");
+  EXPECT_STREQ("\xE2\x80\xA2\xE2\x80\xA2", edit->GetTextNode()->GetText().GetData());
+}
+
+}  // namespace
