@@ -8,6 +8,9 @@
 #include "SceneViewTestSupport.h"
 #include "event/VuKeyEvent.h"
 #include "scenetree/VuTextSceneNode.h"
+#include "asset/VuAssetManager.h"
+#include "graphics/VuTextEngine.h"
+#include "support/VuTestFonts.h"
 #include "support/VuTestKeyboardReceiver.h"
 #include "support/VuTestLogCapture.h"
 #include "view/VuPasswordTextEditView.h"
@@ -41,7 +44,7 @@ aefilter::AELayout Field(const FieldSpec& spec, const char* className = "CVUText
     info->mutable_fontcolor()->set_blue(0);
     info->mutable_fontcolor()->set_alpha(1);
     info->set_ispointtext(spec.pointText);
-    info->set_boundswidth(250);
+    info->set_boundswidth(0);  // a bounds width would wrap the line
     info->set_boundsheight(30);
     info->set_justification(spec.justification);
     info->set_islabel(true);
@@ -184,6 +187,85 @@ TEST_F(TextEditInit, PasswordFieldKeepsALayoutsInputTypeAndShowsItsPlaceholderIn
   EXPECT_STREQ("Type here", edit->GetTextNode()->GetText().GetData());
   edit->SetValue("pw");
   EXPECT_STREQ("\xE2\x80\xA2\xE2\x80\xA2", edit->GetTextNode()->GetText().GetData());
+}
+
+}  // namespace
+
+namespace {
+
+// Fields with DejaVu Sans laid out by the text engine: caret placement and
+// scrolling keep their invariants whatever the glyph widths.
+class TextEditCaret : public TextEditInit {
+ protected:
+  TextEditCaret() {
+    CVUFramework::GetInstance()->GetTextEngine()->AddFont(FontPath("DejaVuSans.ttf").c_str(), "DejaVuSans");
+    edit = Make(FieldSpec());
+    EXPECT_TRUE(edit->Init());
+    edit->Update(false);
+  }
+  float CaretX() const {
+    return edit->GetCaretNode()->GetPosition().x - edit->GetTextNode()->GetPosition().x;
+  }
+  float Offset() const { return edit->GetTextNode()->GetTextOffsetX(); }
+  void Enter(const char* text) {
+    edit->OnTextEntered(text, 1);
+    edit->Update(false);
+  }
+  std::unique_ptr<CVUTextEditView> edit;
+};
+
+TEST_F(TextEditCaret, ShortTextLeavesTheOffsetAtZeroWithTheCaretAfterIt) {
+  Enter("ab");
+  EXPECT_EQ(0.0f, Offset());
+  EXPECT_GT(CaretX(), 0.0f);
+  EXPECT_LT(CaretX(), edit->GetCaretMaxPos());
+  const float afterAb = CaretX();
+  Enter("c");
+  EXPECT_GT(CaretX(), afterAb);
+}
+
+TEST_F(TextEditCaret, LongTextScrollsLeftAndHomeScrollsBack) {
+  std::string typed;
+  float lastOffset = 0.0f;
+  for (int i = 0; i < 40; ++i) {
+    Enter("w");
+    EXPECT_GE(CaretX(), 0.0f);
+    EXPECT_LE(CaretX(), edit->GetCaretMaxPos() + 1e-3f);
+    EXPECT_LE(Offset(), lastOffset);
+    lastOffset = Offset();
+  }
+  EXPECT_LT(Offset(), 0.0f) << CaretX() << " width " << edit->GetTextWidth(39) << " w5 " << edit->GetTextWidth(5);
+  EXPECT_NEAR(edit->GetCaretMaxPos(), CaretX(), 1e-3f);
+
+  CVUKeyEvent home(VU_KEY_DOWN);
+  home.SetKeyCode(VU_KEY_HOME);
+  home.SetPhase(VU_EVENT_PHASE_AT_TARGET);
+  EXPECT_TRUE(edit->HandleEvent(CVUSharedPtr<CVUEventDispatcher>(), &home));
+  EXPECT_EQ(0.0f, Offset());
+  EXPECT_EQ(0.0f, CaretX());
+
+  // Deleting from the end back to a short text returns the offset to 0.
+  CVUKeyEvent end(VU_KEY_DOWN);
+  end.SetKeyCode(VU_KEY_END);
+  end.SetPhase(VU_EVENT_PHASE_AT_TARGET);
+  edit->HandleEvent(CVUSharedPtr<CVUEventDispatcher>(), &end);
+  for (int i = 0; i < 38; ++i) {
+    EXPECT_TRUE(edit->OnTextDeleted(1, 0));
+    EXPECT_GE(CaretX(), 0.0f);
+    EXPECT_LE(CaretX(), edit->GetCaretMaxPos() + 1e-3f);
+  }
+  EXPECT_EQ(0.0f, Offset());
+  EXPECT_GT(CaretX(), 0.0f);
+  EXPECT_LT(CaretX(), edit->GetCaretMaxPos());
+}
+
+TEST_F(TextEditCaret, CaretColourRebuildsOneRegisteredTexture) {
+  CVUAssetManager* assets = CVUFramework::GetInstance()->GetAssetManager();
+  const size_t before = assets->GetAssets().size();
+  edit->SetCaretColor(CVUColor(1.0f, 0.0f, 0.0f, 1.0f));
+  edit->SetCaretColor(CVUColor(0.0f, 1.0f, 0.0f, 1.0f));
+  EXPECT_EQ(before, assets->GetAssets().size());
+  ASSERT_TRUE(edit->GetCaretNode()->GetMaterial(0));
 }
 
 }  // namespace
