@@ -6,7 +6,14 @@
 #include <string>
 
 #include "SceneViewTestSupport.h"
+#include "event/VuActionEvent.h"
+#include "event/VuEventDispatcher.h"
 #include "event/VuKeyEvent.h"
+#include "platform/VuSoftKeyboard.h"
+#include "renderer/VuRenderTarget.h"
+#include "renderer/VuScreenRenderTarget.h"
+#include "renderer/VuViewport.h"
+#include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "scenetree/VuTextSceneNode.h"
 #include "asset/VuAssetManager.h"
 #include "graphics/VuTextEngine.h"
@@ -266,6 +273,143 @@ TEST_F(TextEditCaret, CaretColourRebuildsOneRegisteredTexture) {
   edit->SetCaretColor(CVUColor(0.0f, 1.0f, 0.0f, 1.0f));
   EXPECT_EQ(before, assets->GetAssets().size());
   ASSERT_TRUE(edit->GetCaretNode()->GetMaterial(0));
+}
+
+}  // namespace
+
+namespace {
+
+// Fields in a scene of the scene manager, focused through it; focus events
+// and queued clicks arrive through the default dispatcher, pumped once per frame.
+class TextEditFocus : public TextEditCaret {
+ protected:
+  TextEditFocus() : dispatcher(new CVUEventDispatcher()) {
+    CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
+    dispatcher->RegisterEventHandler(&manager);
+    scene = new CVUSceneView();
+    scene->SetName("Scene");
+    scene->SetSceneManager(&manager);
+    scene->SetIsFocusRoot(true);
+    scene->SetSize(glm::vec3(800.0f, 600.0f, 0.0f), false);
+    scene->SetRenderTarget(CVUSharedPtr<CVURenderTarget>(CVURenderTarget::CreateScreenTarget(CVUViewport())));
+    CVUPerspectiveCameraSceneNode* camera = new CVUPerspectiveCameraSceneNode();
+    camera->SetName("Camera");
+    CVUPerspectiveCameraSceneNode::ConfigurePerspective(camera, 1000.0f, 800.0f, 600.0f);
+    scene->AddChild(camera);
+    manager.UpdateScene(scene, VU_RECT_REL(0, 0, 800, 600), CVUSceneManager::VU_SCALE_STRETCH,
+                        CVUSceneManager::VU_V_ALIGN_CENTER, CVUSceneManager::VU_H_ALIGN_CENTER);
+    manager.AddScene("Scene", scene, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr);
+    field = edit.release();
+    field->SetName("Name");
+    scene->AddChild(field);
+    password = Make<CVUPasswordTextEditView>(FieldSpec(), "CVUPasswordTextEditView").release();
+    password->SetName("Secret");
+    password->SetPosition(0.0f, 100.0f, 0.0f);
+    EXPECT_TRUE(password->Init());
+    scene->AddChild(password);
+    manager.Update(true);
+    hide_keyboard();
+  }
+  ~TextEditFocus() override {
+    manager.ClearFocus();
+    Pump();
+    manager.RemoveScene(scene);
+    delete scene;
+    dispatcher->UnregisterEventHandler(&manager);
+    dispatcher->ProcessAllEvents();
+    CVUEventDispatcher::RemoveDefaultDispatcher();
+    hide_keyboard();
+  }
+  void Pump() { dispatcher->ProcessAllEvents(); }
+  // Steps the frame clock by ms in frames of 10 ms, pumping each frame.
+  void Run(VU_UINT64 ms) {
+    for (VU_UINT64 t = 0; t < ms; t += 10) {
+      Frame(10);
+      Pump();
+    }
+  }
+  void Focus(CVUSceneView* view) {
+    EXPECT_TRUE(manager.RequestFocus(view));
+    Pump();
+  }
+  void Key(VU_KEY_CODE code) {
+    CVUKeyEvent key(VU_KEY_DOWN);
+    key.SetKeyCode(code);
+    key.SetPhase(VU_EVENT_PHASE_AT_TARGET);
+    field->HandleEvent(dispatcher, &key);
+  }
+  CVUKeyboardInputMethod::Receiver* Current() const { return TheKeyboardInputMethod()->GetCurrentReceiver(); }
+  bool CaretShown() const { return field->GetCaretNode()->IsVisible(); }
+
+  CVUSharedPtr<CVUEventDispatcher> dispatcher;
+  CVUSceneView* scene = nullptr;
+  CVUTextEditView* field = nullptr;
+  CVUPasswordTextEditView* password = nullptr;
+};
+
+TEST_F(TextEditFocus, FocusShowsTheKeyboardForTheFieldAndActivatesIt) {
+  Focus(field);
+  EXPECT_TRUE(field->IsActive());
+  EXPECT_TRUE(is_keyboard_showing());
+  EXPECT_EQ(static_cast<CVUKeyboardInputMethod::Receiver*>(field), Current());
+  Focus(password);
+  EXPECT_FALSE(field->IsActive());
+  EXPECT_TRUE(password->IsActive());
+  EXPECT_EQ(static_cast<CVUKeyboardInputMethod::Receiver*>(password), Current());
+  EXPECT_EQ(CVUKeyboardInputMethod::INPUT_TYPE_PASSWORD, Current()->GetInputType());
+  // The keyboard dismissed by the user takes the focus away.
+  TheKeyboardInputMethod()->OnKeyboardHidden();
+  Pump();
+  EXPECT_EQ(nullptr, manager.GetViewWithFocus());
+  EXPECT_FALSE(password->IsActive());
+}
+
+TEST_F(TextEditFocus, CaretBlinksWhileActiveAndStaysThroughTyping) {
+  EXPECT_FALSE(CaretShown());
+  Focus(field);
+  EXPECT_TRUE(CaretShown());
+  Run(530);
+  EXPECT_FALSE(CaretShown());
+  Run(530);
+  EXPECT_TRUE(CaretShown());
+  Run(520);
+  field->OnTextEntered("a", 1);
+  EXPECT_TRUE(CaretShown());
+  Run(500);
+  EXPECT_TRUE(CaretShown());
+  Run(40);
+  EXPECT_FALSE(CaretShown());
+
+  field->DeactivateCaret();
+  Run(530);
+  EXPECT_FALSE(CaretShown());
+  field->OnTextEntered("b", 1);
+  EXPECT_FALSE(CaretShown());
+  Run(1060);
+  EXPECT_FALSE(CaretShown());
+  field->ActivateCaret();
+  Run(530);
+  EXPECT_TRUE(CaretShown());
+
+  Focus(password);
+  EXPECT_FALSE(CaretShown());
+  Run(1060);
+  EXPECT_FALSE(CaretShown());
+}
+
+TEST_F(TextEditFocus, TapPlacesTheCaretAndAnEmptyFieldKeepsItAtZero) {
+  CVUActionEvent tap(VU_ACTION_CLICK);
+  tap.SetPhase(VU_EVENT_PHASE_AT_TARGET);
+  tap.SetLocalPosition(glm::vec3(150.0f, 20.0f, 0.0f));
+  EXPECT_TRUE(field->HandleEvent(dispatcher, &tap));
+  Pump();
+  EXPECT_EQ(field, manager.GetViewWithFocus());
+  EXPECT_EQ(0, field->GetCaretIndex());
+  field->OnTextEntered("abc", 1);
+  Key(VU_KEY_HOME);
+  EXPECT_EQ(0, field->GetCaretIndex());
+  EXPECT_TRUE(field->HandleEvent(dispatcher, &tap));
+  EXPECT_EQ(3, field->GetCaretIndex());
 }
 
 }  // namespace
