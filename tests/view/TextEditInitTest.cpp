@@ -10,6 +10,7 @@
 #include "event/VuEventDispatcher.h"
 #include "event/VuKeyEvent.h"
 #include "platform/VuSoftKeyboard.h"
+#include "platform/VuSoftKeyboardPriv.h"
 #include "renderer/VuRenderTarget.h"
 #include "renderer/VuScreenRenderTarget.h"
 #include "renderer/VuViewport.h"
@@ -211,14 +212,16 @@ class TextEditCaret : public TextEditInit {
     edit->Update(false);
   }
   float CaretX() const {
-    return edit->GetCaretNode()->GetPosition().x - edit->GetTextNode()->GetPosition().x;
+    const CVUTextEditView* v = edit ? edit.get() : shown;
+    return v->GetCaretNode()->GetPosition().x - v->GetTextNode()->GetPosition().x;
   }
-  float Offset() const { return edit->GetTextNode()->GetTextOffsetX(); }
+  float Offset() const { return (edit ? edit.get() : shown)->GetTextNode()->GetTextOffsetX(); }
   void Enter(const char* text) {
     edit->OnTextEntered(text, 1);
     edit->Update(false);
   }
   std::unique_ptr<CVUTextEditView> edit;
+  CVUTextEditView* shown = nullptr;  // the field once a scene owns it
 };
 
 TEST_F(TextEditCaret, ShortTextLeavesTheOffsetAtZeroWithTheCaretAfterIt) {
@@ -300,6 +303,7 @@ class TextEditFocus : public TextEditCaret {
                         CVUSceneManager::VU_V_ALIGN_CENTER, CVUSceneManager::VU_H_ALIGN_CENTER);
     manager.AddScene("Scene", scene, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr);
     field = edit.release();
+    shown = field;
     field->SetName("Name");
     scene->AddChild(field);
     password = Make<CVUPasswordTextEditView>(FieldSpec(), "CVUPasswordTextEditView").release();
@@ -410,6 +414,82 @@ TEST_F(TextEditFocus, TapPlacesTheCaretAndAnEmptyFieldKeepsItAtZero) {
   EXPECT_EQ(0, field->GetCaretIndex());
   EXPECT_TRUE(field->HandleEvent(dispatcher, &tap));
   EXPECT_EQ(3, field->GetCaretIndex());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextEditFocus, DragCapturesThePointerPastFifteenPixels) {
+  Focus(field);
+  field->OnTextEntered("abc", 1);
+  const struct {
+    int dx;
+    bool captured;
+  } cases[] = {{15, false}, {16, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dx);
+    CVUActionEvent down(VU_ACTION_DOWN);
+    down.SetPhase(VU_EVENT_PHASE_AT_TARGET);
+    down.SetX(100);
+    down.SetY(50);
+    EXPECT_TRUE(field->HandleEvent(dispatcher, &down));
+    CVUActionEvent move(VU_ACTION_MOVE);
+    move.SetPhase(VU_EVENT_PHASE_AT_TARGET);
+    move.SetX(100 + c.dx);
+    move.SetY(50);
+    move.SetLocalPosition(glm::vec3(50.0f, 20.0f, 0.0f));
+    EXPECT_TRUE(field->HandleEvent(dispatcher, &move));
+    EXPECT_EQ(c.captured ? field : nullptr, manager.GetPointerCaptureNode(0));
+    CVUActionEvent up(VU_ACTION_UP);
+    up.SetPhase(VU_EVENT_PHASE_AT_TARGET);
+    EXPECT_TRUE(field->HandleEvent(dispatcher, &up));
+    EXPECT_EQ(nullptr, manager.GetPointerCaptureNode(0));
+  }
+  // A move with button value 3 is left alone.
+  CVUActionEvent hover(VU_ACTION_MOVE);
+  hover.SetPhase(VU_EVENT_PHASE_AT_TARGET);
+  hover.SetButton(3);
+  hover.SetX(300);
+  EXPECT_FALSE(field->HandleEvent(dispatcher, &hover));
+}
+
+TEST_F(TextEditFocus, PointerHeldPastTheRightEdgeKeepsScrollingUntilReleased) {
+  Focus(field);
+  std::string text(30, 'w');
+  field->OnTextEntered(text.c_str(), 1);
+  Key(VU_KEY_HOME);
+  ASSERT_EQ(0.0f, Offset());
+  CVUActionEvent move(VU_ACTION_MOVE);
+  move.SetPhase(VU_EVENT_PHASE_AT_TARGET);
+  // The text node stands at x 10 and spans 200: t = 1.2.
+  move.SetLocalPosition(glm::vec3(10.0f + 1.2f * 200.0f, 20.0f, 0.0f));
+  EXPECT_TRUE(field->HandleEvent(dispatcher, &move));
+  EXPECT_EQ(0, field->GetCaretIndex());  // outside the span only the timer moves the caret
+  Run(200);
+  EXPECT_GT(field->GetCaretIndex(), 5);
+  EXPECT_LT(Offset(), 0.0f);
+  EXPECT_LE(CaretX(), field->GetCaretMaxPos() + 1e-3f);
+  CVUActionEvent up(VU_ACTION_UP);
+  up.SetPhase(VU_EVENT_PHASE_AT_TARGET);
+  field->HandleEvent(dispatcher, &up);
+  const int stopped = field->GetCaretIndex();
+  Run(200);
+  EXPECT_EQ(stopped, field->GetCaretIndex());
+}
+
+TEST_F(TextEditFocus, LongPressShowsTheEditMenuAtTheCaret) {
+  CVUActionEvent press(VU_ACTION_LONG_PRESS);
+  press.SetPhase(VU_EVENT_PHASE_AT_TARGET);
+  EXPECT_FALSE(field->HandleEvent(dispatcher, &press));
+  EXPECT_FALSE(CVUSoftKeyboardPriv::IsSelectionMenuVisible());
+  Focus(field);
+  field->OnTextEntered("abc", 1);
+  EXPECT_TRUE(field->HandleEvent(dispatcher, &press));
+  EXPECT_TRUE(CVUSoftKeyboardPriv::IsSelectionMenuVisible());
+  // Typing hides it.
+  field->OnTextEntered("d", 1);
+  EXPECT_FALSE(CVUSoftKeyboardPriv::IsSelectionMenuVisible());
 }
 
 }  // namespace
