@@ -22,6 +22,7 @@
 #include "support/VuTestKeyboardReceiver.h"
 #include "support/VuTestLogCapture.h"
 #include "view/VuPasswordTextEditView.h"
+#include "view/VuPushButtonView.h"
 #include "view/VuTextEditView.h"
 
 namespace {
@@ -490,6 +491,74 @@ TEST_F(TextEditFocus, LongPressShowsTheEditMenuAtTheCaret) {
   // Typing hides it.
   field->OnTextEntered("d", 1);
   EXPECT_FALSE(CVUSoftKeyboardPriv::IsSelectionMenuVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// A field whose template embeds a push button "Clear".
+class TextEditClear : public TextEditFocus {
+ protected:
+  static CVUTextEditView* WithClear(TextEditClear* self) {
+    aefilter::AELayout push = viewtest::Composition("ClearButton", 30, 30);
+    push.mutable_activecomp()->set_classname("CVUPushButtonView");
+    viewtest::AddSolid(&push, 100, 0.9, 0.9, 0.9, 30, 30);
+    viewtest::AddPlacedLayer(&push, "Background", 1, 100);
+    self->env.WriteLayout("ClearButton", push);
+    self->env.WriteTimeline("ClearButton", aefilter::AETimeline());
+    aefilter::AELayout layout = Field(FieldSpec());
+    viewtest::AddSource(&layout, 300, aefilter::AE_COMP_SRC, "ClearButton.layout");
+    viewtest::AddPlacedLayer(&layout, "Clear", 4, 300, 260, 5);
+    self->env.Publish();
+    CVUSharedPtr<CVUAssetViewTemplate> asset = self->Template("FieldWithClear", layout);
+    std::unique_ptr<CVUTextEditView> view = self->Build<CVUTextEditView>(asset);
+    EXPECT_TRUE(view->Init());
+    return view.release();
+  }
+};
+
+TEST_F(TextEditClear, ButtonShowsWhileActiveAndNotEmptyAndItsClickEmptiesTheField) {
+  CVUSceneView::RegisterAllViews();
+  CVUTextEditView* edit = WithClear(this);
+  edit->SetPosition(0.0f, 200.0f, 0.0f);
+  scene->AddChild(edit);
+  manager.Update(true);
+  CVUPushButtonView* clear = edit->GetClearButton();
+  ASSERT_NE(nullptr, clear);
+  EXPECT_EQ(nullptr, clear->GetParent());
+  edit->SetValue("ab");
+  EXPECT_EQ(nullptr, clear->GetParent());  // inactive
+  Focus(edit);
+  EXPECT_EQ(edit, clear->GetParent());
+  edit->Clear();
+  EXPECT_EQ(nullptr, clear->GetParent());
+  edit->OnTextEntered("x", 1);
+  EXPECT_EQ(edit, clear->GetParent());
+
+  int changes = 0;
+  struct Hits : CVUSignalHandler {
+    int* n;
+    void Hit() { ++*n; }
+  } hits;
+  hits.n = &changes;
+  edit->TextChanged.Connect(hits, &Hits::Hit, VU_CONNECTION_DIRECT);
+  TheKeyboardInputMethod()->OnKeyboardHidden();  // no receiver: the click gives it back
+  clear->ButtonClicked(0);
+  EXPECT_STREQ("x", edit->GetValue().GetData());  // queued: one frame later
+  Pump();
+  EXPECT_STREQ("", edit->GetValue().GetData());
+  EXPECT_EQ(1, changes);
+  EXPECT_EQ(static_cast<CVUKeyboardInputMethod::Receiver*>(edit), Current());
+  EXPECT_EQ(nullptr, clear->GetParent());
+  edit->TextChanged.Disconnect(hits);
+
+  // Focus out detaches it; a detached button goes with the field.
+  edit->OnTextEntered("y", 1);
+  Focus(field);
+  EXPECT_EQ(nullptr, clear->GetParent());
+  scene->RemoveChild(edit);
+  delete edit;
 }
 
 }  // namespace
