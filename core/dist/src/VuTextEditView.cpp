@@ -67,7 +67,9 @@ CVUTextEditView::CVUTextEditView()
 CVUTextEditView::~CVUTextEditView()
 {
     // The platform keyboard must never call a destroyed receiver: forget this
-    // one when it is current, then let the keyboard go.
+    // one when it is current, then let the keyboard go. The input method is
+    // looked up again: the framework may have gone before the view.
+    m_pKeyboardInputMethod = nullptr;
     CVUKeyboardInputMethod* keyboard = GetKeyboard();
     if (keyboard != nullptr && keyboard->GetCurrentReceiver() == GetReceiver())
     {
@@ -167,7 +169,7 @@ bool CVUTextEditView::Init()
     if (!(m_fCaretMaxX > 0.0f))
     {
         VU_LOG(INIT_TAG, VU_LOG_SEVERITY_ERROR, "Invalid caret position : must be placed at the max text size");
-        m_pTextNode = nullptr;
+        AbandonInit();
         return false;
     }
     CVUSharedPtr<CVUMaterial> material = properties->GetMaterial(0);
@@ -176,7 +178,7 @@ bool CVUTextEditView::Init()
         // A layout defect, not a reason to stop the process: the field is unusable.
         VU_LOG(INIT_TAG, VU_LOG_SEVERITY_ERROR, "%s node has null material! Check the layout of (%s)",
                "InputProperties", GetName().GetData());
-        m_pTextNode = nullptr;
+        AbandonInit();
         return false;
     }
     m_textColor = material->GetColor();
@@ -217,6 +219,18 @@ bool CVUTextEditView::Init()
     }
     OnDeactivated();
     return true;
+}
+
+void CVUTextEditView::AbandonInit()
+{
+    // The field is unusable: nothing reaches the text node again and the
+    // caret stays hidden.
+    m_pTextNode = nullptr;
+    if (m_pCaretNode != nullptr)
+    {
+        m_pCaretNode->Hide();
+        m_pCaretNode = nullptr;
+    }
 }
 
 bool CVUTextEditView::InitInputType()

@@ -97,6 +97,8 @@ public:
 
 protected:
     bool InitInputType();
+    // After a layout defect found by Init.
+    void AbandonInit();
     bool InitDefaultText();
     // Refreshes with the value.
     virtual void UpdateTextView();
