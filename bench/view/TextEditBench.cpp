@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../../tests/import/ViewTemplateTestSupport.h"
+#include "../../tests/view/TextEditTestSupport.h"
 #include "graphics/VuTextEngine.h"
 #include "import/VuViewTemplateFactory.h"
 #include "logging/VuLogPolicy.h"
@@ -29,19 +30,9 @@ struct Fixture {
     CVULogger::GetLogPolicy()->SetGeneralThreshold(VU_LOG_SEVERITY_NONE);
     CVUFramework::GetInstance()->GetTextEngine()->AddFont(
         (std::string(VU_TEST_FONT_DIR) + "/DejaVuSans.ttf").c_str(), "DejaVuSans");
-    aefilter::AELayout layout = viewtest::Composition("Field", 300, 40);
-    layout.mutable_activecomp()->set_classname("CVUTextEditView");
-    viewtest::AddSolid(&layout, 100, 0.2, 0.4, 0.6, 10, 30);
-    aefilter::AETextInfo* info = viewtest::AddPlacedLayer(&layout, "Text", 2, 0, 10, 30)->mutable_textinfo();
-    info->set_fontname("DejaVuSans");
-    info->set_fontsize(20);
-    info->mutable_fontcolor()->set_red(0);
-    info->mutable_fontcolor()->set_green(0);
-    info->mutable_fontcolor()->set_blue(0);
-    info->mutable_fontcolor()->set_alpha(1);
-    info->set_ispointtext(true);
-    info->set_justification(aefilter::AE_TEXT_LEFT);
-    viewtest::AddPlacedLayer(&layout, "InputProperties", 3, 100, 200, 0, 2);
+    texteditest::FieldSpec spec;
+    spec.authored = "";
+    aefilter::AELayout layout = texteditest::Field(spec);
     env.WriteLayout("Field", layout);
     env.WriteTimeline("Field", aefilter::AETimeline());
     asset = CVUViewTemplateFactory::CreateAssetFromPath(CVUString(env.LayoutPath("Field").c_str()));
