@@ -12,18 +12,7 @@ namespace {
 
 // A point-text layer of the given text.
 void AddText(aefilter::AELayout* layout, const std::string& name, int id, const std::string& text) {
-  aefilter::AETextInfo* info = viewtest::AddPlacedLayer(layout, name, id, 0)->mutable_textinfo();
-  info->set_fontname("NoSuchFont");
-  info->set_fontsize(12);
-  info->mutable_fontcolor()->set_red(1);
-  info->mutable_fontcolor()->set_green(1);
-  info->mutable_fontcolor()->set_blue(1);
-  info->mutable_fontcolor()->set_alpha(1);
-  info->set_ispointtext(true);
-  info->set_boundswidth(100);
-  info->set_justification(aefilter::AE_TEXT_LEFT);
-  info->set_islabel(true);
-  info->set_text(text);
+  viewtest::MakeText(viewtest::AddPlacedLayer(layout, name, id, 0), "NoSuchFont", text);
 }
 
 TEST(ButtonImport, LabelComesFromTheTextLayerAndThePlacingLayersProperty) {

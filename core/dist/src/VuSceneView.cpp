@@ -17,6 +17,7 @@
 #include "scenetree/VuFocus.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
+#include "screen/VuScreenView.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
 #include "view/VuTextEditView.h"
@@ -86,6 +87,7 @@ void CVUSceneView::RegisterAllViews()
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
     CVUPasswordTextEditView::GetClassTypeInfo().RegisterWithLinker();
 }
 
@@ -129,7 +131,11 @@ bool CVUSceneView::Init()
     {
         return false;
     }
-    if (!m_bSceneTreeBuilt)
+    if (!m_bSceneTreeBuilt && m_bLeftEmpty)
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "View [%s] has no composition and stays empty", GetName().GetData());
+    }
+    else if (!m_bSceneTreeBuilt)
     {
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: Call BuildFromTemplate prior to calling Init()");
         abort();
@@ -365,7 +371,7 @@ void CVUSceneView::OnViewIsGoingOutOfAnimatedPosition()
     m_bInAnimatedPosition = false;
     if (m_pLayout != nullptr)
     {
-        m_pLayout->SetPositioningMode(CVULayout::POSITIONING_MODE_TIMELINES);
+        m_pLayout->SetPositioningMode(CVULayout::POSITIONING_MODE_TIMELINE);
     }
 }
 
@@ -389,7 +395,7 @@ void CVUSceneView::SetLayout(CVULayout* layout)
     {
         m_pLayout->AttachTo(this);
         m_pLayout->SetPositioningMode(m_bInAnimatedPosition ? CVULayout::POSITIONING_MODE_DIRECT
-                                                            : CVULayout::POSITIONING_MODE_TIMELINES);
+                                                            : CVULayout::POSITIONING_MODE_TIMELINE);
     }
     RequestLayout();
 }
