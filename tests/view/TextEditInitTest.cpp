@@ -524,3 +524,19 @@ TEST_F(TextEditClear, ButtonShowsWhileActiveAndNotEmptyAndItsClickEmptiesTheFiel
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextEditFocus, SynchronizeDescribesTheValueTheMaximumAndTheScreenRectangle) {
+  field->SetMaximumCharacterCount(50);
+  field->SetValue("hello");
+  manager.Update(true);
+  CVUKeyboardInputMethod::Receiver::Description description;
+  field->OnSynchronizeKeyboard(description);
+  EXPECT_STREQ("hello", description.text.GetData());
+  EXPECT_EQ(50u, description.uMaxCharacterCount);
+  EXPECT_GT(description.screenRect.width, 0);
+  EXPECT_GT(description.screenRect.height, 0);
+}
+
+}  // namespace
