@@ -21,6 +21,7 @@
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
 #include "view/VuTextEditView.h"
+#include "view/VuPasswordTextEditView.h"
 #include "view/VuToggleButtonView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
@@ -87,6 +88,7 @@ void CVUSceneView::RegisterAllViews()
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUPasswordTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
 }
 
