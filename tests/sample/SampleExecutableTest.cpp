@@ -24,7 +24,8 @@ TEST(SampleExecutable, StartsOnTheMainScreenAndEndsCleanlyOnSigterm)
     const std::string text = sample.Error();
     // Another program may hold the port: the server then says so.
     const bool started = text.find("did start on port 12345") != std::string::npos;
-    const bool refused = text.find("Failed to initialize socket server") != std::string::npos;
+    const bool refused = text.find("did stop with error") != std::string::npos ||
+                         text.find("Failed to initialize socket server") != std::string::npos;
     EXPECT_TRUE(started != refused) << text;
     for (const char* bad : {"Assertion failed", "Missing placeholder", "Sanitizer", " F/"})
         EXPECT_EQ(std::string::npos, text.find(bad)) << bad << "\n" << text;

@@ -17,7 +17,9 @@
 #include "renderer/VuGL.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuTextSceneNode.h"
+#include "view/VuPasswordTextEditView.h"
 #include "view/VuPushButtonView.h"
+#include "view/VuTextEditView.h"
 #include "view/VuToggleButtonView.h"
 
 namespace
@@ -281,15 +283,23 @@ TEST_F(SampleScreens, PressesDuringAChangeAreIgnored)
     EXPECT_EQ(1u, StackSize());
 }
 
-// The text-edit screen is reached from its page button and left by its back
-// button.
+// The text-edit screen is reached from its page button, shows its fields'
+// placeholders while they are empty, and is left by its back button.
 TEST_F(SampleScreens, TextEditScreenRoundTrip)
 {
     ASSERT_TRUE(Settle("MainScreen"));
     Click(kTextEditX, kTextEditY);
     ASSERT_TRUE(Settle("TextEditScreen"));
-    EXPECT_NE(nullptr, Node<CVUSceneNode>("TextEditScreen", "TextEdit"));
-    EXPECT_NE(nullptr, Node<CVUSceneNode>("TextEditScreen", "PasswordEdit"));
+    CVUTextEditView* text = Node<CVUTextEditView>("TextEditScreen", "TextEdit");
+    CVUPasswordTextEditView* password = Node<CVUPasswordTextEditView>("TextEditScreen", "PasswordEdit");
+    ASSERT_NE(nullptr, text);
+    ASSERT_NE(nullptr, password);
+    for (CVUTextEditView* field : std::vector<CVUTextEditView*>{text, password})
+    {
+        CVUTextSceneNode* shown = VuDynamicCast<CVUTextSceneNode>(field->GetNode(CVUString("Text")));
+        ASSERT_NE(nullptr, shown);
+        EXPECT_EQ(field == text ? "TextEdit" : "PasswordEdit", std::string(shown->GetText().GetData()));
+    }
     Click(kBackX, kBackY);
     ASSERT_TRUE(Settle("MainScreen"));
     EXPECT_EQ(1u, StackSize());

@@ -5,6 +5,7 @@
 #include "SampleScreenSupport.h"
 #include "Transition.h"
 #include "logging/VuLog.h"
+#include "view/VuPasswordTextEditView.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuTextEditView.h"
 
@@ -26,9 +27,8 @@ CVUSceneView* TextEditScreenViewController::BuildView()
     CVUSceneView* root = SampleScreen::LoadLayout(manager, m_layoutFileName, TAG);
     if (root == nullptr)
         return nullptr;
-    // The password field is a text field until the password view exists.
     CVUTextEditView* text = nullptr;
-    CVUTextEditView* password = nullptr;
+    CVUPasswordTextEditView* password = nullptr;
     CVUPushButtonView* back = nullptr;
     const bool found = root->FindNode(text, "TextEdit", CVUSceneView::FETCH_MANDATORY, TAG) &&
                        root->FindNode(password, "PasswordEdit", CVUSceneView::FETCH_MANDATORY, TAG) &&
@@ -38,6 +38,8 @@ CVUSceneView* TextEditScreenViewController::BuildView()
         VU_LOG(TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: A required node could not be found.");
         abort();
     }
+    text->SetDefaultText("TextEdit");
+    password->SetDefaultText("PasswordEdit");
     back->ButtonClicked.Connect(*this, &TextEditScreenViewController::OnBackClicked);
     return SampleScreen::Register(manager, m_screenName, root);
 }
