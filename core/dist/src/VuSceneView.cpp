@@ -17,6 +17,8 @@
 #include "scenetree/VuFocus.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
+#include "view/VuActivityIndicatorView.h"
+#include "view/VuProgressBarView.h"
 #include "view/VuTextEditView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
@@ -80,6 +82,8 @@ void CVUSceneView::RegisterAllViews()
     // adds its line here when it exists.
     CVUSceneView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
+    CVUProgressBarView::GetClassTypeInfo().RegisterWithLinker();
+    CVUActivityIndicatorView::GetClassTypeInfo().RegisterWithLinker();
 }
 
 // ---- Building and initialising ------------------------------------------------
