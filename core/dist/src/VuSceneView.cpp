@@ -18,6 +18,7 @@
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
 #include "view/VuActivityIndicatorView.h"
+#include "view/VuImageView.h"
 #include "view/VuProgressBarView.h"
 #include "view/VuTextEditView.h"
 
@@ -83,6 +84,7 @@ void CVUSceneView::RegisterAllViews()
     CVUSceneView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVUProgressBarView::GetClassTypeInfo().RegisterWithLinker();
+    CVUImageView::GetClassTypeInfo().RegisterWithLinker();
     CVUActivityIndicatorView::GetClassTypeInfo().RegisterWithLinker();
 }
 
