@@ -20,6 +20,7 @@
 #include "view/VuActivityIndicatorView.h"
 #include "view/VuImageView.h"
 #include "view/VuProgressBarView.h"
+#include "view/VuStackView.h"
 #include "view/VuTextEditView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
@@ -85,6 +86,7 @@ void CVUSceneView::RegisterAllViews()
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVUProgressBarView::GetClassTypeInfo().RegisterWithLinker();
     CVUImageView::GetClassTypeInfo().RegisterWithLinker();
+    CVUStackView::GetClassTypeInfo().RegisterWithLinker();
     CVUActivityIndicatorView::GetClassTypeInfo().RegisterWithLinker();
 }
 
