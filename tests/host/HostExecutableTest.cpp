@@ -211,22 +211,93 @@ void WriteScreen(const CVUHostTestHome& dir, const std::string& name)
     layouttest::WriteFile(folder + "/" + name + ".layout", layouttest::LayoutFile(layout.SerializeAsString()));
     layouttest::WriteFile(folder + "/" + name + ".timeline", std::string(4, '\0'));
 }
+
+aefilter::AESource* AddSource(aefilter::AELayout* layout, int uid, aefilter::AESourceType type, const std::string& name,
+                              int width, int height)
+{
+    aefilter::AESource* source = layout->add_sources();
+    source->set_uid(uid);
+    source->set_srctype(type);
+    source->set_name(name);
+    source->set_width(width);
+    source->set_height(height);
+    return source;
+}
+
+void SetColor(aefilter::AEColor* color, double r, double g, double b)
+{
+    color->set_red(r);
+    color->set_green(g);
+    color->set_blue(b);
+    color->set_alpha(1);
+}
+
+// A 64 x 48 screen of layers: a full-screen solid, an embedded composition
+// holding a red square, a white label in a font shipped in the assets folder,
+// and a hidden solid.
+void WriteLayeredScreen(const CVUHostTestHome& dir, const std::string& name)
+{
+    const std::string folder = dir.GetAssets() + "/layout/default";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir.GetAssets() + "/DejaVuSans.ttf");
+
+    aefilter::AELayout badge;
+    layouttest::FillComposition(badge.mutable_activecomp(), "Badge");
+    SetColor(AddSource(&badge, 1, aefilter::AE_SOLID_SRC, "", 16, 16)->mutable_color(), 1, 0, 0);
+    layouttest::FillTransform(layouttest::AddLayer(badge.mutable_activecomp(), "Red", 1, 1)->mutable_transform(), 8, 8);
+    layouttest::WriteFile(folder + "/Badge.layout", layouttest::LayoutFile(badge.SerializeAsString()));
+    layouttest::WriteFile(folder + "/Badge.timeline", std::string(4, '\0'));
+
+    aefilter::AELayout screen;
+    layouttest::FillComposition(screen.mutable_activecomp(), name);
+    screen.mutable_activecomp()->set_width(64);
+    screen.mutable_activecomp()->set_height(48);
+    SetColor(AddSource(&screen, 1, aefilter::AE_SOLID_SRC, "", 64, 48)->mutable_color(), 0.2, 0.4, 0.6);
+    SetColor(AddSource(&screen, 2, aefilter::AE_SOLID_SRC, "", 16, 16)->mutable_color(), 0, 1, 0);
+    AddSource(&screen, 3, aefilter::AE_COMP_SRC, "Badge.layout", 64, 48);
+    AddSource(&screen, 4, aefilter::AE_FONT_SRC, "DejaVu Sans", 0, 0)->set_file_name("DejaVuSans.ttf");
+    aefilter::AEComposition* comp = screen.mutable_activecomp();
+    layouttest::FillTransform(layouttest::AddLayer(comp, "Background", 1, 1)->mutable_transform(), 0, 0);
+    layouttest::FillTransform(layouttest::AddLayer(comp, "Badge", 2, 3)->mutable_transform(), 0, 0);
+    aefilter::AELayer* label = layouttest::AddLayer(comp, "Label", 3, 0);
+    aefilter::AETextInfo* text = label->mutable_textinfo();
+    text->set_fontname("DejaVu Sans");
+    text->set_fontsize(12);
+    SetColor(text->mutable_fontcolor(), 1, 1, 1);
+    text->set_ispointtext(true);
+    text->set_boundswidth(40);
+    text->set_justification(aefilter::AE_TEXT_LEFT);
+    text->set_islabel(true);
+    text->set_text("Hello");
+    layouttest::AddLayer(comp, "Hidden", 4, 2)->set_ishidden(true);
+    layouttest::WriteFile(folder + "/" + name + ".layout", layouttest::LayoutFile(screen.SerializeAsString()));
+    layouttest::WriteFile(folder + "/" + name + ".timeline", std::string(4, '\0'));
+}
 }  // namespace
 
 // A screen named on start-up is loaded through the scene manager, staged and
-// drawn, without an error line; SIGTERM still ends the program cleanly.
+// drawn, without an error line; SIGTERM still ends the program cleanly. The
+// screen of layers finds its font and every source.
 TEST(HostExecutable, LoadsANamedScreenFromTheAssetsFolder)
 {
-    CVUHostTestHome dir;
-    WriteScreen(dir, "Main");
-    std::vector<std::string> environment = Environment(dir);
-    environment.push_back("VU_TEST_APP_SCREEN=Main.layout");
-    Child child(HeadlessArguments(dir), environment);
-    ASSERT_TRUE(child.WaitFor("First frame with the screen")) << child.Error();
-    child.Signal(SIGTERM);
-    EXPECT_EQ(0, child.Wait()) << child.Error();
-    EXPECT_NE(std::string::npos, Find(child.Error(), "Screen [Main.layout] staged"));
-    EXPECT_EQ(std::string::npos, Find(child.Error(), " E/")) << child.Error();
+    typedef void (*Writer)(const CVUHostTestHome&, const std::string&);
+    const std::pair<const char*, Writer> screens[] = {{"Main", WriteScreen}, {"Layers", WriteLayeredScreen}};
+    for (const auto& screen : screens)
+    {
+        const std::string name = std::string(screen.first) + ".layout";
+        CVUHostTestHome dir;
+        screen.second(dir, screen.first);
+        std::vector<std::string> environment = Environment(dir);
+        environment.push_back("VU_TEST_APP_SCREEN=" + name);
+        Child child(HeadlessArguments(dir), environment);
+        ASSERT_TRUE(child.WaitFor("First frame with the screen")) << child.Error();
+        child.Signal(SIGTERM);
+        EXPECT_EQ(0, child.Wait()) << child.Error();
+        EXPECT_NE(std::string::npos, Find(child.Error(), "Screen [" + name + "] staged"));
+        EXPECT_EQ(std::string::npos, Find(child.Error(), " E/")) << child.Error();
+        EXPECT_EQ(std::string::npos, Find(child.Error(), "Missing font")) << child.Error();
+        EXPECT_EQ(std::string::npos, Find(child.Error(), "Sanitizer")) << child.Error();
+    }
 }
 
 // A screen without a layout is reported and the program keeps running.

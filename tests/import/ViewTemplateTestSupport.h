@@ -49,6 +49,39 @@ inline void SetBackground(aefilter::AELayout* layout, double r, double g, double
   color->set_alpha(a);
 }
 
+// A source of the layout; solids always carry a name (an empty one).
+inline aefilter::AESource* AddSource(aefilter::AELayout* layout, int uid, aefilter::AESourceType type,
+                                     const std::string& name = "", int width = 0, int height = 0) {
+  aefilter::AESource* source = layout->add_sources();
+  source->set_uid(uid);
+  source->set_srctype(type);
+  if (!name.empty() || type == aefilter::AE_SOLID_SRC) source->set_name(name);
+  if (width != 0) source->set_width(width);
+  if (height != 0) source->set_height(height);
+  return source;
+}
+
+// An opaque solid source of width x height.
+inline aefilter::AESource* AddSolid(aefilter::AELayout* layout, int uid, double r, double g, double b, int width,
+                                    int height) {
+  aefilter::AESource* source = AddSource(layout, uid, aefilter::AE_SOLID_SRC, "", width, height);
+  aefilter::AEColor* color = source->mutable_color();
+  color->set_red(r);
+  color->set_green(g);
+  color->set_blue(b);
+  color->set_alpha(1);
+  return source;
+}
+
+// A layer at (x, y), unscaled and unrotated, with a parent when parentID >= 0.
+inline aefilter::AELayer* AddPlacedLayer(aefilter::AELayout* layout, const std::string& name, int id, int sourceID,
+                                         float x = 0, float y = 0, int parentID = -1) {
+  aefilter::AELayer* layer = layouttest::AddLayer(layout->mutable_activecomp(), name, id, sourceID);
+  layouttest::FillTransform(layer->mutable_transform(), x, y);
+  if (parentID >= 0) layer->set_parentid(parentID);
+  return layer;
+}
+
 // A track with float keys (time in seconds, value).
 inline aefilter::AETrack* AddFloatTrack(aefilter::AETimeline* timeline, aefilter::AEBinding binding, int targetID,
                                         const std::string& targetName,

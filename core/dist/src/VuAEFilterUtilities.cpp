@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
+#include <cctype>
+#include <set>
 #include <map>
 #include <string>
 #include <tuple>
@@ -12,6 +15,36 @@
 #include "AEFilter.pb.h"
 #include "AEFilterVersion.h"
 #include "animation/VuTimeline.h"
+#include "asset/VuAssetHardware.h"
+#include "asset/VuAssetLoader.h"
+#include "asset/VuAssetLocator.h"
+#include "asset/VuAssetManager.h"
+#include "asset/VuAssetTexture.h"
+#include "asset/VuAssetViewTemplate.h"
+#include "asset/VuSystemAssetHelper.h"
+#include "framework/VuFramework.h"
+#include "framework/VuTranslation.h"
+#include "graphics/VuBitmap.h"
+#include "graphics/VuBitmapNPatch.h"
+#include "graphics/VuTextEngine.h"
+#include "import/VuViewTemplate.h"
+#include "import/VuViewTemplateFactory.h"
+#include "renderer/VuMask.h"
+#include "renderer/VuMaterial.h"
+#include "renderer/VuMeshFactory.h"
+#include "renderer/VuRenderSystem.h"
+#include "renderer/VuTextureFactory.h"
+#include "scenetree/VuAdjustmentLayerSceneNode.h"
+#include "scenetree/VuAtlasTextSceneNode.h"
+#include "scenetree/VuBitmapTextSceneNode.h"
+#include "scenetree/VuImageSceneNode.h"
+#include "scenetree/VuNPatchSceneNode.h"
+#include "scenetree/VuPerspectiveCameraSceneNode.h"
+#include "scenetree/VuSDFAtlasTextSceneNode.h"
+#include "scenetree/VuSpriteSceneNode.h"
+#include "scenetree/VuSpriteSheet.h"
+#include "scenetree/VuTextSceneNode.h"
+#include "view/VuSceneView.h"
 #include "animation/VuTimelineBackingStore.h"
 #include "import/AETrackWrapper.h"
 #include "logging/VuLog.h"
@@ -466,4 +499,892 @@ bool CVUAEFilterUtilities::IsAllowedAssetName(const CVUString& name, const char*
                name.GetData());
     }
     return allowed;
+}
+
+// ---- Layer sources ----------------------------------------------------------
+
+CVUAEFilterUtilities::TEXT_NODE_TYPE CVUAEFilterUtilities::s_eTextNodeType = CVUAEFilterUtilities::TEXT_NODE_ATLAS;
+
+VU_SCENE_SOURCE_MAP::VU_SCENE_SOURCE_MAP()
+    : m_eSourceType(aefilter::AE_SRC_NONE), m_pAsset(), m_uSourceID(0), m_uMaskSourceID(0), m_fWidth(0.0f),
+      m_fHeight(0.0f), m_nFrameCount(0), m_nFPS(0), m_nLoopCount(0), m_color(0xFF000000u, CVUColor::ABGR)
+{
+}
+
+VU_NODE_LIST_ITEM::VU_NODE_LIST_ITEM()
+    : m_pNode(nullptr), m_bHasParent(false), m_nParentID(0), m_uSourceID(0), m_pViewTemplate()
+{
+}
+
+namespace
+{
+// Registers a new asset. A refusal is reported with the caller's message and
+// the import goes on with the live asset of the wanted kind that holds the
+// path, or with none.
+template <class T>
+CVUSharedPtr<CVUAsset> RegisterAsset(CVUAssetManager* manager, const CVUSharedPtr<CVUAsset>& asset,
+                                     const char* message, const CVUString& sourceName)
+{
+    if (manager == nullptr || manager->AddAsset(asset))
+    {
+        return asset;
+    }
+    AEF_LOG_ERROR(message, sourceName.GetData());
+    CVUSharedPtr<CVUAsset> live = manager->GetAssetFromPath(asset->GetPath());
+    if (live && live.DynamicCast<T>())
+    {
+        return live;
+    }
+    return CVUSharedPtr<CVUAsset>();
+}
+
+// The registered asset of that name when it is of the wanted kind.
+template <class T>
+CVUSharedPtr<CVUAsset> FindAsset(CVUAssetManager* manager, const CVUString& name)
+{
+    if (manager == nullptr)
+    {
+        return CVUSharedPtr<CVUAsset>();
+    }
+    CVUSharedPtr<CVUAsset> asset = manager->GetAsset(name);
+    if (asset && asset.DynamicCast<T>())
+    {
+        return asset;
+    }
+    return CVUSharedPtr<CVUAsset>();
+}
+
+// The texture of an image, nine-patch, sprite or mask source: the registered
+// one of that name, else a new one from the texture factory. `load` loads the
+// new texture before it is registered (mask sources).
+CVUSharedPtr<CVUAsset> FindOrCreateTexture(CVUAssetManager* manager, const CVUString& name, bool load,
+                                           const char* registerMessage)
+{
+    CVUSharedPtr<CVUAsset> found = FindAsset<CVUAssetTextureBase>(manager, name);
+    if (found)
+    {
+        return found;
+    }
+    if (!CVUAEFilterUtilities::IsAllowedAssetName(name, TAG))
+    {
+        return CVUSharedPtr<CVUAsset>();
+    }
+    CVUSharedPtr<CVUAssetTextureBase> texture = CVUTextureFactory::CreateAsset(name);
+    if (!texture)
+    {
+        AEF_LOG_ERROR("Failed to create AE texture asset [%s]", name.GetData());
+        return CVUSharedPtr<CVUAsset>();
+    }
+    texture->SetName(name);
+    if (load && !texture->Load())
+    {
+        AEF_LOG_ERROR(registerMessage, name.GetData());
+        return CVUSharedPtr<CVUAsset>();
+    }
+    return RegisterAsset<CVUAssetTextureBase>(manager, CVUSharedPtr<CVUAsset>(texture), registerMessage, name);
+}
+
+// The shared 1 x 1 texture of a solid colour, named "#RRGGBBAA".
+CVUSharedPtr<CVUAsset> FindOrCreateSolid(CVUAssetManager* manager, const CVUString& sourceName, const CVUColor& color)
+{
+    const CVUString colorName = color.ToHexString(CVUColor::RGBA);
+    CVUSharedPtr<CVUAsset> found = FindAsset<CVUAssetTexture>(manager, colorName);
+    if (found)
+    {
+        return found;
+    }
+    if (!CVUAEFilterUtilities::IsAllowedAssetName(sourceName, TAG))
+    {
+        return CVUSharedPtr<CVUAsset>();
+    }
+    CVUSharedPtr<CVUAssetTexture> texture = CVUTextureFactory::CreateAsset(sourceName).DynamicCast<CVUAssetTexture>();
+    if (!texture)
+    {
+        AEF_LOG_ERROR("Failed to create AE texture asset [%s]", sourceName.GetData());
+        return CVUSharedPtr<CVUAsset>();
+    }
+    CVUSharedPtr<CVUBitmap> bitmap(new CVUBitmap());
+    bitmap->Create(1, 1);
+    bitmap->Fill(color);
+    texture->SetName(colorName);
+    texture->SetBitmap(bitmap);
+    return RegisterAsset<CVUAssetTexture>(manager, CVUSharedPtr<CVUAsset>(texture),
+                                          "Failed to add solid AE texture asset [%s] to asset management.",
+                                          sourceName);
+}
+
+void LoadFont(const aefilter::AESource& source)
+{
+    CVUTextEngine* engine = CVUFramework::GetInstance()->GetTextEngine();
+    const CVUString name(source.name());
+    if (engine == nullptr || engine->GetFontId(name) != -1)
+    {
+        return;
+    }
+    const CVUString fileName(source.file_name());
+    CVUAssetLocator* locator = CVUAssetLoader::GetAssetLocator();
+    if (locator == nullptr || !CVUAEFilterUtilities::IsAllowedAssetName(fileName, TAG) ||
+        engine->AddFont(locator->GetBase() + fileName, name) == -1)
+    {
+        AEF_LOG_ERROR("Loading font [%s] has failed.", name.GetData());
+    }
+}
+} // namespace
+
+void CVUAEFilterUtilities::LoadSources(const aefilter::AELayout& layout, VU_SCENE_SOURCE_LIST& sources)
+{
+    CVUAssetManager* manager = CVUFramework::GetInstance()->GetAssetManager();
+    VU_SCENE_SOURCE_MAP record;
+    for (int i = 0; i < layout.sources_size(); ++i)
+    {
+        const aefilter::AESource& source = layout.sources(i);
+        const CVUString name(source.name());
+        record.m_eSourceType = source.srctype();
+        record.m_fWidth = static_cast<float>(source.width());
+        record.m_fHeight = static_cast<float>(source.height());
+        switch (source.srctype())
+        {
+            case aefilter::AE_COMP_SRC:
+            {
+                record.m_uSourceID = source.uid();
+                CVUSharedPtr<CVUAsset> asset = FindAsset<CVUAssetViewTemplate>(manager, name);
+                if (!asset && IsAllowedAssetName(name, TAG))
+                {
+                    CVUSharedPtr<CVUAssetViewTemplate> created = CVUViewTemplateFactory::CreateAsset(name);
+                    if (created)
+                    {
+                        created->SetName(name);
+                        asset = RegisterAsset<CVUAssetViewTemplate>(
+                            manager, CVUSharedPtr<CVUAsset>(created),
+                            "Failed to add AE view template asset [%s] to asset management.", name);
+                    }
+                }
+                record.m_pAsset = asset;
+                sources.push_back(record);
+                break;
+            }
+            case aefilter::AE_IMAGE_SRC:
+            case aefilter::AE_IMAGE_NPATCH_SRC:
+            case aefilter::AE_SPRITE_SRC:
+                if (name.IsEmpty())
+                {
+                    break;
+                }
+                record.m_uSourceID = source.uid();
+                if (source.srctype() == aefilter::AE_SPRITE_SRC)
+                {
+                    if (source.has_numberofframes())
+                    {
+                        record.m_nFrameCount = source.numberofframes();
+                    }
+                    if (source.has_fps())
+                    {
+                        record.m_nFPS = source.fps();
+                    }
+                    if (source.has_loops())
+                    {
+                        record.m_nLoopCount = source.loops();
+                    }
+                }
+                record.m_pAsset =
+                    FindOrCreateTexture(manager, name, false, "Failed to add AE texture asset [%s] to asset management");
+                sources.push_back(record);
+                break;
+            case aefilter::AE_SOLID_SRC:
+                record.m_color = GetCVUColorFromAEColor(source.color());
+                record.m_uSourceID = source.uid();
+                record.m_pAsset = FindOrCreateSolid(manager, name, record.m_color);
+                sources.push_back(record);
+                break;
+            case aefilter::AE_NULL_SRC:
+            case aefilter::AE_ADJUSTMENT_SRC:
+                record.m_uSourceID = source.uid();
+                sources.push_back(record);
+                break;
+            case aefilter::AE_MASK_SRC:
+                record.m_uMaskSourceID = source.uid();
+                record.m_pAsset = FindOrCreateTexture(
+                    manager, name, true, "Failed to load and add mask AE texture asset [%s] to asset management.");
+                sources.push_back(record);
+                record.m_uSourceID = source.uid();
+                sources.push_back(record);
+                break;
+            case aefilter::AE_FONT_SRC:
+                LoadFont(source);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+namespace
+{
+const VU_SCENE_SOURCE_MAP* FindLayerSource(const aefilter::AELayer& layer, const VU_SCENE_SOURCE_LIST* sources)
+{
+    const long long id = layer.sourceid();
+    for (const VU_SCENE_SOURCE_MAP& record : *sources)
+    {
+        if (record.m_uSourceID == id)
+        {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+// ---- Layer transforms and source meshes -------------------------------------
+
+void SetNodePropertiesFromLayer(CVUSceneNode* node, const aefilter::AELayer& layer)
+{
+    const aefilter::AETransform& t = layer.transform();
+    node->SetName(CVUString(layer.name()));
+    node->SetID(layer.id());
+    node->SetPosition(t.position().x(), t.position().y(), t.position().z());
+    node->SetAnchorPoint(t.anchorpoint().x(), t.anchorpoint().y(), t.anchorpoint().z());
+    node->SetRotation(t.rotationx(), t.rotationy(), t.rotationz());
+    node->SetOrientation(t.orientation().x(), t.orientation().y(), t.orientation().z());
+    node->SetScale(t.scale().x(), t.scale().y(), t.scale().z());
+    node->SetOpacity(t.opacity());
+    if (layer.ishidden())
+    {
+        node->Hide();
+    }
+}
+
+CVUSharedPtr<CVUMesh> CreateQuad(float width, float height)
+{
+    return CVURenderSystem::GetInstance()->GetMeshFactory()->CreateQuadMesh(width, height, true);
+}
+
+CVUSharedPtr<CVUMaterial> CreateRGBMaterial()
+{
+    CVUSharedPtr<CVUMaterial> material(new CVUMaterial());
+    material->SetShaderProgram(CVUSystemAssetHelper::GetAssetProgramRGB());
+    return material;
+}
+
+// The checkerboard quad of the source's size that stands for content that
+// cannot be shown.
+void SetPlaceholder(CVUSceneNode* node, const CVUSharedPtr<CVUMaterial>& material, const VU_SCENE_SOURCE_MAP& source)
+{
+    material->SetTexture(0, CVUSharedPtr<CVUAssetTextureBase>(CVUSystemAssetHelper::GetAssetCheckerboardTexture()),
+                         static_cast<VU_FLOAT*>(nullptr));
+    node->SetMesh(CreateQuad(source.m_fWidth, source.m_fHeight));
+}
+
+void CreateImageMesh(CVUSceneNode* node, const VU_SCENE_SOURCE_MAP& source)
+{
+    CVUSharedPtr<CVUMaterial> material = CreateRGBMaterial();
+    CVUSharedPtr<CVUAssetTextureBase> texture = source.m_pAsset.DynamicCast<CVUAssetTextureBase>();
+    float width = 0.0f;
+    float height = 0.0f;
+    if (texture)
+    {
+        material->SetTexture(0, texture, static_cast<VU_FLOAT*>(nullptr));
+        width = source.m_fWidth;
+        height = source.m_fHeight;
+    }
+    material->SetColor(source.m_color);
+    node->SetMesh(CreateQuad(width, height));
+    node->SetMaterial(material, 0);
+}
+
+void CreateNPatchMesh(CVUSceneNode* node, const VU_SCENE_SOURCE_MAP& source)
+{
+    CVUSharedPtr<CVUAssetTexture> texture = source.m_pAsset.DynamicCast<CVUAssetTexture>();
+    CVUSharedPtr<CVUBitmap> bitmap;
+    if (!texture)
+    {
+        AEF_LOG_ERROR("No valid asset for N-patch");
+    }
+    else
+    {
+        bitmap = texture->GetBitmap();
+        if (!bitmap)
+        {
+            AEF_LOG_ERROR("No valid bitmap for N-patch");
+        }
+    }
+    CVUSharedPtr<CVUMaterial> material = CreateRGBMaterial();
+    node->SetMaterial(material, 0);
+    if (bitmap && bitmap->IsNPatch())
+    {
+        material->SetTexture(0, CVUSharedPtr<CVUAssetTextureBase>(texture), static_cast<VU_FLOAT*>(nullptr));
+        static_cast<CVUNPatchSceneNode*>(node)->SetNPatch(bitmap.StaticCast<CVUBitmapNPatch>());
+        return;
+    }
+    VU_LOG(TAG, VU_LOG_SEVERITY_WARNING,
+           "Failed to init N-Patch asset. A checkerboard pattern will be created as a placeholder.");
+    SetPlaceholder(node, material, source);
+}
+
+void CreateSpriteMesh(CVUSceneNode* node, const VU_SCENE_SOURCE_MAP& source)
+{
+    CVUSharedPtr<CVUAssetTexture> texture = source.m_pAsset.DynamicCast<CVUAssetTexture>();
+    if (!texture)
+    {
+        // A sheet is cut by its texture's size: without one the layer shows
+        // the placeholder.
+        VU_LOG(TAG, VU_LOG_SEVERITY_WARNING,
+               "Sprite layer [%s] has no texture. A checkerboard pattern will be created as a placeholder.",
+               node->GetName().GetData());
+        CVUSharedPtr<CVUMaterial> material = CreateRGBMaterial();
+        node->SetMaterial(material, 0);
+        SetPlaceholder(node, material, source);
+        return;
+    }
+    CVUSpriteSceneNode* sprite = static_cast<CVUSpriteSceneNode*>(node);
+    SpriteSheet* sheet = new SpriteSheet(texture, source.m_fWidth, source.m_fHeight);
+    sprite->AddSpriteSheet(sheet);
+    std::vector<VU_UINT32> frames;
+    const int count = std::max(source.m_nFrameCount, 0);
+    frames.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        frames.push_back(static_cast<VU_UINT32>(i));
+    }
+    sprite->AddSpriteAnimation(new CVUSpriteSceneNode::SpriteAnimation(
+        sheet, frames, static_cast<VU_UINT32>(std::max(source.m_nFPS, 0)),
+        static_cast<VU_UINT32>(std::max(source.m_nLoopCount, 0))));
+    sprite->SetCurrentAnimation(0);
+}
+
+void CreateNodeMesh(CVUSceneNode* node, aefilter::AESourceType type, const VU_SCENE_SOURCE_MAP& source)
+{
+    switch (type)
+    {
+        case aefilter::AE_IMAGE_SRC:
+        case aefilter::AE_SOLID_SRC:
+            CreateImageMesh(node, source);
+            break;
+        case aefilter::AE_IMAGE_NPATCH_SRC:
+            CreateNPatchMesh(node, source);
+            break;
+        case aefilter::AE_SPRITE_SRC:
+            CreateSpriteMesh(node, source);
+            break;
+        default:
+            break;
+    }
+}
+
+void SetNodePropertiesAndMesh(CVUSceneNode* node, const aefilter::AELayer& layer, const VU_SCENE_SOURCE_MAP* source)
+{
+    SetNodePropertiesFromLayer(node, layer);
+    if (source != nullptr)
+    {
+        CreateNodeMesh(node, source->m_eSourceType, *source);
+    }
+}
+
+// ---- Text layers -------------------------------------------------------------
+
+const unsigned int WHOLE_TEXT = 0xFFFFFFFFu;
+
+void SetTextNodeData(CVUTextSceneNode* node, const aefilter::AELayer& layer, bool parseMarkup)
+{
+    const aefilter::AETextInfo info = layer.textinfo();
+    SetNodePropertiesFromLayer(node, layer);
+    const CVUString fontName(info.fontname());
+    CVUTextEngine* engine = CVUFramework::GetInstance()->GetTextEngine();
+    VU_UID fontID = engine != nullptr ? engine->GetFontId(fontName) : -1;
+    if (fontID == -1)
+    {
+        VU_LOG("VuAEFilterUtilities::SetTextNodeData", VU_LOG_SEVERITY_WARNING,
+               "Missing font %s. Falling back to default.", fontName.GetData());
+        fontID = 0;
+    }
+    node->SetFontID(fontID, 0, WHOLE_TEXT);
+    node->SetFontSize(info.fontsize(), 0, WHOLE_TEXT);
+    node->SetFontColor(CVUAEFilterUtilities::GetCVUColorFromAEColor(info.fontcolor()), 0, WHOLE_TEXT);
+    switch (info.justification())
+    {
+        case aefilter::AE_TEXT_LEFT:
+            node->SetXJustify(CVUTextSceneNode::X_JUSTIFY_LEFT);
+            break;
+        case aefilter::AE_TEXT_RIGHT:
+            node->SetXJustify(CVUTextSceneNode::X_JUSTIFY_RIGHT);
+            break;
+        default:
+            node->SetXJustify(CVUTextSceneNode::X_JUSTIFY_CENTER);
+            break;
+    }
+    if (info.ispointtext())
+    {
+        node->SetPointTypeOn(info.boundswidth());
+    }
+    else
+    {
+        node->SetBoxTypeOn(info.boundswidth(), info.boundsheight());
+        if (info.has_multiline() && info.multiline())
+        {
+            node->SetMultiline(true);
+        }
+        if (info.has_ellipsis() && info.ellipsis())
+        {
+            node->SetEllipses(true);
+        }
+    }
+    if (info.has_isallcaps() && info.isallcaps())
+    {
+        node->SetAllCaps(true, 0, WHOLE_TEXT);
+    }
+    if (info.has_leading())
+    {
+        node->SetLeading(static_cast<int>(info.leading()), 0, WHOLE_TEXT);
+    }
+    if (info.has_islabel() && info.islabel() && info.has_text())
+    {
+        const CVUString text = VuTranslate(CVUString(info.text()));
+        if (parseMarkup)
+        {
+            node->SetMarkedUpText(text, nullptr, nullptr);
+        }
+        else
+        {
+            node->SetText(text);
+        }
+    }
+}
+
+// ---- Scene nodes from layers ---------------------------------------------------
+
+template <class PAIRS>
+void CopyProperties(CVUSceneNode* node, const PAIRS& properties)
+{
+    for (const aefilter::AEKeyPair& pair : properties)
+    {
+        node->SetProperty(CVUString(pair.key()), CVUString(pair.value()));
+    }
+}
+
+void SetNodeCustomProperties(CVUSceneNode* node, const aefilter::AELayer& layer)
+{
+    CopyProperties(node, layer.properties());
+}
+
+void SetCameraCustomProperties(CVUAbstractCameraSceneNode* camera, const aefilter::AECamera& source)
+{
+    CopyProperties(camera, source.properties());
+}
+
+bool CheckForParseMarkup(const aefilter::AELayer& layer)
+{
+    for (const aefilter::AEKeyPair& pair : layer.properties())
+    {
+        if (pair.key() != "markup-parser")
+        {
+            continue;
+        }
+        std::string value = pair.value();
+        std::transform(value.begin(), value.end(), value.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (value == "none")
+        {
+            return false;
+        }
+        if (value == "vuro")
+        {
+            return true;
+        }
+        VU_LOG(TAG, VU_LOG_SEVERITY_WARNING, "Unknown markup-parser value [%s] -- markup parsing will be disabled.",
+               value.c_str());
+        return false;
+    }
+    return true;
+}
+
+CVUTextSceneNode* CreateDefaultTextNode()
+{
+    switch (CVUAEFilterUtilities::s_eTextNodeType)
+    {
+        case CVUAEFilterUtilities::TEXT_NODE_BITMAP:
+            return new CVUBitmapTextSceneNode();
+        case CVUAEFilterUtilities::TEXT_NODE_SDF_ATLAS:
+            return new CVUSDFAtlasTextSceneNode();
+        default:
+            return new CVUAtlasTextSceneNode();
+    }
+}
+
+// The node as the kind's class. A node of another class is reported, deleted
+// and replaced by the kind's default class, so that layout content never
+// stops the process.
+template <class KIND>
+KIND* AsKind(CVUSceneNode* node, const char* message, const aefilter::AELayer& layer)
+{
+    if (node == nullptr)
+    {
+        return new KIND();
+    }
+    KIND* kind = VuDynamicCast<KIND>(node);
+    if (kind == nullptr)
+    {
+        AEF_LOG_ERROR(message, layer.classname().c_str(), layer.name().c_str());
+        delete node;
+        kind = new KIND();
+    }
+    return kind;
+}
+
+CVUTextSceneNode* AsTextNode(CVUSceneNode* node, const aefilter::AELayer& layer)
+{
+    if (node == nullptr)
+    {
+        return CreateDefaultTextNode();
+    }
+    CVUTextSceneNode* text = VuDynamicCast<CVUTextSceneNode>(node);
+    if (text == nullptr)
+    {
+        AEF_LOG_ERROR("Text-enabled scene node is not derived from CVUTextSceneNode : Class: %s, Node Name: %s",
+                      layer.classname().c_str(), layer.name().c_str());
+        delete node;
+        text = CreateDefaultTextNode();
+    }
+    return text;
+}
+
+// The view made for a layer that embeds a composition and names no class.
+CVUSceneNode* CreateEmbeddedView(const VU_SCENE_SOURCE_MAP& record)
+{
+    CVUSharedPtr<CVUAssetViewTemplate> asset = record.m_pAsset.DynamicCast<CVUAssetViewTemplate>();
+    if (!asset)
+    {
+        AEF_LOG_ERROR("Could not find view template asset in the source; using the default CVUSceneView class");
+        return new CVUSceneView();
+    }
+    CVUSharedPtr<CVUViewTemplate> viewTemplate = asset->GetTemplate();
+    if (!viewTemplate)
+    {
+        AEF_LOG_ERROR("View template asset is NULL; using the default CVUSceneView class. Available path: [%s]",
+                      asset->GetPath().GetData());
+        return new CVUSceneView();
+    }
+    const CVUString className = viewTemplate->GetViewClassName();
+    if (!className.IsEmpty())
+    {
+        CVUSceneView* view = VuRTTINew<CVUSceneView>(className);
+        if (view != nullptr)
+        {
+            return view;
+        }
+        AEF_LOG_ERROR("Failed to instantiate [%s %s] from View Template. Does the class exist? Did you check if its "
+                      "RTTI definitions were done correctly? Defaulting to CVUSceneView.",
+                      viewTemplate->GetName().GetData(), className.GetData());
+    }
+    return new CVUSceneView();
+}
+
+// Loads the record's asset when it is not ready yet.
+void EnsureSourceLoaded(const VU_SCENE_SOURCE_MAP& record)
+{
+    if (!record.m_pAsset)
+    {
+        return;
+    }
+    CVUSharedPtr<CVUAssetHardware> hardware = record.m_pAsset.DynamicCast<CVUAssetHardware>();
+    if (!hardware)
+    {
+        record.m_pAsset->Load();
+    }
+    else if (hardware->GetGPUObject() && !hardware->IsLoadedOnGPU())
+    {
+        hardware->Load();
+    }
+}
+
+CVUSceneNode* CreateSceneNode(const aefilter::AELayer& layer, const VU_SCENE_SOURCE_MAP* record,
+                              CVUSceneManager* manager)
+{
+    CVUSceneNode* node = nullptr;
+    if (layer.has_classname())
+    {
+        node = VuRTTINew<CVUSceneNode>(CVUString(layer.classname()));
+        if (node == nullptr)
+        {
+            AEF_LOG_ERROR("Failed to create scene node : Class: %s, Node Name: %s", layer.classname().c_str(),
+                          layer.name().c_str());
+        }
+    }
+    if (layer.has_textinfo())
+    {
+        CVUTextSceneNode* text = AsTextNode(node, layer);
+        SetTextNodeData(text, layer, CheckForParseMarkup(layer));
+        node = text;
+    }
+    else if (record == nullptr)
+    {
+        if (node == nullptr)
+        {
+            node = new CVUSceneNode();
+        }
+        SetNodePropertiesAndMesh(node, layer, nullptr);
+    }
+    else
+    {
+        EnsureSourceLoaded(*record);
+        switch (record->m_eSourceType)
+        {
+            case aefilter::AE_IMAGE_SRC:
+                node = AsKind<CVUImageSceneNode>(
+                    node, "Image scene node is not derived from CVUImageSceneNode : Class: %s, Node Name: %s", layer);
+                break;
+            case aefilter::AE_IMAGE_NPATCH_SRC:
+                node = AsKind<CVUNPatchSceneNode>(
+                    node, "Nine Patch scene node is not derived from CVUNPatchSceneNode : Class: %s, Node Name: %s",
+                    layer);
+                break;
+            case aefilter::AE_SPRITE_SRC:
+                node = AsKind<CVUSpriteSceneNode>(
+                    node, "Sprite enabled scene node is not derived from CVUSpriteSceneNode : Class: %s, Node Name: %s",
+                    layer);
+                break;
+            case aefilter::AE_ADJUSTMENT_SRC:
+                node = AsKind<CVUAdjustmentLayerSceneNode>(
+                    node,
+                    "Adjustment layer scene node is not derived from CVUAdjustmentLayerSceneNode : Class: %s, Node "
+                    "Name: %s",
+                    layer);
+                break;
+            case aefilter::AE_COMP_SRC:
+                if (node == nullptr)
+                {
+                    node = CreateEmbeddedView(*record);
+                }
+                break;
+            default:
+                if (node == nullptr)
+                {
+                    node = new CVUSceneNode();
+                }
+                break;
+        }
+        SetNodePropertiesAndMesh(node, layer, record);
+    }
+    node->SetSceneManager(manager);
+    SetNodeCustomProperties(node, layer);
+    return node;
+}
+
+// ---- Layer masks ---------------------------------------------------------------
+
+void AddMasksToNode(const aefilter::AELayer& layer, CVUSceneNode* node, VU_SCENE_SOURCE_LIST* sources)
+{
+    for (const aefilter::AEMask& source : layer.mask())
+    {
+        CVUMask* mask = new CVUMask();
+        const long long id = source.mask_source_id();
+        for (const VU_SCENE_SOURCE_MAP& record : *sources)
+        {
+            if (record.m_uMaskSourceID == id)
+            {
+                mask->SetImage(record.m_pAsset.DynamicCast<CVUAssetTexture>());
+                break;
+            }
+        }
+        node->AddMask(mask);
+    }
+}
+
+// ---- Subtree assembly -----------------------------------------------------------
+
+void AddToNodeList(VU_NODE_LIST* nodes, const aefilter::AELayer& layer, CVUSceneNode* node,
+                   const CVUSharedPtr<CVUAssetViewTemplate>& asset)
+{
+    VU_NODE_LIST_ITEM item;
+    item.m_pNode = node;
+    item.m_pViewTemplate = asset;
+    if (layer.has_parentid())
+    {
+        item.m_nParentID = layer.parentid();
+        item.m_bHasParent = true;
+    }
+    item.m_uSourceID = layer.sourceid();
+    nodes->push_back(item);
+}
+
+bool IsInSubtree(const CVUSceneNode* node, const CVUSceneNode* top)
+{
+    for (const CVUSceneNode* n = node; n != nullptr; n = n->GetParent())
+    {
+        if (n == top)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+void CVUAEFilterUtilities::CreateNodesFromComposition(CVUSceneManager* manager,
+                                                      const aefilter::AEComposition* composition,
+                                                      VU_SCENE_SOURCE_LIST* sources, VU_NODE_LIST* nodes)
+{
+    if (composition == nullptr || sources == nullptr || nodes == nullptr)
+    {
+        return;
+    }
+    std::vector<CVUPerspectiveCameraSceneNode*> cameras;
+    for (const aefilter::AECamera& source : composition->camera())
+    {
+        CVUPerspectiveCameraSceneNode* camera = new CVUPerspectiveCameraSceneNode();
+        camera->SetSceneManager(manager);
+        camera->SetID(source.id());
+        camera->SetName(CVUString(source.name()));
+        const aefilter::AETransform& t = source.transform();
+        camera->SetPosition(t.position().x(), t.position().y(), t.position().z());
+        camera->SetRotation(t.rotationx(), t.rotationy(), t.rotationz());
+        camera->SetOrientation(t.orientation().x(), t.orientation().y(), t.orientation().z());
+        camera->SetUpVector(glm::vec3(0.0f, -1.0f, 0.0f));
+        camera->SetFOV(source.fov());
+        camera->SetAspectRatio(composition->width() / composition->height());
+        SetCameraCustomProperties(camera, source);
+        VU_NODE_LIST_ITEM item;
+        item.m_pNode = camera;
+        nodes->push_back(item);
+        cameras.push_back(camera);
+    }
+    for (const aefilter::AELayer& layer : composition->layer())
+    {
+        const VU_SCENE_SOURCE_MAP* record = FindLayerSource(layer, sources);
+        CVUSceneNode* node = CreateSceneNode(layer, record, manager);
+        if (node == nullptr)
+        {
+            continue;
+        }
+        for (CVUPerspectiveCameraSceneNode* camera : cameras)
+        {
+            if (node->GetID() != camera->GetID() + 1)
+            {
+                continue;
+            }
+            const std::map<CVUString, CVUString>& properties = camera->GetProperties();
+            std::map<CVUString, CVUString>::const_iterator it = properties.find(CVUString("two-node-camera"));
+            if (it != properties.end() && it->second == CVUString("true"))
+            {
+                camera->SetTarget(node);
+            }
+        }
+        CVUSharedPtr<CVUAssetViewTemplate> viewTemplate;
+        if (record != nullptr && record->m_eSourceType == aefilter::AE_COMP_SRC)
+        {
+            viewTemplate = record->m_pAsset.DynamicCast<CVUAssetViewTemplate>();
+        }
+        AddToNodeList(nodes, layer, node, viewTemplate);
+        AddMasksToNode(layer, node, sources);
+    }
+    for (CVUPerspectiveCameraSceneNode* camera : cameras)
+    {
+        camera->SetNearPlane(0.1f);
+        camera->SetFarPlane(CVUPerspectiveCameraSceneNode::DEFAULT_FRUSTUM_DISTANCE);
+    }
+}
+
+bool CVUAEFilterUtilities::AddNodes(CVUSceneNode* root, VU_NODE_LIST* nodes)
+{
+    if (root == nullptr || nodes == nullptr)
+    {
+        return true;
+    }
+    size_t i = 0;
+    while (i < nodes->size())
+    {
+        VU_NODE_LIST_ITEM& item = (*nodes)[i];
+        if (!item.m_bHasParent)
+        {
+            root->AddChild(item.m_pNode);
+            ++i;
+            continue;
+        }
+        CVUSceneNode* parent = nullptr;
+        for (const VU_NODE_LIST_ITEM& other : *nodes)
+        {
+            if (other.m_pNode->GetID() == item.m_nParentID)
+            {
+                parent = other.m_pNode;
+                break;
+            }
+        }
+        if (parent != nullptr && parent != item.m_pNode)
+        {
+            parent->AddChild(item.m_pNode);
+            item.m_pNode->DrawInFrontOfChildren(root);
+            ++i;
+            continue;
+        }
+        // The parent is missing (or is the node itself): the node goes, and
+        // with it every node attached beneath it so far; their items leave
+        // the list first, so that nothing reaches a destroyed node later.
+        CVUSceneNode* doomed = item.m_pNode;
+        size_t removedBefore = 0;
+        for (size_t k = 0; k < i; ++k)
+        {
+            if (IsInSubtree((*nodes)[k].m_pNode, doomed))
+            {
+                ++removedBefore;
+            }
+        }
+        nodes->erase(std::remove_if(nodes->begin(), nodes->end(),
+                                    [doomed](const VU_NODE_LIST_ITEM& entry)
+                                    { return IsInSubtree(entry.m_pNode, doomed); }),
+                     nodes->end());
+        delete doomed;
+        i -= removedBefore;
+    }
+    return true;
+}
+
+namespace
+{
+// The template asset names being built on this thread, outermost first.
+thread_local std::vector<CVUString> t_buildChain;
+} // namespace
+
+bool CVUAEFilterUtilities::BuildSubTree(CVUSceneManager* manager, VU_NODE_LIST* nodes)
+{
+    if (nodes == nullptr)
+    {
+        return true;
+    }
+    for (const VU_NODE_LIST_ITEM& item : *nodes)
+    {
+        if (!item.m_pViewTemplate)
+        {
+            continue;
+        }
+        CVUSharedPtr<CVUViewTemplate> viewTemplate = item.m_pViewTemplate->GetTemplate();
+        if (!viewTemplate)
+        {
+            continue;
+        }
+        CVUSceneView* view = VuDynamicCast<CVUSceneView>(item.m_pNode);
+        if (view == nullptr)
+        {
+            continue;
+        }
+        const CVUString name = item.m_pViewTemplate->GetName();
+        if (std::find(t_buildChain.begin(), t_buildChain.end(), name) != t_buildChain.end())
+        {
+            std::string chain;
+            for (const CVUString& link : t_buildChain)
+            {
+                chain += link.GetData();
+                chain += " > ";
+            }
+            chain += name.GetData();
+            AEF_LOG_ERROR("Embedded composition cycle: [%s]", chain.c_str());
+            continue;
+        }
+        t_buildChain.push_back(name);
+        const bool built = view->BuildFromTemplate(manager, item.m_pViewTemplate);
+        t_buildChain.pop_back();
+        if (!built)
+        {
+            VU_LOG(TAG, VU_LOG_SEVERITY_FATAL,
+                   "Assertion failed: Failed to build embedded composition from template: Class: %s, Node Name: %s",
+                   viewTemplate->GetViewClassName().GetData(), view->GetName().GetData());
+        }
+    }
+    return true;
 }

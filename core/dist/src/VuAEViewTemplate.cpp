@@ -206,11 +206,19 @@ VU_UINT32 CVUAEViewTemplate::GetApproximateSize() const
     return static_cast<VU_UINT32>(size);
 }
 
-bool CVUAEViewTemplate::BuildTree(CVUSceneNode*)
+bool CVUAEViewTemplate::BuildTree(CVUSceneNode* node)
 {
-    // One build's source list and node list live only for this call. The
-    // layer steps that fill them (sources, nodes, parenting, adjustment
-    // layers, anchors, embedded compositions) run here in that order as they
-    // are added; so far a built view holds no layer nodes.
+    if (node == nullptr)
+    {
+        return true;
+    }
+    // One build's source list and node list live only for this call.
+    VU_SCENE_SOURCE_LIST sources;
+    VU_NODE_LIST nodes;
+    CVUAEFilterUtilities::LoadSources(*m_pPriv->m_pLayout, sources);
+    CVUAEFilterUtilities::CreateNodesFromComposition(node->GetSceneManager(), &m_pPriv->m_pLayout->activecomp(),
+                                                     &sources, &nodes);
+    CVUAEFilterUtilities::AddNodes(node, &nodes);
+    CVUAEFilterUtilities::BuildSubTree(node->GetSceneManager(), &nodes);
     return true;
 }

@@ -20,8 +20,11 @@
 #include "view/VuActivityIndicatorView.h"
 #include "view/VuImageView.h"
 #include "view/VuProgressBarView.h"
+#include "view/VuPushButtonView.h"
+#include "view/VuRadioGroupView.h"
 #include "view/VuStackView.h"
 #include "view/VuTextEditView.h"
+#include "view/VuToggleButtonView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
 
@@ -82,8 +85,10 @@ void CVUSceneView::RegisterAllViews()
 {
     // The view classes a layout may name, in their fixed order; each control
     // adds its line here when it exists.
-    CVUSceneView::GetClassTypeInfo().RegisterWithLinker();
+    CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
+    CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
+    CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
     CVUProgressBarView::GetClassTypeInfo().RegisterWithLinker();
     CVUImageView::GetClassTypeInfo().RegisterWithLinker();
     CVUStackView::GetClassTypeInfo().RegisterWithLinker();

@@ -1,20 +1,53 @@
 #ifndef VUAEFILTERUTILITIES_H
 #define VUAEFILTERUTILITIES_H
 
+#include <vector>
+
+#include "AEFilter.pb.h"
 #include "smartptr/VuSharedPtr.h"
 #include "utility/VuColor.h"
 #include "utility/VuString.h"
 
-namespace aefilter
-{
-class AEColor;
-class AELayout;
-class AETimeline;
-}
-
+class CVUAsset;
+class CVUAssetViewTemplate;
+class CVUSceneManager;
 class CVUSceneNode;
 class CVUTimeline;
 class CVUTimelineBackingStore;
+
+// One loaded source of a layout: its kind, its asset (a texture, or the view
+// template asset of an embedded composition), its ids and size, the sprite
+// fields and a solid's colour.
+struct VU_SCENE_SOURCE_MAP
+{
+    VU_SCENE_SOURCE_MAP();
+
+    aefilter::AESourceType m_eSourceType;
+    CVUSharedPtr<CVUAsset> m_pAsset;
+    long long m_uSourceID;
+    long long m_uMaskSourceID;
+    float m_fWidth;
+    float m_fHeight;
+    int m_nFrameCount;
+    int m_nFPS;
+    int m_nLoopCount;
+    CVUColor m_color;
+};
+typedef std::vector<VU_SCENE_SOURCE_MAP> VU_SCENE_SOURCE_LIST;
+
+// One camera or layer node made for a composition, with the parent link and
+// the embedded composition it is built from. The item does not own the node.
+struct VU_NODE_LIST_ITEM
+{
+    VU_NODE_LIST_ITEM();
+
+    CVUSceneNode* m_pNode;
+    bool m_bHasParent;
+    int m_nParentID;
+    long long m_uSourceID;
+    CVUSharedPtr<CVUAssetViewTemplate> m_pViewTemplate;
+};
+typedef std::vector<VU_NODE_LIST_ITEM> VU_NODE_LIST;
 
 // Static functions of the After Effects importer.
 class CVUAEFilterUtilities
@@ -52,6 +85,35 @@ public:
     // that could leave the assets folder: an absolute name or one with a ".."
     // component.
     static bool IsAllowedAssetName(const CVUString& name, const char* tag);
+
+    // The kind of text node made for a text layer that names no class.
+    enum TEXT_NODE_TYPE
+    {
+        TEXT_NODE_ATLAS = 0,
+        TEXT_NODE_BITMAP = 1,
+        TEXT_NODE_SDF_ATLAS = 2
+    };
+    static TEXT_NODE_TYPE s_eTextNodeType;
+
+    // Finds or makes the asset of every source of the layout, registers its
+    // fonts and appends one record per usable source (two for a mask source)
+    // to `sources`.
+    static void LoadSources(const aefilter::AELayout& layout, VU_SCENE_SOURCE_LIST& sources);
+
+    // Makes one node per camera and layer of the composition, cameras first,
+    // and appends an item for each to `nodes`; nothing is attached.
+    static void CreateNodesFromComposition(CVUSceneManager* manager, const aefilter::AEComposition* composition,
+                                           VU_SCENE_SOURCE_LIST* sources, VU_NODE_LIST* nodes);
+
+    // Attaches every listed node to its parent layer's node, or to `root`
+    // when it has no parent, and makes every node a draw child of `root` in
+    // list order. A node whose parent is missing (or is itself) is deleted
+    // with its items. Always true.
+    static bool AddNodes(CVUSceneNode* root, VU_NODE_LIST* nodes);
+
+    // Has every listed view that embeds a composition build its subtree from
+    // that composition's template. Always true.
+    static bool BuildSubTree(CVUSceneManager* manager, VU_NODE_LIST* nodes);
 };
 
 #endif
