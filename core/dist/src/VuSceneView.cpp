@@ -19,6 +19,7 @@
 #include "scenetree/VuSceneNodeProxy.h"
 #include "view/VuActivityIndicatorView.h"
 #include "view/VuImageView.h"
+#include "view/VuPopupView.h"
 #include "view/VuProgressBarView.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
@@ -91,6 +92,7 @@ void CVUSceneView::RegisterAllViews()
     CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
     CVUProgressBarView::GetClassTypeInfo().RegisterWithLinker();
     CVUImageView::GetClassTypeInfo().RegisterWithLinker();
+    CVUPopupView::GetClassTypeInfo().RegisterWithLinker();
     CVUStackView::GetClassTypeInfo().RegisterWithLinker();
     CVUActivityIndicatorView::GetClassTypeInfo().RegisterWithLinker();
 }
