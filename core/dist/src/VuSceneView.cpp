@@ -18,6 +18,7 @@
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
 #include "view/VuActivityIndicatorView.h"
+#include "view/VuDrawerView.h"
 #include "view/VuImageView.h"
 #include "view/VuPopupView.h"
 #include "view/VuProgressBarView.h"
@@ -86,6 +87,7 @@ void CVUSceneView::RegisterAllViews()
 {
     // The view classes a layout may name, in their fixed order; each control
     // adds its line here when it exists.
+    CVUDrawerView::GetClassTypeInfo().RegisterWithLinker();
     CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
