@@ -57,12 +57,7 @@ protected:
         std::unique_ptr<CVUActivityIndicatorView> view =
             Build<CVUActivityIndicatorView>(Template("Indicator", Composition("Indicator"), &timeline));
         view->SetSceneManager(&manager);
-        // The layer the timeline animates, bound by its id when the timelines are built.
-        CVUSceneNode* layer = new CVUSceneNode();
-        layer->SetName(CVUString("Layer5"));
-        layer->SetID(5);
-        layer->SetSceneManager(&manager);
-        view->AddChild(layer);
+        AddLayerNode(view.get(), &manager, "Layer5", 5);
         return view;
     }
 

@@ -95,6 +95,21 @@ protected:
     CVUSharedPtr<CVUTimelineBackingStore> store;
     Recorder recorder;
 };
+
+// A controller over an ON and an OFF timeline of 1000 ms each, recorded.
+class ToggleBetweenTwoTimelines : public AnimationToggleController
+{
+protected:
+    ToggleBetweenTwoTimelines() : on(store, 0, 1000), off(store, 0, 1000)
+    {
+        controller.SetTimelines(&on, &off, Controller::CALLER_OWNS);
+        recorder.Listen(controller);
+    }
+
+    CVUTimeline on;
+    CVUTimeline off;
+    Controller controller;
+};
 }  // namespace
 
 // Which timeline plays how before a toggle, and what the toggle makes of it.
@@ -170,14 +185,8 @@ TEST_F(AnimationToggleController, ToggleTurnsTheRunningAnimationAround)
     }
 }
 
-TEST_F(AnimationToggleController, OffBeforeOnFinishedReversesAndReportsOnlyOff)
+TEST_F(ToggleBetweenTwoTimelines, OffBeforeOnFinishedReversesAndReportsOnlyOff)
 {
-    CVUTimeline on(store, 0, 1000);
-    CVUTimeline off(store, 0, 1000);
-    Controller controller;
-    controller.SetTimelines(&on, &off, Controller::CALLER_OWNS);
-    recorder.Listen(controller);
-
     controller.ToggleOn();
     Frame(300);
     controller.ToggleOff();
@@ -194,14 +203,8 @@ TEST_F(AnimationToggleController, OffBeforeOnFinishedReversesAndReportsOnlyOff)
     EXPECT_EQ(Events(), recorder.Take());
 }
 
-TEST_F(AnimationToggleController, FinishedAnimationsReportTheStateReached)
+TEST_F(ToggleBetweenTwoTimelines, FinishedAnimationsReportTheStateReached)
 {
-    CVUTimeline on(store, 0, 1000);
-    CVUTimeline off(store, 0, 1000);
-    Controller controller;
-    controller.SetTimelines(&on, &off, Controller::CALLER_OWNS);
-    recorder.Listen(controller);
-
     controller.ToggleOn();
     Frame(1000);
     EXPECT_EQ(Events({"S:ON", "E:ON"}), recorder.Take());

@@ -31,12 +31,7 @@ protected:
         std::unique_ptr<CVUProgressBarView> view =
             Build<CVUProgressBarView>(Template("Bar", Composition("Bar"), &timeline));
         view->SetSceneManager(&manager);
-        // The layer the timeline animates, bound by its id when the timelines are built.
-        CVUSceneNode* layer = new CVUSceneNode();
-        layer->SetName(CVUString("Layer5"));
-        layer->SetID(5);
-        layer->SetSceneManager(&manager);
-        view->AddChild(layer);
+        AddLayerNode(view.get(), &manager, "Layer5", 5);
         return view;
     }
 };
