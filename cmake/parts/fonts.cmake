@@ -25,7 +25,7 @@ endforeach()
 
 foreach(target test_graphics test_framework test_scenetree test_utility bench_graphics_TextBench
                bench_graphics_GlyphAtlasBench bench_graphics_ParagraphLayoutBench bench_graphics_TextLayoutBench
-               bench_scenetree_TextNodeBench bench_utility_MarkupParserBench)
+               bench_scenetree_TextNodeBench bench_scenetree_TextMeshBench bench_utility_MarkupParserBench)
   if(TARGET ${target})
     target_compile_definitions(${target} PRIVATE VU_TEST_FONT_DIR="${VU_TEST_FONT_DIR}")
   endif()

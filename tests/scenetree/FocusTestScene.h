@@ -10,6 +10,7 @@
 #include "event/VuEventDispatcher.h"
 #include "event/VuEventHandler.h"
 #include "framework/VuAppContext.h"
+#include "framework/VuFramework.h"
 #include "framework/VuScreen.h"
 #include "renderer/VuRenderSystem.h"
 #include "renderer/VuRenderTarget.h"
@@ -57,7 +58,10 @@ class FocusTestScene : public testing::Test
 protected:
     static constexpr float TOLERANCE = 40.75f;
 
-    FocusTestScene() : manager(new CVUSceneManager()), dispatcher(new CVUEventDispatcher())
+    FocusTestScene()
+        : hadFramework(CVUFramework::PeekInstance() != nullptr),
+          manager(new CVUSceneManager()),
+          dispatcher(new CVUEventDispatcher())
     {
         CVURendererPriv::SetUseNullRenderer(true);
         CVUAppContext::GetInstance()->SetScreen(new CVUScreen(800, 600, 326, 326));
@@ -87,6 +91,12 @@ protected:
         dispatcher->ProcessAllEvents();
         CVUEventDispatcher::RemoveDefaultDispatcher();
         CVUAppContext::GetInstance()->SetScreen(nullptr);
+        // A framework made here (by the clock's timers or the keyboard) holds
+        // assets of the null back end: it goes with the test.
+        if (!hadFramework)
+        {
+            delete CVUFramework::PeekInstance();
+        }
         delete CVURenderSystem::PeekInstance();
     }
 
@@ -115,6 +125,7 @@ protected:
     const char* Focused() const { return NameOf(manager->GetViewWithFocus()); }
     bool Focus(CVUSceneView* view) { return view->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB()); }
 
+    bool hadFramework;
     CVUSceneManager* manager;
     CVUSharedPtr<CVUEventDispatcher> dispatcher;
     CVUSceneView* scene;

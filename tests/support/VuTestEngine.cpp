@@ -1,10 +1,15 @@
 #include "support/VuTestEngine.h"
 
+#include <vector>
+
 #include "VuRendererPriv.h"
 #include "framework/VuFramework.h"
 #include "logging/VuLog.h"
 #include "renderer/VuGPUEvent.h"
+#include "renderer/VuRenderAction.h"
 #include "renderer/VuRenderSystem.h"
+#include "renderer/VuRenderer.h"
+#include "scenetree/VuSceneNode.h"
 
 bool CVUTestDrawHandler::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent* event)
 {
@@ -58,6 +63,15 @@ CVUTestEngine::~CVUTestEngine()
 bool CVUTestEngine::RunFrame()
 {
     return m_pDispatcher->ProcessAllEvents();
+}
+
+void CVUTestEngine::DrawFrame(CVUSceneNode* root)
+{
+    root->Update(true);
+    RunFrame();
+    std::vector<CVURenderAction> list;
+    root->BuildDrawList(list);
+    m_pRenderSystem->GetSceneRenderer()->RenderNodes(list);
 }
 
 int CVUTestEngine::GetQueuedEventCount() const

@@ -6,6 +6,7 @@
 #include "smartptr/VuSharedPtr.h"
 
 class CVUFramework;
+class CVUSceneNode;
 class CVURenderSystem;
 
 // The draw dispatcher's handler as the application has it: the GPU kinds
@@ -38,6 +39,9 @@ public:
 
     // The GPU events queued now; true when any was handled.
     bool RunFrame();
+    // One drawn frame of the tree: its update, the GPU events, then its
+    // render-action list through the scene renderer.
+    void DrawFrame(CVUSceneNode* root);
     // Events waiting for the next frame.
     int GetQueuedEventCount() const;
 

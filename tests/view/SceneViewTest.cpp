@@ -56,12 +56,12 @@ TEST_F(SceneView, InitStandsTheNodesAtTheInStartUntilInCompletes) {
   EXPECT_FLOAT_EQ(0.0f, faded->GetLocalOpacity());
   EXPECT_FALSE(view->IsInAnimatedPosition());
   ASSERT_NE(nullptr, view->GetLayout());
-  EXPECT_EQ(CVULayout::POSITIONING_MODE_TIMELINES, view->GetLayout()->GetPositioningMode());
+  EXPECT_EQ(CVULayout::POSITIONING_MODE_TIMELINE, view->GetLayout()->GetPositioningMode());
   EXPECT_EQ(std::vector<std::string>{"OnInit"}, view->events);
 
   view->GetInTimeline()->StartForward();
   Frame(250);
-  EXPECT_EQ(CVULayout::POSITIONING_MODE_TIMELINES, view->GetLayout()->GetPositioningMode());
+  EXPECT_EQ(CVULayout::POSITIONING_MODE_TIMELINE, view->GetLayout()->GetPositioningMode());
   Frame(500);
   EXPECT_TRUE(view->IsInAnimatedPosition());
   EXPECT_EQ(CVULayout::POSITIONING_MODE_DIRECT, view->GetLayout()->GetPositioningMode());

@@ -27,22 +27,22 @@ public:
     {
         if (s_pDeleted != nullptr) *s_pDeleted = true;
     }
-    void AttachTo(CVUSceneNode* node) override
+    void AttachTo(CVUSceneView* view) override
     {
         calls.push_back("AttachTo");
-        CVULayout::AttachTo(node);
+        CVULayout::AttachTo(view);
     }
     void DetachFromNode() override
     {
         calls.push_back("DetachFromNode");
         CVULayout::DetachFromNode();
     }
-    void Measure(const CVUSceneNode::MeasureSpec&, const CVUSceneNode::MeasureSpec&,
-                 const CVUSceneNode::MeasureSpec&) override
+    void OnMeasure(const CVUSceneNode::MeasureSpec&, const CVUSceneNode::MeasureSpec&,
+                   const CVUSceneNode::MeasureSpec&) override
     {
         calls.push_back("Measure");
     }
-    void ApplyMeasurements() override { calls.push_back("ApplyMeasurements"); }
+    void OnApplyMeasurements() override { calls.push_back("ApplyMeasurements"); }
     void ChildAdded(CVUSceneNode*) override { calls.push_back("ChildAdded"); }
 
     std::vector<std::string> calls;

@@ -375,7 +375,7 @@ void CVUSceneView::OnViewIsGoingOutOfAnimatedPosition()
     m_bInAnimatedPosition = false;
     if (m_pLayout != nullptr)
     {
-        m_pLayout->SetPositioningMode(CVULayout::POSITIONING_MODE_TIMELINES);
+        m_pLayout->SetPositioningMode(CVULayout::POSITIONING_MODE_TIMELINE);
     }
 }
 
@@ -399,7 +399,7 @@ void CVUSceneView::SetLayout(CVULayout* layout)
     {
         m_pLayout->AttachTo(this);
         m_pLayout->SetPositioningMode(m_bInAnimatedPosition ? CVULayout::POSITIONING_MODE_DIRECT
-                                                            : CVULayout::POSITIONING_MODE_TIMELINES);
+                                                            : CVULayout::POSITIONING_MODE_TIMELINE);
     }
     RequestLayout();
 }

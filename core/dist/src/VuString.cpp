@@ -1284,6 +1284,17 @@ CVUString CVUString::ToLower() const
     return CVUString(text, GetSizeInBytes());
 }
 
+CVUString CVUString::ToLowerInvariant() const
+{
+    if (IsEmpty())
+    {
+        return EMPTY_STRING;
+    }
+    icu::UnicodeString text = ToUnicodeString();
+    text.toLower(icu::Locale::getRoot());
+    return CVUString(text, GetSizeInBytes());
+}
+
 CVUString CVUString::ToUpper() const
 {
     if (IsEmpty())

@@ -11,11 +11,18 @@
 #include "VuTextRendererFT.h"
 #include "framework/VuFramework.h"
 #include "graphics/VuTextEngine.h"
+#include "asset/VuAssetBufferObjectData.h"
+#include "asset/VuAssetManager.h"
+#include "asset/VuSystemAssetHelper.h"
 #include "graphics/VuTextLayout.h"
 #include "layout/VuLayout.h"
 #include "layout/VuLayoutConfig.h"
 #include "logging/VuLog.h"
+#include "asset/VuAssetShaderProgram.h"
+#include "asset/VuAssetTextureBase.h"
+#include "renderer/VuMaterial.h"
 #include "renderer/VuMesh.h"
+#include "renderer/VuUniformBufferId.h"
 #include "utility/VuAABB.h"
 #include "utility/VuTextMarkupParser.h"
 #include "utility/VuVuroMarkupParser.h"
@@ -117,37 +124,6 @@ void SplitTextStyles(StyleList& styles, VU_UINT32 start, VU_UINT32 count)
     ::SetTextStyle<int>(styles, start, count, 0, nullptr);
 }
 
-// The extent of the glyphs of the first lineCount lines; false when they hold none.
-bool GetGlyphBounds(const CVUTextLayout& layout, VU_UINT32 lineCount, VU_FLOAT_RECT* bounds)
-{
-    bounds->left = FLT_MAX;
-    bounds->top = FLT_MAX;
-    bounds->right = -FLT_MAX;
-    bounds->bottom = -FLT_MAX;
-    bool any = false;
-    for (VU_UINT32 l = 0; l < lineCount; ++l)
-    {
-        const CVUTextLayoutLine* line = layout.GetTextLine(l);
-        if (line == nullptr)
-        {
-            continue;
-        }
-        for (VU_UINT32 r = 0; r < line->GetTextRunCount(); ++r)
-        {
-            const CVUTextLayoutLineRun* run = line->GetTextRun(r);
-            for (VU_UINT32 g = 0; run != nullptr && g < run->GetGlyphCount(); ++g)
-            {
-                const VU_GLYPH_INFO& glyph = run->GetGlyphInfo(g);
-                bounds->left = std::min(bounds->left, glyph.x);
-                bounds->top = std::min(bounds->top, glyph.y);
-                bounds->right = std::max(bounds->right, glyph.x + static_cast<float>(glyph.width));
-                bounds->bottom = std::max(bounds->bottom, glyph.y + static_cast<float>(glyph.height));
-                any = true;
-            }
-        }
-    }
-    return any;
-}
 }  // namespace
 
 // ---- Styles and text definition ----------------------------------------------
@@ -846,7 +822,7 @@ VU_FLOAT_RECT CVUTextSceneNode::CalculateTightTextRect()
     {
         return none;
     }
-    const VU_UINT32 lineCount = m_TextDef.multiline ? layout->GetLineCount() : std::min(1u, layout->GetLineCount());
+    const VU_UINT32 lineCount = GetDrawnLineCount(*layout);
     float offset = layout->GetGlyphBoxVerticalOffset();
     if (!m_bBoxType)
     {
@@ -953,6 +929,180 @@ int CVUTextSceneNode::GetIndexOfPosition(float x, float y, float scaleX, float s
     const CVUSharedPtr<const CVUTextLayout>& layout = GetTextLayout(info);
     CVUTextEngine* engine = layout ? GetEngine() : nullptr;
     return engine != nullptr ? engine->GetIndexOfPosition(layout.Get(), x, y, scaleX, scaleY) : 0;
+}
+
+// ---- Shared by the drawable kinds -------------------------------------------------------
+
+VU_UINT32 CVUTextSceneNode::GetDrawnLineCount(const CVUTextLayout& layout) const
+{
+    const VU_UINT32 lines = layout.GetLineCount();
+    return m_TextDef.multiline ? lines : std::min(1u, lines);
+}
+
+VU_UINT32 CVUTextSceneNode::CountGlyphs(const CVUTextLayout& layout, VU_UINT32 lineCount)
+{
+    VU_UINT32 total = 0;
+    for (VU_UINT32 l = 0; l < lineCount; ++l)
+    {
+        const CVUTextLayoutLine* line = layout.GetTextLine(l);
+        for (VU_UINT32 r = 0; line != nullptr && r < line->GetTextRunCount(); ++r)
+        {
+            const CVUTextLayoutLineRun* run = line->GetTextRun(r);
+            total += run != nullptr ? run->GetGlyphCount() : 0u;
+        }
+    }
+    return total;
+}
+
+bool CVUTextSceneNode::GetGlyphBounds(const CVUTextLayout& layout, VU_UINT32 lineCount, VU_FLOAT_RECT* bounds)
+{
+    bounds->left = FLT_MAX;
+    bounds->top = FLT_MAX;
+    bounds->right = -FLT_MAX;
+    bounds->bottom = -FLT_MAX;
+    bool any = false;
+    for (VU_UINT32 l = 0; l < lineCount; ++l)
+    {
+        const CVUTextLayoutLine* line = layout.GetTextLine(l);
+        for (VU_UINT32 r = 0; line != nullptr && r < line->GetTextRunCount(); ++r)
+        {
+            const CVUTextLayoutLineRun* run = line->GetTextRun(r);
+            for (VU_UINT32 g = 0; run != nullptr && g < run->GetGlyphCount(); ++g)
+            {
+                const VU_GLYPH_INFO& glyph = run->GetGlyphInfo(g);
+                bounds->left = std::min(bounds->left, glyph.x);
+                bounds->top = std::min(bounds->top, glyph.y);
+                bounds->right = std::max(bounds->right, glyph.x + static_cast<float>(glyph.width));
+                bounds->bottom = std::max(bounds->bottom, glyph.y + static_cast<float>(glyph.height));
+                any = true;
+            }
+        }
+    }
+    return any;
+}
+
+void CVUTextSceneNode::ClearTextMesh()
+{
+    m_bTextDirty = false;
+    SetMesh(CVUSharedPtr<CVUMesh>());
+    SetSize(glm::vec3(0.0f), true);
+}
+
+bool CVUTextSceneNode::CheckGlyphQuads(VU_UINT32 quads, VU_UINT32 total, bool truncated, const char* tag,
+                                       const char* overflow)
+{
+    if (quads == 0)
+    {
+        VU_LOG(tag, VU_LOG_SEVERITY_ERROR, "Text node no text...");
+        ClearTextMesh();
+        return false;
+    }
+    if (quads > total)
+    {
+        VU_LOG(tag, VU_LOG_SEVERITY_FATAL, "%s", overflow);
+        abort();
+    }
+    if (truncated)
+    {
+        VU_LOG(tag, VU_LOG_SEVERITY_WARNING, "Assertion failed: Too many vertices (%u glyphs; the first %u are drawn)",
+               total, MAX_GLYPH_QUADS);
+    }
+    return true;
+}
+
+void CVUTextSceneNode::StoreGlyphQuads(CVUSharedPtr<CVUAssetBufferObjectData>& buffer, const char* prefix,
+                                       const void* vertices, VU_UINT32 quads, VU_UINT32 vertexSize,
+                                       VU_UINT32 quadCapacity, const CVUMesh::VU_ATTRIBUTE_BINDING* bindings,
+                                       VU_UINT32 bindingCount)
+{
+    const bool created = !buffer;
+    if (created)
+    {
+        buffer = CVUSharedPtr<CVUAssetBufferObjectData>(new CVUAssetBufferObjectData());
+        buffer->SetType(CVUAssetBufferObjectData::VU_BUFFER_TYPE_VERTEX);
+    }
+    buffer->SetData(static_cast<const VU_UINT8*>(vertices), quads * 4u, vertexSize);
+    if (created)
+    {
+        buffer->SetName(CVUString(prefix) + "[" + GetName() + "]");
+        CVUAssetManager* manager = CVUFramework::GetInstance()->GetAssetManager();
+        if (manager != nullptr)
+        {
+            manager->AddAsset(buffer);
+        }
+    }
+    if (!m_pMesh)
+    {
+        CVUSharedPtr<CVUMesh> mesh(new CVUMesh());
+        mesh->AddVertexBuffer(buffer, CVUMesh::VU_BUFFER_OWNERSHIP_SHARED);
+        mesh->SetIndexBuffer(CVUSystemAssetHelper::GetAssetTextAtlasIBO(quadCapacity),
+                             CVUMesh::VU_BUFFER_OWNERSHIP_SHARED);
+        mesh->SetPrimitive(CVUMesh::VU_GEOMETRY_PRIMITIVE_TRIANGLES);
+        for (VU_UINT32 i = 0; i < bindingCount; ++i)
+        {
+            mesh->AddBinding(bindings[i]);
+        }
+        mesh->SetDepthTesting(false);
+        mesh->SetCulling(false);
+        SetMesh(mesh);
+    }
+    else
+    {
+        CVUSystemAssetHelper::EnlargeTextAtlasIBO(m_pMesh->GetIndexBuffer(), quadCapacity);
+        SetDirtyFlag(DIRTY_MESH);
+    }
+    m_pMesh->SetIndexCount(quads * 6u);
+}
+
+void CVUTextSceneNode::PlaceGlyphQuads(float x, float y, float width, float height)
+{
+    glm::mat4 transform = m_pMesh->GetTransform();
+    transform[3][0] = x;
+    transform[3][1] = y;
+    transform[0][0] = width;
+    transform[1][1] = height;
+    transform[2][2] = 1.0f;
+    m_pMesh->SetTransform(transform);
+    SetSize(glm::vec3(width, height, 1.0f), true);
+    glm::vec3 extents = m_Size;
+    if (!IsNearlyZero(m_fMaxTextWidth))
+    {
+        extents.x = m_fMaxTextWidth;
+    }
+    const glm::vec3 corner(transform[3][0], transform[3][1], transform[3][2]);
+    CVUAABB box;
+    box.SetCorners(corner, corner + extents);
+    m_pMesh->SetAxisAlignedBoundingBox(box);
+}
+
+void CVUTextSceneNode::SetGlyphMaterial(const CVUSharedPtr<CVUAssetShaderProgram>& program,
+                                        const CVUSharedPtr<CVUAssetTextureBase>& texture, const char* uniform,
+                                        float value)
+{
+    CVUSharedPtr<CVUMaterial> material(new CVUMaterial());
+    material->SetShaderProgram(program);
+    material->SetTexture(0, texture, static_cast<VU_FLOAT*>(nullptr));
+    const CVUSharedPtr<IVUUniformBufferObject>& uniforms = material->GetShaderUniforms();
+    if (uniforms)
+    {
+        uniforms->Set(CVUUniformBufferId::Generate(uniform), IVUUniformBufferObject::VU_UNIFORM_FLOAT, 1,
+                      reinterpret_cast<char*>(&value));
+    }
+    SetMaterial(material, 0);
+}
+
+void CVUTextSceneNode::ReleaseGlyphVertexBuffer(CVUSharedPtr<CVUAssetBufferObjectData>& buffer)
+{
+    if (!buffer)
+    {
+        return;
+    }
+    CVUFramework* framework = CVUFramework::PeekInstance();
+    if (framework != nullptr && framework->GetAssetManager() != nullptr)
+    {
+        framework->GetAssetManager()->RemoveAsset(buffer);
+    }
+    buffer.Reset();
 }
 
 // ---- Scene node overrides ----------------------------------------------------------------

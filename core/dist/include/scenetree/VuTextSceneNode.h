@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "graphics/VuTextRenderInfo.h"
+#include "renderer/VuMesh.h"
 #include "scenetree/VuSceneNode.h"
 #include "smartptr/VuSharedPtr.h"
 #include "utility/VuColor.h"
@@ -11,10 +12,13 @@
 #include "utility/VuString.h"
 #include "utility/VuTypes.h"
 
+class CVUAssetBufferObjectData;
+class CVUAssetShaderProgram;
+class CVUAssetTextureBase;
 class CVUCustomMarkupTagsProvider;
-struct VU_FONT_INFO;
 class CVUTextLayout;
 class CVUTextMarkupParser;
+struct VU_FONT_INFO;
 
 // Base of the nodes that draw text; not creatable by name. It owns the plain
 // text (and the marked-up text it came from), the styles over code-point
@@ -237,6 +241,49 @@ protected:
     // Text and text rectangle dirty, the node changed, and a layout pass requested.
     void SetTextDirty();
     void ClearTextDirty() { m_bTextDirty = false; }
+
+    // ---- Shared by the drawable kinds -------------------------------------------
+    // Quads a glyph mesh draws at most: the shared text index buffer holds
+    // 16-bit indices, so quad 16383 (vertices 65532 to 65535) is the last.
+    static constexpr VU_UINT32 MAX_GLYPH_QUADS = 16383;
+
+    // The lines that are drawn: all of them for multiline text, else at most
+    // the first.
+    VU_UINT32 GetDrawnLineCount(const CVUTextLayout& layout) const;
+    // The glyphs of the first lineCount lines.
+    static VU_UINT32 CountGlyphs(const CVUTextLayout& layout, VU_UINT32 lineCount);
+    // The extent of the glyphs of the first lineCount lines, in layout units;
+    // false when they hold none.
+    static bool GetGlyphBounds(const CVUTextLayout& layout, VU_UINT32 lineCount, VU_FLOAT_RECT* bounds);
+    // The outcome of an empty text: no mesh, size (0, 0, 0) with a layout
+    // request, and the text no longer dirty.
+    void ClearTextMesh();
+    // After a glyph-quad loop: without a quad, logs "Text node no text..." as
+    // an error under the tag, clears the mesh and returns false; more quads
+    // than glyphs is a broken invariant (the fatal message, then the process
+    // stops); glyphs left over beyond the quad limit log a warning.
+    bool CheckGlyphQuads(VU_UINT32 quads, VU_UINT32 total, bool truncated, const char* tag, const char* overflow);
+    // Copies the vertices of quads glyph quads into the node's vertex buffer,
+    // made on first use, named prefix + "[" + node name + "]" and registered
+    // with the asset manager. The first time the node has no mesh, it gets one
+    // over that buffer with the bindings and the shared text index buffer;
+    // otherwise the index buffer is only enlarged and the mesh marked dirty.
+    // Six indices are drawn per quad; the index buffer holds at least
+    // quadCapacity quads.
+    void StoreGlyphQuads(CVUSharedPtr<CVUAssetBufferObjectData>& buffer, const char* prefix, const void* vertices,
+                         VU_UINT32 quads, VU_UINT32 vertexSize, VU_UINT32 quadCapacity,
+                         const CVUMesh::VU_ATTRIBUTE_BINDING* bindings, VU_UINT32 bindingCount);
+    // Places the glyph-quad mesh, whose quads are in units of the glyph box:
+    // translation (x, y), scale (width, height, 1); the node takes the size
+    // (width, height, 1), and the mesh bounds run from the translation over
+    // the size, as wide as the maximum text width when one is set.
+    void PlaceGlyphQuads(float x, float y, float width, float height);
+    // Material 0 of a glyph-quad mesh: the program, the atlas texture in slot 0
+    // without a texture matrix, and one float uniform.
+    void SetGlyphMaterial(const CVUSharedPtr<CVUAssetShaderProgram>& program,
+                          const CVUSharedPtr<CVUAssetTextureBase>& texture, const char* uniform, float value);
+    // Unregisters the vertex buffer from the asset manager and releases it.
+    static void ReleaseGlyphVertexBuffer(CVUSharedPtr<CVUAssetBufferObjectData>& buffer);
 
     VU_TEXT_DEF m_TextDef;
     CVUString m_MarkedUpText;

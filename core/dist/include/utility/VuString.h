@@ -280,6 +280,10 @@ public:
     // Case mapping through ICU under ICU's default locale.
     CVUString ToLower() const;
     CVUString ToUpper() const;
+    // Lower-casing under ICU's root locale, whatever the default locale: the
+    // folding for keywords and command names (ASCII letters fold as in the C
+    // locale, so "I" always becomes "i").
+    CVUString ToLowerInvariant() const;
 
     std::vector<CVUString> Split(const CVUString& separator, bool skipEmpty = true, VU_UINT32 maxParts = NPOS) const;
 

@@ -1,0 +1,5 @@
+#include "layout/VuAnimatingLayoutState.h"
+
+CVUAnimatingLayoutState::CVUAnimatingLayoutState() {}
+
+CVUAnimatingLayoutState::~CVUAnimatingLayoutState() {}
