@@ -108,6 +108,14 @@ TEST_F(RadioGroup, SelectionByName) {
   EXPECT_EQ((Names{"off,enabled", "off,enabled", "off,enabled"}), States());
 }
 
+TEST_F(RadioGroup, AnIdChangedToAnothersMakesBothMatch) {
+  MakeGroup({"A", "B", "C"});
+  toggles[2]->SetButtonID(toggles[0]->GetButtonID());
+  group->SelectButton("A");
+  EXPECT_EQ((Names{"ButtonSelected(A)", "ButtonSelected(C)"}), rec.Take());
+  EXPECT_EQ((Names{"on,disabled", "off,enabled", "on,disabled"}), States());
+}
+
 TEST_F(RadioGroup, RegisteredAndCreatableByName) {
   CVUSceneView::RegisterAllViews();
   for (const char* name : {"CVURadioGroupView", "CVUToggleButtonView"}) {

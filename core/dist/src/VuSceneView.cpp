@@ -17,6 +17,7 @@
 #include "scenetree/VuFocus.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
+#include "screen/VuScreenView.h"
 #include "view/VuActivityIndicatorView.h"
 #include "view/VuDrawerView.h"
 #include "view/VuImageView.h"
@@ -86,7 +87,8 @@ CVUSceneView::~CVUSceneView()
 void CVUSceneView::RegisterAllViews()
 {
     // The view classes a layout may name, in their fixed order; each control
-    // adds its line here when it exists.
+    // adds its line here when it exists. The scene view itself is not listed:
+    // its own registration lives in this file.
     CVUDrawerView::GetClassTypeInfo().RegisterWithLinker();
     CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
@@ -96,6 +98,7 @@ void CVUSceneView::RegisterAllViews()
     CVUImageView::GetClassTypeInfo().RegisterWithLinker();
     CVUPopupView::GetClassTypeInfo().RegisterWithLinker();
     CVUStackView::GetClassTypeInfo().RegisterWithLinker();
+    CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
     CVUActivityIndicatorView::GetClassTypeInfo().RegisterWithLinker();
 }
 
@@ -139,7 +142,11 @@ bool CVUSceneView::Init()
     {
         return false;
     }
-    if (!m_bSceneTreeBuilt)
+    if (!m_bSceneTreeBuilt && m_bLeftEmpty)
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "View [%s] has no composition and stays empty", GetName().GetData());
+    }
+    else if (!m_bSceneTreeBuilt)
     {
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: Call BuildFromTemplate prior to calling Init()");
         abort();
