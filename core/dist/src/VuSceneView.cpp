@@ -18,10 +18,16 @@
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
 #include "screen/VuScreenView.h"
+#include "view/VuActivityIndicatorView.h"
+#include "view/VuDrawerView.h"
+#include "view/VuImageView.h"
+#include "view/VuPopupView.h"
+#include "view/VuProgressBarView.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
-#include "view/VuTextEditView.h"
+#include "view/VuStackView.h"
 #include "view/VuPasswordTextEditView.h"
+#include "view/VuTextEditView.h"
 #include "view/VuToggleButtonView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
@@ -84,12 +90,18 @@ void CVUSceneView::RegisterAllViews()
     // The view classes a layout may name, in their fixed order; each control
     // adds its line here when it exists. The scene view itself is not listed:
     // its own registration lives in this file.
+    CVUDrawerView::GetClassTypeInfo().RegisterWithLinker();
     CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUProgressBarView::GetClassTypeInfo().RegisterWithLinker();
     CVUPasswordTextEditView::GetClassTypeInfo().RegisterWithLinker();
+    CVUImageView::GetClassTypeInfo().RegisterWithLinker();
+    CVUPopupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUStackView::GetClassTypeInfo().RegisterWithLinker();
     CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
+    CVUActivityIndicatorView::GetClassTypeInfo().RegisterWithLinker();
 }
 
 // ---- Building and initialising ------------------------------------------------
