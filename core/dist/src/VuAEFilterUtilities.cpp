@@ -29,6 +29,7 @@
 #include "graphics/VuTextEngine.h"
 #include "import/VuViewTemplate.h"
 #include "import/VuViewTemplateFactory.h"
+#include "renderer/VuEffect.h"
 #include "renderer/VuMask.h"
 #include "renderer/VuMaterial.h"
 #include "renderer/VuMeshFactory.h"
@@ -1187,6 +1188,254 @@ void AddMasksToNode(const aefilter::AELayer& layer, CVUSceneNode* node, VU_SCENE
     }
 }
 
+// ---- Layer effects ---------------------------------------------------------------
+
+CVUUniformBufferId BlurrinessId;
+CVUUniformBufferId WidthStepId;
+CVUUniformBufferId HeightStepId;
+CVUUniformBufferId TintBlackId;
+CVUUniformBufferId TintWhiteId;
+CVUUniformBufferId TintAmountId;
+
+void InternEffectUniformIds()
+{
+    static const bool interned = []() {
+        BlurrinessId = CVUUniformBufferId::Generate("Blurriness");
+        WidthStepId = CVUUniformBufferId::Generate("widthstep");
+        HeightStepId = CVUUniformBufferId::Generate("heightstep");
+        TintBlackId = CVUUniformBufferId::Generate("TintBlack");
+        TintWhiteId = CVUUniformBufferId::Generate("TintWhite");
+        TintAmountId = CVUUniformBufferId::Generate("TintAmount");
+        return true;
+    }();
+    (void)interned;
+}
+
+EffectUniform MakeEffectUniform(const CVUUniformBufferId& id, const char* name,
+                                IVUUniformBufferObject::VU_UNIFORM_TYPE type, const CVUVariant& value)
+{
+    EffectUniform uniform;
+    uniform.m_id = id;
+    uniform.m_name = CVUString(name);
+    uniform.m_eType = type;
+    uniform.m_uCount = 1;
+    uniform.m_value = value;
+    return uniform;
+}
+
+// Sets the passes of a blur of the given dimensions, ending with the tint's
+// copy when the effect also tints.
+void SetBlurPasses(CVUEffect::EFFECT_CONFIG& config, int dimensions, bool tint)
+{
+    const char* last = tint ? CVUAssetManager::VU_PROGRAM_3D_EFFECT_TINT_FLIP_COPY
+                            : CVUAssetManager::VU_PROGRAM_3D_EFFECT_FLIP_COPY;
+    config.m_programNames.clear();
+    if (dimensions == 2)
+    {
+        config.m_programNames.push_back(CVUString(CVUAssetManager::VU_PROGRAM_3D_EFFECT_BLUR_H));
+    }
+    else if (dimensions == 3)
+    {
+        config.m_programNames.push_back(CVUString(CVUAssetManager::VU_PROGRAM_3D_EFFECT_BLUR_V));
+    }
+    else
+    {
+        config.m_programNames.push_back(CVUString(CVUAssetManager::VU_PROGRAM_3D_EFFECT_BLUR_V));
+        config.m_programNames.push_back(CVUString(CVUAssetManager::VU_PROGRAM_3D_EFFECT_BLUR_H));
+    }
+    config.m_programNames.push_back(CVUString(last));
+    config.m_uPassCount = static_cast<VU_UINT32>(config.m_programNames.size());
+}
+
+void AppendBlurUniforms(CVUEffect::EFFECT_CONFIG& config, float blurriness)
+{
+    config.m_uniforms.push_back(
+        MakeEffectUniform(BlurrinessId, "Fast Blur_Blurriness", IVUUniformBufferObject::VU_UNIFORM_FLOAT, blurriness));
+    config.m_uniforms.push_back(MakeEffectUniform(WidthStepId, "NoAE", IVUUniformBufferObject::VU_UNIFORM_FLOAT,
+                                                  1.0f / static_cast<float>(config.m_uReferenceWidth)));
+    config.m_uniforms.push_back(MakeEffectUniform(HeightStepId, "NoAE", IVUUniformBufferObject::VU_UNIFORM_FLOAT,
+                                                  1.0f / static_cast<float>(config.m_uReferenceHeight)));
+}
+
+void AppendTintUniforms(CVUEffect::EFFECT_CONFIG& config, const glm::vec3& black, const glm::vec3& white, float amount)
+{
+    config.m_uniforms.push_back(
+        MakeEffectUniform(TintBlackId, "Tint_Map Black To", IVUUniformBufferObject::VU_UNIFORM_VEC3, black));
+    config.m_uniforms.push_back(
+        MakeEffectUniform(TintWhiteId, "Tint_Map White To", IVUUniformBufferObject::VU_UNIFORM_VEC3, white));
+    config.m_uniforms.push_back(
+        MakeEffectUniform(TintAmountId, "Tint_Amount to Tint", IVUUniformBufferObject::VU_UNIFORM_FLOAT, amount));
+}
+
+// Truncates toward zero; values that do not give at least one pixel give 0.
+VU_UINT32 EffectPixels(float value)
+{
+    if (!(value >= 1.0f) || value >= 4294967296.0f)
+    {
+        return 0;
+    }
+    return static_cast<VU_UINT32>(value);
+}
+
+float ReadBlurriness(const aefilter::AEEffect& effect)
+{
+    float blurriness = 0.0f;
+    for (const aefilter::AEEffectParam& param : effect.param())
+    {
+        if (param.name() == "Fast Blur_Blurriness")
+        {
+            blurriness = param.fvalue1();
+        }
+    }
+    return blurriness;
+}
+
+void ReadTint(const aefilter::AEEffect& effect, glm::vec3& black, glm::vec3& white, float& amount)
+{
+    for (const aefilter::AEEffectParam& param : effect.param())
+    {
+        const glm::vec3 colour(param.fvalue1(), param.fvalue2(), param.fvalue3());
+        if (param.name() == "Tint_Map Black To")
+        {
+            black = colour;
+        }
+        else if (param.name() == "Tint_Map White To")
+        {
+            white = colour;
+        }
+        else if (param.name() == "Tint_Amount to Tint")
+        {
+            amount = param.fvalue1();
+        }
+    }
+}
+
+// The first "Fast Blur_Blur Dimensions" of the effect, truncated toward
+// zero; false when the blur has none.
+bool ReadBlurDimensions(const aefilter::AEEffect& effect, int* dimensions)
+{
+    for (const aefilter::AEEffectParam& param : effect.param())
+    {
+        if (param.name() == "Fast Blur_Blur Dimensions")
+        {
+            const float value = param.fvalue1();
+            *dimensions = (value > -2147483648.0f && value < 2147483648.0f) ? static_cast<int>(value) : 0;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+void AddEffectsToNode(const aefilter::AEComposition* composition, const aefilter::AELayer& layer, CVUSceneNode* node,
+                      VU_SCENE_SOURCE_LIST* sources)
+{
+    if (composition == nullptr || node == nullptr || layer.effect_size() == 0)
+    {
+        return;
+    }
+    int blurIndex = -1;
+    int tintIndex = -1;
+    for (int i = 0; i < layer.effect_size(); ++i)
+    {
+        const aefilter::AEEffect& effect = layer.effect(i);
+        if (effect.param_size() == 0)
+        {
+            continue;
+        }
+        const std::string& name = effect.param(0).name();
+        if (name.compare(0, 9, "Fast Blur") == 0)
+        {
+            blurIndex = i;
+        }
+        else if (name.compare(0, 4, "Tint") == 0)
+        {
+            tintIndex = i;
+        }
+    }
+    if (blurIndex < 0 && tintIndex < 0)
+    {
+        return;
+    }
+    int dimensions = 0;
+    if (blurIndex >= 0 && !ReadBlurDimensions(layer.effect(blurIndex), &dimensions))
+    {
+        // A blur without dimensions is never configured, with or without a tint.
+        return;
+    }
+
+    CVUEffect::EFFECT_CONFIG config;
+    config.m_uWidth = EffectPixels(composition->width());
+    config.m_uHeight = EffectPixels(composition->height());
+    config.m_uReferenceWidth = config.m_uWidth;
+    config.m_uReferenceHeight = config.m_uHeight;
+    if (node->GetMesh().Get() != nullptr)
+    {
+        const glm::mat4& transform = node->GetMesh()->GetTransform();
+        config.m_uWidth = EffectPixels(transform[0][0]);
+        config.m_uHeight = EffectPixels(transform[1][1]);
+        config.m_uReferenceWidth = config.m_uWidth;
+        config.m_uReferenceHeight = config.m_uHeight;
+    }
+    else if (layer.has_sourceid() && sources != nullptr)
+    {
+        for (const VU_SCENE_SOURCE_MAP& record : *sources)
+        {
+            if (record.m_uSourceID == layer.sourceid())
+            {
+                config.m_uWidth = EffectPixels(record.m_fWidth);
+                config.m_uHeight = EffectPixels(record.m_fHeight);
+                break;
+            }
+        }
+    }
+    if (config.m_uWidth == 0 || config.m_uHeight == 0 || config.m_uReferenceWidth == 0 ||
+        config.m_uReferenceHeight == 0)
+    {
+        // No target of zero size and no infinite texel step.
+        VU_LOG(TAG, VU_LOG_SEVERITY_WARNING, "Failed to init effect asset.");
+        return;
+    }
+    config.m_bIsTextLayer = layer.has_textinfo();
+    InternEffectUniformIds();
+
+    float blurriness = 0.0f;
+    glm::vec3 black(0.0f);
+    glm::vec3 white(1.0f);
+    float amount = 0.0f;
+    if (blurIndex >= 0)
+    {
+        blurriness = ReadBlurriness(layer.effect(blurIndex));
+        SetBlurPasses(config, dimensions, tintIndex >= 0);
+        AppendBlurUniforms(config, blurriness);
+    }
+    if (tintIndex >= 0)
+    {
+        ReadTint(layer.effect(tintIndex), black, white, amount);
+        if (blurIndex < 0)
+        {
+            config.m_programNames.push_back(CVUString(CVUAssetManager::VU_PROGRAM_3D_EFFECT_TINT));
+            config.m_programNames.push_back(CVUString(CVUAssetManager::VU_PROGRAM_3D_EFFECT_FLIP_COPY));
+            config.m_uPassCount = 2;
+        }
+        AppendTintUniforms(config, black, white, amount);
+    }
+
+    CVUPerspectiveCameraSceneNode* camera = CVUPerspectiveCameraSceneNode::BuildDefaultCamera(
+        CVUString("AE Effects"), composition->defaultcameradistance(), static_cast<float>(config.m_uWidth),
+        static_cast<float>(config.m_uHeight));
+    config.m_pCamera = camera;
+    CVUSharedPtr<CVUEffect> effect(new CVUEffect());
+    if (!effect->SetEffect(node, config))
+    {
+        // The effect takes the camera over only when it is configured.
+        delete camera;
+        VU_LOG(TAG, VU_LOG_SEVERITY_WARNING, "Failed to init effect asset.");
+    }
+}
+
+namespace
+{
 // ---- Subtree assembly -----------------------------------------------------------
 
 void AddToNodeList(VU_NODE_LIST* nodes, const aefilter::AELayer& layer, CVUSceneNode* node,
@@ -1273,6 +1522,7 @@ void CVUAEFilterUtilities::CreateNodesFromComposition(CVUSceneManager* manager,
         }
         AddToNodeList(nodes, layer, node, viewTemplate);
         AddMasksToNode(layer, node, sources);
+        AddEffectsToNode(composition, layer, node, sources);
     }
     for (CVUPerspectiveCameraSceneNode* camera : cameras)
     {

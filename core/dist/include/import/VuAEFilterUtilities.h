@@ -49,6 +49,14 @@ struct VU_NODE_LIST_ITEM
 };
 typedef std::vector<VU_NODE_LIST_ITEM> VU_NODE_LIST;
 
+// Turns the layer's Fast Blur and Tint effects into at most one multi-pass
+// effect on `node` (the last effect of each kind counts). An effect without
+// parameters is skipped; a blur without "Fast Blur_Blur Dimensions" attaches
+// nothing. An effect whose size or reference size is below one pixel is
+// skipped with the warning "Failed to init effect asset.".
+void AddEffectsToNode(const aefilter::AEComposition* composition, const aefilter::AELayer& layer, CVUSceneNode* node,
+                      VU_SCENE_SOURCE_LIST* sources);
+
 // Static functions of the After Effects importer.
 class CVUAEFilterUtilities
 {
