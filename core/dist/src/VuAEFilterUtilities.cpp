@@ -30,6 +30,12 @@
 #include "import/VuViewTemplate.h"
 #include "import/VuViewTemplateFactory.h"
 #include "renderer/VuEffect.h"
+#include "asset/VuAssetTextureFramebuffer.h"
+#include "asset/VuAssetFramebuffer.h"
+#include "framework/VuAppContext.h"
+#include "renderer/VuSurface.h"
+#include "renderer/VuRenderTarget.h"
+#include "renderer/VuOffscreenRenderTarget.h"
 #include "renderer/VuMask.h"
 #include "renderer/VuMaterial.h"
 #include "renderer/VuMeshFactory.h"
@@ -1528,6 +1534,286 @@ void CVUAEFilterUtilities::CreateNodesFromComposition(CVUSceneManager* manager,
     {
         camera->SetNearPlane(0.1f);
         camera->SetFarPlane(CVUPerspectiveCameraSceneNode::DEFAULT_FRUSTUM_DISTANCE);
+    }
+}
+
+// ---- Adjustment layers -------------------------------------------------------------
+
+namespace
+{
+const char* const ADJUSTMENT_TAG = "CVUAEFilterUtilities::ProcessAdjustmentLayerEffects";
+
+CVUString SuffixedName(const CVUSceneNode* node, const char* suffix)
+{
+    CVUString name(node->GetName());
+    name.Append(suffix);
+    return name;
+}
+
+CVUSharedPtr<CVUAssetTextureBase> ColourTexture(const CVUSharedPtr<CVURenderTarget>& target)
+{
+    CVUSharedPtr<CVUAssetFramebuffer> framebuffer = target->GetFramebufferAsset();
+    if (framebuffer.Get() == nullptr)
+    {
+        return CVUSharedPtr<CVUAssetTextureBase>();
+    }
+    return framebuffer->GetAttachedTexture(CVUAssetFramebuffer::VU_ATTACHMENT_COLOR);
+}
+
+// A new offscreen colour target for the layers below an adjustment layer of
+// `parent`, after a last child that has `last` (empty or not an offscreen
+// colour target); null, with an error line, when it would have no pixels.
+CVUSharedPtr<CVURenderTarget> CreateAdjustmentTarget(const CVUSharedPtr<CVURenderTarget>& last,
+                                                     const CVUEffect::EFFECT_CONFIG& config,
+                                                     const CVUSceneNode* layer)
+{
+    CVUSharedPtr<CVURenderTarget> target;
+    if (last.Get() == nullptr)
+    {
+        if (config.m_uReferenceWidth == 0 || config.m_uReferenceHeight == 0)
+        {
+            VU_LOG(ADJUSTMENT_TAG, VU_LOG_SEVERITY_ERROR,
+                   "Adjustment Layer [%s] has a reference size of zero; it is skipped", layer->GetName().GetData());
+            return target;
+        }
+        target = CVUSharedPtr<CVURenderTarget>(CVURenderTarget::CreateOffscreenTarget(
+            CVURenderTarget::VU_RENDER_TARGET_COLOR, config.m_uReferenceWidth, config.m_uReferenceHeight));
+        float surfaceWidth = 0.0f;
+        float surfaceHeight = 0.0f;
+        CVUSurface* surface = CVUAppContext::GetInstance()->GetSurface();
+        if (surface != nullptr)
+        {
+            surfaceWidth = static_cast<float>(surface->GetWidth());
+            surfaceHeight = static_cast<float>(surface->GetHeight());
+        }
+        const float horizontal = surfaceWidth / static_cast<float>(config.m_uReferenceWidth);
+        const float vertical = surfaceHeight / static_cast<float>(config.m_uReferenceHeight);
+        target->SetDeviceHorizontalPixelRatio(horizontal);
+        target->SetDeviceVerticalPixelRatio(vertical);
+        target->SetDeviceDiagonalPixelRatio(std::sqrt(horizontal * horizontal + vertical * vertical));
+        target->SetClearColor(CVUColor::Transparent);
+        return target;
+    }
+    const CVUViewport& viewport = last->GetViewport();
+    if (viewport.GetWidth() <= 0 || viewport.GetHeight() <= 0)
+    {
+        VU_LOG(ADJUSTMENT_TAG, VU_LOG_SEVERITY_ERROR,
+               "Adjustment Layer [%s] would render into a target of zero size; it is skipped",
+               layer->GetName().GetData());
+        return target;
+    }
+    target = CVUSharedPtr<CVURenderTarget>(CVURenderTarget::CreateOffscreenTarget(
+        CVURenderTarget::VU_RENDER_TARGET_COLOR, static_cast<VU_UINT32>(viewport.GetWidth()),
+        static_cast<VU_UINT32>(viewport.GetHeight())));
+    target->SetDeviceDiagonalPixelRatio(last->GetDeviceDiagonalPixelRatio());
+    target->SetDeviceHorizontalPixelRatio(last->GetDeviceHorizontalPixelRatio());
+    target->SetDeviceVerticalPixelRatio(last->GetDeviceVerticalPixelRatio());
+    target->SetClearColor(last->GetClearColor());
+    target->SetAttribute(CVURenderTarget::VU_RENDER_TARGET_ATTR_CLEAR, true);
+    return target;
+}
+
+CVUPerspectiveCameraSceneNode* CreateAdjustmentCamera(CVUSceneNode* parent, CVUPerspectiveCameraSceneNode* source)
+{
+    CVUPerspectiveCameraSceneNode* camera = new CVUPerspectiveCameraSceneNode();
+    camera->SetName(SuffixedName(parent, "_AL Camera"));
+    camera->SetSceneManager(parent->GetSceneManager());
+    if (source != nullptr)
+    {
+        camera->SetAspectRatio(source->GetAspectRatio());
+        camera->SetFarPlane(source->GetFarPlane());
+        camera->SetFOV(source->GetFOV());
+        camera->SetNearPlane(source->GetNearPlane());
+        const glm::vec3 position = source->GetPosition();
+        camera->SetPosition(position.x, position.y, position.z);
+        camera->SetTarget(source->GetTarget());
+        camera->SetUpVector(source->GetUpVector());
+    }
+    return camera;
+}
+
+CVUSceneNode* CreateAdjustmentOutput(CVUSceneNode* parent, const CVUSharedPtr<CVURenderTarget>& target,
+                                     const CVUViewport& viewport)
+{
+    CVUSceneNode* output = new CVUSceneNode();
+    output->SetName(SuffixedName(parent, "_AL Output"));
+    output->SetMesh(CVURenderSystem::GetInstance()->GetMeshFactory()->CreateQuadMesh(
+        static_cast<VU_FLOAT>(viewport.GetWidth()), static_cast<VU_FLOAT>(viewport.GetHeight()), true));
+    CVUSharedPtr<CVUMaterial> material(new CVUMaterial());
+    material->SetTexture(0, ColourTexture(target), static_cast<VU_FLOAT*>(nullptr));
+    material->SetShaderProgram(CVUSystemAssetHelper::GetAssetProgramEffectFlipCopy());
+    output->SetMaterial(material, 0);
+    output->SetAnchorPoint(0.0f, 0.0f, 0.0f);
+    output->SetPosition(0.0f, 0.0f, 0.0f);
+    output->SetRotation(0.0f, 0.0f, 0.0f);
+    output->SetOrientation(0.0f, 0.0f, 0.0f);
+    output->SetSceneManager(parent->GetSceneManager());
+    output->SetSpecialTypeFlag(VU_SPECIAL_EVENT_TARGET_NOT_INTERACTIVE);
+    return output;
+}
+
+int ChildIndex(const CVUSceneNode* parent, const CVUSceneNode* child)
+{
+    for (unsigned int i = 0; i < parent->GetChildCount(); ++i)
+    {
+        if (parent->GetChild(i) == child)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+} // namespace
+
+void CVUAEFilterUtilities::ProcessAdjustmentLayerEffects(VU_NODE_LIST* items,
+                                                         CVUPerspectiveCameraSceneNode* compositionCamera)
+{
+    if (items == nullptr)
+    {
+        return;
+    }
+    for (const VU_NODE_LIST_ITEM& item : *items)
+    {
+        CVUSceneNode* node = item.m_pNode;
+        if (node == nullptr || node->GetEffectCount() == 0)
+        {
+            continue;
+        }
+        CVUAdjustmentLayerSceneNode* layer = VuDynamicCast<CVUAdjustmentLayerSceneNode>(node);
+        if (layer == nullptr)
+        {
+            continue;
+        }
+        CVUSharedPtr<CVUEffect> effect = node->GetEffect(0);
+        if (effect.Get() == nullptr)
+        {
+            VU_LOG(ADJUSTMENT_TAG, VU_LOG_SEVERITY_FATAL,
+                   "Assertion failed: Effect not present on expected effect applied node");
+            abort();
+        }
+        const CVUEffect::EFFECT_CONFIG config = effect->GetConfig();
+        CVUSceneNode* parent = node->GetParent();
+        if (parent == nullptr)
+        {
+            // Reachable from a file (a layer that names itself as parent):
+            // the layer is left as it is and the import goes on.
+            VU_LOG(ADJUSTMENT_TAG, VU_LOG_SEVERITY_ERROR, "Adjustment Layer effects must be within a composition");
+            continue;
+        }
+        const CVUString cameraName = SuffixedName(parent, "_AL Camera");
+        CVUSharedPtr<CVURenderTarget> target;
+        CVUSharedPtr<CVURenderTarget> last;
+        CVUViewport viewport;
+        for (unsigned int i = 0; i < parent->GetChildCount(); ++i)
+        {
+            CVUSceneNode* child = parent->GetChild(i);
+            last = child->GetRenderTarget();
+            const CVUAbstractCameraSceneNode* camera = child->GetNode<CVUAbstractCameraSceneNode>(1u);
+            if (last.Get() != nullptr && camera != nullptr && camera->GetName() == cameraName)
+            {
+                target = last;
+                viewport = target->GetViewport();
+                break;
+            }
+        }
+        CVUSceneNode* output = nullptr;
+        if (target.Get() == nullptr)
+        {
+            const bool offscreen = last.Get() != nullptr &&
+                                   (last->GetTargetType() == CVURenderTarget::VU_RENDER_TARGET_COLOR ||
+                                    last->GetTargetType() == CVURenderTarget::VU_RENDER_TARGET_COLOR_DEPTH);
+            if (offscreen)
+            {
+                target = last;
+                viewport = target->GetViewport();
+            }
+            else
+            {
+                const int width = static_cast<int>(parent->GetSize().x);
+                const int height = static_cast<int>(parent->GetSize().y);
+                if (width <= 0 || height <= 0)
+                {
+                    VU_LOG(ADJUSTMENT_TAG, VU_LOG_SEVERITY_ERROR,
+                           "Adjustment Layer [%s] is within a composition of zero size; it is skipped",
+                           node->GetName().GetData());
+                    continue;
+                }
+                target = CreateAdjustmentTarget(last, config, node);
+                if (target.Get() == nullptr)
+                {
+                    continue;
+                }
+                CVUPerspectiveCameraSceneNode* camera = CreateAdjustmentCamera(parent, compositionCamera);
+                viewport = target->GetViewport();
+                parent->AddChild(camera, 0);
+                camera->SetViewport(CVUViewport(0, 0, width, height));
+                for (unsigned int i = 0; i < parent->GetChildCount(); ++i)
+                {
+                    CVUSceneNode* child = parent->GetChild(i);
+                    child->SetRenderTarget(target);
+                    child->SetUseLocalTransformAndAlpha(true);
+                    if (child == node)
+                    {
+                        break;
+                    }
+                }
+                output = CreateAdjustmentOutput(parent, target, viewport);
+            }
+        }
+        if (target->GetTargetType() != CVURenderTarget::VU_RENDER_TARGET_COLOR &&
+            target->GetTargetType() != CVURenderTarget::VU_RENDER_TARGET_COLOR_DEPTH)
+        {
+            VU_LOG(ADJUSTMENT_TAG, VU_LOG_SEVERITY_ERROR,
+                   "Adjustment Layer [%s] found a target that is not an offscreen colour target; it is skipped",
+                   node->GetName().GetData());
+            delete output;
+            continue;
+        }
+        if (viewport.GetWidth() <= 0 || viewport.GetHeight() <= 0)
+        {
+            VU_LOG(ADJUSTMENT_TAG, VU_LOG_SEVERITY_ERROR,
+                   "Adjustment Layer [%s] has a target viewport of zero size; it is skipped",
+                   node->GetName().GetData());
+            delete output;
+            continue;
+        }
+        const CVUString outputName = SuffixedName(parent, "_AL Output");
+        CVUSceneNode* placed = nullptr;
+        for (int i = static_cast<int>(parent->GetChildCount()) - 1; i >= 1; --i)
+        {
+            CVUSceneNode* child = parent->GetChild(static_cast<unsigned int>(i));
+            if (child->GetName() == outputName)
+            {
+                placed = child;
+                parent->RemoveChild(child);
+                delete output;
+                output = nullptr;
+                break;
+            }
+        }
+        if (placed == nullptr)
+        {
+            placed = output;
+        }
+        if (placed != nullptr)
+        {
+            parent->AddChild(placed, ChildIndex(parent, node) + 1);
+        }
+
+        CVUSharedPtr<CVUMaterial> firstPass = effect->GetMaterial(1);
+        if (firstPass.Get() != nullptr)
+        {
+            firstPass->SetTexture(0, ColourTexture(target), static_cast<VU_FLOAT*>(nullptr));
+        }
+        effect->SetRenderTarget(target.StaticCast<CVUOffscreenRenderTarget>(), 0);
+        node->SetRenderTarget(target);
+        CVUSharedPtr<CVUMaterial> material = node->GetMaterial(0);
+        if (material.Get() != nullptr)
+        {
+            material->SetBlendMode(CVURenderSystem::VU_BLEND_CONSTANT_ALPHA);
+        }
+        layer->PrepareAndSetViewport(&viewport);
+        node->SetSpecialTypeFlag(VU_SPECIAL_EVENT_TARGET_NOT_INTERACTIVE);
     }
 }
 

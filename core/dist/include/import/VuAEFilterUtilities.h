@@ -11,6 +11,7 @@
 class CVUAsset;
 class CVUAssetViewTemplate;
 class CVUSceneManager;
+class CVUPerspectiveCameraSceneNode;
 class CVUSceneNode;
 class CVUTimeline;
 class CVUTimelineBackingStore;
@@ -122,6 +123,17 @@ public:
     // Has every listed view that embeds a composition build its subtree from
     // that composition's template. Always true.
     static bool BuildSubTree(CVUSceneManager* manager, VU_NODE_LIST* nodes);
+
+    // Makes everything a composition draws below each listed adjustment
+    // layer render into an offscreen target filmed by a camera named after
+    // the composition plus "_AL Camera", feeds that target to the layer's
+    // effect and shows it through a node named after the composition plus
+    // "_AL Output" placed directly after the layer. Later adjustment layers
+    // of the composition reuse the target. A layer without a parent, or
+    // whose target or composition would have no pixels, is skipped with an
+    // error line. `compositionCamera` lends its lens, position, target and
+    // up vector; the caller keeps it.
+    static void ProcessAdjustmentLayerEffects(VU_NODE_LIST* items, CVUPerspectiveCameraSceneNode* compositionCamera);
 };
 
 #endif
