@@ -12,6 +12,7 @@
 #include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "logging/VuLog.h"
 #include "scenetree/VuSceneNode.h"
+#include "view/VuSceneView.h"
 
 namespace
 {
@@ -236,6 +237,12 @@ bool CVUAEViewTemplate::BuildTree(CVUSceneNode* node)
     }
     CVUAEFilterUtilities::ProcessAdjustmentLayerEffects(&nodes, camera);
     delete generated;
+
+    CVUSceneView* view = VuDynamicCast<CVUSceneView>(node);
+    if (view != nullptr)
+    {
+        view->BuildAnchorList();
+    }
 
     CVUAEFilterUtilities::BuildSubTree(node->GetSceneManager(), &nodes);
     return true;
