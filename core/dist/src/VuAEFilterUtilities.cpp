@@ -1430,6 +1430,8 @@ void AddEffectsToNode(const aefilter::AEComposition* composition, const aefilter
     CVUPerspectiveCameraSceneNode* camera = CVUPerspectiveCameraSceneNode::BuildDefaultCamera(
         CVUString("AE Effects"), composition->defaultcameradistance(), static_cast<float>(config.m_uWidth),
         static_cast<float>(config.m_uHeight));
+    // The camera is in no tree, so nothing else brings its matrices up to date.
+    camera->Update(true);
     config.m_pCamera = camera;
     CVUSharedPtr<CVUEffect> effect(new CVUEffect());
     if (!effect->SetEffect(node, config))
