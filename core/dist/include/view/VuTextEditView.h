@@ -22,6 +22,8 @@ public:
     void SetInputType(int inputType) { m_nInputType = inputType; }
     const CVUString& GetValue() const { return m_value; }
     void SetValue(const CVUString& value) { m_value = value; }
+    // Empties the text at once.
+    virtual void Clear() { m_value.Clear(); }
 
     virtual bool OnTextEntered(const CVUString& text, int newCursorPosition) override;
     virtual bool OnTextDeleted(int before, int after) override;
