@@ -18,21 +18,8 @@ namespace {
 
 typedef CVUSceneManager M;
 
-struct Param {
-  const char* name;
-  float v1, v2, v3;
-};
-
-void AddEffect(aefilter::AELayer* layer, const std::vector<Param>& params) {
-  aefilter::AEEffect* effect = layer->add_effect();
-  for (const Param& p : params) {
-    aefilter::AEEffectParam* param = effect->add_param();
-    param->set_name(p.name);
-    param->set_fvalue1(p.v1);
-    param->set_fvalue2(p.v2);
-    param->set_fvalue3(p.v3);
-  }
-}
+typedef viewtest::EffectParam Param;
+using viewtest::AddEffect;
 
 std::vector<Param> RedTint(float amount) {
   return {{"Tint_Map White To", 1, 0, 0, }, {"Tint_Amount to Tint", amount, 0, 0}};

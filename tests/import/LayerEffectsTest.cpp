@@ -19,23 +19,8 @@
 
 namespace {
 
-struct Param {
-  std::string name;
-  float v1;
-  float v2;
-  float v3;
-};
-
-void AddEffect(aefilter::AELayer* layer, const std::vector<Param>& params) {
-  aefilter::AEEffect* effect = layer->add_effect();
-  for (const Param& p : params) {
-    aefilter::AEEffectParam* param = effect->add_param();
-    param->set_name(p.name);
-    param->set_fvalue1(p.v1);
-    param->set_fvalue2(p.v2);
-    param->set_fvalue3(p.v3);
-  }
-}
+typedef viewtest::EffectParam Param;
+using viewtest::AddEffect;
 
 std::vector<Param> Blur(float dimensions, float blurriness) {
   return {{"Fast Blur_Blurriness", blurriness, 0, 0}, {"Fast Blur_Blur Dimensions", dimensions, 0, 0}};
