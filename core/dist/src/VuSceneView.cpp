@@ -24,6 +24,7 @@
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
 #include "view/VuTextEditView.h"
+#include "view/VuPasswordTextEditView.h"
 #include "view/VuToggleButtonView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
@@ -90,6 +91,7 @@ void CVUSceneView::RegisterAllViews()
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUPasswordTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
 }
 
