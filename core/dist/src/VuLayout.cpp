@@ -6,6 +6,10 @@
 
 #include "layout/VuLayoutConfig.h"
 #include "layout/VuLayoutState.h"
+#include "layout/VuColumnLayout.h"
+#include "layout/VuLinearLayout.h"
+#include "layout/VuRowLayout.h"
+#include "layout/VuShaftLayout.h"
 #include "layout/VuStackLayout.h"
 #include "logging/VuLog.h"
 #include "renderer/VuMesh.h"
@@ -226,6 +230,10 @@ const CVULayout::Padding& CVULayout::GetPaddingForChild(const CVUSceneNode* chil
 void CVULayout::RegisterAllLayouts()
 {
     CVUStackLayout::GetClassTypeInfo().RegisterWithLinker();
+    CVULinearLayout::GetClassTypeInfo().RegisterWithLinker();
+    CVURowLayout::GetClassTypeInfo().RegisterWithLinker();
+    CVUColumnLayout::GetClassTypeInfo().RegisterWithLinker();
+    CVUShaftLayout::GetClassTypeInfo().RegisterWithLinker();
 }
 
 glm::vec3 CVULayout::GetDefaultSize(const CVUSceneNode* node, const MeasureSpec& width, const MeasureSpec& height,
