@@ -6,6 +6,7 @@
 
 #include "layout/VuLayoutConfig.h"
 #include "layout/VuLayoutState.h"
+#include "layout/VuAutoLinearLayout.h"
 #include "layout/VuColumnLayout.h"
 #include "layout/VuLinearLayout.h"
 #include "layout/VuRowLayout.h"
@@ -234,6 +235,7 @@ void CVULayout::RegisterAllLayouts()
     CVURowLayout::GetClassTypeInfo().RegisterWithLinker();
     CVUColumnLayout::GetClassTypeInfo().RegisterWithLinker();
     CVUShaftLayout::GetClassTypeInfo().RegisterWithLinker();
+    CVUAutoLinearLayout::GetClassTypeInfo().RegisterWithLinker();
 }
 
 glm::vec3 CVULayout::GetDefaultSize(const CVUSceneNode* node, const MeasureSpec& width, const MeasureSpec& height,
