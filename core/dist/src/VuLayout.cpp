@@ -8,6 +8,8 @@
 #include "layout/VuLayoutState.h"
 #include "layout/VuAutoLinearLayout.h"
 #include "layout/VuColumnLayout.h"
+#include "layout/VuGridLayout.h"
+#include "layout/VuGridLayoutConfig.h"
 #include "layout/VuLinearLayout.h"
 #include "layout/VuRowLayout.h"
 #include "layout/VuShaftLayout.h"
@@ -235,6 +237,8 @@ void CVULayout::RegisterAllLayouts()
     CVURowLayout::GetClassTypeInfo().RegisterWithLinker();
     CVUColumnLayout::GetClassTypeInfo().RegisterWithLinker();
     CVUShaftLayout::GetClassTypeInfo().RegisterWithLinker();
+    CVUGridLayout::GetClassTypeInfo().RegisterWithLinker();
+    CVUGridLayoutConfig::GetClassTypeInfo().RegisterWithLinker();
     CVUAutoLinearLayout::GetClassTypeInfo().RegisterWithLinker();
 }
 
