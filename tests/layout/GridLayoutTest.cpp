@@ -6,6 +6,9 @@
 
 #include "LayoutTestSupport.h"
 #include "VuGridArrangementPriv.h"
+#include <unicode/locid.h>
+
+#include "layout/VuAutoLinearLayout.h"
 #include "layout/VuGridLayout.h"
 #include "layout/VuGridLayoutConfig.h"
 #include "smartptr/VuRtti.h"
@@ -222,5 +225,32 @@ TEST(GridLayout, CreatedByName)
     ASSERT_NE(nullptr, config);
     std::unique_ptr<CVULayout> autoLinear(VuRTTINew<CVULayout>("CVUAutoLinearLayout"));
     ASSERT_NE(nullptr, autoLinear);
+}
+}  // namespace
+
+namespace
+{
+// Under a Turkish default locale "I" lower-cases to a dotless i; the layout
+// keywords still read as in the C locale.
+TEST(LinearFamilyKeywords, ReadTheSameUnderATurkishDefaultLocale)
+{
+    const icu::Locale previous = icu::Locale::getDefault();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("tr", "TR"), status);
+    ASSERT_TRUE(U_SUCCESS(status));
+
+    std::unique_ptr<CVUSceneView> grid(MakeView(glm::vec3(100, 100, 0), {{"fill-order", "TOP-LEFT-TO-RIGHT"}}));
+    CVUGridLayout* gridLayout = new CVUGridLayout();
+    grid->SetLayout(gridLayout);
+    EXPECT_EQ(CVUGridLayout::FILL_ORDER_TOP_LEFT_TO_RIGHT, gridLayout->GetFillOrder());
+
+    std::unique_ptr<CVUSceneView> linear(
+        MakeView(glm::vec3(100, 100, 0), {{"orientation", "VERTICAL"}, {"condition", "MEASURE"}}));
+    CVUAutoLinearLayout* autoLayout = new CVUAutoLinearLayout();
+    linear->SetLayout(autoLayout);
+    EXPECT_EQ(CVULinearLayout::ORIENTATION_VERTICAL, autoLayout->GetOrientation());
+    EXPECT_EQ(CVUAutoLinearLayout::CONDITION_MEASURE_SPEC, autoLayout->GetCondition());
+
+    icu::Locale::setDefault(previous, status);
 }
 }  // namespace
