@@ -69,19 +69,7 @@ aefilter::AECamera* AddCamera(aefilter::AELayout* layout, const std::string& nam
 }
 
 aefilter::AETextInfo* MakeText(aefilter::AELayer* layer, const std::string& font, const std::string& text) {
-  aefilter::AETextInfo* info = layer->mutable_textinfo();
-  info->set_fontname(font);
-  info->set_fontsize(12);
-  info->mutable_fontcolor()->set_red(1);
-  info->mutable_fontcolor()->set_green(1);
-  info->mutable_fontcolor()->set_blue(1);
-  info->mutable_fontcolor()->set_alpha(1);
-  info->set_ispointtext(true);
-  info->set_boundswidth(40);
-  info->set_justification(aefilter::AE_TEXT_LEFT);
-  info->set_islabel(true);
-  info->set_text(text);
-  return info;
+  return viewtest::MakeText(layer, font, text);
 }
 
 class LayerImport : public testing::Test {
@@ -511,6 +499,31 @@ TEST_F(LayerImport, EmbeddedCompositionsBuildTheirOwnSubtreesAndCyclesStop) {
   auto* innermost = back->GetChild(0u);
   EXPECT_EQ(0u, innermost->GetChildCount());
   EXPECT_EQ(1, log.Count("Embedded composition cycle: [Inner.layout > Outer.layout > Inner.layout]"));
+}
+
+// An embedded composition whose layout cannot be read, or one that would repeat
+// a composition being built, leaves its view empty: initialising the whole tree
+// reports it and goes on instead of stopping the process.
+TEST_F(LayerImport, UnreadableOrCyclicEmbeddedCompositionsInitialiseAsEmptyViews) {
+  layouttest::WriteFile(env.LayoutPath("Broken"), std::string("not a layout at all"));
+  aefilter::AELayout loop = viewtest::Composition("Loop");
+  AddSource(&loop, 400, aefilter::AE_COMP_SRC, "Loop.layout");
+  AddLayer(&loop, "Again", 1, 400);
+  env.WriteLayout("Loop", loop);
+  env.WriteTimeline("Loop", aefilter::AETimeline());
+
+  aefilter::AELayout outer = viewtest::Composition("Holder");
+  AddSource(&outer, 300, aefilter::AE_COMP_SRC, "Broken.layout");
+  AddLayer(&outer, "Embedded", 1, 300);
+  AddSource(&outer, 301, aefilter::AE_COMP_SRC, "Loop.layout");
+  AddLayer(&outer, "Looping", 2, 301);
+  CVUTestLogCapture log;
+  std::unique_ptr<CVUSceneView> view = Build("Holder", outer);
+  ASSERT_EQ(2u, view->GetChildCount());
+  EXPECT_TRUE(view->Init());
+  EXPECT_EQ(1, log.Count("View [Embedded] has no composition and stays empty"));
+  EXPECT_EQ(1, log.Count("View [Again] has no composition and stays empty"));
+  EXPECT_EQ(1, log.Count("Embedded composition cycle: [Loop.layout > Loop.layout]"));
 }
 
 }  // namespace

@@ -82,6 +82,23 @@ inline aefilter::AELayer* AddPlacedLayer(aefilter::AELayout* layout, const std::
   return layer;
 }
 
+// White 12-point left-justified point text of a label layer.
+inline aefilter::AETextInfo* MakeText(aefilter::AELayer* layer, const std::string& font, const std::string& text) {
+  aefilter::AETextInfo* info = layer->mutable_textinfo();
+  info->set_fontname(font);
+  info->set_fontsize(12);
+  info->mutable_fontcolor()->set_red(1);
+  info->mutable_fontcolor()->set_green(1);
+  info->mutable_fontcolor()->set_blue(1);
+  info->mutable_fontcolor()->set_alpha(1);
+  info->set_ispointtext(true);
+  info->set_boundswidth(40);
+  info->set_justification(aefilter::AE_TEXT_LEFT);
+  info->set_islabel(true);
+  info->set_text(text);
+  return info;
+}
+
 // A track with float keys (time in seconds, value).
 inline aefilter::AETrack* AddFloatTrack(aefilter::AETimeline* timeline, aefilter::AEBinding binding, int targetID,
                                         const std::string& targetName,

@@ -68,6 +68,7 @@ const char* const kViewClasses[] = {
     "CVUGridLayoutView",     "CVUPopupView",          "CVUScrollingTextView",
     "CVUScrollingView",      "CVUStackView",          "CVUScreenView",
     "CVUActivityIndicatorView", "CVUVideoSurfaceView", "CVUPlayerPreviewThumbnailView",
+    "CVUAbstractButtonView",
 };
 
 // Layout classes that the "layout" property may name.

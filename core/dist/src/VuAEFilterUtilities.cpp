@@ -1349,21 +1349,25 @@ bool CVUAEFilterUtilities::BuildSubTree(CVUSceneManager* manager, VU_NODE_LIST* 
     }
     for (const VU_NODE_LIST_ITEM& item : *nodes)
     {
-        if (!item.m_pViewTemplate)
+        CVUSceneView* view = VuDynamicCast<CVUSceneView>(item.m_pNode);
+        if (view == nullptr || view->IsInitialized())
         {
             continue;
         }
-        CVUSharedPtr<CVUViewTemplate> viewTemplate = item.m_pViewTemplate->GetTemplate();
+        CVUSharedPtr<CVUViewTemplate> viewTemplate;
+        CVUString name;
+        if (item.m_pViewTemplate)
+        {
+            viewTemplate = item.m_pViewTemplate->GetTemplate();
+            name = item.m_pViewTemplate->GetName();
+        }
         if (!viewTemplate)
         {
+            AEF_LOG_ERROR("Embedded composition [%s] could not be read; view [%s] stays empty", name.GetData(),
+                          view->GetName().GetData());
+            view->MarkLeftEmpty();
             continue;
         }
-        CVUSceneView* view = VuDynamicCast<CVUSceneView>(item.m_pNode);
-        if (view == nullptr)
-        {
-            continue;
-        }
-        const CVUString name = item.m_pViewTemplate->GetName();
         if (std::find(t_buildChain.begin(), t_buildChain.end(), name) != t_buildChain.end())
         {
             std::string chain;
@@ -1374,6 +1378,7 @@ bool CVUAEFilterUtilities::BuildSubTree(CVUSceneManager* manager, VU_NODE_LIST* 
             }
             chain += name.GetData();
             AEF_LOG_ERROR("Embedded composition cycle: [%s]", chain.c_str());
+            view->MarkLeftEmpty();
             continue;
         }
         t_buildChain.push_back(name);

@@ -17,7 +17,11 @@
 #include "scenetree/VuFocus.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
+#include "screen/VuScreenView.h"
+#include "view/VuPushButtonView.h"
+#include "view/VuRadioGroupView.h"
 #include "view/VuTextEditView.h"
+#include "view/VuToggleButtonView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
 
@@ -78,8 +82,11 @@ void CVUSceneView::RegisterAllViews()
 {
     // The view classes a layout may name, in their fixed order; each control
     // adds its line here when it exists.
-    CVUSceneView::GetClassTypeInfo().RegisterWithLinker();
+    CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
+    CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
+    CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
 }
 
 // ---- Building and initialising ------------------------------------------------
@@ -122,7 +129,11 @@ bool CVUSceneView::Init()
     {
         return false;
     }
-    if (!m_bSceneTreeBuilt)
+    if (!m_bSceneTreeBuilt && m_bLeftEmpty)
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "View [%s] has no composition and stays empty", GetName().GetData());
+    }
+    else if (!m_bSceneTreeBuilt)
     {
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: Call BuildFromTemplate prior to calling Init()");
         abort();

@@ -82,6 +82,10 @@ public:
     virtual bool Init() override;
     // Whether BuildFromTemplate succeeded.
     bool IsInitialized() const { return m_bSceneTreeBuilt; }
+    // The importer could not build this embedded view's composition (its layout
+    // is unreadable, or it would repeat a composition being built): Init then
+    // treats it as an empty view with an error line instead of stopping.
+    void MarkLeftEmpty() { m_bLeftEmpty = true; }
     virtual bool OnInit() { return true; }
     virtual void Reset() {}
     virtual const ASSET_REQUIREMENT* GetAssetRequirements(unsigned int* count);
@@ -192,6 +196,7 @@ private:
     CVUAbstractTimeline* m_pFocusOutTimeline;
     CVUSharedPtr<CVUAssetViewTemplate> m_pViewTemplate;
     bool m_bSceneTreeBuilt;
+    bool m_bLeftEmpty = false;
     CVULayout* m_pLayout;
     bool m_bInAnimatedPosition;
     std::map<CVUString, CVUTimeline*> m_Timelines;

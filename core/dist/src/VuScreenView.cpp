@@ -1,0 +1,3 @@
+#include "screen/VuScreenView.h"
+
+VU_DEFINE_RTTI(CVUScreenView);
