@@ -3,6 +3,7 @@
 #include "SceneViewTestSupport.h"
 #include "layout/VuColumnLayout.h"
 #include "layout/VuRowLayout.h"
+#include "view/VuPushButtonView.h"
 
 using namespace viewtest;
 
@@ -12,7 +13,7 @@ typedef CVUSceneManager M;
 
 // A 20 x 10 page button, appended in code once the screen is initialised.
 CVUSceneNode* AppendButton(CVUSceneView* view, const char* name) {
-  CVUSceneNode* node = new CVUSceneNode();
+  CVUSceneNode* node = new CVUPushButtonView();
   node->SetName(name);
   node->SetSize(glm::vec3(20, 10, 1), false);
   view->AddChild(node);
