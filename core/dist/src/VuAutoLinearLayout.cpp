@@ -36,25 +36,18 @@ void CVUAutoLinearLayout::Configure()
     CVUString value;
     if (view->GetProperty("condition", &value))
     {
+        static const CVULayoutConfig::Keyword words[] = {{"surface", CONDITION_SURFACE},
+                                                         {"measure", CONDITION_MEASURE_SPEC},
+                                                         {"measure-spec", CONDITION_MEASURE_SPEC},
+                                                         {"programmatic", CONDITION_PROGRAMMATIC}};
         const CVUString word = value.ToLowerInvariant();
-        if (word == "surface")
-        {
-            m_eCondition = CONDITION_SURFACE;
-        }
-        else if (word == "measure" || word == "measure-spec")
-        {
-            m_eCondition = CONDITION_MEASURE_SPEC;
-        }
-        else if (word == "programmatic")
-        {
-            m_eCondition = CONDITION_PROGRAMMATIC;
-        }
-        else
+        VU_UINT32 condition = CONDITION_SURFACE;
+        if (!CVULayoutConfig::LookUpKeyword(word, words, sizeof(words) / sizeof(words[0]), &condition))
         {
             VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Unsupported condition [%s] -- defaulting to 'surface'.",
                    word.GetData());
-            m_eCondition = CONDITION_SURFACE;
         }
+        m_eCondition = static_cast<CONDITION>(condition);
     }
     if (view->GetProperty("flip-gravity", &value))
     {

@@ -296,47 +296,39 @@ void CVUGridLayout::Configure()
     }
     if (view->GetProperty("fill-order", &value))
     {
-        static const char* const words[] = {"top-left-to-right",    "left-top-to-bottom",  "top-right-to-left",
-                                            "right-top-to-bottom",  "bottom-left-to-right", "left-bottom-to-top",
-                                            "bottom-right-to-left", "right-bottom-to-top"};
+        static const CVULayoutConfig::Keyword words[] = {
+            {"auto", FILL_ORDER_AUTOMATIC},
+            {"automatic", FILL_ORDER_AUTOMATIC},
+            {"top-left-to-right", FILL_ORDER_TOP_LEFT_TO_RIGHT},
+            {"left-top-to-bottom", FILL_ORDER_LEFT_TOP_TO_BOTTOM},
+            {"top-right-to-left", FILL_ORDER_TOP_RIGHT_TO_LEFT},
+            {"right-top-to-bottom", FILL_ORDER_RIGHT_TOP_TO_BOTTOM},
+            {"bottom-left-to-right", FILL_ORDER_BOTTOM_LEFT_TO_RIGHT},
+            {"left-bottom-to-top", FILL_ORDER_LEFT_BOTTOM_TO_TOP},
+            {"bottom-right-to-left", FILL_ORDER_BOTTOM_RIGHT_TO_LEFT},
+            {"right-bottom-to-top", FILL_ORDER_RIGHT_BOTTOM_TO_TOP}};
         const CVUString word = value.ToLowerInvariant();
-        m_eFillOrder = FILL_ORDER_AUTOMATIC;
-        bool known = word == "auto" || word == "automatic";
-        for (VU_UINT32 k = 0; !known && k < 8; ++k)
-        {
-            if (word == words[k])
-            {
-                m_eFillOrder = static_cast<FILL_ORDER>(k + 1);
-                known = true;
-            }
-        }
-        if (!known)
+        VU_UINT32 order = FILL_ORDER_AUTOMATIC;
+        if (!CVULayoutConfig::LookUpKeyword(word, words, sizeof(words) / sizeof(words[0]), &order))
         {
             VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Unsupported fill order [%s] -- defaulting to 'automatic'.",
                    word.GetData());
         }
+        m_eFillOrder = static_cast<FILL_ORDER>(order);
     }
     if (view->GetProperty("pack-mode", &value))
     {
+        static const CVULayoutConfig::Keyword words[] = {{"wrap", PACK_MODE_WRAP},       {"tetris", PACK_MODE_TETRIS},
+                                                         {"masonry", PACK_MODE_TETRIS},  {"first", PACK_MODE_FIRST},
+                                                         {"packery", PACK_MODE_FIRST}};
         const CVUString word = value.ToLowerInvariant();
-        if (word == "wrap")
-        {
-            m_ePackMode = PACK_MODE_WRAP;
-        }
-        else if (word == "tetris" || word == "masonry")
-        {
-            m_ePackMode = PACK_MODE_TETRIS;
-        }
-        else if (word == "first" || word == "packery")
-        {
-            m_ePackMode = PACK_MODE_FIRST;
-        }
-        else
+        VU_UINT32 mode = PACK_MODE_TETRIS;
+        if (!CVULayoutConfig::LookUpKeyword(word, words, sizeof(words) / sizeof(words[0]), &mode))
         {
             VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Unsupported pack mode [%s] -- defaulting to 'tetris'.",
                    word.GetData());
-            m_ePackMode = PACK_MODE_TETRIS;
         }
+        m_ePackMode = static_cast<PACK_MODE>(mode);
     }
 }
 

@@ -45,25 +45,17 @@ void CVULinearLayout::Configure()
     }
     if (view->GetProperty("orientation", &value))
     {
+        static const CVULayoutConfig::Keyword words[] = {
+            {"vertical", ORIENTATION_VERTICAL}, {"column", ORIENTATION_VERTICAL}, {"horizontal", ORIENTATION_HORIZONTAL},
+            {"row", ORIENTATION_HORIZONTAL},    {"shaft", ORIENTATION_DEPTH},     {"depth", ORIENTATION_DEPTH}};
         const CVUString word = value.ToLowerInvariant();
-        if (word == "vertical" || word == "column")
-        {
-            m_eOrientation = ORIENTATION_VERTICAL;
-        }
-        else if (word == "horizontal" || word == "row")
-        {
-            m_eOrientation = ORIENTATION_HORIZONTAL;
-        }
-        else if (word == "shaft" || word == "depth")
-        {
-            m_eOrientation = ORIENTATION_DEPTH;
-        }
-        else
+        VU_UINT32 orientation = ORIENTATION_HORIZONTAL;
+        if (!CVULayoutConfig::LookUpKeyword(word, words, sizeof(words) / sizeof(words[0]), &orientation))
         {
             VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Unsupported orientation [%s] -- defaulting to 'horizontal'.",
                    word.GetData());
-            m_eOrientation = ORIENTATION_HORIZONTAL;
         }
+        m_eOrientation = static_cast<ORIENTATION>(orientation);
     }
 }
 
