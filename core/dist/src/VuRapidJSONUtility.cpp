@@ -118,7 +118,8 @@ rapidjson::Document *CVURapidJSONUtility::CreateDocumentFromString(const CVUStri
 {
     rapidjson::Document *document = new rapidjson::Document();
     SetError(error, 0, CVUString());
-    document->Parse(text.GetData());
+    // Iterative: deep nesting costs heap, never stack.
+    document->Parse<rapidjson::kParseIterativeFlag>(text.GetData());
     if (const char *description = CheckSyntax(*document))
     {
         SetError(error, 1, description);

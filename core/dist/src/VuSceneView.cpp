@@ -21,6 +21,7 @@
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
 #include "view/VuTextEditView.h"
+#include "view/VuPasswordTextEditView.h"
 #include "view/VuToggleButtonView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
@@ -81,11 +82,13 @@ CVUSceneView::~CVUSceneView()
 void CVUSceneView::RegisterAllViews()
 {
     // The view classes a layout may name, in their fixed order; each control
-    // adds its line here when it exists.
+    // adds its line here when it exists. The scene view itself is not listed:
+    // its own registration lives in this file.
     CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUPasswordTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
 }
 

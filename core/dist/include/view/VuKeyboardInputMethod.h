@@ -111,6 +111,15 @@ public:
             receiver->OnKeyboardHidden();
         }
     }
+    // Forgets the receiver without calling it when it is the current one (a
+    // receiver being destroyed); another current receiver stays.
+    void ForgetReceiver(const Receiver* receiver)
+    {
+        if (receiver != nullptr && m_pCurrentReceiver == receiver)
+        {
+            m_pCurrentReceiver = nullptr;
+        }
+    }
     // Makes the receiver current and shows the keyboard for it.
     bool ShowKeyboard(Receiver* receiver);
     // Makes the receiver current and resets the keyboard for it.
