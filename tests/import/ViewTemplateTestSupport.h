@@ -185,6 +185,24 @@ class ViewEngine {
   std::unique_ptr<CVUSurface> m_surface;
 };
 
+// One effect parameter: its name and up to three values.
+struct EffectParam {
+  std::string name;
+  float v1, v2, v3;
+};
+
+// Appends an effect of those parameters, in order, to the layer.
+inline void AddEffect(aefilter::AELayer* layer, const std::vector<EffectParam>& params) {
+  aefilter::AEEffect* effect = layer->add_effect();
+  for (const EffectParam& p : params) {
+    aefilter::AEEffectParam* param = effect->add_param();
+    param->set_name(p.name);
+    param->set_fvalue1(p.v1);
+    param->set_fvalue2(p.v2);
+    param->set_fvalue3(p.v3);
+  }
+}
+
 }  // namespace viewtest
 
 #endif

@@ -107,6 +107,17 @@ class SceneViewFixture : public testing::Test {
   CVUTime* clock;
 };
 
+// A plain node standing in for an imported layer: the view's timelines bind
+// their tracks to it by its id when they are built (at Init).
+inline CVUSceneNode* AddLayerNode(CVUSceneView* view, CVUSceneManager* manager, const char* name, int id) {
+  CVUSceneNode* layer = new CVUSceneNode();
+  layer->SetName(CVUString(name));
+  layer->SetID(id);
+  layer->SetSceneManager(manager);
+  view->AddChild(layer);
+  return layer;
+}
+
 // "In" fades layer 5 from 0 to 1 over 500 ms; "Out" fades it back.
 inline aefilter::AETimeline FadeTimeline(bool withIn = true) {
   aefilter::AETimeline timeline;

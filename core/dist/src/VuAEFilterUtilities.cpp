@@ -29,6 +29,13 @@
 #include "graphics/VuTextEngine.h"
 #include "import/VuViewTemplate.h"
 #include "import/VuViewTemplateFactory.h"
+#include "renderer/VuEffect.h"
+#include "asset/VuAssetTextureFramebuffer.h"
+#include "asset/VuAssetFramebuffer.h"
+#include "framework/VuAppContext.h"
+#include "renderer/VuSurface.h"
+#include "renderer/VuRenderTarget.h"
+#include "renderer/VuOffscreenRenderTarget.h"
 #include "renderer/VuMask.h"
 #include "renderer/VuMaterial.h"
 #include "renderer/VuMeshFactory.h"
@@ -1187,6 +1194,256 @@ void AddMasksToNode(const aefilter::AELayer& layer, CVUSceneNode* node, VU_SCENE
     }
 }
 
+// ---- Layer effects ---------------------------------------------------------------
+
+CVUUniformBufferId BlurrinessId;
+CVUUniformBufferId WidthStepId;
+CVUUniformBufferId HeightStepId;
+CVUUniformBufferId TintBlackId;
+CVUUniformBufferId TintWhiteId;
+CVUUniformBufferId TintAmountId;
+
+void InternEffectUniformIds()
+{
+    static const bool interned = []() {
+        BlurrinessId = CVUUniformBufferId::Generate("Blurriness");
+        WidthStepId = CVUUniformBufferId::Generate("widthstep");
+        HeightStepId = CVUUniformBufferId::Generate("heightstep");
+        TintBlackId = CVUUniformBufferId::Generate("TintBlack");
+        TintWhiteId = CVUUniformBufferId::Generate("TintWhite");
+        TintAmountId = CVUUniformBufferId::Generate("TintAmount");
+        return true;
+    }();
+    (void)interned;
+}
+
+EffectUniform MakeEffectUniform(const CVUUniformBufferId& id, const char* name,
+                                IVUUniformBufferObject::VU_UNIFORM_TYPE type, const CVUVariant& value)
+{
+    EffectUniform uniform;
+    uniform.m_id = id;
+    uniform.m_name = CVUString(name);
+    uniform.m_eType = type;
+    uniform.m_uCount = 1;
+    uniform.m_value = value;
+    return uniform;
+}
+
+// Sets the passes of a blur of the given dimensions, ending with the tint's
+// copy when the effect also tints.
+void SetBlurPasses(CVUEffect::EFFECT_CONFIG& config, int dimensions, bool tint)
+{
+    const char* last = tint ? CVUAssetManager::VU_PROGRAM_3D_EFFECT_TINT_FLIP_COPY
+                            : CVUAssetManager::VU_PROGRAM_3D_EFFECT_FLIP_COPY;
+    config.m_programNames.clear();
+    if (dimensions == 2)
+    {
+        config.m_programNames.push_back(CVUString(CVUAssetManager::VU_PROGRAM_3D_EFFECT_BLUR_H));
+    }
+    else if (dimensions == 3)
+    {
+        config.m_programNames.push_back(CVUString(CVUAssetManager::VU_PROGRAM_3D_EFFECT_BLUR_V));
+    }
+    else
+    {
+        config.m_programNames.push_back(CVUString(CVUAssetManager::VU_PROGRAM_3D_EFFECT_BLUR_V));
+        config.m_programNames.push_back(CVUString(CVUAssetManager::VU_PROGRAM_3D_EFFECT_BLUR_H));
+    }
+    config.m_programNames.push_back(CVUString(last));
+    config.m_uPassCount = static_cast<VU_UINT32>(config.m_programNames.size());
+}
+
+void AppendBlurUniforms(CVUEffect::EFFECT_CONFIG& config, float blurriness)
+{
+    config.m_uniforms.push_back(
+        MakeEffectUniform(BlurrinessId, "Fast Blur_Blurriness", IVUUniformBufferObject::VU_UNIFORM_FLOAT, blurriness));
+    config.m_uniforms.push_back(MakeEffectUniform(WidthStepId, "NoAE", IVUUniformBufferObject::VU_UNIFORM_FLOAT,
+                                                  1.0f / static_cast<float>(config.m_uReferenceWidth)));
+    config.m_uniforms.push_back(MakeEffectUniform(HeightStepId, "NoAE", IVUUniformBufferObject::VU_UNIFORM_FLOAT,
+                                                  1.0f / static_cast<float>(config.m_uReferenceHeight)));
+}
+
+void AppendTintUniforms(CVUEffect::EFFECT_CONFIG& config, const glm::vec3& black, const glm::vec3& white, float amount)
+{
+    config.m_uniforms.push_back(
+        MakeEffectUniform(TintBlackId, "Tint_Map Black To", IVUUniformBufferObject::VU_UNIFORM_VEC3, black));
+    config.m_uniforms.push_back(
+        MakeEffectUniform(TintWhiteId, "Tint_Map White To", IVUUniformBufferObject::VU_UNIFORM_VEC3, white));
+    config.m_uniforms.push_back(
+        MakeEffectUniform(TintAmountId, "Tint_Amount to Tint", IVUUniformBufferObject::VU_UNIFORM_FLOAT, amount));
+}
+
+// Truncates toward zero; values that do not give at least one pixel give 0.
+VU_UINT32 EffectPixels(float value)
+{
+    if (!(value >= 1.0f) || value >= 4294967296.0f)
+    {
+        return 0;
+    }
+    return static_cast<VU_UINT32>(value);
+}
+
+float ReadBlurriness(const aefilter::AEEffect& effect)
+{
+    float blurriness = 0.0f;
+    for (const aefilter::AEEffectParam& param : effect.param())
+    {
+        if (param.name() == "Fast Blur_Blurriness")
+        {
+            blurriness = param.fvalue1();
+        }
+    }
+    return blurriness;
+}
+
+void ReadTint(const aefilter::AEEffect& effect, glm::vec3& black, glm::vec3& white, float& amount)
+{
+    for (const aefilter::AEEffectParam& param : effect.param())
+    {
+        const glm::vec3 colour(param.fvalue1(), param.fvalue2(), param.fvalue3());
+        if (param.name() == "Tint_Map Black To")
+        {
+            black = colour;
+        }
+        else if (param.name() == "Tint_Map White To")
+        {
+            white = colour;
+        }
+        else if (param.name() == "Tint_Amount to Tint")
+        {
+            amount = param.fvalue1();
+        }
+    }
+}
+
+// The first "Fast Blur_Blur Dimensions" of the effect, truncated toward
+// zero; false when the blur has none.
+bool ReadBlurDimensions(const aefilter::AEEffect& effect, int* dimensions)
+{
+    for (const aefilter::AEEffectParam& param : effect.param())
+    {
+        if (param.name() == "Fast Blur_Blur Dimensions")
+        {
+            const float value = param.fvalue1();
+            *dimensions = (value > -2147483648.0f && value < 2147483648.0f) ? static_cast<int>(value) : 0;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+void AddEffectsToNode(const aefilter::AEComposition* composition, const aefilter::AELayer& layer, CVUSceneNode* node,
+                      VU_SCENE_SOURCE_LIST* sources)
+{
+    if (composition == nullptr || node == nullptr || layer.effect_size() == 0)
+    {
+        return;
+    }
+    int blurIndex = -1;
+    int tintIndex = -1;
+    for (int i = 0; i < layer.effect_size(); ++i)
+    {
+        const aefilter::AEEffect& effect = layer.effect(i);
+        if (effect.param_size() == 0)
+        {
+            continue;
+        }
+        const std::string& name = effect.param(0).name();
+        if (name.compare(0, 9, "Fast Blur") == 0)
+        {
+            blurIndex = i;
+        }
+        else if (name.compare(0, 4, "Tint") == 0)
+        {
+            tintIndex = i;
+        }
+    }
+    if (blurIndex < 0 && tintIndex < 0)
+    {
+        return;
+    }
+    int dimensions = 0;
+    if (blurIndex >= 0 && !ReadBlurDimensions(layer.effect(blurIndex), &dimensions))
+    {
+        // A blur without dimensions is never configured, with or without a tint.
+        return;
+    }
+
+    CVUEffect::EFFECT_CONFIG config;
+    config.m_uWidth = EffectPixels(composition->width());
+    config.m_uHeight = EffectPixels(composition->height());
+    config.m_uReferenceWidth = config.m_uWidth;
+    config.m_uReferenceHeight = config.m_uHeight;
+    if (node->GetMesh().Get() != nullptr)
+    {
+        const glm::mat4& transform = node->GetMesh()->GetTransform();
+        config.m_uWidth = EffectPixels(transform[0][0]);
+        config.m_uHeight = EffectPixels(transform[1][1]);
+        config.m_uReferenceWidth = config.m_uWidth;
+        config.m_uReferenceHeight = config.m_uHeight;
+    }
+    else if (layer.has_sourceid() && sources != nullptr)
+    {
+        for (const VU_SCENE_SOURCE_MAP& record : *sources)
+        {
+            if (record.m_uSourceID == layer.sourceid())
+            {
+                config.m_uWidth = EffectPixels(record.m_fWidth);
+                config.m_uHeight = EffectPixels(record.m_fHeight);
+                break;
+            }
+        }
+    }
+    if (config.m_uWidth == 0 || config.m_uHeight == 0 || config.m_uReferenceWidth == 0 ||
+        config.m_uReferenceHeight == 0)
+    {
+        // No target of zero size and no infinite texel step.
+        VU_LOG(TAG, VU_LOG_SEVERITY_WARNING, "Failed to init effect asset.");
+        return;
+    }
+    config.m_bIsTextLayer = layer.has_textinfo();
+    InternEffectUniformIds();
+
+    float blurriness = 0.0f;
+    glm::vec3 black(0.0f);
+    glm::vec3 white(1.0f);
+    float amount = 0.0f;
+    if (blurIndex >= 0)
+    {
+        blurriness = ReadBlurriness(layer.effect(blurIndex));
+        SetBlurPasses(config, dimensions, tintIndex >= 0);
+        AppendBlurUniforms(config, blurriness);
+    }
+    if (tintIndex >= 0)
+    {
+        ReadTint(layer.effect(tintIndex), black, white, amount);
+        if (blurIndex < 0)
+        {
+            config.m_programNames.push_back(CVUString(CVUAssetManager::VU_PROGRAM_3D_EFFECT_TINT));
+            config.m_programNames.push_back(CVUString(CVUAssetManager::VU_PROGRAM_3D_EFFECT_FLIP_COPY));
+            config.m_uPassCount = 2;
+        }
+        AppendTintUniforms(config, black, white, amount);
+    }
+
+    CVUPerspectiveCameraSceneNode* camera = CVUPerspectiveCameraSceneNode::BuildDefaultCamera(
+        CVUString("AE Effects"), composition->defaultcameradistance(), static_cast<float>(config.m_uWidth),
+        static_cast<float>(config.m_uHeight));
+    // The camera is in no tree, so nothing else brings its matrices up to date.
+    camera->Update(true);
+    config.m_pCamera = camera;
+    CVUSharedPtr<CVUEffect> effect(new CVUEffect());
+    if (!effect->SetEffect(node, config))
+    {
+        // The effect takes the camera over only when it is configured.
+        delete camera;
+        VU_LOG(TAG, VU_LOG_SEVERITY_WARNING, "Failed to init effect asset.");
+    }
+}
+
+namespace
+{
 // ---- Subtree assembly -----------------------------------------------------------
 
 void AddToNodeList(VU_NODE_LIST* nodes, const aefilter::AELayer& layer, CVUSceneNode* node,
@@ -1273,11 +1530,292 @@ void CVUAEFilterUtilities::CreateNodesFromComposition(CVUSceneManager* manager,
         }
         AddToNodeList(nodes, layer, node, viewTemplate);
         AddMasksToNode(layer, node, sources);
+        AddEffectsToNode(composition, layer, node, sources);
     }
     for (CVUPerspectiveCameraSceneNode* camera : cameras)
     {
         camera->SetNearPlane(0.1f);
         camera->SetFarPlane(CVUPerspectiveCameraSceneNode::DEFAULT_FRUSTUM_DISTANCE);
+    }
+}
+
+// ---- Adjustment layers -------------------------------------------------------------
+
+namespace
+{
+const char* const ADJUSTMENT_TAG = "CVUAEFilterUtilities::ProcessAdjustmentLayerEffects";
+
+CVUString SuffixedName(const CVUSceneNode* node, const char* suffix)
+{
+    CVUString name(node->GetName());
+    name.Append(suffix);
+    return name;
+}
+
+CVUSharedPtr<CVUAssetTextureBase> ColourTexture(const CVUSharedPtr<CVURenderTarget>& target)
+{
+    CVUSharedPtr<CVUAssetFramebuffer> framebuffer = target->GetFramebufferAsset();
+    if (framebuffer.Get() == nullptr)
+    {
+        return CVUSharedPtr<CVUAssetTextureBase>();
+    }
+    return framebuffer->GetAttachedTexture(CVUAssetFramebuffer::VU_ATTACHMENT_COLOR);
+}
+
+// A new offscreen colour target for the layers below an adjustment layer of
+// `parent`, after a last child that has `last` (empty or not an offscreen
+// colour target); null, with an error line, when it would have no pixels.
+CVUSharedPtr<CVURenderTarget> CreateAdjustmentTarget(const CVUSharedPtr<CVURenderTarget>& last,
+                                                     const CVUEffect::EFFECT_CONFIG& config,
+                                                     const CVUSceneNode* layer)
+{
+    CVUSharedPtr<CVURenderTarget> target;
+    if (last.Get() == nullptr)
+    {
+        if (config.m_uReferenceWidth == 0 || config.m_uReferenceHeight == 0)
+        {
+            VU_LOG(ADJUSTMENT_TAG, VU_LOG_SEVERITY_ERROR,
+                   "Adjustment Layer [%s] has a reference size of zero; it is skipped", layer->GetName().GetData());
+            return target;
+        }
+        target = CVUSharedPtr<CVURenderTarget>(CVURenderTarget::CreateOffscreenTarget(
+            CVURenderTarget::VU_RENDER_TARGET_COLOR, config.m_uReferenceWidth, config.m_uReferenceHeight));
+        float surfaceWidth = 0.0f;
+        float surfaceHeight = 0.0f;
+        CVUSurface* surface = CVUAppContext::GetInstance()->GetSurface();
+        if (surface != nullptr)
+        {
+            surfaceWidth = static_cast<float>(surface->GetWidth());
+            surfaceHeight = static_cast<float>(surface->GetHeight());
+        }
+        const float horizontal = surfaceWidth / static_cast<float>(config.m_uReferenceWidth);
+        const float vertical = surfaceHeight / static_cast<float>(config.m_uReferenceHeight);
+        target->SetDeviceHorizontalPixelRatio(horizontal);
+        target->SetDeviceVerticalPixelRatio(vertical);
+        target->SetDeviceDiagonalPixelRatio(std::sqrt(horizontal * horizontal + vertical * vertical));
+        target->SetClearColor(CVUColor::Transparent);
+        return target;
+    }
+    const CVUViewport& viewport = last->GetViewport();
+    if (viewport.GetWidth() <= 0 || viewport.GetHeight() <= 0)
+    {
+        VU_LOG(ADJUSTMENT_TAG, VU_LOG_SEVERITY_ERROR,
+               "Adjustment Layer [%s] would render into a target of zero size; it is skipped",
+               layer->GetName().GetData());
+        return target;
+    }
+    target = CVUSharedPtr<CVURenderTarget>(CVURenderTarget::CreateOffscreenTarget(
+        CVURenderTarget::VU_RENDER_TARGET_COLOR, static_cast<VU_UINT32>(viewport.GetWidth()),
+        static_cast<VU_UINT32>(viewport.GetHeight())));
+    target->SetDeviceDiagonalPixelRatio(last->GetDeviceDiagonalPixelRatio());
+    target->SetDeviceHorizontalPixelRatio(last->GetDeviceHorizontalPixelRatio());
+    target->SetDeviceVerticalPixelRatio(last->GetDeviceVerticalPixelRatio());
+    target->SetClearColor(last->GetClearColor());
+    target->SetAttribute(CVURenderTarget::VU_RENDER_TARGET_ATTR_CLEAR, true);
+    return target;
+}
+
+CVUPerspectiveCameraSceneNode* CreateAdjustmentCamera(CVUSceneNode* parent, CVUPerspectiveCameraSceneNode* source)
+{
+    CVUPerspectiveCameraSceneNode* camera = new CVUPerspectiveCameraSceneNode();
+    camera->SetName(SuffixedName(parent, "_AL Camera"));
+    camera->SetSceneManager(parent->GetSceneManager());
+    if (source != nullptr)
+    {
+        camera->SetAspectRatio(source->GetAspectRatio());
+        camera->SetFarPlane(source->GetFarPlane());
+        camera->SetFOV(source->GetFOV());
+        camera->SetNearPlane(source->GetNearPlane());
+        const glm::vec3 position = source->GetPosition();
+        camera->SetPosition(position.x, position.y, position.z);
+        camera->SetTarget(source->GetTarget());
+        camera->SetUpVector(source->GetUpVector());
+    }
+    return camera;
+}
+
+CVUSceneNode* CreateAdjustmentOutput(CVUSceneNode* parent, const CVUSharedPtr<CVURenderTarget>& target,
+                                     const CVUViewport& viewport)
+{
+    CVUSceneNode* output = new CVUSceneNode();
+    output->SetName(SuffixedName(parent, "_AL Output"));
+    output->SetMesh(CVURenderSystem::GetInstance()->GetMeshFactory()->CreateQuadMesh(
+        static_cast<VU_FLOAT>(viewport.GetWidth()), static_cast<VU_FLOAT>(viewport.GetHeight()), true));
+    CVUSharedPtr<CVUMaterial> material(new CVUMaterial());
+    material->SetTexture(0, ColourTexture(target), static_cast<VU_FLOAT*>(nullptr));
+    material->SetShaderProgram(CVUSystemAssetHelper::GetAssetProgramEffectFlipCopy());
+    output->SetMaterial(material, 0);
+    output->SetAnchorPoint(0.0f, 0.0f, 0.0f);
+    output->SetPosition(0.0f, 0.0f, 0.0f);
+    output->SetRotation(0.0f, 0.0f, 0.0f);
+    output->SetOrientation(0.0f, 0.0f, 0.0f);
+    output->SetSceneManager(parent->GetSceneManager());
+    output->SetSpecialTypeFlag(VU_SPECIAL_EVENT_TARGET_NOT_INTERACTIVE);
+    return output;
+}
+
+int ChildIndex(const CVUSceneNode* parent, const CVUSceneNode* child)
+{
+    for (unsigned int i = 0; i < parent->GetChildCount(); ++i)
+    {
+        if (parent->GetChild(i) == child)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+} // namespace
+
+void CVUAEFilterUtilities::ProcessAdjustmentLayerEffects(VU_NODE_LIST* items,
+                                                         CVUPerspectiveCameraSceneNode* compositionCamera)
+{
+    if (items == nullptr)
+    {
+        return;
+    }
+    for (const VU_NODE_LIST_ITEM& item : *items)
+    {
+        CVUSceneNode* node = item.m_pNode;
+        if (node == nullptr || node->GetEffectCount() == 0)
+        {
+            continue;
+        }
+        CVUAdjustmentLayerSceneNode* layer = VuDynamicCast<CVUAdjustmentLayerSceneNode>(node);
+        if (layer == nullptr)
+        {
+            continue;
+        }
+        CVUSharedPtr<CVUEffect> effect = node->GetEffect(0);
+        if (effect.Get() == nullptr)
+        {
+            VU_LOG(ADJUSTMENT_TAG, VU_LOG_SEVERITY_FATAL,
+                   "Assertion failed: Effect not present on expected effect applied node");
+            abort();
+        }
+        const CVUEffect::EFFECT_CONFIG config = effect->GetConfig();
+        CVUSceneNode* parent = node->GetParent();
+        if (parent == nullptr)
+        {
+            // Reachable from a file (a layer that names itself as parent):
+            // the layer is left as it is and the import goes on.
+            VU_LOG(ADJUSTMENT_TAG, VU_LOG_SEVERITY_ERROR, "Adjustment Layer effects must be within a composition");
+            continue;
+        }
+        const CVUString cameraName = SuffixedName(parent, "_AL Camera");
+        CVUSharedPtr<CVURenderTarget> target;
+        CVUSharedPtr<CVURenderTarget> last;
+        CVUViewport viewport;
+        for (unsigned int i = 0; i < parent->GetChildCount(); ++i)
+        {
+            CVUSceneNode* child = parent->GetChild(i);
+            last = child->GetRenderTarget();
+            const CVUAbstractCameraSceneNode* camera = child->GetNode<CVUAbstractCameraSceneNode>(1u);
+            if (last.Get() != nullptr && camera != nullptr && camera->GetName() == cameraName)
+            {
+                target = last;
+                viewport = target->GetViewport();
+                break;
+            }
+        }
+        CVUSceneNode* output = nullptr;
+        if (target.Get() == nullptr)
+        {
+            const bool offscreen = last.Get() != nullptr &&
+                                   (last->GetTargetType() == CVURenderTarget::VU_RENDER_TARGET_COLOR ||
+                                    last->GetTargetType() == CVURenderTarget::VU_RENDER_TARGET_COLOR_DEPTH);
+            if (offscreen)
+            {
+                target = last;
+                viewport = target->GetViewport();
+            }
+            else
+            {
+                const int width = static_cast<int>(parent->GetSize().x);
+                const int height = static_cast<int>(parent->GetSize().y);
+                if (width <= 0 || height <= 0)
+                {
+                    VU_LOG(ADJUSTMENT_TAG, VU_LOG_SEVERITY_ERROR,
+                           "Adjustment Layer [%s] is within a composition of zero size; it is skipped",
+                           node->GetName().GetData());
+                    continue;
+                }
+                target = CreateAdjustmentTarget(last, config, node);
+                if (target.Get() == nullptr)
+                {
+                    continue;
+                }
+                CVUPerspectiveCameraSceneNode* camera = CreateAdjustmentCamera(parent, compositionCamera);
+                viewport = target->GetViewport();
+                parent->AddChild(camera, 0);
+                camera->SetViewport(CVUViewport(0, 0, width, height));
+                for (unsigned int i = 0; i < parent->GetChildCount(); ++i)
+                {
+                    CVUSceneNode* child = parent->GetChild(i);
+                    child->SetRenderTarget(target);
+                    child->SetUseLocalTransformAndAlpha(true);
+                    if (child == node)
+                    {
+                        break;
+                    }
+                }
+                output = CreateAdjustmentOutput(parent, target, viewport);
+            }
+        }
+        if (target->GetTargetType() != CVURenderTarget::VU_RENDER_TARGET_COLOR &&
+            target->GetTargetType() != CVURenderTarget::VU_RENDER_TARGET_COLOR_DEPTH)
+        {
+            VU_LOG(ADJUSTMENT_TAG, VU_LOG_SEVERITY_ERROR,
+                   "Adjustment Layer [%s] found a target that is not an offscreen colour target; it is skipped",
+                   node->GetName().GetData());
+            delete output;
+            continue;
+        }
+        if (viewport.GetWidth() <= 0 || viewport.GetHeight() <= 0)
+        {
+            VU_LOG(ADJUSTMENT_TAG, VU_LOG_SEVERITY_ERROR,
+                   "Adjustment Layer [%s] has a target viewport of zero size; it is skipped",
+                   node->GetName().GetData());
+            delete output;
+            continue;
+        }
+        const CVUString outputName = SuffixedName(parent, "_AL Output");
+        CVUSceneNode* placed = nullptr;
+        for (int i = static_cast<int>(parent->GetChildCount()) - 1; i >= 1; --i)
+        {
+            CVUSceneNode* child = parent->GetChild(static_cast<unsigned int>(i));
+            if (child->GetName() == outputName)
+            {
+                placed = child;
+                parent->RemoveChild(child);
+                delete output;
+                output = nullptr;
+                break;
+            }
+        }
+        if (placed == nullptr)
+        {
+            placed = output;
+        }
+        if (placed != nullptr)
+        {
+            parent->AddChild(placed, ChildIndex(parent, node) + 1);
+        }
+
+        CVUSharedPtr<CVUMaterial> firstPass = effect->GetMaterial(1);
+        if (firstPass.Get() != nullptr)
+        {
+            firstPass->SetTexture(0, ColourTexture(target), static_cast<VU_FLOAT*>(nullptr));
+        }
+        effect->SetRenderTarget(target.StaticCast<CVUOffscreenRenderTarget>(), 0);
+        node->SetRenderTarget(target);
+        CVUSharedPtr<CVUMaterial> material = node->GetMaterial(0);
+        if (material.Get() != nullptr)
+        {
+            material->SetBlendMode(CVURenderSystem::VU_BLEND_CONSTANT_ALPHA);
+        }
+        layer->PrepareAndSetViewport(&viewport);
+        node->SetSpecialTypeFlag(VU_SPECIAL_EVENT_TARGET_NOT_INTERACTIVE);
     }
 }
 

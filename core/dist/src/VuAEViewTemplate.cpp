@@ -9,8 +9,10 @@
 #include "asset/VuAssetTimelineSource.h"
 #include "asset/VuAssetViewTemplate.h"
 #include "import/VuAEFilterUtilities.h"
+#include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "logging/VuLog.h"
 #include "scenetree/VuSceneNode.h"
+#include "view/VuSceneView.h"
 
 namespace
 {
@@ -219,6 +221,29 @@ bool CVUAEViewTemplate::BuildTree(CVUSceneNode* node)
     CVUAEFilterUtilities::CreateNodesFromComposition(node->GetSceneManager(), &m_pPriv->m_pLayout->activecomp(),
                                                      &sources, &nodes);
     CVUAEFilterUtilities::AddNodes(node, &nodes);
+
+    // The adjustment layers film the composition through its own camera, or
+    // through one generated for this step only.
+    const aefilter::AEComposition& composition = m_pPriv->m_pLayout->activecomp();
+    CVUPerspectiveCameraSceneNode* camera = node->GetChild<CVUPerspectiveCameraSceneNode>(1u);
+    CVUPerspectiveCameraSceneNode* generated = nullptr;
+    if (camera == nullptr)
+    {
+        CVUString name(composition.name().c_str());
+        name.Append("_GeneratedCamera");
+        generated = CVUPerspectiveCameraSceneNode::BuildDefaultCamera(name, composition.defaultcameradistance(),
+                                                                      composition.width(), composition.height());
+        camera = generated;
+    }
+    CVUAEFilterUtilities::ProcessAdjustmentLayerEffects(&nodes, camera);
+    delete generated;
+
+    CVUSceneView* view = VuDynamicCast<CVUSceneView>(node);
+    if (view != nullptr)
+    {
+        view->BuildAnchorList();
+    }
+
     CVUAEFilterUtilities::BuildSubTree(node->GetSceneManager(), &nodes);
     return true;
 }

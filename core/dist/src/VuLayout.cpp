@@ -6,6 +6,13 @@
 
 #include "layout/VuLayoutConfig.h"
 #include "layout/VuLayoutState.h"
+#include "layout/VuAutoLinearLayout.h"
+#include "layout/VuColumnLayout.h"
+#include "layout/VuGridLayout.h"
+#include "layout/VuGridLayoutConfig.h"
+#include "layout/VuLinearLayout.h"
+#include "layout/VuRowLayout.h"
+#include "layout/VuShaftLayout.h"
 #include "layout/VuStackLayout.h"
 #include "logging/VuLog.h"
 #include "renderer/VuMesh.h"
@@ -226,6 +233,13 @@ const CVULayout::Padding& CVULayout::GetPaddingForChild(const CVUSceneNode* chil
 void CVULayout::RegisterAllLayouts()
 {
     CVUStackLayout::GetClassTypeInfo().RegisterWithLinker();
+    CVULinearLayout::GetClassTypeInfo().RegisterWithLinker();
+    CVURowLayout::GetClassTypeInfo().RegisterWithLinker();
+    CVUColumnLayout::GetClassTypeInfo().RegisterWithLinker();
+    CVUShaftLayout::GetClassTypeInfo().RegisterWithLinker();
+    CVUGridLayout::GetClassTypeInfo().RegisterWithLinker();
+    CVUGridLayoutConfig::GetClassTypeInfo().RegisterWithLinker();
+    CVUAutoLinearLayout::GetClassTypeInfo().RegisterWithLinker();
 }
 
 glm::vec3 CVULayout::GetDefaultSize(const CVUSceneNode* node, const MeasureSpec& width, const MeasureSpec& height,

@@ -240,6 +240,20 @@ CVULayoutConfig::CubeOffset CVULayoutConfig::CubeOffset::CreateFromPropertiesOf(
     return result;
 }
 
+bool CVULayoutConfig::LookUpKeyword(const CVUString& lowered, const Keyword* keywords, size_t count,
+                                    VU_UINT32* value)
+{
+    for (size_t k = 0; k < count; ++k)
+    {
+        if (lowered == keywords[k].word)
+        {
+            *value = keywords[k].value;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CVULayoutConfig::ParseBooleanValue(const CVUString& text)
 {
     bool error = false;

@@ -1,5 +1,6 @@
 #include "view/VuSceneView.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "animation/VuParallelTimelineGroup.h"
@@ -9,6 +10,8 @@
 #include "event/VuEvent.h"
 #include "import/VuViewTemplate.h"
 #include "layout/VuLayout.h"
+#include <glm/gtc/constants.hpp>
+
 #include "renderer/VuMesh.h"
 #include "renderer/VuMeshFactory.h"
 #include "renderer/VuRenderSystem.h"
@@ -18,10 +21,16 @@
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
 #include "screen/VuScreenView.h"
+#include "view/VuActivityIndicatorView.h"
+#include "view/VuDrawerView.h"
+#include "view/VuImageView.h"
+#include "view/VuPopupView.h"
+#include "view/VuProgressBarView.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
-#include "view/VuTextEditView.h"
+#include "view/VuStackView.h"
 #include "view/VuPasswordTextEditView.h"
+#include "view/VuTextEditView.h"
 #include "view/VuToggleButtonView.h"
 
 VU_DEFINE_RTTI(CVUSceneView);
@@ -84,12 +93,18 @@ void CVUSceneView::RegisterAllViews()
     // The view classes a layout may name, in their fixed order; each control
     // adds its line here when it exists. The scene view itself is not listed:
     // its own registration lives in this file.
+    CVUDrawerView::GetClassTypeInfo().RegisterWithLinker();
     CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUProgressBarView::GetClassTypeInfo().RegisterWithLinker();
     CVUPasswordTextEditView::GetClassTypeInfo().RegisterWithLinker();
+    CVUImageView::GetClassTypeInfo().RegisterWithLinker();
+    CVUPopupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUStackView::GetClassTypeInfo().RegisterWithLinker();
     CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
+    CVUActivityIndicatorView::GetClassTypeInfo().RegisterWithLinker();
 }
 
 // ---- Building and initialising ------------------------------------------------
@@ -503,6 +518,7 @@ void CVUSceneView::SizeChanged()
 {
     CVUSceneNode::SizeChanged();
     UpdateCameraViewport();
+    UpdateResponsiveLayoutAnchors();
 }
 
 void CVUSceneView::UpdateCameraViewport()
@@ -730,4 +746,321 @@ bool CVUSceneView::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent
         }
     }
     return false;
+}
+
+// ---- Responsive anchors ------------------------------------------------------------
+
+const VU_ANCHOR_PROPERTY VuAnchorProperty[VU_ANCHOR_TYPE_COUNT] = {
+    {CVUString("ScaleAnchor"), VU_ANCHOR_POSITION_TOP_LEFT, VU_ANCHOR_GROUP_SCALE},
+    {CVUString("ScaleWidthTopAnchor"), VU_ANCHOR_POSITION_TOP_LEFT, VU_ANCHOR_GROUP_SCALE_WIDTH},
+    {CVUString("ScaleWidthCenterAnchor"), VU_ANCHOR_POSITION_LEFT, VU_ANCHOR_GROUP_SCALE_WIDTH},
+    {CVUString("ScaleWidthBottomAnchor"), VU_ANCHOR_POSITION_BOTTOM_LEFT, VU_ANCHOR_GROUP_SCALE_WIDTH},
+    {CVUString("ScaleHeightLeftAnchor"), VU_ANCHOR_POSITION_TOP_LEFT, VU_ANCHOR_GROUP_SCALE_HEIGHT},
+    {CVUString("ScaleHeightCenterAnchor"), VU_ANCHOR_POSITION_TOP, VU_ANCHOR_GROUP_SCALE_HEIGHT},
+    {CVUString("ScaleHeightRightAnchor"), VU_ANCHOR_POSITION_TOP_RIGHT, VU_ANCHOR_GROUP_SCALE_HEIGHT},
+    {CVUString("ScalePropTopLeftAnchor"), VU_ANCHOR_POSITION_TOP_LEFT, VU_ANCHOR_GROUP_SCALE_PROPORTIONAL},
+    {CVUString("ScalePropTopAnchor"), VU_ANCHOR_POSITION_TOP, VU_ANCHOR_GROUP_SCALE_PROPORTIONAL},
+    {CVUString("ScalePropTopRightAnchor"), VU_ANCHOR_POSITION_TOP_RIGHT, VU_ANCHOR_GROUP_SCALE_PROPORTIONAL},
+    {CVUString("ScalePropLeftAnchor"), VU_ANCHOR_POSITION_LEFT, VU_ANCHOR_GROUP_SCALE_PROPORTIONAL},
+    {CVUString("ScalePropCenterAnchor"), VU_ANCHOR_POSITION_CENTER, VU_ANCHOR_GROUP_SCALE_PROPORTIONAL},
+    {CVUString("ScalePropRightAnchor"), VU_ANCHOR_POSITION_RIGHT, VU_ANCHOR_GROUP_SCALE_PROPORTIONAL},
+    {CVUString("ScalePropBottomLeftAnchor"), VU_ANCHOR_POSITION_BOTTOM_LEFT, VU_ANCHOR_GROUP_SCALE_PROPORTIONAL},
+    {CVUString("ScalePropBottomAnchor"), VU_ANCHOR_POSITION_BOTTOM, VU_ANCHOR_GROUP_SCALE_PROPORTIONAL},
+    {CVUString("ScalePropBottomRightAnchor"), VU_ANCHOR_POSITION_BOTTOM_RIGHT, VU_ANCHOR_GROUP_SCALE_PROPORTIONAL},
+    {CVUString("ScaleWidthPropTopLeftAnchor"), VU_ANCHOR_POSITION_TOP_LEFT, VU_ANCHOR_GROUP_SCALE_WIDTH_PROPORTIONAL},
+    {CVUString("ScaleWidthPropTopAnchor"), VU_ANCHOR_POSITION_TOP, VU_ANCHOR_GROUP_SCALE_WIDTH_PROPORTIONAL},
+    {CVUString("ScaleWidthPropTopRightAnchor"), VU_ANCHOR_POSITION_TOP_RIGHT, VU_ANCHOR_GROUP_SCALE_WIDTH_PROPORTIONAL},
+    {CVUString("ScaleWidthPropLeftAnchor"), VU_ANCHOR_POSITION_LEFT, VU_ANCHOR_GROUP_SCALE_WIDTH_PROPORTIONAL},
+    {CVUString("ScaleWidthPropCenterAnchor"), VU_ANCHOR_POSITION_CENTER, VU_ANCHOR_GROUP_SCALE_WIDTH_PROPORTIONAL},
+    {CVUString("ScaleWidthPropRightAnchor"), VU_ANCHOR_POSITION_RIGHT, VU_ANCHOR_GROUP_SCALE_WIDTH_PROPORTIONAL},
+    {CVUString("ScaleWidthPropBottomLeftAnchor"), VU_ANCHOR_POSITION_BOTTOM_LEFT,
+     VU_ANCHOR_GROUP_SCALE_WIDTH_PROPORTIONAL},
+    {CVUString("ScaleWidthPropBottomAnchor"), VU_ANCHOR_POSITION_BOTTOM, VU_ANCHOR_GROUP_SCALE_WIDTH_PROPORTIONAL},
+    {CVUString("ScaleWidthPropBottomRightAnchor"), VU_ANCHOR_POSITION_BOTTOM_RIGHT,
+     VU_ANCHOR_GROUP_SCALE_WIDTH_PROPORTIONAL},
+    {CVUString("ScaleHeightPropTopLeftAnchor"), VU_ANCHOR_POSITION_TOP_LEFT, VU_ANCHOR_GROUP_SCALE_HEIGHT_PROPORTIONAL},
+    {CVUString("ScaleHeightPropTopAnchor"), VU_ANCHOR_POSITION_TOP, VU_ANCHOR_GROUP_SCALE_HEIGHT_PROPORTIONAL},
+    {CVUString("ScaleHeightPropTopRightAnchor"), VU_ANCHOR_POSITION_TOP_RIGHT,
+     VU_ANCHOR_GROUP_SCALE_HEIGHT_PROPORTIONAL},
+    {CVUString("ScaleHeightPropLeftAnchor"), VU_ANCHOR_POSITION_LEFT, VU_ANCHOR_GROUP_SCALE_HEIGHT_PROPORTIONAL},
+    {CVUString("ScaleHeightPropCenterAnchor"), VU_ANCHOR_POSITION_CENTER, VU_ANCHOR_GROUP_SCALE_HEIGHT_PROPORTIONAL},
+    {CVUString("ScaleHeightPropRightAnchor"), VU_ANCHOR_POSITION_RIGHT, VU_ANCHOR_GROUP_SCALE_HEIGHT_PROPORTIONAL},
+    {CVUString("ScaleHeightPropBottomLeftAnchor"), VU_ANCHOR_POSITION_BOTTOM_LEFT,
+     VU_ANCHOR_GROUP_SCALE_HEIGHT_PROPORTIONAL},
+    {CVUString("ScaleHeightPropBottomAnchor"), VU_ANCHOR_POSITION_BOTTOM, VU_ANCHOR_GROUP_SCALE_HEIGHT_PROPORTIONAL},
+    {CVUString("ScaleHeightPropBottomRightAnchor"), VU_ANCHOR_POSITION_BOTTOM_RIGHT,
+     VU_ANCHOR_GROUP_SCALE_HEIGHT_PROPORTIONAL},
+    {CVUString("NoScaleTopLeftAnchor"), VU_ANCHOR_POSITION_TOP_LEFT, VU_ANCHOR_GROUP_NO_SCALE},
+    {CVUString("NoScaleTopAnchor"), VU_ANCHOR_POSITION_TOP, VU_ANCHOR_GROUP_NO_SCALE},
+    {CVUString("NoScaleTopRightAnchor"), VU_ANCHOR_POSITION_TOP_RIGHT, VU_ANCHOR_GROUP_NO_SCALE},
+    {CVUString("NoScaleLeftAnchor"), VU_ANCHOR_POSITION_LEFT, VU_ANCHOR_GROUP_NO_SCALE},
+    {CVUString("NoScaleCenterAnchor"), VU_ANCHOR_POSITION_CENTER, VU_ANCHOR_GROUP_NO_SCALE},
+    {CVUString("NoScaleRightAnchor"), VU_ANCHOR_POSITION_RIGHT, VU_ANCHOR_GROUP_NO_SCALE},
+    {CVUString("NoScaleBottomLeftAnchor"), VU_ANCHOR_POSITION_BOTTOM_LEFT, VU_ANCHOR_GROUP_NO_SCALE},
+    {CVUString("NoScaleBottomAnchor"), VU_ANCHOR_POSITION_BOTTOM, VU_ANCHOR_GROUP_NO_SCALE},
+    {CVUString("NoScaleBottomRightAnchor"), VU_ANCHOR_POSITION_BOTTOM_RIGHT, VU_ANCHOR_GROUP_NO_SCALE},
+    {CVUString("StaticMarginAnchor"), VU_ANCHOR_POSITION_TOP_LEFT, VU_ANCHOR_GROUP_STATIC_MARGIN},
+    {CVUString("SizingAnchor"), VU_ANCHOR_POSITION_TOP_LEFT, VU_ANCHOR_GROUP_SIZING},
+};
+
+namespace
+{
+// The point of the view's rectangle at that position, z 0.
+glm::vec3 AnchorPoint(VU_ANCHOR_POSITION position, float width, float height)
+{
+    const float xs[3] = {0.0f, width / 2.0f, width};
+    const float ys[3] = {0.0f, height / 2.0f, height};
+    const int index = static_cast<int>(position);
+    return glm::vec3(xs[index % 3], ys[index / 3], 0.0f);
+}
+
+float Inverted(float value)
+{
+    return std::fabs(value) < glm::epsilon<float>() ? 0.0f : 1.0f / value;
+}
+
+bool IsView(const CVUSceneNode* node)
+{
+    return VuDynamicCast<const CVUSceneView>(node) != nullptr;
+}
+
+// The static-margin scale of an anchor whose parent is `parent` and first
+// child `child`; false when the child has no width or height.
+bool StaticMarginScale(const CVUSceneNode* parent, const CVUSceneNode* child, const glm::vec3& world,
+                       const glm::vec3& inverted, glm::vec3* scale)
+{
+    float a = 0.0f;
+    float b = 0.0f;
+    float d = 0.0f;
+    float e = 0.0f;
+    if (IsView(parent))
+    {
+        b = parent->GetSize().x;
+        e = parent->GetSize().y;
+        a = b * world.x;
+        d = e * world.y;
+    }
+    else if (parent->GetMesh().Get() != nullptr)
+    {
+        b = parent->GetMesh()->GetAxisAlignedBoundingBox().GetWidth();
+        e = parent->GetMesh()->GetAxisAlignedBoundingBox().GetHeight();
+        a = b * world.x;
+        d = e * world.y;
+    }
+    else
+    {
+        a = parent->GetWorldAABB().GetWidth();
+        d = parent->GetWorldAABB().GetHeight();
+        b = a * inverted.x;
+        e = d * inverted.y;
+    }
+    float c = 0.0f;
+    float f = 0.0f;
+    const glm::vec3& s = child->GetScale();
+    if (IsView(child))
+    {
+        c = child->GetSize().x * s.x;
+        f = child->GetSize().y * s.y;
+    }
+    else if (child->GetMesh().Get() != nullptr)
+    {
+        c = child->GetMesh()->GetAxisAlignedBoundingBox().GetWidth() * s.x;
+        f = child->GetMesh()->GetAxisAlignedBoundingBox().GetHeight() * s.y;
+    }
+    else
+    {
+        c = child->GetWorldAABB().GetWidth();
+        f = child->GetWorldAABB().GetHeight();
+    }
+    if (c == 0.0f || f == 0.0f || !std::isfinite(c) || !std::isfinite(f))
+    {
+        return false;
+    }
+    *scale = glm::vec3((a - b + c) / c, (d - e + f) / f, 1.0f);
+    return true;
+}
+} // namespace
+
+void CVUSceneView::BuildAnchorList()
+{
+    m_Anchors.clear();
+    for (CVUSceneNode* child : m_vChildren)
+    {
+        for (VU_ANCHOR_TYPE type = 0; type < VU_ANCHOR_TYPE_COUNT; ++type)
+        {
+            if (child->GetName().Contains(VuAnchorProperty[type].m_Name))
+            {
+                VU_ANCHOR_DATA data;
+                data.m_pAnchorNode = child;
+                data.m_InitialScale = child->GetScale();
+                m_Anchors.insert(std::make_pair(type, data));
+                break;
+            }
+        }
+    }
+}
+
+void CVUSceneView::AddAnchor(VU_ANCHOR_TYPE type)
+{
+    if (type < 0 || type >= VU_ANCHOR_TYPE_COUNT)
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "AddAnchor - unknown anchor type %d", type);
+        return;
+    }
+    const VU_ANCHOR_PROPERTY& property = VuAnchorProperty[type];
+    if (m_Anchors.find(type) != m_Anchors.end())
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "AddAnchor - %s already exists", property.m_Name.GetData());
+        return;
+    }
+    CVUSceneNode* node = new CVUSceneNode();
+    node->SetSceneManager(GetSceneManager());
+    node->SetName(property.m_Name);
+    VU_ANCHOR_DATA data;
+    data.m_pAnchorNode = node;
+    // The node's own scale, so that the rules keep its content visible.
+    data.m_InitialScale = node->GetScale();
+    m_Anchors.insert(std::make_pair(type, data));
+    node->SetPosition(AnchorPoint(property.m_ePosition, m_Size.x, m_Size.y));
+    AddChild(node);
+}
+
+CVUSceneView::VU_ANCHOR_DATA CVUSceneView::GetAnchor(VU_ANCHOR_TYPE type) const
+{
+    std::multimap<VU_ANCHOR_TYPE, VU_ANCHOR_DATA>::const_iterator it = m_Anchors.find(type);
+    return it == m_Anchors.end() ? VU_ANCHOR_DATA() : it->second;
+}
+
+void CVUSceneView::UpdateResponsiveLayoutAnchors()
+{
+    for (const std::pair<const VU_ANCHOR_TYPE, VU_ANCHOR_DATA>& entry : m_Anchors)
+    {
+        entry.second.m_pAnchorNode->SetPosition(
+            AnchorPoint(VuAnchorProperty[entry.first].m_ePosition, m_Size.x, m_Size.y));
+    }
+}
+
+void CVUSceneView::EnableResponsiveLayout()
+{
+    if (m_bResponsiveLayoutEnabled)
+    {
+        return;
+    }
+    m_bResponsiveLayoutEnabled = true;
+    WorldScaleUpdated();
+}
+
+void CVUSceneView::WorldScaleUpdated()
+{
+    CVUSceneNode::WorldScaleUpdated();
+    if (!m_bResponsiveLayoutEnabled || m_Anchors.empty())
+    {
+        return;
+    }
+    const glm::vec3 world = GetWorldScale();
+    glm::vec3 inverted(0.0f);
+    bool invertedReady = false;
+    bool processed = false;
+    const float epsilon = glm::epsilon<float>();
+    const float w = m_Size.x;
+    const float h = m_Size.y;
+    for (const std::pair<const VU_ANCHOR_TYPE, VU_ANCHOR_DATA>& entry : m_Anchors)
+    {
+        CVUSceneNode* anchor = entry.second.m_pAnchorNode;
+        if (anchor->GetChildCount() == 0)
+        {
+            continue;
+        }
+        processed = true;
+        if (!invertedReady)
+        {
+            inverted = glm::vec3(Inverted(world.x), Inverted(world.y), Inverted(world.z));
+            invertedReady = true;
+        }
+        const glm::vec3& r = entry.second.m_InitialScale;
+        switch (VuAnchorProperty[entry.first].m_eGroup)
+        {
+            case VU_ANCHOR_GROUP_SCALE:
+                break;
+            case VU_ANCHOR_GROUP_SCALE_WIDTH:
+                anchor->SetScale(r.x, inverted.y, inverted.z);
+                break;
+            case VU_ANCHOR_GROUP_SCALE_HEIGHT:
+                anchor->SetScale(inverted.x, r.y, inverted.z);
+                break;
+            case VU_ANCHOR_GROUP_SCALE_PROPORTIONAL:
+                if (std::fabs(w) < epsilon && std::fabs(h) < epsilon)
+                {
+                    anchor->SetScale(0.0f, 0.0f, r.z);
+                }
+                else
+                {
+                    const double sx = static_cast<double>(w * world.x * r.x);
+                    const double sy = static_cast<double>(h * world.y * r.y);
+                    const float scaled = static_cast<float>(std::sqrt(sx * sx + sy * sy));
+                    const double dw = static_cast<double>(w);
+                    const double dh = static_cast<double>(h);
+                    const float diagonal = static_cast<float>(std::sqrt(dw * dw + dh * dh));
+                    const float k = scaled / diagonal;
+                    anchor->SetScale(inverted * k);
+                }
+                break;
+            case VU_ANCHOR_GROUP_SCALE_WIDTH_PROPORTIONAL:
+            {
+                const float k = world.x * r.x;
+                anchor->SetScale(r.x, k * inverted.y, k * inverted.z);
+                break;
+            }
+            case VU_ANCHOR_GROUP_SCALE_HEIGHT_PROPORTIONAL:
+            {
+                const float k = world.y * r.y;
+                anchor->SetScale(k * inverted.x, r.y, k * inverted.z);
+                break;
+            }
+            case VU_ANCHOR_GROUP_NO_SCALE:
+                anchor->SetScale(inverted);
+                break;
+            case VU_ANCHOR_GROUP_STATIC_MARGIN:
+            {
+                const CVUSceneNode* parent = anchor->GetParent();
+                const CVUSceneNode* child = anchor->GetChild(0u);
+                glm::vec3 scale(1.0f);
+                if (parent == nullptr || child == nullptr || !StaticMarginScale(parent, child, world, inverted, &scale))
+                {
+                    break;
+                }
+                anchor->SetScale(scale * inverted);
+                const glm::vec3& p = child->GetPosition();
+                const glm::vec3& q = child->GetAnchorPoint();
+                const glm::vec3& s = child->GetScale();
+                const float x = (p.x - q.x * s.x) * inverted.x;
+                const float y = (p.y - q.y * s.y) * inverted.y;
+                anchor->SetPosition(x - x * scale.x, y - y * scale.y, 0.0f);
+                break;
+            }
+            case VU_ANCHOR_GROUP_SIZING:
+            {
+                const glm::vec3 old = anchor->GetScale();
+                anchor->SetScale(inverted);
+                glm::vec3 ratio(0.0f);
+                for (int i = 0; i < 3; ++i)
+                {
+                    ratio[i] = std::fabs(inverted[i]) < epsilon ? 0.0f : old[i] / inverted[i];
+                }
+                for (unsigned int i = 0; i < anchor->GetChildCount(); ++i)
+                {
+                    CVUSceneNode* child = anchor->GetChild(i);
+                    child->SetSize(child->GetSize() * ratio, true);
+                    const glm::vec3 a = child->GetAnchorPoint() * child->GetScale();
+                    child->SetPosition((child->GetPosition() - a) * ratio + a);
+                }
+                break;
+            }
+        }
+    }
+    if (processed)
+    {
+        ViewReflowed(world);
+        OnViewReflowed(world);
+    }
 }

@@ -11,6 +11,7 @@
 class CVUAsset;
 class CVUAssetViewTemplate;
 class CVUSceneManager;
+class CVUPerspectiveCameraSceneNode;
 class CVUSceneNode;
 class CVUTimeline;
 class CVUTimelineBackingStore;
@@ -48,6 +49,14 @@ struct VU_NODE_LIST_ITEM
     CVUSharedPtr<CVUAssetViewTemplate> m_pViewTemplate;
 };
 typedef std::vector<VU_NODE_LIST_ITEM> VU_NODE_LIST;
+
+// Turns the layer's Fast Blur and Tint effects into at most one multi-pass
+// effect on `node` (the last effect of each kind counts). An effect without
+// parameters is skipped; a blur without "Fast Blur_Blur Dimensions" attaches
+// nothing. An effect whose size or reference size is below one pixel is
+// skipped with the warning "Failed to init effect asset.".
+void AddEffectsToNode(const aefilter::AEComposition* composition, const aefilter::AELayer& layer, CVUSceneNode* node,
+                      VU_SCENE_SOURCE_LIST* sources);
 
 // Static functions of the After Effects importer.
 class CVUAEFilterUtilities
@@ -114,6 +123,17 @@ public:
     // Has every listed view that embeds a composition build its subtree from
     // that composition's template. Always true.
     static bool BuildSubTree(CVUSceneManager* manager, VU_NODE_LIST* nodes);
+
+    // Makes everything a composition draws below each listed adjustment
+    // layer render into an offscreen target filmed by a camera named after
+    // the composition plus "_AL Camera", feeds that target to the layer's
+    // effect and shows it through a node named after the composition plus
+    // "_AL Output" placed directly after the layer. Later adjustment layers
+    // of the composition reuse the target. A layer without a parent, or
+    // whose target or composition would have no pixels, is skipped with an
+    // error line. `compositionCamera` lends its lens, position, target and
+    // up vector; the caller keeps it.
+    static void ProcessAdjustmentLayerEffects(VU_NODE_LIST* items, CVUPerspectiveCameraSceneNode* compositionCamera);
 };
 
 #endif

@@ -142,6 +142,16 @@ public:
 
     // CVUString::ToBool; an unreadable text logs a warning and gives false.
     static bool ParseBooleanValue(const CVUString& text);
+
+    // One word of a keyword property and the value it selects.
+    struct Keyword
+    {
+        const char* word;
+        VU_UINT32 value;
+    };
+    // The value of the first entry whose word equals the lower-cased text;
+    // false (value unchanged) when none does.
+    static bool LookUpKeyword(const CVUString& lowered, const Keyword* keywords, size_t count, VU_UINT32* value);
     // The number at the start of the text (white space skipped, the rest
     // ignored); an unreadable text logs a warning and gives 0.
     static VU_FLOAT ParseFloatValue(const CVUString& text);

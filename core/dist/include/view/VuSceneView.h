@@ -16,6 +16,50 @@
 
 class CVUAbstractTimeline;
 class CVULayout;
+
+// The point of a view's rectangle where a responsive anchor stands (y grows
+// downwards).
+enum VU_ANCHOR_POSITION
+{
+    VU_ANCHOR_POSITION_TOP_LEFT = 0,
+    VU_ANCHOR_POSITION_TOP = 1,
+    VU_ANCHOR_POSITION_TOP_RIGHT = 2,
+    VU_ANCHOR_POSITION_LEFT = 3,
+    VU_ANCHOR_POSITION_CENTER = 4,
+    VU_ANCHOR_POSITION_RIGHT = 5,
+    VU_ANCHOR_POSITION_BOTTOM_LEFT = 6,
+    VU_ANCHOR_POSITION_BOTTOM = 7,
+    VU_ANCHOR_POSITION_BOTTOM_RIGHT = 8
+};
+
+// The rule that recomputes an anchor's scale from the view's world scale.
+enum VU_ANCHOR_GROUP
+{
+    VU_ANCHOR_GROUP_SCALE = 0,
+    VU_ANCHOR_GROUP_SCALE_WIDTH = 1,
+    VU_ANCHOR_GROUP_SCALE_HEIGHT = 2,
+    VU_ANCHOR_GROUP_SCALE_PROPORTIONAL = 3,
+    VU_ANCHOR_GROUP_SCALE_WIDTH_PROPORTIONAL = 4,
+    VU_ANCHOR_GROUP_SCALE_HEIGHT_PROPORTIONAL = 5,
+    VU_ANCHOR_GROUP_NO_SCALE = 6,
+    VU_ANCHOR_GROUP_STATIC_MARGIN = 7,
+    VU_ANCHOR_GROUP_SIZING = 8
+};
+
+// One kind of anchor: the name that marks it, its point and its rule.
+struct VU_ANCHOR_PROPERTY
+{
+    CVUString m_Name;
+    VU_ANCHOR_POSITION m_ePosition;
+    VU_ANCHOR_GROUP m_eGroup;
+};
+
+// An anchor kind: a row of VuAnchorProperty.
+typedef int VU_ANCHOR_TYPE;
+static const int VU_ANCHOR_TYPE_COUNT = 45;
+
+// The anchor kinds, by type.
+extern const VU_ANCHOR_PROPERTY VuAnchorProperty[VU_ANCHOR_TYPE_COUNT];
 class CVUSceneManager;
 class CVUSceneNodeProxy;
 class CVUTimeline;
@@ -136,6 +180,33 @@ public:
     virtual void ChildVisibilityChanged(CVUSceneNode* child) override;
     virtual void SizeChanged() override;
 
+    // ---- Responsive anchors ----------------------------------------------------
+    // An anchor of the view: a child (not owned) and its scale when recorded.
+    struct VU_ANCHOR_DATA
+    {
+        VU_ANCHOR_DATA() : m_pAnchorNode(nullptr), m_InitialScale(0.0f) {}
+        CVUSceneNode* m_pAnchorNode;
+        glm::vec3 m_InitialScale;
+    };
+    // Finds the anchors among the direct children: the first anchor name a
+    // child's name contains gives its type.
+    void BuildAnchorList();
+    // A new child anchor of that type at its point; an error line when the
+    // view already has one or the type is unknown.
+    void AddAnchor(VU_ANCHOR_TYPE type);
+    // The first anchor of that type, or a record without node.
+    VU_ANCHOR_DATA GetAnchor(VU_ANCHOR_TYPE type) const;
+    // Moves every anchor to its point for the view's current size.
+    void UpdateResponsiveLayoutAnchors();
+    void EnableResponsiveLayout();
+    void DisableResponsiveLayout() { m_bResponsiveLayoutEnabled = false; }
+    bool IsResponsiveLayoutEnabled() const { return m_bResponsiveLayoutEnabled; }
+    // Recomputes the scales of the anchors that have children, then calls
+    // ViewReflowed and OnViewReflowed when it processed one.
+    virtual void WorldScaleUpdated() override;
+    virtual void ViewReflowed(const glm::vec3& worldScale) {}
+    virtual void OnViewReflowed(const glm::vec3& worldScale) {}
+
     // ---- Clipping and hit zone ------------------------------------------------
     // Null restores the view itself; the box follows at the next update.
     void SetClippingAreaNode(CVUSceneNode* node) { m_pClippingAreaNode = node; }
@@ -204,6 +275,7 @@ private:
     CVUAbstractTimeline* m_pOutTimeline;
     CVUSharedPtr<CVUSceneNodeProxy> m_NextFocus[FOCUS_LINK_COUNT];
     bool m_bFocusable;
+    std::multimap<VU_ANCHOR_TYPE, VU_ANCHOR_DATA> m_Anchors;
 };
 
 template <class T>

@@ -1,0 +1,195 @@
+#include "view/VuAnimationToggleController.h"
+
+#include "animation/VuAbstractTimeline.h"
+#include "logging/VuLog.h"
+
+namespace
+{
+const char* const LOG_TAG = "CVUAnimationToggleController";
+
+bool PlayingIn(const CVUAbstractTimeline* timeline, CVUAbstractTimeline::DIRECTION direction)
+{
+    return timeline != nullptr && timeline->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING &&
+           timeline->GetDirection() == direction;
+}
+}  // namespace
+
+CVUAnimationToggleController::CVUAnimationToggleController()
+    : m_eState(OFF), m_pOnTimeline(nullptr), m_pOffTimeline(nullptr), m_eOwnership(CONTROLLER_OWNS)
+{
+}
+
+CVUAnimationToggleController::~CVUAnimationToggleController()
+{
+    RemoveTimelines();
+}
+
+bool CVUAnimationToggleController::SetTimelines(CVUAbstractTimeline* on, CVUAbstractTimeline* off,
+                                                TIMELINE_OWNERSHIP ownership)
+{
+    RemoveTimelines();
+    m_pOnTimeline = on;
+    m_pOffTimeline = off;
+    m_eOwnership = ownership;
+
+    if (off != nullptr && on == nullptr)
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_INFO, "OFF timeline will be ignored because ON timeline does not exist");
+    }
+    if (on != nullptr)
+    {
+        on->CompletedForwardEvent.Connect(*this, &CVUAnimationToggleController::OnOnAnimationEnded);
+        on->CompletedReverseEvent.Connect(*this, &CVUAnimationToggleController::OnOffAnimationEnded);
+    }
+    if (off != nullptr)
+    {
+        off->CompletedForwardEvent.Connect(*this, &CVUAnimationToggleController::OnOffAnimationEnded);
+        off->CompletedReverseEvent.Connect(*this, &CVUAnimationToggleController::OnOnAnimationEnded);
+    }
+    ResetToState(m_eState);
+    return true;
+}
+
+void CVUAnimationToggleController::RemoveTimelines()
+{
+    if (m_eOwnership == CONTROLLER_OWNS)
+    {
+        // One timeline given as both ON and OFF is deleted once.
+        if (m_pOffTimeline != m_pOnTimeline)
+        {
+            delete m_pOffTimeline;
+        }
+        delete m_pOnTimeline;
+    }
+    m_pOnTimeline = nullptr;
+    m_pOffTimeline = nullptr;
+}
+
+void CVUAnimationToggleController::ResetToState(STATE state)
+{
+    m_eState = state;
+    if (m_pOnTimeline != nullptr)
+    {
+        m_pOnTimeline->SeekToPercentage(state == ON ? 1.0f : 0.0f);
+    }
+    if (m_pOffTimeline != nullptr)
+    {
+        m_pOffTimeline->SeekToPercentage(state == ON ? 0.0f : 1.0f);
+    }
+}
+
+void CVUAnimationToggleController::ToggleOn()
+{
+    if (m_eState == ON)
+    {
+        return;
+    }
+    const CVUAbstractTimeline::DIRECTION forward = CVUAbstractTimeline::DIRECTION_FORWARD;
+    const CVUAbstractTimeline::DIRECTION reverse = CVUAbstractTimeline::DIRECTION_REVERSE;
+    if (m_pOnTimeline != nullptr)
+    {
+        if (PlayingIn(m_pOnTimeline, forward))
+        {
+            // Already showing.
+        }
+        else if (PlayingIn(m_pOnTimeline, reverse))
+        {
+            m_pOnTimeline->ContinueForward();
+        }
+        else if (PlayingIn(m_pOffTimeline, forward))
+        {
+            m_pOffTimeline->ContinueReverse();
+        }
+        else if (PlayingIn(m_pOffTimeline, reverse))
+        {
+            // Already showing.
+        }
+        else
+        {
+            m_pOnTimeline->StartForward();
+        }
+    }
+    m_eState = ON;
+    StateChanged(ON);
+    if (m_pOnTimeline == nullptr)
+    {
+        AnimationEnded(ON);
+    }
+}
+
+void CVUAnimationToggleController::ToggleOff()
+{
+    if (m_eState == OFF)
+    {
+        return;
+    }
+    const CVUAbstractTimeline::DIRECTION forward = CVUAbstractTimeline::DIRECTION_FORWARD;
+    const CVUAbstractTimeline::DIRECTION reverse = CVUAbstractTimeline::DIRECTION_REVERSE;
+    if (m_pOnTimeline != nullptr)
+    {
+        if (PlayingIn(m_pOnTimeline, forward))
+        {
+            m_pOnTimeline->ContinueReverse();
+        }
+        else if (PlayingIn(m_pOnTimeline, reverse))
+        {
+            // Already hiding.
+        }
+        else if (PlayingIn(m_pOffTimeline, forward))
+        {
+            // Already hiding.
+        }
+        else if (PlayingIn(m_pOffTimeline, reverse))
+        {
+            m_pOffTimeline->ContinueForward();
+        }
+        else if (m_pOffTimeline != nullptr)
+        {
+            m_pOffTimeline->StartForward();
+        }
+        else
+        {
+            m_pOnTimeline->StartReverse();
+        }
+    }
+    m_eState = OFF;
+    StateChanged(OFF);
+    if (m_pOnTimeline == nullptr)
+    {
+        AnimationEnded(OFF);
+    }
+}
+
+void CVUAnimationToggleController::ToggleToState(STATE state)
+{
+    if (state == ON)
+    {
+        ToggleOn();
+    }
+    else
+    {
+        ToggleOff();
+    }
+}
+
+void CVUAnimationToggleController::Toggle()
+{
+    if (m_eState == ON)
+    {
+        ToggleOff();
+    }
+    else
+    {
+        ToggleOn();
+    }
+}
+
+void CVUAnimationToggleController::OnOnAnimationEnded()
+{
+    AnimationEnded(ON);
+}
+
+void CVUAnimationToggleController::OnOffAnimationEnded()
+{
+    AnimationEnded(OFF);
+}
