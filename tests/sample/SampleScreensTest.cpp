@@ -13,6 +13,7 @@
 #include "VuroEngineVaruzoSampleApp.h"
 #include "event/VuEvent.h"
 #include "framework/VuFramework.h"
+#include "input/VuBackButtonHandler.h"
 #include "platform/VuRenderSurfaceViewController_Linux.h"
 #include "renderer/VuGL.h"
 #include "scenetree/VuSceneManager.h"
@@ -174,6 +175,7 @@ TEST_F(SampleScreens, StartsOnTheMainScreenWithTwoPageButtons)
     EXPECT_EQ(1, buttons[1]->GetButtonID());
     // A back press on the main screen alone is not consumed and changes nothing.
     EXPECT_FALSE(m_app->GetTransition().OnBackButtonPressed());
+    EXPECT_FALSE(CVUBackButtonHandler::NotifyBackButtonPressed());
     Step();
     EXPECT_EQ(1u, StackSize());
 }
@@ -278,7 +280,9 @@ TEST_F(SampleScreens, PressesDuringAChangeAreIgnored)
 
     Transition::Back();
     EXPECT_TRUE(Manager().IsTransitionActive());
-    Transition::Back();
+    // The system's back action reaches the router too, and is consumed while
+    // the change runs.
+    EXPECT_TRUE(CVUBackButtonHandler::NotifyBackButtonPressed());
     ASSERT_TRUE(Settle("MainScreen"));
     EXPECT_EQ(1u, StackSize());
 }

@@ -22,11 +22,13 @@ Transition::Transition()
 {
     ToScreen.Connect(*this, &Transition::GoToScreen);
     Back.Connect(*this, &Transition::OnBack);
+    CVUBackButtonHandler::AddListener(this);
     m_screenTransitionManager.SetTransitionDelegate(this);
 }
 
 Transition::~Transition()
 {
+    CVUBackButtonHandler::RemoveListener(this);
     m_screenTransitionManager.SetTransitionDelegate(nullptr);
 }
 

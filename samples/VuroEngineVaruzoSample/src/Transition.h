@@ -4,6 +4,7 @@
 #include <map>
 
 #include "framework/VuBundle.h"
+#include "input/VuBackButtonHandler.h"
 #include "screen/VuScreenTransitionManager.h"
 #include "signal/VuSignal.h"
 #include "signal/VuSignalHandler.h"
@@ -14,8 +15,11 @@ class CVUScreenTransition;
 
 // The sample's screen router: maps screen ids to screens, turns requests to
 // go to a screen or back into pushes and pops of its transition manager, and
-// applies the screens' orientation and bar preferences.
-class Transition : public CVUSignalHandler, public CVUScreenTransitionManager::ScreenTransitionDelegate
+// applies the screens' orientation and bar preferences. It is also a back-button
+// listener, so a system back action pops the current screen.
+class Transition : public CVUSignalHandler,
+                   public CVUBackButtonHandler::Listener,
+                   public CVUScreenTransitionManager::ScreenTransitionDelegate
 {
 public:
     enum SCREEN_ID : VU_INT32
@@ -49,7 +53,7 @@ public:
                                 VUViewProperty::NavigationBar navigationBar) override;
     virtual void onTransitionError(CVUScreenTransitionManager* manager, CVUBundle bundle) override;
     // True when the press was consumed: a pop started or a change is running.
-    virtual bool OnBackButtonPressed();
+    virtual bool OnBackButtonPressed() override;
     // The slot of Back (a signal's slot returns nothing).
     void OnBack() { OnBackButtonPressed(); }
 
