@@ -335,6 +335,17 @@ TEST(SampleAutomation, DriverChangesScreenReadsTextsAndTakesAScreenshot)
     const std::vector<int> seen = rgb(x, y);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(green[i], seen[i], 1) << "channel " << i << " at " << x << "," << y;
+    // The frame-statistics overlay along the top edge: the built-in font's light
+    // glyphs on its dark band, drawn by the geometry batch over the scene.
+    int lit = 0;
+    for (int row = 0; row < 16; ++row)
+        for (int column = 0; column < 540; ++column)
+        {
+            const std::vector<int> p = rgb(column, row);
+            lit += (p[0] >= 200 && p[1] >= 200 && p[2] >= 200) ? 1 : 0;
+        }
+    EXPECT_GT(lit, 100);
+    EXPECT_EQ(rgb(745, 8), rgb(745, 1300));
 
     // 7. A clean exit; the typed text never reaches the log.
     EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
