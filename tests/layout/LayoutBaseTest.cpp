@@ -27,7 +27,7 @@ CVULayoutConfig::SizeConstraint Constraint(float minimum, float value, float max
     return c;
 }
 
-// Read from the node's own properties: an up-to spec bounds only an axis
+// Read from the node's own properties: an up-to MeasureSpec bounds only an axis
 // that fills or has a minimum or maximum.
 TEST(LayoutDefaultSize, PropertiesDecideWhetherTheSpecBounds)
 {

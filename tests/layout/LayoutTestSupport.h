@@ -50,7 +50,7 @@ inline CVUSceneView* MakeView(const glm::vec3& size, Properties properties = {},
     return view;
 }
 
-// One measure and apply pass with exact specs of the view's size.
+// One measure and apply pass with exact MeasureSpecs of the view's size.
 inline void RunPass(CVUSceneView* view)
 {
     const glm::vec3 size = view->GetSize();

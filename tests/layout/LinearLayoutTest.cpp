@@ -17,7 +17,7 @@ namespace
 // Children are given a depth of 1: a child with a zero extent on any axis
 // that it does not fill takes no room in a run.
 
-// A linear layout whose run is measured against exact specs of the view's
+// A linear layout whose run is measured against exact MeasureSpecs of the view's
 // size, children added in order with reverse order off unless asked.
 struct LinearFixture
 {

@@ -31,12 +31,12 @@ TEST(LayoutDimension, SpecAndConstraintDecideOneDimension)
     } rows[] = {
         {"no rule keeps the size", upTo, Constraint(-1, -1, -1, false), 50.0f},
         {"a value replaces the size", upTo, Constraint(-1, 30, -1, false), 30.0f},
-        {"an exact spec wins over the value", exactly, Constraint(-1, 30, -1, false), 80.0f},
-        {"fill takes an up-to spec", upTo, Constraint(-1, -1, -1, true), 80.0f},
-        {"fill without a spec gives 0", undefined, Constraint(-1, -1, -1, true), 0.0f},
-        {"a maximum clamps the spec", upTo, Constraint(-1, -1, 60, false), 60.0f},
-        {"a minimum raises the spec", upTo, Constraint(90, -1, -1, false), 90.0f},
-        {"bounds without a spec clamp the size", undefined, Constraint(-1, -1, 40, false), 40.0f},
+        {"an exact offer wins over the value", exactly, Constraint(-1, 30, -1, false), 80.0f},
+        {"fill takes an up-to offer", upTo, Constraint(-1, -1, -1, true), 80.0f},
+        {"fill without an offer gives 0", undefined, Constraint(-1, -1, -1, true), 0.0f},
+        {"a maximum clamps the offer", upTo, Constraint(-1, -1, 60, false), 60.0f},
+        {"a minimum raises the offer", upTo, Constraint(90, -1, -1, false), 90.0f},
+        {"bounds without an offer clamp the size", undefined, Constraint(-1, -1, 40, false), 40.0f},
         {"a minimum of 0 counts as set", upTo, Constraint(0, 30, -1, false), 80.0f},
     };
     for (const auto& row : rows)

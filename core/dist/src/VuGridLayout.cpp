@@ -206,7 +206,7 @@ void DistributeEvenlyTo(std::vector<Row>* records, float extra, VU_UINT32 count)
     }
 }
 
-// The spec of one axis of a child in a pass. `fillPass`: the pass shares
+// The MeasureSpec of one axis of a child in a pass. `fillPass`: the pass shares
 // the leftover on this axis.
 MeasureSpec ChildAxisSpec(const MeasureSpec& axisSpec, bool fillPass, bool uniform, VU_UINT32 count,
                           VU_UINT32 filling, VU_UINT32 span, float spacing, float content, float largest,

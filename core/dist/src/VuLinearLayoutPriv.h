@@ -75,8 +75,8 @@ public:
                (!Alt2<A>(constraints).fill && IsZero(Alt2<A>(size)));
     }
 
-    // The cross-axis specs become undefined where the view fits its content;
-    // the layout-axis spec is never replaced.
+    // The cross-axis MeasureSpecs become undefined where the view fits its content;
+    // the layout-axis MeasureSpec is never replaced.
     template <typename A> bool LinearUpdateMeasureSpecsForFitContent(MeasureSpec* width, MeasureSpec* height,
                                                                      MeasureSpec* depth) const
     {

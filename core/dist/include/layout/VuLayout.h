@@ -78,16 +78,16 @@ public:
     static void RegisterAllLayouts();
 
     // The node's default measured size: per axis, CalculateDimension of the
-    // axis's spec and size constraint (those of the node's configuration,
+    // axis's MeasureSpec and size constraint (those of the node's configuration,
     // created from its properties when it has none) with the node's own size.
     static glm::vec3 GetDefaultSize(const CVUSceneNode* node, const MeasureSpec& width, const MeasureSpec& height,
                                     const MeasureSpec& depth);
 
     // One dimension: the constraint's value when set, else size. With fill,
-    // a minimum or a maximum set, or an exact spec, the spec's size replaces it
-    // (an undefined spec gives 0 with fill and leaves it otherwise), then the
-    // minimum and maximum clamp. Otherwise (no fill, no bounds, up-to or
-    // undefined spec) the value or size stays.
+    // a minimum or a maximum set, or an exact MeasureSpec, the size the parent
+    // offers replaces it (an undefined offer gives 0 with fill and leaves it
+    // otherwise), then the minimum and maximum clamp. Otherwise (no fill, no
+    // bounds, an up-to or undefined offer) the value or size stays.
     static float CalculateDimension(const MeasureSpec& spec, const CVULayoutConfig::SizeConstraint& constraint,
                                     float size);
 
@@ -95,15 +95,15 @@ public:
     // layoutable flag when it has one (never created here); true without one.
     static bool IsLayoutable(const CVUSceneNode* node);
 
-    // One child's spec on one axis: the parent's size minus `used` (never
+    // One child's MeasureSpec on one axis: the parent's size minus `used` (never
     // below 0) as the available space, then fill, fit and a fixed value
     // (scaled) decide the mode and size.
     static MeasureSpec CalculateChildMeasureSpec(const MeasureSpec& parentSpec, float used,
                                                  const CVULayoutConfig::SizeConstraint& constraint, float scale);
-    // Divides each spec's size by the scale of its axis (0 for a zero scale).
+    // Divides each MeasureSpec's size by the scale of its axis (0 for a zero scale).
     static void UnscaleMeasureSpecs(const glm::vec3& scale, MeasureSpec* width, MeasureSpec* height,
                                     MeasureSpec* depth);
-    // Measures the child under specs computed from the parent's, the padding
+    // Measures the child under MeasureSpecs computed from the parent's, the padding
     // and the child's margin and constraints.
     static void MeasureChildWithMargins(CVUSceneNode* child, const MeasureSpec& width, const MeasureSpec& height,
                                         const MeasureSpec& depth, const Padding& padding);
@@ -153,7 +153,7 @@ protected:
     const Padding& GetPaddingForChild(const CVUSceneNode* child) const;
     void ApplyMeasurementsToBackgroundChildren();
 
-    // Axes whose constraint fits its content get the undefined spec; true
+    // Axes whose constraint fits its content get the undefined MeasureSpec; true
     // when one did.
     static bool UpdateMeasureSpecsForFitContent(const CVUSceneNode* node, MeasureSpec* width, MeasureSpec* height,
                                                 MeasureSpec* depth);

@@ -130,7 +130,7 @@ public:
 
         static MeasureSpec CreateExactlySpec(float size) { return MeasureSpec(MEASURE_MODE_EXACTLY, size); }
         static MeasureSpec CreateUpToSpec(float size) { return MeasureSpec(MEASURE_MODE_UP_TO, size); }
-        // The one shared undefined spec.
+        // The one shared undefined MeasureSpec.
         static const MeasureSpec& GetUndefinedSpec() { return defaultSpec; }
 
         MeasureMode m_eMode;
