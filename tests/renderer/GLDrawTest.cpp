@@ -185,6 +185,25 @@ TEST_F(GLDraw, DrawsWithOneProgramSwitchNothingAndASwitchDisablesTheOldLocations
     EXPECT_TRUE(StartsWith(order[4], "glUseProgram"));
 }
 
+// Two meshes of one program that bind different attributes: the second draw
+// swaps the enabled arrays without switching the program.
+TEST_F(GLDraw, AMeshWithOtherAttributesSwapsTheArraysUnderTheSameProgram)
+{
+    CVUSharedPtr<CVUAssetShaderProgram> program = Program();
+    CVUSharedPtr<CVUMesh> a = Mesh({0, 1}, false, 6);
+    CVUSharedPtr<CVUMesh> c = Mesh({0, 3}, false, 6);
+    Ready();
+    Draw(a, Material(program));
+    m_fake.calls.clear();
+    Draw(c, Material(program));
+    EXPECT_TRUE(Calls("glUseProgram").empty());
+    EXPECT_EQ((std::vector<std::string>{"glDisableVertexAttribArray(0)", "glDisableVertexAttribArray(1)"}),
+              Calls("glDisableVertexAttribArray"));
+    EXPECT_EQ((std::vector<std::string>{"glEnableVertexAttribArray(0)", "glEnableVertexAttribArray(3)"}),
+              Calls("glEnableVertexAttribArray"));
+    EXPECT_EQ(1u, Calls("glDrawArrays").size());
+}
+
 TEST_F(GLDraw, LongDrawsAreCutIntoCallsOfAtMost16383)
 {
     CVUSharedPtr<CVUAssetShaderProgram> program = Program();

@@ -30,6 +30,19 @@ bool IsUsable(const IVUGPUObject* object)
     return object != nullptr && object->IsUsable();
 }
 
+// Whether two meshes enable the same vertex attribute arrays.
+bool SameAttributeLocations(const CVUMesh* previous, const CVUMesh* next)
+{
+    if (previous == nullptr || previous->GetNumBindings() != next->GetNumBindings())
+        return false;
+    for (VU_UINT32 i = 0; i < next->GetNumBindings(); ++i)
+    {
+        if (previous->GetBinding(i).attributeLocation != next->GetBinding(i).attributeLocation)
+            return false;
+    }
+    return true;
+}
+
 GLenum PrimitiveMode(CVUMesh::VU_GEOMETRY_PRIMITIVE primitive)
 {
     switch (primitive)
@@ -133,8 +146,11 @@ void CVURendererGL2::Draw(const CVUSharedPtr<CVUMesh>& mesh, const CVUSharedPtr<
             VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "No shader specified, unable to render");
             return;
         }
-        if (program != m_pActiveShader.Get())
+        const bool programChanged = program != m_pActiveShader.Get();
+        if (programChanged || !SameAttributeLocations(m_pLastMesh.Get(), mesh.Get()))
         {
+            // A mesh of the same program may still bind other attributes: an
+            // array left enabled would be read from the previous mesh's buffer.
             if (m_pLastMesh.Get() != nullptr)
             {
                 for (VU_UINT32 i = 0; i < m_pLastMesh->GetNumBindings(); ++i)
@@ -142,6 +158,9 @@ void CVURendererGL2::Draw(const CVUSharedPtr<CVUMesh>& mesh, const CVUSharedPtr<
             }
             for (VU_UINT32 i = 0; i < mesh->GetNumBindings(); ++i)
                 VuGLEnableVertexAttribArray(mesh->GetBinding(i).attributeLocation);
+        }
+        if (programChanged)
+        {
             SetActiveShader(asset->GetGPUObject().StaticCast<IVUShaderProgram>());
             m_BoundVertexBuffer = 0;
             m_BoundIndexBuffer = 0;
