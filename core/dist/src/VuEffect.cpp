@@ -330,9 +330,10 @@ void CVUEffect::SetUniformValue(unsigned int id, const CVUVariant& value)
         default:
             break;
         }
+        // The stored value is the one last uploaded, so a value drifting by less
+        // than the tolerance each frame is still uploaded once it has moved.
         if (changed)
             SetUniformValueDirect(static_cast<unsigned int>(i), value);
-        m_uniformValues[i].m_value = value;
     }
 }
 
