@@ -320,18 +320,17 @@ void CVUTextEditView::UpdateTextView(const CVUString& shown)
         m_defaultTextColor = m_pTextNode->GetFontColor(0);
         m_bDefaultColorTaken = true;
     }
-    if (m_nCharacterCount == 0)
+    // Only a change of text or colour lays the text out again: pointer moves and
+    // the scroll timer refresh the view far more often than its text changes.
+    const bool placeholder = m_nCharacterCount == 0;
+    const CVUString& text = placeholder ? m_defaultText : shown;
+    const CVUColor& color = placeholder ? m_defaultTextColor : m_textColor;
+    if (!(m_pTextNode->GetText() == text) || !(m_pTextNode->GetFontColor(0) == color))
     {
-        m_pTextNode->SetText(m_defaultText);
-        m_pTextNode->SetFontColor(m_defaultTextColor, 0, WHOLE_TEXT);
-        m_bDefaultTextShown = true;
+        m_pTextNode->SetText(text);
+        m_pTextNode->SetFontColor(color, 0, WHOLE_TEXT);
     }
-    else
-    {
-        m_pTextNode->SetText(shown);
-        m_pTextNode->SetFontColor(m_textColor, 0, WHOLE_TEXT);
-        m_bDefaultTextShown = false;
-    }
+    m_bDefaultTextShown = placeholder;
     UpdateCaret();
     UpdateClearButton();
     if (m_pCaretBlinkTimer != nullptr && m_pCaretBlinkTimer->GetState() != 0 && !m_bCaretDeactivated &&
