@@ -65,6 +65,19 @@ TEST_F(AnimatingLayout, FirstPassPlacesThenMovesEaseOverTheMoveTime)
     EXPECT_EQ(glm::vec3(180, 80, 0), a->GetPosition());
 }
 
+// Only the axes that change animate: a move along x starts one animation, not
+// one for each axis.
+TEST_F(AnimatingLayout, OnlyAxesThatChangeAnimate)
+{
+    Attach({{"move-time", "300ms"}, {"gravity", "left"}});
+    RunPass(view.get());
+    EXPECT_EQ(0u, a->GetPropertyAnimationCount());
+    MoveTo(CVULayoutConfig::GRAVITY_RIGHT);
+    EXPECT_EQ(1u, a->GetPropertyAnimationCount());
+    clock->UpdateTime(300);
+    EXPECT_EQ(glm::vec3(180, 40, 0), a->GetPosition());
+}
+
 TEST_F(AnimatingLayout, ChildAddedBetweenPassesJumpsWhileSiblingsMove)
 {
     Attach({{"move-time", "300ms"}, {"gravity", "center"}});

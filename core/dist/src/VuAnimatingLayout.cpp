@@ -190,8 +190,13 @@ void CVUAnimatingLayout::ApplyPosition(CVUSceneNode* child, const glm::vec3& pos
         const glm::vec3 current = child->GetPosition();
         for (int axis = 0; axis < 3; ++axis)
         {
-            child->StartPropertyAnimation(POSITION_PROPERTIES[axis], current[axis], position[axis], m_uMovingTimeMs,
-                                          m_pTimeInterpolator, false);
+            // An axis already at its target needs no animation (and a running
+            // one towards somewhere else stops there).
+            if (current[axis] == position[axis])
+                child->StopPropertyAnimation(POSITION_PROPERTIES[axis]);
+            else
+                child->StartPropertyAnimation(POSITION_PROPERTIES[axis], current[axis], position[axis],
+                                              m_uMovingTimeMs, m_pTimeInterpolator, false);
         }
     }
     else
@@ -207,8 +212,11 @@ void CVUAnimatingLayout::ApplySize(CVUSceneNode* child, const glm::vec3& size)
         const glm::vec3 current = child->GetSize();
         for (int axis = 0; axis < 3; ++axis)
         {
-            child->StartPropertyAnimation(SIZE_PROPERTIES[axis], current[axis], size[axis], m_uSizingTimeMs,
-                                          m_pTimeInterpolator, false);
+            if (current[axis] == size[axis])
+                child->StopPropertyAnimation(SIZE_PROPERTIES[axis]);
+            else
+                child->StartPropertyAnimation(SIZE_PROPERTIES[axis], current[axis], size[axis], m_uSizingTimeMs,
+                                              m_pTimeInterpolator, false);
         }
     }
     else
