@@ -1,4 +1,4 @@
-// Tinted screens loaded as scenes and drawn once on
+// Tinted, blurred and adjusted screens loaded as scenes and drawn on
 // llvmpipe.
 
 #include <cstdlib>
@@ -23,6 +23,11 @@ using viewtest::AddEffect;
 
 std::vector<Param> RedTint(float amount) {
   return {{"Tint_Map White To", 1, 0, 0, }, {"Tint_Amount to Tint", amount, 0, 0}};
+}
+
+// A horizontal blur of that blurriness.
+std::vector<Param> HorizontalBlur(float blurriness) {
+  return {{"Fast Blur_Blurriness", blurriness, 0, 0}, {"Fast Blur_Blur Dimensions", 2, 0, 0}};
 }
 
 class LayerEffectsGL : public testing::Test {
@@ -86,6 +91,95 @@ TEST_F(LayerEffectsGL, ATintMapsWhiteToItsColourByTheAmount) {
     }
     Expect(pixels, 4, 4, 0, 0, 0);
   }
+}
+
+// The red channel of row y, left to right.
+std::vector<int> Row(const std::vector<unsigned char>& pixels, int y) {
+  std::vector<int> row;
+  for (int x = 0; x < 64; ++x) row.push_back(pixels[(y * 64 + x) * 4]);
+  return row;
+}
+
+// The columns whose red value lies strictly between black and white.
+int Ramp(const std::vector<int>& row) {
+  int count = 0;
+  for (int v : row) count += (v > 8 && v < 247) ? 1 : 0;
+  return count;
+}
+
+// A black screen whose left half is white, drawn by an embedded composition
+// "Halves" whose layer is blurred horizontally by that blurriness (no effect
+// when negative). A layer's effect works within the layer's own rectangle, so
+// the edge to blur lies inside it.
+aefilter::AELayout HalfWhite(viewtest::ViewEngine& engine, const std::string& name, float blurriness) {
+  aefilter::AELayout halves = viewtest::Composition("Halves", 64, 64, 200);
+  viewtest::AddSolid(&halves, 1, 0, 0, 0, 64, 64);
+  viewtest::AddSolid(&halves, 2, 1, 1, 1, 32, 64);
+  viewtest::AddPlacedLayer(&halves, "Black", 1, 1, 0, 0);
+  viewtest::AddPlacedLayer(&halves, "White", 2, 2, 0, 0);
+  engine.WriteLayout("Halves", halves);
+  engine.WriteTimeline("Halves", aefilter::AETimeline());
+
+  aefilter::AELayout layout = viewtest::Composition(name, 64, 64, 200);
+  viewtest::AddSource(&layout, 1, aefilter::AE_COMP_SRC, "Halves.layout", 64, 64);
+  aefilter::AELayer* layer = viewtest::AddPlacedLayer(&layout, "Halves", 1, 1, 0, 0);
+  if (blurriness >= 0) AddEffect(layer, HorizontalBlur(blurriness));
+  return layout;
+}
+
+TEST_F(LayerEffectsGL, AHorizontalBlurTurnsASharpEdgeIntoAGradient) {
+  const std::vector<int> sharp = Row(Draw("Sharp", HalfWhite(*engine, "Sharp", -1)), 32);
+  EXPECT_EQ(0, Ramp(sharp));
+  EXPECT_EQ(255, sharp[31]);
+  EXPECT_EQ(0, sharp[32]);
+
+  const std::vector<unsigned char> pixels = Draw("Blurred", HalfWhite(*engine, "Blurred", 10));
+  const std::vector<int> blurred = Row(pixels, 32);
+  // At blurriness 10 the kernel reaches six steps of 10 / 8 texels to either
+  // side: the edge between columns 31 and 32 becomes a monotonic ramp within
+  // columns 24 to 39, centred on the edge, and the rest stays as it was.
+  for (int x = 0; x < 24; ++x) EXPECT_GE(blurred[x], 250) << x;
+  for (int x = 40; x < 64; ++x) EXPECT_LE(blurred[x], 5) << x;
+  for (int x = 1; x < 64; ++x) EXPECT_LE(blurred[x], blurred[x - 1] + 1) << x;
+  EXPECT_GE(Ramp(blurred), 10);
+  EXPECT_LE(Ramp(blurred), 14);
+  EXPECT_NEAR(127.5, (blurred[31] + blurred[32]) / 2.0, 12.0);
+  EXPECT_NEAR(255, blurred[28] + blurred[35], 12);
+  // The blur is horizontal: every row looks the same.
+  const std::vector<int> upper = Row(pixels, 10);
+  for (int x = 0; x < 64; ++x) EXPECT_LE(std::abs(upper[x] - blurred[x]), 2) << x;
+}
+
+TEST_F(LayerEffectsGL, ABlurOfZeroLeavesTheEdgeSharp) {
+  const std::vector<int> row = Row(Draw("Unblurred", HalfWhite(*engine, "Unblurred", 0)), 32);
+  EXPECT_EQ(0, Ramp(row));
+  EXPECT_GE(row[31], 247);
+  EXPECT_LE(row[32], 8);
+}
+
+TEST_F(LayerEffectsGL, AnAdjustmentLayerTintsWhatIsBelowItAndNotWhatIsAbove) {
+  aefilter::AELayout layout = viewtest::Composition("Adjusted", 64, 64, 200);
+  viewtest::AddSolid(&layout, 1, 0, 0, 1, 64, 64);
+  viewtest::AddSolid(&layout, 2, 1, 1, 1, 32, 32);
+  viewtest::AddSolid(&layout, 3, 0, 1, 0, 16, 16);
+  viewtest::AddSource(&layout, 4, aefilter::AE_ADJUSTMENT_SRC, "", 64, 64);
+  viewtest::AddPlacedLayer(&layout, "L0", 1, 1, 0, 0);
+  viewtest::AddPlacedLayer(&layout, "L1", 2, 2, 8, 8);
+  AddEffect(viewtest::AddPlacedLayer(&layout, "A", 3, 4, 0, 0), RedTint(100));
+  viewtest::AddPlacedLayer(&layout, "L4", 4, 3, 44, 44);
+  const std::vector<unsigned char> pixels = Draw("Adjusted", layout);
+  // L1's white square is tinted red.
+  Expect(pixels, 12, 12, 255, 0, 0);
+  Expect(pixels, 36, 36, 255, 0, 0);
+  // L0's blue has neither green nor blue left.
+  for (const auto& at : {std::make_pair(2, 2), std::make_pair(60, 4), std::make_pair(4, 60)}) {
+    const unsigned char* p = &pixels[(at.second * 64 + at.first) * 4];
+    EXPECT_LE(p[1], 2) << at.first << "," << at.second;
+    EXPECT_LE(p[2], 2) << at.first << "," << at.second;
+  }
+  // L4 above the adjustment layer stays green.
+  Expect(pixels, 48, 48, 0, 255, 0);
+  Expect(pixels, 58, 58, 0, 255, 0);
 }
 
 }  // namespace
