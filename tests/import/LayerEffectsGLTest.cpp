@@ -157,17 +157,25 @@ TEST_F(LayerEffectsGL, ABlurOfZeroLeavesTheEdgeSharp) {
   EXPECT_LE(row[32], 8);
 }
 
-TEST_F(LayerEffectsGL, AnAdjustmentLayerTintsWhatIsBelowItAndNotWhatIsAbove) {
-  aefilter::AELayout layout = viewtest::Composition("Adjusted", 64, 64, 200);
+// A blue background L0, a white square L1 at (8, 8), an adjustment layer A
+// (with a red tint when `tinted`, else without any effect) and a green square
+// L4 at (44, 44) above it.
+aefilter::AELayout AdjustedScreen(const std::string& name, bool tinted) {
+  aefilter::AELayout layout = viewtest::Composition(name, 64, 64, 200);
   viewtest::AddSolid(&layout, 1, 0, 0, 1, 64, 64);
   viewtest::AddSolid(&layout, 2, 1, 1, 1, 32, 32);
   viewtest::AddSolid(&layout, 3, 0, 1, 0, 16, 16);
   viewtest::AddSource(&layout, 4, aefilter::AE_ADJUSTMENT_SRC, "", 64, 64);
   viewtest::AddPlacedLayer(&layout, "L0", 1, 1, 0, 0);
   viewtest::AddPlacedLayer(&layout, "L1", 2, 2, 8, 8);
-  AddEffect(viewtest::AddPlacedLayer(&layout, "A", 3, 4, 0, 0), RedTint(100));
+  aefilter::AELayer* a = viewtest::AddPlacedLayer(&layout, "A", 3, 4, 0, 0);
+  if (tinted) AddEffect(a, RedTint(100));
   viewtest::AddPlacedLayer(&layout, "L4", 4, 3, 44, 44);
-  const std::vector<unsigned char> pixels = Draw("Adjusted", layout);
+  return layout;
+}
+
+TEST_F(LayerEffectsGL, AnAdjustmentLayerTintsWhatIsBelowItAndNotWhatIsAbove) {
+  const std::vector<unsigned char> pixels = Draw("Adjusted", AdjustedScreen("Adjusted", true));
   // L1's white square is tinted red.
   Expect(pixels, 12, 12, 255, 0, 0);
   Expect(pixels, 36, 36, 255, 0, 0);
@@ -180,6 +188,13 @@ TEST_F(LayerEffectsGL, AnAdjustmentLayerTintsWhatIsBelowItAndNotWhatIsAbove) {
   // L4 above the adjustment layer stays green.
   Expect(pixels, 48, 48, 0, 255, 0);
   Expect(pixels, 58, 58, 0, 255, 0);
+}
+
+TEST_F(LayerEffectsGL, AnAdjustmentLayerWithoutAnEffectChangesNothing) {
+  const std::vector<unsigned char> pixels = Draw("Unadjusted", AdjustedScreen("Unadjusted", false));
+  Expect(pixels, 12, 12, 255, 255, 255);
+  Expect(pixels, 2, 2, 0, 0, 255);
+  Expect(pixels, 48, 48, 0, 255, 0);
 }
 
 }  // namespace
