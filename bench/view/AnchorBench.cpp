@@ -54,6 +54,8 @@ Fixture& Shared() {
 
 void BM_WorldScaleUpdated(benchmark::State& state) {
   std::unique_ptr<CVUSceneView> view = Shared().View(static_cast<Kind>(state.range(0)));
+  int anchors = 0;
+  for (int type = 0; type < VU_ANCHOR_TYPE_COUNT; ++type) anchors += view->GetAnchor(type).m_pAnchorNode != nullptr;
   const glm::vec3 scales[2] = {glm::vec3(0.5f, 0.5f, 1.0f), glm::vec3(0.75f, 0.6f, 1.0f)};
   int i = 0;
   for (auto _ : state) {
@@ -61,6 +63,7 @@ void BM_WorldScaleUpdated(benchmark::State& state) {
     view->WorldScaleUpdated();
     i ^= 1;
   }
+  state.counters["anchors"] = anchors;
   state.SetLabel(state.range(0) == ANCHORS_WITH_CHILDREN
                      ? "45 anchors with a child each"
                      : state.range(0) == ANCHORS_WITHOUT_CHILDREN ? "45 anchors without children"
