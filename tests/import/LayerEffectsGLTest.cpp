@@ -1,7 +1,8 @@
-// Tinted, blurred and adjusted screens loaded as scenes and drawn on
-// llvmpipe.
+// Tinted, blurred and adjusted screens, authored as text in tests/data/import
+// and packed at build time, loaded as scenes and drawn on llvmpipe.
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,17 +19,7 @@ namespace {
 
 typedef CVUSceneManager M;
 
-typedef viewtest::EffectParam Param;
-using viewtest::AddEffect;
-
-std::vector<Param> RedTint(float amount) {
-  return {{"Tint_Map White To", 1, 0, 0, }, {"Tint_Amount to Tint", amount, 0, 0}};
-}
-
-// A horizontal blur of that blurriness.
-std::vector<Param> HorizontalBlur(float blurriness) {
-  return {{"Fast Blur_Blurriness", blurriness, 0, 0}, {"Fast Blur_Blur Dimensions", 2, 0, 0}};
-}
+const std::string kPackedDir = VU_TEST_IMPORT_PACKED_DIR;
 
 class LayerEffectsGL : public testing::Test {
  protected:
@@ -37,10 +28,20 @@ class LayerEffectsGL : public testing::Test {
     engine.reset(new viewtest::ViewEngine(64, 64, CVUTestEngine::VU_BACK_END_GL));
   }
 
-  // Draws the screen once and reads it back, top row first.
-  std::vector<unsigned char> Draw(const std::string& name, const aefilter::AELayout& layout) {
-    engine->WriteLayout(name, layout);
-    engine->WriteTimeline(name, aefilter::AETimeline());
+  // Puts the packed layout and timeline of that name where the engine's
+  // locator looks.
+  void Install(const std::string& name) {
+    for (const char* kind : {".layout", ".timeline"}) {
+      std::filesystem::copy_file(kPackedDir + "/" + name + kind, engine->LayoutDir() / (name + kind),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+
+  // Draws the packed screen of that name once and reads it back, top row
+  // first.
+  std::vector<unsigned char> Draw(const std::string& name) {
+    Install(name);
+    Install("EffectHalves");
     engine->Publish();
     CVUSceneManager manager;
     CVUSceneView* view = manager.LoadScene((name + ".layout").c_str(), M::VU_SCALE_FILL, M::VU_V_ALIGN_CENTER,
@@ -76,13 +77,7 @@ class LayerEffectsGL : public testing::Test {
 TEST_F(LayerEffectsGL, ATintMapsWhiteToItsColourByTheAmount) {
   for (float amount : {100.0f, 0.0f}) {
     SCOPED_TRACE(amount);
-    const std::string name = amount > 0 ? "Tinted" : "Untinted";
-    aefilter::AELayout layout = viewtest::Composition(name, 64, 64, 200);
-    viewtest::AddSolid(&layout, 1, 0, 0, 0, 64, 64);
-    viewtest::AddSolid(&layout, 2, 1, 1, 1, 32, 32);
-    viewtest::AddPlacedLayer(&layout, "Black", 1, 1, 0, 0);
-    AddEffect(viewtest::AddPlacedLayer(&layout, "White", 2, 2, 16, 16), RedTint(amount));
-    const std::vector<unsigned char> pixels = Draw(name, layout);
+    const std::vector<unsigned char> pixels = Draw(amount > 0 ? "EffectTinted" : "EffectUntinted");
     if (amount > 0) {
       Expect(pixels, 24, 24, 255, 0, 0);
       Expect(pixels, 40, 40, 255, 0, 0);
@@ -107,33 +102,16 @@ int Ramp(const std::vector<int>& row) {
   return count;
 }
 
-// A black screen whose left half is white, drawn by an embedded composition
-// "Halves" whose layer is blurred horizontally by that blurriness (no effect
-// when negative). A layer's effect works within the layer's own rectangle, so
-// the edge to blur lies inside it.
-aefilter::AELayout HalfWhite(viewtest::ViewEngine& engine, const std::string& name, float blurriness) {
-  aefilter::AELayout halves = viewtest::Composition("Halves", 64, 64, 200);
-  viewtest::AddSolid(&halves, 1, 0, 0, 0, 64, 64);
-  viewtest::AddSolid(&halves, 2, 1, 1, 1, 32, 64);
-  viewtest::AddPlacedLayer(&halves, "Black", 1, 1, 0, 0);
-  viewtest::AddPlacedLayer(&halves, "White", 2, 2, 0, 0);
-  engine.WriteLayout("Halves", halves);
-  engine.WriteTimeline("Halves", aefilter::AETimeline());
-
-  aefilter::AELayout layout = viewtest::Composition(name, 64, 64, 200);
-  viewtest::AddSource(&layout, 1, aefilter::AE_COMP_SRC, "Halves.layout", 64, 64);
-  aefilter::AELayer* layer = viewtest::AddPlacedLayer(&layout, "Halves", 1, 1, 0, 0);
-  if (blurriness >= 0) AddEffect(layer, HorizontalBlur(blurriness));
-  return layout;
-}
-
+// The blur screens embed EffectHalves, black with its left half white, as one
+// layer: a layer's effect works within the layer's own rectangle, so the edge
+// to blur lies inside it.
 TEST_F(LayerEffectsGL, AHorizontalBlurTurnsASharpEdgeIntoAGradient) {
-  const std::vector<int> sharp = Row(Draw("Sharp", HalfWhite(*engine, "Sharp", -1)), 32);
+  const std::vector<int> sharp = Row(Draw("EffectSharp"), 32);
   EXPECT_EQ(0, Ramp(sharp));
   EXPECT_EQ(255, sharp[31]);
   EXPECT_EQ(0, sharp[32]);
 
-  const std::vector<unsigned char> pixels = Draw("Blurred", HalfWhite(*engine, "Blurred", 10));
+  const std::vector<unsigned char> pixels = Draw("EffectBlurred");
   const std::vector<int> blurred = Row(pixels, 32);
   // At blurriness 10 the kernel reaches six steps of 10 / 8 texels to either
   // side: the edge between columns 31 and 32 becomes a monotonic ramp within
@@ -151,31 +129,17 @@ TEST_F(LayerEffectsGL, AHorizontalBlurTurnsASharpEdgeIntoAGradient) {
 }
 
 TEST_F(LayerEffectsGL, ABlurOfZeroLeavesTheEdgeSharp) {
-  const std::vector<int> row = Row(Draw("Unblurred", HalfWhite(*engine, "Unblurred", 0)), 32);
+  const std::vector<int> row = Row(Draw("EffectUnblurred"), 32);
   EXPECT_EQ(0, Ramp(row));
   EXPECT_GE(row[31], 247);
   EXPECT_LE(row[32], 8);
 }
 
-// A blue background L0, a white square L1 at (8, 8), an adjustment layer A
-// (with a red tint when `tinted`, else without any effect) and a green square
-// L4 at (44, 44) above it.
-aefilter::AELayout AdjustedScreen(const std::string& name, bool tinted) {
-  aefilter::AELayout layout = viewtest::Composition(name, 64, 64, 200);
-  viewtest::AddSolid(&layout, 1, 0, 0, 1, 64, 64);
-  viewtest::AddSolid(&layout, 2, 1, 1, 1, 32, 32);
-  viewtest::AddSolid(&layout, 3, 0, 1, 0, 16, 16);
-  viewtest::AddSource(&layout, 4, aefilter::AE_ADJUSTMENT_SRC, "", 64, 64);
-  viewtest::AddPlacedLayer(&layout, "L0", 1, 1, 0, 0);
-  viewtest::AddPlacedLayer(&layout, "L1", 2, 2, 8, 8);
-  aefilter::AELayer* a = viewtest::AddPlacedLayer(&layout, "A", 3, 4, 0, 0);
-  if (tinted) AddEffect(a, RedTint(100));
-  viewtest::AddPlacedLayer(&layout, "L4", 4, 3, 44, 44);
-  return layout;
-}
-
+// EffectAdjusted: a blue background L0, a white square L1 at (8, 8), an
+// adjustment layer A tinting white to red, and a green square L4 at (44, 44)
+// above it; EffectUnadjusted the same with an adjustment layer without effect.
 TEST_F(LayerEffectsGL, AnAdjustmentLayerTintsWhatIsBelowItAndNotWhatIsAbove) {
-  const std::vector<unsigned char> pixels = Draw("Adjusted", AdjustedScreen("Adjusted", true));
+  const std::vector<unsigned char> pixels = Draw("EffectAdjusted");
   // L1's white square is tinted red.
   Expect(pixels, 12, 12, 255, 0, 0);
   Expect(pixels, 36, 36, 255, 0, 0);
@@ -191,7 +155,7 @@ TEST_F(LayerEffectsGL, AnAdjustmentLayerTintsWhatIsBelowItAndNotWhatIsAbove) {
 }
 
 TEST_F(LayerEffectsGL, AnAdjustmentLayerWithoutAnEffectChangesNothing) {
-  const std::vector<unsigned char> pixels = Draw("Unadjusted", AdjustedScreen("Unadjusted", false));
+  const std::vector<unsigned char> pixels = Draw("EffectUnadjusted");
   Expect(pixels, 12, 12, 255, 255, 255);
   Expect(pixels, 2, 2, 0, 0, 255);
   Expect(pixels, 48, 48, 0, 255, 0);
