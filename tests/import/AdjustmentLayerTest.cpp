@@ -293,13 +293,18 @@ aefilter::AELayout AdjustedComposition(const std::string& name, bool withCamera)
   return layout;
 }
 
+// Writes that composition with an empty timeline where the engine looks.
+void PublishAdjusted(viewtest::ViewEngine& env, const std::string& name, bool withCamera) {
+  env.WriteLayout(name, AdjustedComposition(name, withCamera));
+  env.WriteTimeline(name, aefilter::AETimeline());
+  env.Publish();
+}
+
 TEST_F(AdjustmentLayers, TheTreeBuildSetsUpAdjustmentLayersWithTheCompositionsOrAGeneratedCamera) {
   for (bool withCamera : {false, true}) {
     SCOPED_TRACE(withCamera);
     const std::string name = withCamera ? "Filmed" : "Plain";
-    env.WriteLayout(name, AdjustedComposition(name, withCamera));
-    env.WriteTimeline(name, aefilter::AETimeline());
-    env.Publish();
+    PublishAdjusted(env, name, withCamera);
     std::unique_ptr<CVUSceneView> view(new CVUSceneView());
     view->SetName(CVUString(name.c_str()));  // the names of the added nodes follow the view's
     view->BuildFromTemplate(&manager, CVUViewTemplateFactory::CreateAsset(CVUString((name + ".layout").c_str())));
@@ -310,18 +315,12 @@ TEST_F(AdjustmentLayers, TheTreeBuildSetsUpAdjustmentLayersWithTheCompositionsOr
   }
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(AdjustmentLayers, ALoadedSceneDrawsWhatFollowsTheAdjustmentLayerWithAFittedScreenCamera) {
   typedef CVUSceneManager M;
   for (bool withCamera : {false, true}) {
     SCOPED_TRACE(withCamera);
     const std::string name = withCamera ? "LoadedFilmed" : "Loaded";
-    env.WriteLayout(name, AdjustedComposition(name, withCamera));
-    env.WriteTimeline(name, aefilter::AETimeline());
-    env.Publish();
+    PublishAdjusted(env, name, withCamera);
     std::unique_ptr<CVUSceneView> view(manager.LoadScene((name + ".layout").c_str(), M::VU_SCALE_FILL,
                                                          M::VU_V_ALIGN_CENTER, M::VU_H_ALIGN_CENTER,
                                                          M::VU_MISSING_CLASS_FAIL));
