@@ -76,6 +76,7 @@ TEST_F(StateManager, RepeatedAndBufferingRequests)
         EXPECT_EQ(row.signals, Take()) << row.name;
     }
     // Playing twice keeps the time updater registered once.
+    player.Load();
     player.RequestPlaying();
     player.RequestPlaying();
     EXPECT_EQ(1, TimeReadsInOneFrame());

@@ -341,7 +341,9 @@ TEST_F(VideoPlayer, InitCreatesOneSurfaceAndKeepsIt)
     EXPECT_EQ(first, player.GetSurface());
     EXPECT_EQ(1, player.surfacesCreated);
     EXPECT_TRUE(Take().empty());
-    EXPECT_TRUE(log.Contains("CVUAbstractVideoPlayer"));
+    ASSERT_EQ(1u, log.Lines().size());
+    EXPECT_EQ("CVUAbstractVideoPlayer", log.Lines()[0].tag);
+    EXPECT_EQ(VU_LOG_SEVERITY_WARNING, log.Lines()[0].severity);
     // The texture surface's material is the player's video material.
     EXPECT_EQ(static_cast<CVUVideoSurfaceTexture*>(first)->GetMaterial().Get(), player.GetVideoMaterial().Get());
     player.SetVideoSurfaceSize(glm::ivec2(640, 480));

@@ -1,0 +1,218 @@
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PlayerViewTestSupport.h"
+#include "animation/VuAbstractTimeline.h"
+#include "asset/VuAssetDecoderPNG.h"
+#include "player/VuBifThumbnails.h"
+#include "player/VuPlayerPreviewThumbnailView.h"
+#include "scenetree/VuBitmapTextSceneNode.h"
+#include "support/VuTestLogCapture.h"
+#include "thread/VuTime.h"
+
+using namespace playertest;
+using namespace viewtest;
+
+namespace
+{
+// Records how a timeline is started.
+class TimelineRecorder : public CVUSignalHandler
+{
+public:
+    explicit TimelineRecorder(CVUAbstractTimeline* timeline)
+    {
+        timeline->PlayingForwardEvent.Connect(*this, &TimelineRecorder::OnForward);
+        timeline->PlayingReverseEvent.Connect(*this, &TimelineRecorder::OnReverse);
+    }
+    void OnForward() { starts.push_back("forward"); }
+    void OnReverse() { starts.push_back("reverse"); }
+    std::vector<std::string> starts;
+};
+
+class PreviewView : public testing::Test
+{
+protected:
+    PreviewView() : clock(CVUFramework::GetInstance()->GetTime())
+    {
+        CVUFramework::GetInstance()->GetAssetLoader()->AddDecoder(new CVUAssetDecoderPNG());
+    }
+
+    // The popup's template: layer 5 fades in ("ShowPopup", 500 ms), out
+    // ("HidePopup", 500 ms) and brightens ("Highlight", 200 ms), with the text
+    // node and the image view added as the template's layers would be.
+    std::unique_ptr<CVUPlayerPreviewThumbnailView> View(bool withHighlight = true)
+    {
+        aefilter::AETimeline timeline;
+        AddFloatTrack(&timeline, aefilter::OPACITY, 5, "Popup", {{0, 0}, {0.5f, 1}, {1, 0}, {1.2f, 1}});
+        AddMarker(&timeline, "ShowPopup", 0, 0.5f);
+        AddMarker(&timeline, "HidePopup", 0.5f, 0.5f);
+        if (withHighlight) AddMarker(&timeline, "Highlight", 1.0f, 0.2f);
+        const std::string name = withHighlight ? "Preview" : "PreviewNoHighlight";
+        std::unique_ptr<CVUPlayerPreviewThumbnailView> view(new CVUPlayerPreviewThumbnailView());
+        EXPECT_TRUE(view->BuildFromTemplate(&manager, WriteTemplate(env, name, 320, 240, &timeline)));
+        CVUSceneNode* popup = new CVUSceneNode();
+        popup->SetName(CVUString("Popup"));
+        popup->SetID(5);
+        popup->SetSceneManager(&manager);
+        view->AddChild(popup);
+        text = new CVUBitmapTextSceneNode();
+        text->SetName(CVUString("placeholder-time"));
+        text->SetSceneManager(&manager);
+        view->AddChild(text);
+        image = new CVUImageView();
+        BuildImageView(image, env, &manager, name + "Image");
+        image->SetName(CVUString("Preview_Thumbnail_Image"));
+        view->AddChild(image);
+        return view;
+    }
+
+    // Thumbnails at 0 s, 59 s and 3723 s.
+    std::string Container()
+    {
+        const std::string path = (scratch / "preview.bif").string();
+        std::ofstream(path, std::ios::binary)
+            << MakeBif({0, 59, 3723}, 1000, {Png(255, 0, 0), Png(0, 255, 0), Png(0, 0, 255)});
+        return path;
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) clock->UpdateTime(100);
+    }
+
+    ViewEngine env;
+    CVUSceneManager manager;
+    CVUTime* clock;
+    layouttest::ScratchDir scratch;
+    CVUTextSceneNode* text = nullptr;
+    CVUImageView* image = nullptr;
+};
+
+TEST_F(PreviewView, InitHidesTheClosedPopup)
+{
+    std::unique_ptr<CVUPlayerPreviewThumbnailView> view = View();
+    ASSERT_TRUE(view->Init());
+    EXPECT_FALSE(view->IsVisible());
+    EXPECT_STREQ("%hh%:%mm%:%ss%", view->GetFormat().GetData());
+    EXPECT_NE(nullptr, view->GetThumbnails());
+    EXPECT_EQ(CVUAnimationToggleController::OFF, view->GetPopupToggle().GetState());
+}
+
+TEST_F(PreviewView, TimeTextAndThumbnail)
+{
+    std::unique_ptr<CVUPlayerPreviewThumbnailView> view = View();
+    ASSERT_TRUE(view->Init());
+    view->SetThumbnail(CVUString(Container().c_str()));
+    struct Row
+    {
+        VU_UINT64 ms;
+        const char* format;
+        const char* text;
+        int thumbnail;
+    };
+    const Row rows[] = {
+        {3723000, nullptr, "01:02:03", 2},
+        {59999, nullptr, "00:00:59", 1},
+        {5000, "%mm%:%ss%", "00:05", 0},
+        {61000, nullptr, "00:01:01", 1},
+    };
+    for (const Row& row : rows)
+    {
+        if (row.format != nullptr)
+        {
+            view->SetTime(row.ms, CVUString(row.format));
+        }
+        else
+        {
+            view->SetTime(row.ms);
+        }
+        EXPECT_STREQ(row.text, text->GetText().GetData()) << row.ms;
+        EXPECT_EQ(row.thumbnail, view->GetThumbnails()->GetLastIndex()) << row.ms;
+    }
+    EXPECT_STREQ("%hh%:%mm%:%ss%", view->GetFormat().GetData());
+    view->SetFormat(CVUString("%ss%"));
+    view->SetTime(7000);
+    EXPECT_STREQ("07", text->GetText().GetData());
+}
+
+TEST_F(PreviewView, HighlightPlaysOnChangesOnly)
+{
+    std::unique_ptr<CVUPlayerPreviewThumbnailView> view = View();
+    ASSERT_TRUE(view->Init());
+    TimelineRecorder highlight(view->GetTimeline(CVUString("Highlight")));
+    view->Highlight(true);
+    view->Highlight(true);
+    EXPECT_EQ(std::vector<std::string>({"forward"}), highlight.starts);
+    view->Highlight(false);
+    view->Highlight(false);
+    EXPECT_EQ(std::vector<std::string>({"forward", "reverse"}), highlight.starts);
+}
+
+TEST_F(PreviewView, HidingBeforeTheShowEndsTurnsBackThenHides)
+{
+    std::unique_ptr<CVUPlayerPreviewThumbnailView> view = View();
+    ASSERT_TRUE(view->Init());
+    view->ShowPopup();
+    EXPECT_TRUE(view->IsVisible());
+    Frames(2);
+    view->HidePopup();
+    EXPECT_TRUE(view->IsVisible());
+    Frames(1);
+    EXPECT_TRUE(view->IsVisible()) << "still animating towards OFF";
+    Frames(10);
+    EXPECT_FALSE(view->IsVisible());
+    EXPECT_EQ(CVUAnimationToggleController::OFF, view->GetPopupToggle().GetState());
+}
+
+TEST_F(PreviewView, HidingAClosedPopupChangesNothing)
+{
+    std::unique_ptr<CVUPlayerPreviewThumbnailView> view = View();
+    ASSERT_TRUE(view->Init());
+    view->Show();
+    view->HidePopup();
+    Frames(10);
+    EXPECT_TRUE(view->IsVisible());
+    EXPECT_EQ(CVUAnimationToggleController::OFF, view->GetPopupToggle().GetState());
+}
+
+TEST_F(PreviewView, MissingPartFailsInitAndLeavesOperationsInert)
+{
+    std::unique_ptr<CVUPlayerPreviewThumbnailView> view = View(false);
+    CVUTestLogCapture log;
+    EXPECT_FALSE(view->Init());
+    EXPECT_TRUE(log.Contains("Init: Missing placeholders."));
+    EXPECT_EQ(nullptr, view->GetThumbnails());
+    const bool visible = view->IsVisible();
+    view->SetThumbnail(CVUString(Container().c_str()));
+    view->SetTime(3723000);
+    view->Highlight(true);
+    view->ShowPopup();
+    view->HidePopup();
+    Frames(10);
+    EXPECT_EQ(visible, view->IsVisible());
+    EXPECT_TRUE(text->GetText().IsEmpty());
+}
+
+TEST_F(PreviewView, OperationsBeforeInitDoNothing)
+{
+    CVUPlayerPreviewThumbnailView view;
+    view.SetTime(1000);
+    view.Highlight(true);
+    view.ShowPopup();
+    view.HidePopup();
+    view.SetThumbnail(CVUSharedPtr<CVUAssetBif>());
+    EXPECT_EQ(nullptr, view.GetThumbnails());
+}
+
+TEST(PreviewViewRegistration, RegisteredForLayouts)
+{
+    std::unique_ptr<CVUSceneView> view(VuRTTINew<CVUSceneView>(CVUString("CVUPlayerPreviewThumbnailView")));
+    ASSERT_NE(nullptr, view.get());
+    EXPECT_STREQ("CVUPlayerPreviewThumbnailView", view->GetRuntimeTypeInfo().GetName().GetData());
+}
+
+}  // namespace
