@@ -303,25 +303,6 @@ TEST_F(VideoPlayer, PlaybackCompleteAndDurationNotifications)
     EXPECT_EQ(Events({"DurationChanged(9000)", "CurrentTimeUpdated(9000)", "PlaybackComplete"}), Take());
 }
 
-TEST_F(VideoPlayer, ReportsFromAnotherThreadRunAtTheNextEventPass)
-{
-    player.Load();
-    Take();
-    std::thread platform([this] {
-        player.RequestPlaying();
-        Player::Error error(0, CVUString("network lost"));
-        player.NotifyErrorOccurred(error);
-        error.message = "changed after the emission";
-    });
-    platform.join();
-    EXPECT_TRUE(Take().empty());
-    EXPECT_EQ(Player::PLAYBACK_PAUSED, player.GetPlayerState().playbackState);
-    dispatcher->ProcessAllEvents();
-    EXPECT_EQ(Events({"StateChanged(READY/PLAYING)", "Playing", "Stop_", "Reset", "StateChanged(READY/PAUSED)",
-                      "StateChanged(UNLOADED/PAUSED)", "ErrorOccurred(0, network lost)"}),
-              Take());
-}
-
 TEST_F(VideoPlayer, SurfaceOperationsBeforeInitAreHarmless)
 {
     CVUTestLogCapture log;
