@@ -8,6 +8,7 @@
 #include "PlayerViewTestSupport.h"
 #include "animation/VuAbstractTimeline.h"
 #include "asset/VuAssetDecoderPNG.h"
+#include "asset/VuAssetTexture.h"
 #include "player/VuBifThumbnails.h"
 #include "player/VuPlayerPreviewThumbnailView.h"
 #include "scenetree/VuBitmapTextSceneNode.h"
@@ -41,32 +42,23 @@ protected:
         CVUFramework::GetInstance()->GetAssetLoader()->AddDecoder(new CVUAssetDecoderPNG());
     }
 
-    // The popup's template: layer 5 fades in ("ShowPopup", 500 ms), out
-    // ("HidePopup", 500 ms) and brightens ("Highlight", 200 ms), with the text
-    // node and the image view added as the template's layers would be.
+    // The packed popup template (with or without its "Highlight" timeline):
+    // a backdrop faded by "ShowPopup" and "HidePopup", the image view
+    // "Preview_Thumbnail_Image" and the text node "placeholder-time".
     std::unique_ptr<CVUPlayerPreviewThumbnailView> View(bool withHighlight = true)
     {
-        aefilter::AETimeline timeline;
-        AddFloatTrack(&timeline, aefilter::OPACITY, 5, "Popup", {{0, 0}, {0.5f, 1}, {1, 0}, {1.2f, 1}});
-        AddMarker(&timeline, "ShowPopup", 0, 0.5f);
-        AddMarker(&timeline, "HidePopup", 0.5f, 0.5f);
-        if (withHighlight) AddMarker(&timeline, "Highlight", 1.0f, 0.2f);
-        const std::string name = withHighlight ? "Preview" : "PreviewNoHighlight";
+        const std::string root = VU_TEST_PLAYER_ASSETS_DIR;
+        CVUAssetLocator locator;
+        locator.SetBase(CVUString(root.c_str()));
+        CVUAssetLoader::SetAssetLocator(locator);
+        const std::string name = withHighlight ? "PreviewThumbnail" : "PreviewThumbnailNoHighlight";
+        CVUSharedPtr<CVUAssetViewTemplate> asset = CVUViewTemplateFactory::CreateAssetFromPath(
+            CVUString((root + "layout/default/" + name + ".layout").c_str()));
+        EXPECT_TRUE(asset->Load());
         std::unique_ptr<CVUPlayerPreviewThumbnailView> view(new CVUPlayerPreviewThumbnailView());
-        EXPECT_TRUE(view->BuildFromTemplate(&manager, WriteTemplate(env, name, 320, 240, &timeline)));
-        CVUSceneNode* popup = new CVUSceneNode();
-        popup->SetName(CVUString("Popup"));
-        popup->SetID(5);
-        popup->SetSceneManager(&manager);
-        view->AddChild(popup);
-        text = new CVUBitmapTextSceneNode();
-        text->SetName(CVUString("placeholder-time"));
-        text->SetSceneManager(&manager);
-        view->AddChild(text);
-        image = new CVUImageView();
-        BuildImageView(image, env, &manager, name + "Image");
-        image->SetName(CVUString("Preview_Thumbnail_Image"));
-        view->AddChild(image);
+        EXPECT_TRUE(view->BuildFromTemplate(&manager, asset));
+        text = view->GetNode<CVUTextSceneNode>(CVUString("placeholder-time"));
+        EXPECT_NE(nullptr, text);
         return view;
     }
 
@@ -89,7 +81,6 @@ protected:
     CVUTime* clock;
     layouttest::ScratchDir scratch;
     CVUTextSceneNode* text = nullptr;
-    CVUImageView* image = nullptr;
 };
 
 TEST_F(PreviewView, InitHidesTheClosedPopup)
@@ -107,6 +98,13 @@ TEST_F(PreviewView, TimeTextAndThumbnail)
     std::unique_ptr<CVUPlayerPreviewThumbnailView> view = View();
     ASSERT_TRUE(view->Init());
     view->SetThumbnail(CVUString(Container().c_str()));
+    // The template's image view shows the container's first picture.
+    CVUImageView* image = view->GetNode<CVUImageView>(CVUString("Preview_Thumbnail_Image"));
+    ASSERT_NE(nullptr, image);
+    ASSERT_NE(nullptr, image->GetImageNode());
+    ASSERT_TRUE(view->GetThumbnails()->GetThumbnailTexture());
+    EXPECT_EQ(view->GetThumbnails()->GetThumbnailTexture().Get(),
+              image->GetImageNode()->GetMaterial(0)->GetTexture(0).Get());
     struct Row
     {
         VU_UINT64 ms;
@@ -194,7 +192,7 @@ TEST_F(PreviewView, MissingPartFailsInitAndLeavesOperationsInert)
     view->HidePopup();
     Frames(10);
     EXPECT_EQ(visible, view->IsVisible());
-    EXPECT_TRUE(text->GetText().IsEmpty());
+    EXPECT_STREQ("00:00:00", text->GetText().GetData());
 }
 
 TEST_F(PreviewView, OperationsBeforeInitDoNothing)
