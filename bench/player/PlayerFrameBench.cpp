@@ -5,13 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "../support/VuBenchCountingNew.h"
 #include "asset/AssetTestSupport.h"
 #include "asset/VuAssetDecoderPNG.h"
 #include "asset/VuBif.h"
@@ -28,27 +26,6 @@
 #include "scenetree/VuSceneManager.h"
 #include "support/VuTestEngine.h"
 #include "thread/VuTime.h"
-
-// Counts every allocation of the process, so that a frame can show it makes none.
-static std::atomic<long long> g_nAllocations(0);
-void* operator new(std::size_t size)
-{
-    g_nAllocations.fetch_add(1, std::memory_order_relaxed);
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr)
-    {
-        throw std::bad_alloc();
-    }
-    return block;
-}
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
 
 namespace
 {
@@ -128,10 +105,10 @@ CVUTestEngine& Engine()
     return *s_engine;
 }
 
-void ReportAllocations(benchmark::State& state, long long before)
+void ReportAllocations(benchmark::State& state, unsigned long long before)
 {
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(g_nAllocations.load() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 
 void BM_EmptyFrameListener(benchmark::State& state)
@@ -140,7 +117,7 @@ void BM_EmptyFrameListener(benchmark::State& state)
     CVUTime* clock = CVUFramework::GetInstance()->GetTime();
     EmptyListener listener;
     clock->RegisterTimeUpdateListener(&listener);
-    const long long before = g_nAllocations.load();
+    const unsigned long long before = g_allocations.load();
     for (auto _ : state)
     {
         clock->UpdateTime(16);
@@ -166,7 +143,7 @@ void PlayingFrame(benchmark::State& state, bool platform)
     player.CurrentTimeUpdated.Connect(sink, &TimeSink::OnTime);
     view->SetVideoSurface(player.GetSurface());
     clock->UpdateTime(1000);  // the first poll publishes the track list
-    const long long before = g_nAllocations.load();
+    const unsigned long long before = g_allocations.load();
     for (auto _ : state)
     {
         clock->UpdateTime(16);
