@@ -303,6 +303,27 @@ TEST_F(VideoPlayer, PlaybackCompleteAndDurationNotifications)
     EXPECT_EQ(Events({"DurationChanged(9000)", "CurrentTimeUpdated(9000)", "PlaybackComplete"}), Take());
 }
 
+// Records the states it receives through a queued connection.
+class QueuedStateSink : public CVUSignalHandler
+{
+public:
+    void OnStateChanged(const Player::PlayerState& state) { states.push_back(StateText(state)); }
+    Events states;
+};
+
+TEST_F(VideoPlayer, QueuedStateChangedCarriesTheStateOfItsEmission)
+{
+    player.Load();
+    QueuedStateSink sink;
+    player.StateChanged.Connect(sink, &QueuedStateSink::OnStateChanged, VU_CONNECTION_QUEUED);
+    player.RequestPlaying();
+    player.RequestBuffering();
+    player.Stop();
+    EXPECT_TRUE(sink.states.empty());
+    dispatcher->ProcessAllEvents();
+    EXPECT_EQ(Events({"READY/PLAYING", "READY/BUFFERING", "READY/PAUSED", "UNLOADED/PAUSED"}), sink.states);
+}
+
 TEST_F(VideoPlayer, SurfaceOperationsBeforeInitAreHarmless)
 {
     CVUTestLogCapture log;

@@ -23,8 +23,6 @@
 
 namespace
 {
-typedef CVUSceneManager M;
-
 // Shows one fixed picture: green over blue.
 class PictureSurface : public CVUVideoSurfaceTexture
 {
@@ -66,16 +64,10 @@ TEST(VideoSurfaceViewGL, PictureIsLetterboxedUprightThenPillarboxed)
     viewtest::ViewEngine env(64, 64, CVUTestEngine::VU_BACK_END_GL);
     aefilter::AELayout screen = viewtest::Composition("Screen", 64, 64, 200);
     viewtest::SetBackground(&screen, 0.5, 0.5, 0.5, 1);
-    env.WriteLayout("Screen", screen);
-    env.WriteTimeline("Screen", aefilter::AETimeline());
     env.WriteLayout("Video", viewtest::Composition("Video", 64, 64, 200));
-    env.Publish();
-
     CVUSceneManager manager;
-    CVUSceneView* root = manager.LoadScene("Screen.layout", M::VU_SCALE_FILL, M::VU_V_ALIGN_CENTER,
-                                           M::VU_H_ALIGN_CENTER, M::VU_MISSING_CLASS_FAIL);
+    CVUSceneView* root = viewtest::StageScreen(env, manager, screen);
     ASSERT_NE(nullptr, root);
-    ASSERT_TRUE(manager.AddScene("Screen", root, 0, M::VU_LAYER_OPAQUE, nullptr));
     CVUSharedPtr<CVUAssetViewTemplate> asset =
         CVUViewTemplateFactory::CreateAssetFromPath(CVUString(env.LayoutPath("Video").c_str()));
     ASSERT_TRUE(asset->Load());
