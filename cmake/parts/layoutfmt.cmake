@@ -119,3 +119,15 @@ if(TARGET test_import)
     VU_TEST_IMPORT_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data/import"
     VU_TEST_IMPORT_PACKED_DIR="${CMAKE_BINARY_DIR}/tests/data/import")
 endif()
+
+# The player tests load the preview popup's templates packed by the same tool.
+if(TARGET test_player)
+  file(GLOB VU_PLAYER_TEST_LAYOUTS CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tests/data/player/*.layout.txtpb
+    ${CMAKE_SOURCE_DIR}/tests/data/player/*.timeline.txtpb)
+  vu_pack_layouts(TARGET test_player_layouts
+    SOURCES ${VU_PLAYER_TEST_LAYOUTS}
+    OUTPUT_DIR ${CMAKE_BINARY_DIR}/tests/data/player/layout/default)
+  add_dependencies(test_player test_player_layouts)
+  target_compile_definitions(test_player PRIVATE VU_TEST_PLAYER_ASSETS_DIR="${CMAKE_BINARY_DIR}/tests/data/player/")
+endif()
