@@ -1,9 +1,12 @@
 #include "player/VuAVPlayerTextureSurface.h"
 
+#include "asset/VuAssetManager.h"
 #include "asset/VuAssetTexture.h"
 #include "asset/VuSystemAssetHelper.h"
 #include "graphics/VuBitmap.h"
 #include "player/VuAVPlayerViewController.h"
+#include "event/VuEventDispatcher.h"
+#include "framework/VuFramework.h"
 #include "renderer/VuMaterial.h"
 
 CVUAVPlayerTextureSurface::CVUAVPlayerTextureSurface(CVUAVPlayerViewController* viewController)
@@ -21,8 +24,23 @@ void CVUAVPlayerTextureSurface::InitMaterial(CVUSharedPtr<CVUMaterial>& material
     m_pTexture = CVUSharedPtr<CVUAssetTexture>(new CVUAssetTexture(0));
     m_pTexture->SetBitmap(m_pBlack);
     m_pShown = m_pBlack;
+    Register();
     material->SetShaderProgram(CVUSystemAssetHelper::GetAssetProgramRGB());
     material->SetTexture(0, m_pTexture, static_cast<VU_FLOAT*>(nullptr));
+}
+
+void CVUAVPlayerTextureSurface::Register()
+{
+    // The asset manager makes the texture's GPU object; it can do so only once
+    // there is a drawing thread, so a surface made before it tries again.
+    if (m_pTexture->GetID() == CVUAsset::INVALID_ID && CVUEventDispatcher::GetDrawDispatcher())
+    {
+        CVUAssetManager* manager = CVUFramework::GetInstance()->GetAssetManager();
+        if (manager != nullptr)
+        {
+            manager->AddAsset(m_pTexture.StaticCast<CVUAsset>());
+        }
+    }
 }
 
 void CVUAVPlayerTextureSurface::Reset()
@@ -69,6 +87,7 @@ void CVUAVPlayerTextureSurface::EndFrame()
     {
         return;
     }
+    Register();
     m_pTexture->SetBitmap(bitmap);
     m_pShown = bitmap;
     m_nNext = 1 - m_nNext;

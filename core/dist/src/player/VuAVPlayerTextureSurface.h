@@ -42,6 +42,8 @@ public:
     const CVUSharedPtr<CVUBitmap>& GetShownBitmap() const { return m_pShown; }
 
 private:
+    void Register();
+
     CVUAVPlayerViewController* m_pViewController;
     CVUSharedPtr<CVUAssetTexture> m_pTexture;
     CVUSharedPtr<CVUBitmap> m_pBlack;
