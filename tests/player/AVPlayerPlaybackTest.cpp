@@ -264,6 +264,23 @@ TEST_F(AVPlayerPlayback, CredentialsNeverReachTheLog)
                                                    "a http://joe:secret@host/x and file://u:secret@/p"));
 }
 
+TEST(AVPlayerTls, HttpSourcesKeepTheirStrictCertificateCheck)
+{
+    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
+    GstElement* source = gst_element_factory_make("souphttpsrc", nullptr);
+    if (source == nullptr) GTEST_SKIP() << "no HTTP source element";
+    gst_object_ref_sink(source);
+    gboolean strict = FALSE;
+    g_object_get(source, "ssl-strict", &strict, nullptr);
+    EXPECT_TRUE(strict);  // GStreamer's default
+    g_object_set(source, "ssl-strict", FALSE, nullptr);
+    CVUAVPlayerViewController_Linux::KeepStrictTls(source);
+    g_object_get(source, "ssl-strict", &strict, nullptr);
+    EXPECT_TRUE(strict);
+    gst_object_unref(source);
+    CVUAVPlayerViewController_Linux::KeepStrictTls(nullptr);
+}
+
 TEST_F(AVPlayerPlayback, BufferingPausesWithoutReportingAPause)
 {
     Prepare(Clip(), Player::PLAYBACK_PLAYING);

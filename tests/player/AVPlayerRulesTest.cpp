@@ -342,6 +342,16 @@ TEST_F(AVPlayerRules, UnsupportedSchemesAreRefusedBeforeAnythingIsLoaded)
               CVUAVPlayerPriv::RedactedUrl(CVUUrl(CVUString("https://joe:secret@example.com/a.mp4"))).GetData());
 }
 
+TEST(AVPlayerRegistration, BackEndIsRegisteredUnderThePlayerButNotInstantiable)
+{
+    const CVURuntimeTypeInfo& info = CVUAVPlayer::GetClassTypeInfo();
+    EXPECT_STREQ("CVUAVPlayer", info.GetName().GetData());
+    EXPECT_FALSE(info.IsInstantiable());
+    ASSERT_EQ(1u, info.GetBasesTypeInfos().size());
+    EXPECT_EQ(&CVUAbstractVideoPlayer::GetClassTypeInfo(), info.GetBasesTypeInfos()[0]);
+    EXPECT_EQ(nullptr, VuRTTINew<CVUAbstractVideoPlayer>(CVUString("CVUAVPlayer")));
+}
+
 // ---- Media selection -----------------------------------------------------------------
 
 typedef Player::AudioTrackInfo Info;

@@ -51,20 +51,9 @@ bool InitGStreamer(CVUString* error)
     return s_bReady;
 }
 
-// HTTP sources keep their strict TLS certificate check; a source that has the
-// setting turned off is turned back on. Runs on the thread that makes the
-// source and touches only the source.
 void OnSourceSetup(GstElement* /*playbin*/, GstElement* source, gpointer /*data*/)
 {
-    if (g_object_class_find_property(G_OBJECT_GET_CLASS(source), "ssl-strict") != nullptr)
-    {
-        gboolean strict = TRUE;
-        g_object_get(source, "ssl-strict", &strict, nullptr);
-        if (!strict)
-        {
-            g_object_set(source, "ssl-strict", TRUE, nullptr);
-        }
-    }
+    CVUAVPlayerViewController_Linux::KeepStrictTls(source);
 }
 
 std::string TagString(const GstTagList* tags, const char* tag)
@@ -89,6 +78,19 @@ int IntProperty(GstElement* element, const char* name)
     return value;
 }
 }  // namespace
+
+void CVUAVPlayerViewController_Linux::KeepStrictTls(GstElement* source)
+{
+    if (source != nullptr && g_object_class_find_property(G_OBJECT_GET_CLASS(source), "ssl-strict") != nullptr)
+    {
+        gboolean strict = TRUE;
+        g_object_get(source, "ssl-strict", &strict, nullptr);
+        if (!strict)
+        {
+            g_object_set(source, "ssl-strict", TRUE, nullptr);
+        }
+    }
+}
 
 std::string CVUAVPlayerViewController_Linux::RedactUserInfo(const std::string& text)
 {

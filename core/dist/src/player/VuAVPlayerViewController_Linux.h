@@ -56,6 +56,9 @@ public:
     void SelectDefaultLegibleOption(bool select) override;
 
     bool ShowNewestFrame() override;
+    // Copies an RGBA sample into the texture surface's next bitmap and hands
+    // it to the texture (a change of caps reports the presentation size).
+    void ShowSample(GstSample* sample);
     void Shutdown() override;
 
     // The playbin (null before the first load), its bus's descriptor while it
@@ -67,6 +70,10 @@ public:
 
     // Removes any "user:password@" from a text, for logs.
     static std::string RedactUserInfo(const std::string& text);
+    // HTTP sources keep their strict TLS certificate check: a source made with
+    // the check off gets it back. Called from the pipeline's source set-up, on
+    // the thread that makes the source; touches only the source.
+    static void KeepStrictTls(GstElement* source);
     // The URI the pipeline is given for a URL.
     static std::string PipelineUri(const CVUUrl& url);
 
@@ -86,7 +93,6 @@ private:
     void PostRateReport();
     // Shows the preroll frame (and reports the size); once per preroll.
     void ShowPreroll(bool reportReady);
-    void ShowSample(GstSample* sample);
     void CancelFailureTimer();
 
     GstElement* m_pPlaybin;
