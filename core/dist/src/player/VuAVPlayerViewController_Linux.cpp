@@ -157,7 +157,8 @@ CVUAVPlayerViewController_Linux::CVUAVPlayerViewController_Linux()
       m_bBufferingPaused(false),
       m_bAtEnd(false),
       m_bNoTrackEnabled(false),
-      m_pFrameCaps(nullptr)
+      m_pFrameCaps(nullptr),
+      m_pAlive(std::make_shared<bool>(true))
 {
     std::memset(&m_frameInfo, 0, sizeof(m_frameInfo));
     // Frames always reach the engine through the texture surface.
@@ -166,6 +167,7 @@ CVUAVPlayerViewController_Linux::CVUAVPlayerViewController_Linux()
 
 CVUAVPlayerViewController_Linux::~CVUAVPlayerViewController_Linux()
 {
+    *m_pAlive = false;
     Shutdown();
     if (m_pFrameCaps != nullptr)
     {
@@ -476,7 +478,9 @@ void CVUAVPlayerViewController_Linux::SeekToTime(double seconds, VU_INT32 /*time
 
 void CVUAVPlayerViewController_Linux::OnBusReadable()
 {
-    // A handler may stop the item, which flushes the bus and ends the loop.
+    // A handler may stop the item, which flushes the bus and ends the loop, or
+    // destroy the whole player, after which nothing here is touched again.
+    const std::shared_ptr<bool> alive = m_pAlive;
     while (m_pBus != nullptr && m_nBusFd >= 0)
     {
         GstMessage* message = gst_bus_pop(m_pBus);
@@ -486,6 +490,10 @@ void CVUAVPlayerViewController_Linux::OnBusReadable()
         }
         HandleMessage(message);
         gst_message_unref(message);
+        if (!*alive)
+        {
+            return;
+        }
     }
 }
 
@@ -531,7 +539,12 @@ void CVUAVPlayerViewController_Linux::HandleMessage(GstMessage* message)
         m_bAtEnd = true;
         if (m_bObservingItem)
         {
+            const std::shared_ptr<bool> alive = m_pAlive;
             PlayerItemDidReachEnd();
+            if (!*alive)
+            {
+                return;
+            }
         }
         // The picture stays on the last frame.
         if (m_bHasItem)
@@ -579,11 +592,12 @@ void CVUAVPlayerViewController_Linux::HandleAsyncDone()
     if (m_bLoading)
     {
         m_bLoading = false;
+        const std::shared_ptr<bool> alive = m_pAlive;
         if (GetPriv() != nullptr)
         {
             GetPriv()->OnAssetLoaded(LOAD_LOADED, CVUString());
         }
-        if (m_bHasItem && m_bObservingItem)
+        if (*alive && m_bHasItem && m_bObservingItem)
         {
             ShowPreroll(true);
         }
@@ -675,13 +689,14 @@ void CVUAVPlayerViewController_Linux::ShowPreroll(bool reportReady)
             ObservePresentationSize(width, info.height);
         }
     }
+    const std::shared_ptr<bool> alive = m_pAlive;
     if (reportReady)
     {
         ObserveStatus(ITEM_READY_TO_PLAY, CVUString());
     }
     if (sample != nullptr)
     {
-        if (m_bOutput && m_bHasItem)
+        if (*alive && m_bOutput && m_bHasItem)
         {
             ShowSample(sample);
         }
@@ -736,7 +751,12 @@ void CVUAVPlayerViewController_Linux::ShowSample(GstSample* sample)
         {
             const double width =
                 static_cast<double>(info.width) * info.par_n / (info.par_d != 0 ? info.par_d : 1);
+            const std::shared_ptr<bool> alive = m_pAlive;
             ObservePresentationSize(width, info.height);
+            if (!*alive || GetTextureSurface() != surface)
+            {
+                return;
+            }
         }
     }
     GstVideoFrame frame;

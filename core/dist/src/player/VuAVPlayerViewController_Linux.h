@@ -1,6 +1,7 @@
 #ifndef VUAVPLAYERVIEWCONTROLLER_LINUX_H
 #define VUAVPLAYERVIEWCONTROLLER_LINUX_H
 
+#include <memory>
 #include <string>
 
 #include <gst/gst.h>
@@ -118,6 +119,9 @@ private:
     bool m_bNoTrackEnabled;
     GstCaps* m_pFrameCaps;
     GstVideoInfo m_frameInfo;
+    // Cleared by the destructor, for a bus pass whose handler destroyed the
+    // player.
+    std::shared_ptr<bool> m_pAlive;
 };
 
 #endif
