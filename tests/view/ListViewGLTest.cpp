@@ -107,13 +107,13 @@ TEST(ListViewGL, ADragMovesTheRowsAndTheListClipsThem) {
                       magenta = "7,0,7", grey = "4,4,4";
     frame();
     frame();
+    // The colour seen at screen rows 4, 12, 18, 26, 34, 44 and 52.
+    const int rows[] = {4, 12, 18, 26, 34, 44, 52};
+    auto expectRows = [&](const std::vector<std::string>& expected) {
+      for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(expected[i], pixel(32, rows[i])) << "row " << rows[i];
+    };
     // Rows of 8 from screen row 16: red, green, blue, yellow, then the list ends.
-    EXPECT_EQ(red, pixel(32, 18));
-    EXPECT_EQ(green, pixel(32, 26));
-    EXPECT_EQ(blue, pixel(32, 34));
-    EXPECT_EQ(yellow, pixel(32, 44));
-    EXPECT_EQ(grey, pixel(32, 52));
-    EXPECT_EQ(grey, pixel(32, 8));
+    expectRows({grey, grey, red, green, blue, yellow, grey});
 
     // Drag up by 16 pixels through the scene manager: the first moves stay
     // within the threshold, the last one starts the scroll.
@@ -136,14 +136,8 @@ TEST(ListViewGL, ADragMovesTheRowsAndTheListClipsThem) {
     frame();
     frame();
     EXPECT_FLOAT_EQ(-16, root->GetPosition().y);
-    EXPECT_EQ(blue, pixel(32, 18));
-    EXPECT_EQ(yellow, pixel(32, 26));
-    EXPECT_EQ(cyan, pixel(32, 34));
-    EXPECT_EQ(magenta, pixel(32, 44));
     // Red and green now lie above the list: clipped away.
-    EXPECT_EQ(grey, pixel(32, 4));
-    EXPECT_EQ(grey, pixel(32, 12));
-    EXPECT_EQ(grey, pixel(32, 52));
+    expectRows({grey, grey, blue, yellow, cyan, magenta, grey});
 
     dispatcher->UnregisterEventHandler(&manager);
     manager.RemoveScene(view);

@@ -34,6 +34,21 @@ class ListView : public ListFixture, public CVUSignalHandler {
     return list;
   }
 
+  // A vertical list 100 x 300 of six items 100 high, with a "scrollbar"
+  // whose centre travels 300 units along the right edge (known before Init,
+  // as SetType runs first).
+  std::unique_ptr<CVUListView> ListWithBar(const glm::vec3& rootPosition) {
+    std::unique_ptr<CVUListView> list = MakeList(100, 300, {}, true, rootPosition);
+    bar = AddNode(list.get(), "scrollbar");
+    bar->SetPosition(95, 150, 0);
+    bar->SetAnchorPoint(0, 150, 0);
+    list->SetType(CVUListView::TYPE_VERTICAL, false);
+    EXPECT_TRUE(list->Init());
+    CVUSharedPtr<CVUAssetViewTemplate> asset = ItemTemplate(100, 100);
+    for (int i = 0; i < 6; ++i) list->Add(Item(asset), false);
+    return list;
+  }
+
   CVUActionEvent* Pointer(VU_EVENT_TYPE type, int x, int y, VU_UINT64 time, int phase = VU_EVENT_PHASE_BUBBLE) {
     events.emplace_back(new CVUActionEvent(type));
     CVUActionEvent* e = events.back().get();
@@ -45,6 +60,7 @@ class ListView : public ListFixture, public CVUSignalHandler {
   }
 
   std::vector<std::unique_ptr<CVUActionEvent> > events;
+  CVUSceneNode* bar = nullptr;
   CVUSharedPtr<CVUEventDispatcher> none;
   std::vector<float> contentSizes;
   std::vector<CVUListItem*> highlighted;
@@ -144,14 +160,7 @@ TEST_F(ListView, InsertOutsideTheListAppendsAndRenumbers) {
 }
 
 TEST_F(ListView, ClearPutsTheRootBackAndReportsTheEmptyContentOnce) {
-  std::unique_ptr<CVUListView> list = MakeList(100, 300, {}, true, glm::vec3(0, 20, 0));
-  CVUSceneNode* bar = AddNode(list.get(), "scrollbar");
-  bar->SetPosition(95, 150, 0);
-  bar->SetAnchorPoint(0, 150, 0);
-  list->SetType(CVUListView::TYPE_VERTICAL, false);
-  ASSERT_TRUE(list->Init());
-  CVUSharedPtr<CVUAssetViewTemplate> asset = ItemTemplate(100, 100);
-  for (int i = 0; i < 6; ++i) list->Add(Item(asset), false);
+  std::unique_ptr<CVUListView> list = ListWithBar(glm::vec3(0, 20, 0));
   list->GetScrollController()->MoveBy(-200, 0, false);
   EXPECT_FLOAT_EQ(-180, root->GetPosition().y);
   list->ContentSizeChanged.Connect(*this, &ListView::OnContentSize);
@@ -191,14 +200,7 @@ TEST_F(ListView, ItemsClearedLaterOutliveTheirListSafely) {
 }
 
 TEST_F(ListView, TheScrollBarFollowsTheWindow) {
-  std::unique_ptr<CVUListView> list = MakeList(100, 300);
-  CVUSceneNode* bar = AddNode(list.get(), "scrollbar");
-  bar->SetPosition(95, 150, 0);
-  bar->SetAnchorPoint(0, 150, 0);
-  list->SetType(CVUListView::TYPE_VERTICAL, false);
-  ASSERT_TRUE(list->Init());
-  CVUSharedPtr<CVUAssetViewTemplate> asset = ItemTemplate(100, 100);
-  for (int i = 0; i < 6; ++i) list->Add(Item(asset), false);
+  std::unique_ptr<CVUListView> list = ListWithBar(glm::vec3(0.0f));
   list->GetScrollController()->MoveBy(-300, 0, false);
   // Half the content is visible, from its end: the bar's centre sits 3/4 of
   // the way along its 300-unit travel, at half scale.
