@@ -37,8 +37,9 @@ class ListView : public ListFixture, public CVUSignalHandler {
   // A vertical list 100 x 300 of six items 100 high, with a "scrollbar"
   // whose centre travels 300 units along the right edge (known before Init,
   // as SetType runs first).
-  std::unique_ptr<CVUListView> ListWithBar(const glm::vec3& rootPosition) {
-    std::unique_ptr<CVUListView> list = MakeList(100, 300, {}, true, rootPosition);
+  std::unique_ptr<CVUListView> ListWithBar(const glm::vec3& rootPosition,
+                                           const aefilter::AETimeline* timeline = nullptr) {
+    std::unique_ptr<CVUListView> list = MakeList(100, 300, {}, true, rootPosition, timeline);
     bar = AddNode(list.get(), "scrollbar");
     bar->SetPosition(95, 150, 0);
     bar->SetAnchorPoint(0, 150, 0);
@@ -206,6 +207,79 @@ TEST_F(ListView, TheScrollBarFollowsTheWindow) {
   // the way along its 300-unit travel, at half scale.
   EXPECT_FLOAT_EQ(0.5f, bar->GetScale().y);
   EXPECT_FLOAT_EQ(225, bar->GetPosition().y);
+}
+
+TEST_F(ListView, TheScrollBarShowsWhenTheInTimelineStopsAndHidesWhenOutStarts) {
+  const aefilter::AETimeline timeline = viewtest::FadeTimeline();
+  std::unique_ptr<CVUListView> list = ListWithBar(glm::vec3(0.0f), &timeline);
+  ASSERT_NE(nullptr, list->GetInTimeline());
+  EXPECT_FALSE(bar->IsVisible());
+  list->GetInTimeline()->StartForward();
+  Frame(250);
+  EXPECT_FALSE(bar->IsVisible());
+  Frame(250);
+  EXPECT_TRUE(bar->IsVisible());
+  list->GetOutTimeline()->StartForward();
+  EXPECT_FALSE(bar->IsVisible());
+}
+
+// Records the list's own reports.
+class ListRecorder : public CVUListView::ScrollListener, public CVUListView::OutOfRangeListener {
+ public:
+  void OnScrolledToStart(CVUListView*) override { events.push_back("ToStart"); }
+  void OnScrolledToEnd(CVUListView*) override { events.push_back("ToEnd"); }
+  void OnScrollStarted(CVUListView*) override { events.push_back("Started"); }
+  void OnScrollEnded(CVUListView*) override { events.push_back("Ended"); }
+  void OnScrolled(CVUListView*, float delta) override { deltas.push_back(delta); }
+  void OnOutOfRangeAtStartBegan(CVUListView*, float, float) override { events.push_back("StartBegan"); }
+  void OnOutOfRangeAtStart(CVUListView*, float amount, float) override { amounts.push_back(amount); }
+  void OnOutOfRangeAtStartSnapBack(CVUListView*, float) override { events.push_back("StartSnapBack"); }
+
+  std::vector<std::string> events;
+  std::vector<float> deltas;
+  std::vector<float> amounts;
+};
+
+TEST_F(ListView, ReportsReachTheListsOwnListeners) {
+  std::unique_ptr<CVUListView> list = FilledList(6, {{"overpull", "30"}});
+  ListRecorder recorder;
+  list->SetScrollListener(&recorder);
+  list->SetOutOfRangeListener(&recorder);
+  CVUScrollController* controller = list->GetScrollController();
+  controller->MoveBy(-300, 0, false);
+  controller->MoveBy(300, 0, false);
+  EXPECT_EQ((std::vector<std::string>{"ToEnd", "ToStart"}), recorder.events);
+  EXPECT_EQ((std::vector<float>{-300, 300}), recorder.deltas);
+  recorder.events.clear();
+  controller->GestureStart(100, 1000);
+  controller->GestureMove(150, 1010);
+  controller->GestureEnd(150, 1200);
+  EXPECT_FLOAT_EQ(30, root->GetPosition().y);
+  EXPECT_EQ(std::vector<float>{50}, recorder.amounts);
+  EXPECT_EQ((std::vector<std::string>{"Started", "StartBegan", "StartSnapBack"}), recorder.events);
+  Frame(300);
+  EXPECT_NEAR(0, root->GetPosition().y, 1e-3);
+  EXPECT_EQ("Ended", recorder.events.back());
+  list->SetScrollListener(nullptr);
+  list->SetOutOfRangeListener(nullptr);
+}
+
+TEST_F(ListView, PercentagesAndResizing) {
+  std::unique_ptr<CVUListView> list = FilledList(6);
+  list->SetCurrentPercentage(0.5f, 0, nullptr);
+  EXPECT_FLOAT_EQ(-150, root->GetPosition().y);
+  EXPECT_FLOAT_EQ(0.5f, list->GetCurrentPercentage());
+  list->SetCurrentPercentage(1.0f, 200, nullptr);
+  Frame(100);
+  Frame(100);
+  EXPECT_FLOAT_EQ(-300, root->GetPosition().y);
+  // Taller, the list shows more items and the content is pulled back into it.
+  list->SetSize(glm::vec3(100, 500, 0.1f), false);
+  EXPECT_FLOAT_EQ(500, list->GetStreamer()->GetRangeWidth());
+  Frame(300);
+  EXPECT_NEAR(-100, root->GetPosition().y, 1e-3);
+  EXPECT_TRUE(list->GetListItem(5)->IsVisible());
+  EXPECT_TRUE(list->GetListItem(1)->IsVisible());
 }
 
 TEST_F(ListView, TwoItemsAreNeverACarousel) {
