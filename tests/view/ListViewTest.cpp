@@ -312,6 +312,57 @@ TEST_F(ListView, HighlightAndPages) {
   EXPECT_EQ(-1, list->GetPageCount());
 }
 
+// One page per item.
+class PagedLayout : public CellLayout {
+ public:
+  explicit PagedLayout(CVUListView* list) : CellLayout(list, 100, 100) {}
+  VU_INT32 GetItemPage(VU_INT32 index) const override {
+    return index >= 0 && index < static_cast<VU_INT32>(m_pListView->GetListItemCount()) ? index : -1;
+  }
+};
+
+TEST_F(ListView, PagesAreShownAndSteppedThroughTheHighlight) {
+  std::unique_ptr<CVUListView> list = FilledList(10);
+  list->SetListLayout(new PagedLayout(list.get()));
+  list->Layout(false);
+  list->SetPageSize(100, false, false);
+  EXPECT_EQ(10, list->GetPageCount());
+  // Page 3 centred in the 300-unit window.
+  list->ShowPage(3, false, CVUListView::SCROLL_DIRECTION_ANY, 0);
+  EXPECT_FLOAT_EQ(-200, root->GetPosition().y);
+  EXPECT_EQ(3, list->GetCurPage());
+  list->ShowPage(0, false, CVUListView::SCROLL_DIRECTION_ANY, 0);
+  EXPECT_FLOAT_EQ(0, root->GetPosition().y);
+  // The next page from the highlighted item, over 500 ms.
+  list->HighlightItem(4);
+  list->ShowNextPage(true);
+  EXPECT_EQ(list->GetListItem(5), list->GetHighlightedListItem());
+  Frame(250);
+  Frame(250);
+  EXPECT_FLOAT_EQ(-400, root->GetPosition().y);
+  list->ShowPrevPage(false);
+  EXPECT_EQ(list->GetListItem(4), list->GetHighlightedListItem());
+  EXPECT_FLOAT_EQ(-300, root->GetPosition().y);
+  // Past the last page there is nothing to step to.
+  list->HighlightItem(9);
+  list->ShowNextPage(false);
+  EXPECT_EQ(list->GetListItem(9), list->GetHighlightedListItem());
+}
+
+TEST_F(ListView, AResponsiveAnchorAboveTheRootSetsTheListExtent) {
+  std::unique_ptr<CVUListView> list = MakeList(100, 300, {}, false);
+  CVUSceneNode* anchor = AddNode(list.get(), "ScaleWidthTopAnchor");
+  root = AddNode(anchor, "ListRoot");
+  ASSERT_TRUE(list->Init());
+  list->ViewReflowed(glm::vec3(1.0f, 2.0f, 1.0f));
+  EXPECT_FLOAT_EQ(600, list->GetStreamer()->GetRangeWidth());
+  anchor->SetName(CVUString("SomethingElse"));
+  CVUTestLogCapture log;
+  list->ViewReflowed(glm::vec3(1.0f, 1.0f, 1.0f));
+  EXPECT_EQ(1, log.Count("Unsupported Responsive layout Anchor for vertical list"));
+  EXPECT_FLOAT_EQ(600, list->GetStreamer()->GetRangeWidth());
+}
+
 TEST_F(ListView, ScrollToItemPlacesTheItemByItsHint) {
   struct Row {
     CVUListView::SCROLL_HINT hint;
