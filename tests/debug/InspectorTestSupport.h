@@ -6,6 +6,10 @@
 // developer panel's assets.
 
 #include "debug/VuInspectorWidget.h"
+#include "layout/VuLayoutConfig.h"
+#include "layout/VuStackLayout.h"
+#include "scenetree/VuSceneNodeUtility.h"
+#include "utility/VuColor.h"
 #include "renderer/VuMaterial.h"
 #include "renderer/VuMesh.h"
 #include "scenetree/VuAtlasTextSceneNode.h"
@@ -70,7 +74,7 @@ public:
             return nullptr;
         }
         CVUSceneView* view = Add(parent, "VuroEngineDevPanel_InspectorWidget", new CVUSceneView());
-        view->SetSize(glm::vec3(1920.0f, 1080.0f, 0.0f), false);
+        view->SetSize(parent->GetSize(), false);
         for (const char* name : TEXT_NODES)
         {
             Add(view, name, new CVUAtlasTextSceneNode());
@@ -96,10 +100,42 @@ public:
         }
         if (withOutline)
         {
-            Add(view, "InspectorOutline", new CVUSceneView());
+            CVUSceneView* outline = Add(view, "InspectorOutline", new CVUSceneView());
+            if (outlineBars)
+            {
+                AddOutlineBars(outline);
+            }
         }
         ConnectViewNodes(view);
         return view;
+    }
+
+    // Four orange bars kept at the outline's edges by a stack layout, as the
+    // template has them.
+    static void AddOutlineBars(CVUSceneView* outline)
+    {
+        outline->SetLayout(new CVUStackLayout());
+        struct Bar
+        {
+            bool horizontal;
+            glm::vec3 gravity;
+        } bars[] = {{true, glm::vec3(0, 0, 0)}, {true, glm::vec3(0, 1, 0)}, {false, glm::vec3(0, 0, 0)},
+                    {false, glm::vec3(1, 0, 0)}};
+        for (const Bar& bar : bars)
+        {
+            CVUSceneNode* node = CVUSceneNodeUtility::CreateSolid(outline->GetSceneManager(),
+                                                                  CVUColor(1.0f, 0.5f, 0.0f, 1.0f), 3.0f, 3.0f);
+            node->SetName("OutlineBar");
+            outline->AddChild(node);
+            CVULayoutConfig* config = node->GetLayoutConfig(CVUSceneNode::LAYOUT_CONFIG_FETCH_OR_CREATE);
+            CVULayoutConfig::SizeConstraints constraints;
+            constraints.width.fill = bar.horizontal;
+            constraints.width.value = bar.horizontal ? -1.0f : 3.0f;
+            constraints.height.fill = !bar.horizontal;
+            constraints.height.value = bar.horizontal ? 3.0f : -1.0f;
+            config->SetSizeConstraints(constraints);
+            config->SetItemGravity(bar.gravity);
+        }
     }
 
     // Lets the test destroy the scene before the widget.
@@ -107,6 +143,7 @@ public:
 
     CVUSceneNode* parent = nullptr;
     bool withOutline = true;
+    bool outlineBars = false;
     int createCount = 0;
 };
 
