@@ -55,6 +55,8 @@ public:
     virtual bool PostFilterEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event,
                                  CVUEventHandler* handler) override;
 
+    // Loads the panel scene and builds the items; Open() calls it the first time.
+    void Initialize();
     void Open();
     void Close();
     void ToggleVisibility();
@@ -107,7 +109,6 @@ private:
     CVUDevPanel(const CVUDevPanel&) = delete;
     CVUDevPanel& operator=(const CVUDevPanel&) = delete;
 
-    void Initialize();
     void CreateSystemWidgets();
     void SetUpConfigurationSubpanel();
     void AddViewForWidget(unsigned int index);
