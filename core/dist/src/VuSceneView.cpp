@@ -30,6 +30,7 @@
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
 #include "view/VuScrollBarView.h"
+#include "view/VuScrollingView.h"
 #include "view/VuStackView.h"
 #include "view/VuPasswordTextEditView.h"
 #include "view/VuTextEditView.h"
@@ -106,6 +107,7 @@ void CVUSceneView::RegisterAllViews()
     CVUImageView::GetClassTypeInfo().RegisterWithLinker();
     CVUGridLayoutView::GetClassTypeInfo().RegisterWithLinker();
     CVUPopupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUScrollingView::GetClassTypeInfo().RegisterWithLinker();
     CVUStackView::GetClassTypeInfo().RegisterWithLinker();
     CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
     CVUActivityIndicatorView::GetClassTypeInfo().RegisterWithLinker();
