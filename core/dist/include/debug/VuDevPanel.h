@@ -20,6 +20,7 @@ class CVUDevWidget;
 class CVUKeyEvent;
 class CVUSceneManager;
 class CVUSceneView;
+class CVUScrollingView;
 
 // The on-screen developer panel: a list of developer widgets opened over the
 // running application by F3, Control+grave, three presses of play/pause, a
@@ -116,6 +117,7 @@ private:
     void UpdatePanelItems();
     void ConfigureConfigureArrows(CVUDevWidget* widget);
     void RenumberPanelItems();
+    static void PrepareList(CVUScrollingView* list);
 
     bool IsKeyActivation(const CVUKeyEvent& event);
     bool IsPlayPauseActivation(const CVUKeyEvent& event);
@@ -132,7 +134,7 @@ private:
     CVUAnimationToggleController m_OpenCloseController;
     CVUSceneView* m_pPanelView;
     CVUSceneView* m_pPanelContainer;
-    CVUSceneView* m_pScrollingPanel;
+    CVUScrollingView* m_pScrollingPanel;
     CVUSceneView* m_pWidgetsContainer;
     CVUSceneView* m_pConfigurationSubpanel;
     CVUAnimationToggleController m_SubpanelController;
