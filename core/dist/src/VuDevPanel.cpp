@@ -110,7 +110,8 @@ VU_INT64 Now()
 constexpr const char CVUDevPanel::DEV_PANEL_ASSETS_PREFIX[];
 
 CVUDevPanel::CVUDevPanel(CVUSceneManager* sceneManager, CVUApp* app)
-    : m_pPanelView(nullptr),
+    : m_pInGroup(nullptr),
+      m_pPanelView(nullptr),
       m_pPanelContainer(nullptr),
       m_pScrollingPanel(nullptr),
       m_pWidgetsContainer(nullptr),
@@ -163,8 +164,14 @@ bool CVUDevPanel::IsFullyOpen() const
     {
         return false;
     }
+    // The container's timeline plays as part of the panel's "In" group, which
+    // reports the playing state for all of its timelines.
     const CVUAbstractTimeline* in = m_pPanelContainer->GetInTimeline();
-    return in == nullptr || in->GetStatus() != CVUAbstractTimeline::STATUS_PLAYING;
+    if (in != nullptr && in->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING)
+    {
+        return false;
+    }
+    return in == nullptr || m_pInGroup == nullptr || m_pInGroup->GetStatus() != CVUAbstractTimeline::STATUS_PLAYING;
 }
 
 void CVUDevPanel::Open()
@@ -304,8 +311,8 @@ void CVUDevPanel::Initialize()
         m_pPanelContainer->SetIsFocusRoot(true);
     }
 
-    m_OpenCloseController.SetTimelines(scene->BuildTimelineGroup(IN_MARKER), nullptr,
-                                       CVUAnimationToggleController::CONTROLLER_OWNS);
+    m_pInGroup = scene->BuildTimelineGroup(IN_MARKER);
+    m_OpenCloseController.SetTimelines(m_pInGroup, nullptr, CVUAnimationToggleController::CONTROLLER_OWNS);
     m_OpenCloseController.AnimationEnded.Connect(*this, &CVUDevPanel::OnAnimationComplete);
 
     CVUPushButtonView* closeButton = scene->GetNode<CVUPushButtonView>(CLOSE_BUTTON_NAME);
