@@ -144,8 +144,14 @@ TEST(InspectorTemplate, TheViewHoldsEveryNodeOnceAndTheInspectorClosesThePanel)
     EXPECT_LT(box->GetPosition().x, topRight.x - 100.0f);
     EXPECT_GT(box->GetPosition().y, topRight.y + 100.0f);
 
-    // A second click hides the view; it goes once the "Out" animation ended.
-    env.panel->SimulatePanelItemClicked(inspector->GetIndexInPanel());
+    // Its close button hides the view; it goes once the "Out" animation ended.
+    ASSERT_EQ(1u, view->GetNodes(CVUString("Btn-Close")).size());
+    CVUPushButtonView* close = VuDynamicCast<CVUPushButtonView>(view->GetNode(CVUString("Btn-Close")));
+    ASSERT_NE(nullptr, close);
+    close->ButtonClicked(0);
+    inspector->RefreshState();
+    EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, inspector->GetState());
+    EXPECT_EQ(view, inspector->GetView());
     RunFrames(env, 30);
     EXPECT_EQ(nullptr, inspector->GetView());
     EXPECT_EQ(nullptr, inspector->GetHighlightView());
