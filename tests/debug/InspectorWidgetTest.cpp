@@ -628,3 +628,25 @@ TEST_F(Inspector, ColourTextsOfOrangeBlackAndWhite)
         EXPECT_EQ(row.text, vuro_inspector::GetColorText(row.colour).ToStdString());
     }
 }
+
+TEST_F(Inspector, WithoutItsTemplateTheWidgetBuildsNoViewAndStaysOff)
+{
+    CVUInspectorWidget plain;
+    CVUTestLogCapture log;
+    EXPECT_EQ(nullptr, plain.CreateView());
+    plain.OnPanelItemClicked();
+    EXPECT_EQ(nullptr, plain.GetView());
+    EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, plain.GetState());
+    int errors = 0;
+    for (const CVUTestLogCapture::Line& line : log.Lines())
+    {
+        errors += line.tag == "CVUInspectorWidget" && line.severity == VU_LOG_SEVERITY_ERROR &&
+                          line.text == "Unable to locate view template for text widget."
+                      ? 1
+                      : 0;
+    }
+    EXPECT_EQ(2, errors);
+    // A rebuild without a view writes nothing and finds nothing.
+    plain.UpdateForPosition(10, 10);
+    EXPECT_FALSE(plain.GetCurrentNode());
+}

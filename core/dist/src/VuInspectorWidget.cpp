@@ -1386,10 +1386,17 @@ CVUSceneView* CVUInspectorWidget::CreateView()
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Unable to locate view template for text widget.");
         return nullptr;
     }
+    // The view's nodes need the panel's scene manager; a widget outside a panel has none.
+    CVUSceneManager* manager = m_pParentPanel != nullptr ? m_pParentPanel->GetSceneManager() : nullptr;
+    if (manager == nullptr)
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Failed to init text widget.");
+        return nullptr;
+    }
     CVUSceneView* view = new CVUSceneView();
     // Named like every developer-panel node, so that no tool inspects it.
     view->SetName(CVUString(WIDGET_TEMPLATE_NAME));
-    view->BuildFromTemplate(m_pParentPanel != nullptr ? m_pParentPanel->GetSceneManager() : nullptr, asset);
+    view->BuildFromTemplate(manager, asset);
     if (!view->Init())
     {
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Failed to init text widget.");
