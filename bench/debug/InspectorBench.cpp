@@ -37,25 +37,15 @@ class BenchScene
 public:
     explicit BenchScene(CVUTestEngine::VU_BACK_END backEnd)
         : engine(true, backEnd),
-          dispatcher(new CVUEventDispatcher()),
           width(backEnd == CVUTestEngine::VU_BACK_END_GL ? 64 : 750),
           height(backEnd == CVUTestEngine::VU_BACK_END_GL ? 64 : 1334),
           x(width / 2),
-          y(height / 2)
+          y(height / 2),
+          scene(width, height, SCENE_W, SCENE_H),
+          manager(scene.manager),
+          dispatcher(scene.dispatcher),
+          app(scene.app)
     {
-        CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
-        CVUSurface::Config config = {width, height, 32, false, nullptr};
-        surface.reset(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
-        CVUAppContext::GetInstance()->SetSurface(surface.get());
-        manager = new CVUSceneManager();
-        app = new CVUSceneView();
-        app->SetName("app");
-        app->SetSceneManager(manager);
-        app->SetSize(glm::vec3(SCENE_W, SCENE_H, 0.0f), false);
-        app->SetRenderTarget(CVUSharedPtr<CVURenderTarget>(CVURenderTarget::CreateScreenTarget(CVUViewport())));
-        CVUPerspectiveCameraSceneNode* camera = new CVUPerspectiveCameraSceneNode();
-        CVUPerspectiveCameraSceneNode::ConfigurePerspective(camera, 1000.0f, SCENE_W, SCENE_H);
-        app->AddChild(camera);
         for (int row = 0; row < 40; ++row)
         {
             for (int column = 0; column < 25; ++column)
@@ -64,33 +54,21 @@ public:
                 AddSolid(cell, "dot", 4.0f, 4.0f, 20.0f, 20.0f);
             }
         }
-        manager->UpdateScene(app, VU_RECT_REL(0, 0, width, height), CVUSceneManager::VU_SCALE_STRETCH,
-                             CVUSceneManager::VU_V_ALIGN_CENTER, CVUSceneManager::VU_H_ALIGN_CENTER);
-        manager->AddScene("app", app, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr);
         widget.parent = app;
         widget.OnPanelItemClicked();
         manager->Update(true);
         engine.RunFrame();
     }
-    ~BenchScene()
-    {
-        widget.ForgetView();
-        manager->RemoveScene(app);
-        delete app;
-        delete manager;
-        dispatcher->ProcessAllEvents();
-        CVUEventDispatcher::RemoveDefaultDispatcher();
-        CVUAppContext::GetInstance()->SetSurface(nullptr);
-    }
+    ~BenchScene() { widget.ForgetView(); }
 
     CVUTestEngine engine;
-    CVUSharedPtr<CVUEventDispatcher> dispatcher;
     const int width;
     const int height;
     const int x;
     const int y;
-    std::unique_ptr<CVUSurface> surface;
+    StagedScene scene;
     CVUSceneManager* manager;
+    CVUSharedPtr<CVUEventDispatcher> dispatcher;
     CVUSceneView* app;
     TestInspector widget;
 };

@@ -46,24 +46,12 @@ TEST(InspectorPixels, ColourZoomAndOutlineOfARealFrame)
     CVUTestGLContext* context = CVUTestGLContext::Shared();
     ASSERT_NE(nullptr, context) << "no llvmpipe context";
     CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_GL);
-    CVUSurface::Config config = {SIZE, SIZE, 32, false, nullptr};
-    std::unique_ptr<CVUSurface> surface(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
-    CVUAppContext::GetInstance()->SetSurface(surface.get());
-    CVUSharedPtr<CVUEventDispatcher> dispatcher(new CVUEventDispatcher());
-    CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
-    CVUSceneManager* manager = new CVUSceneManager();
-
-    CVUSceneView* scene = new CVUSceneView();
-    scene->SetName("Scene");
-    scene->SetSceneManager(manager);
-    scene->SetSize(glm::vec3(SIZE, SIZE, 0.0f), false);
-    CVUSharedPtr<CVURenderTarget> target(CVURenderTarget::CreateScreenTarget(CVUViewport()));
+    StagedScene staged(SIZE, SIZE, SIZE, SIZE);
+    CVUSceneManager* manager = staged.manager;
+    CVUSceneView* scene = staged.app;
+    CVUSharedPtr<CVURenderTarget> target = staged.target;
     target->SetClearColor(CVUColor(0.0f, 0.0f, 0.0f, 1.0f));
     target->SetAttribute(CVURenderTarget::VU_RENDER_TARGET_ATTR_CLEAR, true);
-    scene->SetRenderTarget(target);
-    CVUPerspectiveCameraSceneNode* camera = new CVUPerspectiveCameraSceneNode();
-    CVUPerspectiveCameraSceneNode::ConfigurePerspective(camera, 1000.0f, SIZE, SIZE);
-    scene->AddChild(camera);
     CVUSceneNode* red = CVUSceneNodeUtility::CreateSolid(manager, CVUColor(1.0f, 0.0f, 0.0f, 1.0f), SIZE, EDGE);
     red->SetName("red");
     scene->AddChild(red);
@@ -71,9 +59,6 @@ TEST(InspectorPixels, ColourZoomAndOutlineOfARealFrame)
     blue->SetName("blue");
     blue->SetPosition(8.0f, EDGE, 0.0f);
     scene->AddChild(blue);
-    manager->UpdateScene(scene, VU_RECT_REL(0, 0, SIZE, SIZE), CVUSceneManager::VU_SCALE_STRETCH,
-                         CVUSceneManager::VU_V_ALIGN_CENTER, CVUSceneManager::VU_H_ALIGN_CENTER);
-    ASSERT_TRUE(manager->AddScene("Scene", scene, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr));
 
     // The inspector's own view lies over the scene, transparent there.
     TestInspector* widget = new TestInspector();
@@ -149,10 +134,4 @@ TEST(InspectorPixels, ColourZoomAndOutlineOfARealFrame)
 
     widget->ForgetView();
     delete widget;
-    manager->RemoveScene(scene);
-    delete scene;
-    delete manager;
-    dispatcher->ProcessAllEvents();
-    CVUEventDispatcher::RemoveDefaultDispatcher();
-    CVUAppContext::GetInstance()->SetSurface(nullptr);
 }

@@ -5,7 +5,17 @@
 // and benchmarks that look at its texts, picking, outline and zoom without the
 // developer panel's assets.
 
+#include <memory>
+
 #include "debug/VuInspectorWidget.h"
+#include "event/VuEventDispatcher.h"
+#include "framework/VuAppContext.h"
+#include "renderer/VuRenderTarget.h"
+#include "renderer/VuScreenRenderTarget.h"
+#include "renderer/VuSurface.h"
+#include "renderer/VuViewport.h"
+#include "scenetree/VuPerspectiveCameraSceneNode.h"
+#include "scenetree/VuSceneManager.h"
 #include "layout/VuLayoutConfig.h"
 #include "layout/VuStackLayout.h"
 #include "scenetree/VuSceneNodeUtility.h"
@@ -147,6 +157,47 @@ public:
     int createCount = 0;
 };
 
+// A surface of the application context, the default dispatcher and one staged
+// scene root "app" of the given size in units, with its camera and screen
+// target, stretched over the whole surface. Start the engine first.
+struct StagedScene
+{
+    StagedScene(int surfaceWidth, int surfaceHeight, float width, float height)
+        : dispatcher(new CVUEventDispatcher()), manager(new CVUSceneManager()), app(new CVUSceneView())
+    {
+        CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
+        CVUSurface::Config config = {surfaceWidth, surfaceHeight, 32, false, nullptr};
+        surface.reset(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
+        CVUAppContext::GetInstance()->SetSurface(surface.get());
+        app->SetName("app");
+        app->SetSceneManager(manager);
+        app->SetSize(glm::vec3(width, height, 0.0f), false);
+        target = CVUSharedPtr<CVURenderTarget>(CVURenderTarget::CreateScreenTarget(CVUViewport()));
+        app->SetRenderTarget(target);
+        CVUPerspectiveCameraSceneNode* camera = new CVUPerspectiveCameraSceneNode();
+        camera->SetName("Camera");
+        CVUPerspectiveCameraSceneNode::ConfigurePerspective(camera, 1000.0f, width, height);
+        app->AddChild(camera);
+        manager->UpdateScene(app, VU_RECT_REL(0, 0, surfaceWidth, surfaceHeight), CVUSceneManager::VU_SCALE_STRETCH,
+                             CVUSceneManager::VU_V_ALIGN_CENTER, CVUSceneManager::VU_H_ALIGN_CENTER);
+        manager->AddScene("app", app, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr);
+    }
+    ~StagedScene()
+    {
+        manager->RemoveScene(app);
+        delete app;
+        delete manager;
+        dispatcher->ProcessAllEvents();
+        CVUEventDispatcher::RemoveDefaultDispatcher();
+        CVUAppContext::GetInstance()->SetSurface(nullptr);
+    }
+
+    std::unique_ptr<CVUSurface> surface;
+    CVUSharedPtr<CVUEventDispatcher> dispatcher;
+    CVUSceneManager* manager;
+    CVUSceneView* app;
+    CVUSharedPtr<CVURenderTarget> target;
+};
 } // namespace inspectortest
 
 #endif

@@ -56,26 +56,13 @@ const std::string B = "\\{color:DodgerBlue}";
 class Inspector : public testing::Test
 {
 protected:
-    Inspector() : engine(true, CVUTestEngine::VU_BACK_END_NULL), dispatcher(new CVUEventDispatcher())
+    Inspector()
+        : engine(true, CVUTestEngine::VU_BACK_END_NULL),
+          scene(SURFACE_W, SURFACE_H, 1920.0f, 1080.0f),
+          manager(scene.manager),
+          app(scene.app)
     {
-        CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
-        CVUSurface::Config config = {SURFACE_W, SURFACE_H, 32, false, nullptr};
-        surface.reset(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
-        CVUAppContext::GetInstance()->SetSurface(surface.get());
-        manager = new CVUSceneManager();
-        app = new CVUSceneView();
-        app->SetName("app");
-        app->SetSceneManager(manager);
-        app->SetSize(glm::vec3(1920.0f, 1080.0f, 0.0f), false);
-        app->SetRenderTarget(CVUSharedPtr<CVURenderTarget>(CVURenderTarget::CreateScreenTarget(CVUViewport())));
-        CVUPerspectiveCameraSceneNode* camera = new CVUPerspectiveCameraSceneNode();
-        camera->SetName("Camera");
-        CVUPerspectiveCameraSceneNode::ConfigurePerspective(camera, 1000.0f, 1920.0f, 1080.0f);
-        app->AddChild(camera);
         content = AddNode(app, "content");
-        manager->UpdateScene(app, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H), M::VU_SCALE_STRETCH,
-                             M::VU_V_ALIGN_CENTER, M::VU_H_ALIGN_CENTER);
-        manager->AddScene("app", app, 0, M::VU_LAYER_OPAQUE, nullptr);
         // The panel is never loaded: it owns the widget, closes nothing and
         // hands configuration clicks to the widget.
         panel = new CVUDevPanel(manager, nullptr);
@@ -88,12 +75,6 @@ protected:
     {
         widget->ForgetView();
         delete panel;
-        manager->RemoveScene(app);
-        delete app;
-        delete manager;
-        dispatcher->ProcessAllEvents();
-        CVUEventDispatcher::RemoveDefaultDispatcher();
-        CVUAppContext::GetInstance()->SetSurface(nullptr);
     }
 
     // Turns the widget on as its panel item would.
@@ -129,8 +110,7 @@ protected:
     }
 
     CVUTestEngine engine;
-    CVUSharedPtr<CVUEventDispatcher> dispatcher;
-    std::unique_ptr<CVUSurface> surface;
+    StagedScene scene;
     CVUSceneManager* manager;
     CVUSceneView* app;
     CVUSceneNode* content;
