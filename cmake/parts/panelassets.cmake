@@ -71,3 +71,8 @@ if(TARGET test_debug AND TARGET vuro_host)
     target_compile_definitions(test_debug PRIVATE VU_TEST_XVFB="${VU_XVFB_DEBUG}")
   endif()
 endif()
+# The panel's benchmark runs an application with the panel's assets.
+if(TARGET bench_debug_DevPanelBench AND VU_DEV_PANEL_PACKED)
+  vu_copy_dev_panel_assets(bench_debug_DevPanelBench)
+  target_compile_definitions(bench_debug_DevPanelBench PRIVATE VU_BENCH_DEV_PANEL_ASSETS="${VU_DEV_PANEL_ASSETS}")
+endif()
