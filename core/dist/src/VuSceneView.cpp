@@ -25,6 +25,7 @@
 #include "view/VuDrawerView.h"
 #include "view/VuGridLayoutView.h"
 #include "view/VuImageView.h"
+#include "view/VuListView.h"
 #include "view/VuPopupView.h"
 #include "view/VuProgressBarView.h"
 #include "view/VuPushButtonView.h"
@@ -99,6 +100,7 @@ void CVUSceneView::RegisterAllViews()
     CVUDrawerView::GetClassTypeInfo().RegisterWithLinker();
     CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
+    CVUListView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
     CVUProgressBarView::GetClassTypeInfo().RegisterWithLinker();
