@@ -16,6 +16,7 @@
 #include "thread/VuTime.h"
 #include "view/VuListItem.h"
 #include "view/VuListView.h"
+#include "view/VuScrollingView.h"
 
 namespace
 {
@@ -266,5 +267,72 @@ TEST_F(ListFocus, CarouselRightOnTheLastItemReachesTheFirstForward)
     Step(16);
     EXPECT_LT(RootX(), before) << "the content moved forward (to the left)";
     EXPECT_NEAR(before - 100.0f, RootX(), 1e-2f);
+}
+}  // namespace
+
+namespace
+{
+// Eight focusable 100 x 100 views side by side in a 400 x 100 scrolling view
+// at (100, 100): focus moves among them by geometry, also onto those clipped
+// away, and a newly focused one is scrolled into sight over 100 ms.
+class ScrollingViewFocus : public ListFocus
+{
+protected:
+    CVUScrollingView* Scroller()
+    {
+        env->WriteLayout("Scroller", viewtest::Composition("Scroller", 400, 100, 1000));
+        CVUSharedPtr<CVUAssetViewTemplate> scrollerAsset =
+            CVUViewTemplateFactory::CreateAssetFromPath(CVUString(env->LayoutPath("Scroller").c_str()));
+        EXPECT_TRUE(scrollerAsset->Load());
+        scroller = new CVUScrollingView();
+        EXPECT_TRUE(scroller->BuildFromTemplate(manager, scrollerAsset));
+        scroller->SetName("Scroller");
+        scroller->SetPosition(100.0f, 100.0f, 0.0f);
+        scene->AddChild(scroller);
+        EXPECT_TRUE(scroller->Init());
+        // Plain views added once the scrolling view is initialised; the
+        // scrolled region follows them at the next update.
+        for (int i = 0; i < 8; ++i)
+        {
+            View(("cell" + std::to_string(i)).c_str(), 100.0f * i, 0.0f, 100.0f, 100.0f, true, scroller);
+        }
+        manager->Update(true);
+        EXPECT_FLOAT_EQ(800.0f, scroller->GetScrollableRegion().GetWidth());
+        return scroller;
+    }
+    ~ScrollingViewFocus() override
+    {
+        manager->ClearFocus();
+        scene->RemoveChild(scroller);
+        delete scroller;
+    }
+
+    CVUScrollingView* scroller = nullptr;
+};
+
+TEST_F(ScrollingViewFocus, ANewlyFocusedChildIsScrolledIntoSight)
+{
+    Scroller();
+    EXPECT_TRUE(scroller->HandlesFocusInDescendants());
+    // From outside: the first view in the direction inside the view's region.
+    ASSERT_TRUE(scroller->RequestFocus(V::FOCUS_RIGHT, CVUAABB()));
+    dispatcher->ProcessAllEvents();
+    EXPECT_STREQ("cell0", Focused());
+
+    CVUSceneView* cell3 = static_cast<CVUSceneView*>(scroller->GetNode(CVUString("cell3")));
+    ASSERT_TRUE(Focus(cell3));
+    dispatcher->ProcessAllEvents();
+    EXPECT_EQ(scroller->GetNode(CVUString("cell4")),
+              scroller->FindNextFocusInDescendants(cell3, V::FOCUS_RIGHT));
+    Key(VU_KEY_RIGHT_ARROW);
+    dispatcher->ProcessAllEvents();
+    EXPECT_STREQ("cell4", Focused());
+    Step(50);
+    Step(50);
+    Step(16);
+    // The cell's right edge (500) comes to the view's right edge (400): a
+    // quarter of the 400 units the content is longer than the view.
+    EXPECT_NEAR(0.25f, scroller->GetHorizontalPosition(), 1e-4f);
+    EXPECT_NEAR(0.0f, scroller->GetVerticalPosition(), 1e-6f);
 }
 }  // namespace
