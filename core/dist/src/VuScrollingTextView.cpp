@@ -15,6 +15,7 @@
 #include "renderer/VuSurface.h"
 #include "scenetree/VuFocus.h"
 #include "scenetree/VuFocusState.h"
+#include "streamer/VuStreamer.h"
 #include "utility/VuVuroMarkupParser.h"
 #include "view/VuListItem.h"
 
@@ -333,9 +334,10 @@ void CVUScrollingTextView::SetText(const CVUString& text)
     const CVUTextSceneNode::TextStyleList noStyles;
     for (const CVUString& line : SplitLines(text))
     {
-        Add(new ScrollingTextListItem(line.IsEmpty() ? CVUString(EMPTY_LINE) : line, noStyles, m_pListItemTemplate),
-            false);
+        AppendLine(new ScrollingTextListItem(line.IsEmpty() ? CVUString(EMPTY_LINE) : line, noStyles,
+                                             m_pListItemTemplate));
     }
+    LayOutAppendedLines();
     m_Text = text;
     m_MarkedUpText = CVUString();
 }
@@ -364,12 +366,31 @@ void CVUScrollingTextView::SetMarkedUpText(const CVUString& markup, CVUTextMarku
         const VU_UINT32 length = line.GetLength();
         const CVUTextSceneNode::TextStyleList lineStyles = GetStylesForRange(styles, offset, length);
         offset += length + 1;
-        Add(new ScrollingTextListItem(line.IsEmpty() ? CVUString(EMPTY_LINE) : line, lineStyles,
-                                      m_pListItemTemplate),
-            false);
+        AppendLine(
+            new ScrollingTextListItem(line.IsEmpty() ? CVUString(EMPTY_LINE) : line, lineStyles, m_pListItemTemplate));
     }
+    LayOutAppendedLines();
     m_MarkedUpText = markup;
     m_Text = plain;
+}
+
+// Appending line by line with Add would lay out and re-centre the whole list
+// once per line, quadratic in the line count. The lines go into the list
+// first and are laid out once: the streamer then streams in, in index order,
+// only the lines its window reaches, each measuring itself and laying the
+// list out again before the next one is tested, so the window fills exactly
+// as it would line by line.
+void CVUScrollingTextView::AppendLine(CVUListItem* item)
+{
+    item->SetListView(this);
+    item->SetIndexInList(static_cast<VU_INT32>(GetListItemCount()));
+    GetStreamer()->AddItem(item);
+}
+
+void CVUScrollingTextView::LayOutAppendedLines()
+{
+    Layout(false);
+    UpdateContents();
 }
 
 const CVUString& CVUScrollingTextView::GetMarkedUpText() const

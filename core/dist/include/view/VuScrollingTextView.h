@@ -51,6 +51,10 @@ private:
     CVUScrollingTextView& operator=(const CVUScrollingTextView&) = delete;
 
     bool HandleTrackpadEvent(CVUEvent* event);
+    // Adds a line's item at the end without laying the list out.
+    void AppendLine(CVUListItem* item);
+    // One layout and one re-centring for the lines appended.
+    void LayOutAppendedLines();
 
     CVUSharedPtr<CVUAssetViewTemplate> m_pListItemTemplate;
     bool m_bTrackpadScrolling;
