@@ -36,6 +36,7 @@ public:
         CVUListItem::IsInRange(centre, rangeWidth, visible, streamed, loaded);
         streamed = visible;
     }
+    void OnStreamOut() override { ++streamedOut; }
     CVUSceneView* CreateView(CVUSceneManager* manager) override
     {
         ++built;
@@ -62,6 +63,7 @@ public:
     bool withInner = false;
     float opacity = -1.0f;
     int built = 0;
+    int streamedOut = 0;
 
 private:
     int m_index;
@@ -218,6 +220,23 @@ TEST_F(ListFocus, RequestFocusWalksTheItemsFromEitherEnd)
     EXPECT_FALSE(items[9]->IsStreamedIn());
     EXPECT_FALSE(ViewOf(9)->IsVisible());
     EXPECT_TRUE(ViewOf(8)->IsVisible());
+}
+
+// An item streamed in only to take focus keeps its view while it holds
+// focus and is streamed out again once focus leaves it.
+TEST_F(ListFocus, AnItemStreamedForFocusGoesBackWhenFocusLeaves)
+{
+    List(false);
+    ASSERT_TRUE(list->RequestFocus(V::FOCUS_BACKWARD, CVUAABB()));
+    dispatcher->ProcessAllEvents();
+    EXPECT_STREQ("item9", Focused());
+    EXPECT_FALSE(items[9]->IsStreamedIn()) << "the streamer still counts it out";
+    EXPECT_TRUE(ViewOf(9)->IsVisible());
+    EXPECT_EQ(0, items[9]->streamedOut);
+    ASSERT_TRUE(Focus(ViewOf(0)));
+    dispatcher->ProcessAllEvents();
+    EXPECT_STREQ("item0", Focused());
+    EXPECT_EQ(1, items[9]->streamedOut);
 }
 
 // A candidate whose view refuses is streamed out again and hidden; the
