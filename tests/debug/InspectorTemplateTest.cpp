@@ -132,6 +132,11 @@ TEST(InspectorTemplate, TheViewHoldsEveryNodeOnceAndTheInspectorClosesThePanel)
     EXPECT_EQ("\\{color:gray}x: \\{color:white}40\\{color:gray}, y: \\{color:white}60",
               position->GetMarkedUpText().ToStdString());
 
+    // Nothing of the panel is ever found, the inspector's own box included:
+    // this application stages no scene of its own.
+    EXPECT_EQ(nullptr, inspector->FindNodeAt(100, 100));
+    EXPECT_EQ(nullptr, inspector->FindNodeAt(700, 1300));
+
     // The inspector box goes to the top-right corner and back to the bottom-left.
     CVUSceneNode* box = view->GetNode(CVUString("Inspector"));
     const float startX = box->GetPosition().x;
