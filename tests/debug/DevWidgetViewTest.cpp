@@ -60,7 +60,7 @@ struct PanelWithWidget
         panel->Open();
         panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
     }
-    void Click() { setup.Click(); }
+    void Click() { panel->SimulatePanelItemClicked(widget->GetIndexInPanel()); }
 
     PanelApp fixture;
     CVUDevPanel* panel;
