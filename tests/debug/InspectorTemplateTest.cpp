@@ -16,6 +16,14 @@
 #include "scenetree/VuTextSceneNode.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuSceneView.h"
+#include "asset/VuAssetViewTemplate.h"
+#include "import/VuViewTemplate.h"
+#include "renderer/VuRenderTarget.h"
+#include "renderer/VuScreenRenderTarget.h"
+#include "renderer/VuViewport.h"
+#include "scenetree/VuPerspectiveCameraSceneNode.h"
+#include "scenetree/VuSceneManager.h"
+#include "scenetree/VuSceneNodeProxy.h"
 
 namespace
 {
@@ -160,4 +168,58 @@ TEST(InspectorTemplate, TheViewHoldsEveryNodeOnceAndTheInspectorClosesThePanel)
     RunFrames(env, 30);
     EXPECT_EQ(nullptr, inspector->GetView());
     EXPECT_EQ(nullptr, inspector->GetHighlightView());
+}
+
+// A view built from a template with properties, staged as the application's
+// scene under the panel: the properties mode lists the node's own properties
+// and then its template's, and the template line names the template asset.
+TEST(InspectorTemplate, PropertiesOfAViewListItsTemplatesProperties)
+{
+    PanelApp env;
+    ASSERT_TRUE(env.initialized);
+    env.OpenFully();
+    CVUInspectorWidget* inspector = FindInspector(env.panel);
+    ASSERT_NE(nullptr, inspector);
+    env.panel->SimulatePanelItemClicked(inspector->GetIndexInPanel());
+    RunFrames(env, 20);
+    ASSERT_NE(nullptr, inspector->GetView());
+
+    CVUSceneManager* manager = env.panel->GetSceneManager();
+    CVUSceneView* probe = new CVUSceneView();
+    probe->SetName("Probe");
+    ASSERT_TRUE(probe->BuildFromTemplate(
+        manager, CVUViewTemplate::GetViewTemplate(CVUString("VuroEngineDevPanel_InspectorOutline"))));
+    ASSERT_TRUE(probe->Init());
+    probe->SetProperty("note", "mine");
+    // Only the view itself is to be found: its bars are hidden.
+    for (unsigned int i = 0; i < probe->GetChildCount(); ++i)
+    {
+        probe->GetChild(i)->Hide();
+    }
+    probe->SetRenderTarget(CVUSharedPtr<CVURenderTarget>(CVURenderTarget::CreateScreenTarget(CVUViewport())));
+    CVUPerspectiveCameraSceneNode* camera = new CVUPerspectiveCameraSceneNode();
+    CVUPerspectiveCameraSceneNode::ConfigurePerspective(camera, 1000.0f, 750.0f, 1334.0f);
+    probe->AddChild(camera);
+    manager->UpdateScene(probe, VU_RECT_REL(0, 0, 750, 1334), CVUSceneManager::VU_SCALE_STRETCH,
+                         CVUSceneManager::VU_V_ALIGN_CENTER, CVUSceneManager::VU_H_ALIGN_CENTER);
+    ASSERT_TRUE(manager->AddScene("Probe", probe, -1, CVUSceneManager::VU_LAYER_OPAQUE, nullptr));
+    RunFrames(env, 2);
+
+    inspector->OnConfigurationItemClicked(5);
+    inspector->UpdateForPosition(50, 50);
+    ASSERT_TRUE(inspector->GetCurrentNode());
+    EXPECT_EQ(probe, inspector->GetCurrentNode()->GetNode());
+    auto text = [&](const char* name) {
+        return VuDynamicCast<CVUTextSceneNode>(inspector->GetView()->GetNode(CVUString(name)))
+            ->GetMarkedUpText()
+            .ToStdString();
+    };
+    const std::string G = "\\{color:gray}", W = "\\{color:white}";
+    EXPECT_EQ(G + "scene node properties:\n" + W + "  note" + G + " = " + W + "mine\n" + G +
+                  "view template properties:\n" + W + "  layout" + G + " = " + W + "CVUStackLayout",
+              text("InspectorProperties"));
+    EXPECT_EQ(0u, text("Template").find(G + "tmplt: " + W + "VuroEngineDevPanel_InspectorOutline"));
+
+    manager->RemoveScene(probe);
+    delete probe;
 }
