@@ -220,6 +220,17 @@ TEST(InspectorTemplate, PropertiesOfAViewListItsTemplatesProperties)
               text("InspectorProperties"));
     EXPECT_EQ(0u, text("Template").find(G + "tmplt: " + W + "VuroEngineDevPanel_InspectorOutline"));
 
+    // Ignoring the node from the open panel closes the panel and inspects what
+    // lies beneath: nothing but the panel, which is never found.
+    env.OpenFully();
+    ASSERT_TRUE(env.panel->IsActive());
+    inspector->OnConfigurationItemClicked(0);
+    EXPECT_FALSE(env.panel->IsActive());
+    ASSERT_EQ(1u, inspector->GetIgnoredNodes().size());
+    EXPECT_EQ(probe, inspector->GetIgnoredNodes().front()->GetNode());
+    EXPECT_FALSE(inspector->GetCurrentNode());
+    EXPECT_EQ(9u, inspector->GetConfigurationButtonTitles().size());
+
     manager->RemoveScene(probe);
     delete probe;
 }
