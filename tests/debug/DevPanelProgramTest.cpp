@@ -1,6 +1,8 @@
 // The real program: the host's test program in a window of a private X server
-// with the panel's assets beside it. Keys arrive as X key events from another
-// client; the window's pixels are read back from the server.
+// with the panel's assets and a test screen (coloured squares, a push button
+// under the centre that logs its clicks; F12 logs an error line). Keys and
+// clicks arrive as X events from another client; the window's pixels are read
+// back from the server.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +14,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -34,9 +34,7 @@ const int kHeight = 267;
 class Program
 {
 public:
-    // Optionally on other assets, at another size, staging a screen of the assets.
-    Program(const std::string& display, const CVUHostTestHome& home, const std::string& assets = VU_TEST_DEV_PANEL_ASSETS,
-            int width = kWidth, int height = kHeight, const char* screen = nullptr)
+    Program(const std::string& display, const CVUHostTestHome& home, int width = kWidth, int height = kHeight)
     {
         m_log = home.GetPath() + "/stderr.txt";
         m_pid = fork();
@@ -46,11 +44,10 @@ public:
                 _exit(126);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("XDG_DATA_HOME", home.GetPath().c_str(), 1);
-            if (screen != nullptr)
-                setenv("VU_TEST_APP_SCREEN", screen, 1);
+            setenv("VU_TEST_APP_SCREEN", "DevPanelTestScreen.layout", 1);
             const std::string size = std::to_string(width) + "x" + std::to_string(height);
-            execl(VU_TEST_HOST_APP, VU_TEST_HOST_APP, "--window", "--size", size.c_str(), "--assets", assets.c_str(),
-                  static_cast<char*>(nullptr));
+            execl(VU_TEST_HOST_APP, VU_TEST_HOST_APP, "--window", "--size", size.c_str(), "--assets",
+                  VU_TEST_DEBUG_ASSETS, static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -62,6 +59,7 @@ public:
             waitpid(m_pid, nullptr, 0);
         }
     }
+    bool Logged(const std::string& text) const { return Error().find(text) != std::string::npos; }
     std::string Error() const
     {
         std::ifstream in(m_log);
@@ -86,6 +84,24 @@ bool PollUntil(const std::function<bool()>& condition)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// A press and release of the first mouse button from another client.
+void SendClick(Display* display, Window window, int x, int y)
+{
+    XEvent event = {};
+    event.xbutton.window = window;
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.display = display;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.button = Button1;
+    event.xbutton.same_screen = True;
+    event.type = ButtonPress;
+    XSendEvent(display, window, False, ButtonPressMask, &event);
+    event.type = ButtonRelease;
+    event.xbutton.state = Button1Mask;
+    XSendEvent(display, window, False, ButtonReleaseMask, &event);
 }
 
 // The mapped window of the program's size under the root.
@@ -128,36 +144,42 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
     Window window = 0;
     ASSERT_TRUE(PollUntil([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
 
-    // The host tests' application clears to (0.25, 0.5, 0.75).
-    const unsigned long application = 0x4080bf;
-    // A point on a panel item of the list.
-    const int panelX = kWidth / 2, panelY = 125;
-    EXPECT_TRUE(PollUntil([&] {
-        return VuHostTestNearColor(application, VuHostTestWindowPixel(display, window, panelX, panelY));
-    })) << std::hex << VuHostTestWindowPixel(display, window, panelX, panelY);
+    ASSERT_TRUE(PollUntil([&] { return program.Logged("First frame with the screen"); })) << program.Error();
 
+    // The screen: a red square at the top left, the yellow button under the centre.
+    auto pixel = [&](int x, int y) { return VuHostTestWindowPixel(display, window, x, y); };
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0xff0000, pixel(30, 30)); })) << std::hex << pixel(30, 30);
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0xffff00, pixel(kWidth / 2, kHeight / 2)); }))
+        << std::hex << pixel(kWidth / 2, kHeight / 2);
+    SendClick(display, window, kWidth / 2, kHeight / 2);
+    XSync(display, False);
+    EXPECT_TRUE(PollUntil([&] { return program.Logged("Test button clicked"); })) << program.Error();
+    SendKey(display, window, XK_F12, 0);
+    XSync(display, False);
+    EXPECT_TRUE(PollUntil([&] { return program.Logged("Test error line"); })) << program.Error();
+
+    // A point on a panel item of the list, over the button.
+    const int panelX = kWidth / 2, panelY = 125;
+    const unsigned long application = pixel(panelX, panelY);
     SendKey(display, window, XK_grave, ControlMask);
     XSync(display, False);
     // The items' blue (0.12, 0.2, 0.6) once the open animation has run.
-    EXPECT_TRUE(PollUntil([&] {
-        return VuHostTestNearColor(0x1f3399, VuHostTestWindowPixel(display, window, panelX, panelY));
-    })) << std::hex << VuHostTestWindowPixel(display, window, panelX, panelY) << "\n"
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0x1f3399, pixel(panelX, panelY)); }))
+        << std::hex << pixel(panelX, panelY) << "\n"
         << program.Error();
 
     SendKey(display, window, XK_Escape, 0);
     XSync(display, False);
-    EXPECT_TRUE(PollUntil([&] {
-        return VuHostTestNearColor(application, VuHostTestWindowPixel(display, window, panelX, panelY));
-    })) << std::hex << VuHostTestWindowPixel(display, window, panelX, panelY);
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(application, pixel(panelX, panelY)); }))
+        << std::hex << pixel(panelX, panelY);
     XCloseDisplay(display);
 #endif
 }
 
 // The inspector in the real program: F3 then "3" turns it on and closes the
-// panel; a press on a coloured view of the application brings the outline
-// around that view's box; F3, "3" and Escape turn it off again. The program
-// runs at 375 x 667 (the panel's scene at half its size) on a copy of the
-// panel's assets with a screen of the test's own, packed here.
+// panel; a press on the green square of the test screen brings the outline
+// around the square's box; F3, "3" and Escape turn it off again. The program
+// runs at 375 x 667: the screen and the panel's scene at half their size.
 TEST(DevPanelProgram, TheInspectorOutlinesTheViewUnderAPress)
 {
 #if !defined(VU_TEST_XVFB) || !defined(VU_TEST_HOST_APP)
@@ -167,27 +189,8 @@ TEST(DevPanelProgram, TheInspectorOutlinesTheViewUnderAPress)
     if (xvfb.GetDisplay().empty())
         GTEST_SKIP() << "Xvfb could not be started";
     CVUHostTestHome home;
-    const std::string assets = home.GetPath() + "/assets";
-    std::filesystem::copy(VU_TEST_DEV_PANEL_ASSETS, assets, std::filesystem::copy_options::recursive);
-    // A grey screen with a green view at (200, 420), 120 x 100.
-    const std::string source = home.GetPath() + "/InspectedScreen.layout.txtpb";
-    {
-        std::ofstream out(source);
-        out << "activecomp { name: \"InspectedScreen\" width: 375 height: 667 defaultcameradistance: 2000\n"
-               "  bgcolor { alpha: 1 red: 0.2 green: 0.2 blue: 0.2 }\n"
-               "  layer { name: \"Target\" id: 1 sourceid: 100 transform { anchorPoint { x: 0 y: 0 z: 0 }\n"
-               "    scale { x: 1 y: 1 z: 1 } position { x: 200 y: 420 z: 0 } orientation { x: 0 y: 0 z: 0 }\n"
-               "    rotationX: 0 rotationY: 0 rotationZ: 0 opacity: 1 }\n"
-               "    acceptsshadows: false acceptslights: false castsshadows: false } }\n"
-               "sources { uid: 100 srctype: AE_SOLID_SRC name: \"\" width: 120 height: 100\n"
-               "  color { alpha: 1 red: 0 green: 1 blue: 0 } }\n";
-    }
-    const std::string pack = std::string(VU_TEST_AEFPACK) + " --quiet " + source + " " + assets +
-                             "/layout/default/InspectedScreen.layout";
-    ASSERT_EQ(0, std::system(pack.c_str()));
-
     const int width = 375, height = 667;
-    Program program(xvfb.GetDisplay(), home, assets, width, height, "InspectedScreen.layout");
+    Program program(xvfb.GetDisplay(), home, width, height);
     ASSERT_TRUE(PollUntil([&] { return program.Error().find("Application did become active") != std::string::npos; }))
         << program.Error();
     std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(xvfb.GetDisplay().c_str()), XCloseDisplay);
@@ -200,10 +203,11 @@ TEST(DevPanelProgram, TheInspectorOutlinesTheViewUnderAPress)
     auto becomes = [&](unsigned long colour, int x, int y) {
         return PollUntil([&] { return VuHostTestNearColor(colour, pixel(x, y)); });
     };
-    const unsigned long grey = 0x333333, green = 0x00ff00, orange = 0xff8c00, items = 0x1f3399;
+    const unsigned long background = 0x4080bf, green = 0x00ff00, orange = 0xff8c00, items = 0x1f3399;
     // A point on a panel item of the list, inside the inspector box while it is on.
     const int panelX = 150, panelY = 300;
-    ASSERT_TRUE(becomes(green, 260, 470)) << std::hex << pixel(260, 470) << "\n" << program.Error();
+    // The green square: (500, 50)-(700, 250) of the screen, (250, 25)-(350, 125) on the window.
+    ASSERT_TRUE(becomes(green, 300, 75)) << std::hex << pixel(300, 75) << "\n" << program.Error();
 
     // On: the panel opens on F3, "3" clicks the inspector's item and closes it.
     SendKey(display, window, XK_F3, 0);
@@ -213,18 +217,16 @@ TEST(DevPanelProgram, TheInspectorOutlinesTheViewUnderAPress)
     XSync(display, False);
     ASSERT_TRUE(PollUntil([&] { return !VuHostTestNearColor(items, pixel(panelX, panelY)); }));
 
-    // A press on the green view: the outline glides to its box, 4 pixels out,
-    // its bars 3 pixels wide: (196, 416)-(324, 524) on the screen.
-    VuHostTestSendButton(display, window, ButtonPress, Button1, 0, 260, 470);
-    VuHostTestSendButton(display, window, ButtonRelease, Button1, Button1Mask, 260, 470);
+    // A press on the green square: the outline glides to its box, 4 pixels out,
+    // its bars 3 pixels wide: (246, 21)-(354, 129) on the window.
+    SendClick(display, window, 300, 75);
     XSync(display, False);
-    EXPECT_TRUE(becomes(orange, 260, 417)) << std::hex << pixel(260, 417) << "\n" << program.Error();
-    EXPECT_TRUE(becomes(orange, 197, 470)) << std::hex << pixel(197, 470);
-    EXPECT_TRUE(becomes(orange, 322, 470)) << std::hex << pixel(322, 470);
-    EXPECT_TRUE(becomes(orange, 260, 522)) << std::hex << pixel(260, 522);
-    EXPECT_TRUE(VuHostTestNearColor(grey, pixel(260, 412))) << std::hex << pixel(260, 412);
-    EXPECT_TRUE(VuHostTestNearColor(green, pixel(260, 424))) << std::hex << pixel(260, 424);
-    // The press went on to the application's scene: nothing consumed it.
+    EXPECT_TRUE(becomes(orange, 300, 22)) << std::hex << pixel(300, 22) << "\n" << program.Error();
+    EXPECT_TRUE(becomes(orange, 247, 75)) << std::hex << pixel(247, 75);
+    EXPECT_TRUE(becomes(orange, 352, 75)) << std::hex << pixel(352, 75);
+    EXPECT_TRUE(becomes(orange, 300, 127)) << std::hex << pixel(300, 127);
+    EXPECT_TRUE(VuHostTestNearColor(background, pixel(300, 17))) << std::hex << pixel(300, 17);
+    EXPECT_TRUE(VuHostTestNearColor(green, pixel(300, 29))) << std::hex << pixel(300, 29);
 
     // Off: F3, "3" and Escape; the outline goes with the inspector's view.
     SendKey(display, window, XK_F3, 0);
@@ -233,7 +235,7 @@ TEST(DevPanelProgram, TheInspectorOutlinesTheViewUnderAPress)
     SendKey(display, window, XK_3, 0);
     SendKey(display, window, XK_Escape, 0);
     XSync(display, False);
-    EXPECT_TRUE(becomes(grey, 260, 417)) << std::hex << pixel(260, 417);
-    EXPECT_TRUE(becomes(grey, panelX, panelY)) << std::hex << pixel(panelX, panelY);
+    EXPECT_TRUE(becomes(background, 300, 22)) << std::hex << pixel(300, 22);
+    EXPECT_TRUE(becomes(green, 300, 75)) << std::hex << pixel(300, 75);
 #endif
 }

@@ -1,5 +1,6 @@
 // Widgets with a view and with text, on the panel's own templates.
 
+#include "DevPanelAssetCopy.h"
 #include "DevPanelTestSupport.h"
 
 #include "debug/VuDevWidgetWithText.h"
@@ -218,4 +219,21 @@ TEST(DevWidgetWithTextAssets, AMissingTemplateLeavesTheWidgetOff)
                         "Unable to locate view template for text widget."));
     EXPECT_EQ(nullptr, widget->GetView());
     EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
+}
+
+TEST(DevWidgetWithTextAssets, ATemplateWithoutTheFloatingBoxStillBuilds)
+{
+    AssetCopy copy;
+    ASSERT_TRUE(copy.Repack("VuroEngineDevPanel_TextWidget", "name: \"TextWidgetFloating\"", "name: \"Elsewhere\""));
+    PanelApp fixture(copy.Path());
+    TextWidget* widget = new TextWidget();
+    fixture.panel->Open();
+    fixture.panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
+    widget->SetFloatingMode(true);
+    widget->SetText("nowhere to show");
+    fixture.panel->SimulatePanelItemClicked(widget->GetIndexInPanel());
+    ASSERT_NE(nullptr, widget->GetView());
+    EXPECT_EQ(nullptr, widget->GetView()->GetNode(CVUString("TextWidgetFloating")));
+    widget->OnClicked();  // nothing to move
+    EXPECT_EQ(CVUDevWidget::STATE_ACTIVE, widget->GetState());
 }
