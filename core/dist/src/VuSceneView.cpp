@@ -24,6 +24,7 @@
 #include "view/VuActivityIndicatorView.h"
 #include "view/VuDrawerView.h"
 #include "view/VuImageView.h"
+#include "view/VuListView.h"
 #include "view/VuPopupView.h"
 #include "view/VuProgressBarView.h"
 #include "view/VuPushButtonView.h"
@@ -96,6 +97,7 @@ void CVUSceneView::RegisterAllViews()
     CVUDrawerView::GetClassTypeInfo().RegisterWithLinker();
     CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
+    CVUListView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
     CVUProgressBarView::GetClassTypeInfo().RegisterWithLinker();
