@@ -51,7 +51,15 @@ foreach(program test_debug vuro_host_test_app)
   endif()
 endforeach()
 if(TARGET test_debug AND VU_DEV_PANEL_PACKED)
-  target_compile_definitions(test_debug PRIVATE VU_TEST_DEV_PANEL_ASSETS="${VU_DEV_PANEL_ASSETS}")
+  target_compile_definitions(test_debug PRIVATE VU_TEST_DEV_PANEL_ASSETS="${VU_DEV_PANEL_ASSETS}"
+    VU_TEST_DEV_PANEL_SOURCES="${CMAKE_SOURCE_DIR}/core/dist/assets/devpanel"
+    VU_TEST_AEFPACK="$<TARGET_FILE:aefpack>")
+endif()
+# The panel's tests send their keys through the host's key translation.
+if(TARGET test_debug AND TARGET vuro_host)
+  target_sources(test_debug PRIVATE ${CMAKE_SOURCE_DIR}/AppCommon/linux/VuHostKeyboard_Linux.cpp)
+  target_include_directories(test_debug PRIVATE ${CMAKE_SOURCE_DIR}/AppCommon/linux)
+  target_link_libraries(test_debug PRIVATE PkgConfig::X11)
 endif()
 # The developer tools' benchmarks read the packed assets from the build tree.
 foreach(bench bench_debug_OutliningBench bench_debug_AssetsViewerBench)

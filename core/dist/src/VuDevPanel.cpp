@@ -25,7 +25,10 @@
 #include "utility/VuAABB.h"
 #include "utility/VuStdLib.h"
 #include "view/VuPushButtonView.h"
+#include "layout/VuLayoutConfig.h"
+#include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "view/VuSceneView.h"
+#include "view/VuScrollingView.h"
 
 #include <algorithm>
 
@@ -316,12 +319,13 @@ void CVUDevPanel::Initialize()
         background->ButtonClicked.Connect(*this, &CVUDevPanel::Close);
     }
 
-    m_pScrollingPanel = scene->GetNode<CVUSceneView>(SCROLLING_PANEL_NAME);
+    m_pScrollingPanel = scene->GetNode<CVUScrollingView>(SCROLLING_PANEL_NAME);
     if (m_pScrollingPanel == nullptr)
     {
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Could not locate scrolling panel.");
         return;
     }
+    PrepareList(m_pScrollingPanel);
     for (unsigned int i = m_pScrollingPanel->GetChildCount(); i > 0; --i)
     {
         CVUSceneNode* child = m_pScrollingPanel->GetChild(i - 1);
@@ -915,6 +919,23 @@ void CVUDevPanel::SetUpConfigurationSubpanel()
     {
         closeButton->ButtonClicked.Connect(*this, &CVUDevPanel::CloseConfigurationSubpanel);
     }
+    CVUScrollingView* list = m_pConfigurationSubpanel->GetNode<CVUScrollingView>(SCROLLING_SUBPANEL_NAME);
+    if (list != nullptr)
+    {
+        PrepareList(list);
+    }
+}
+
+void CVUDevPanel::PrepareList(CVUScrollingView* list)
+{
+    // The list's layout places the items; the list's own camera keeps its place.
+    CVUSceneNode* camera = list->GetCamera();
+    CVULayoutConfig* config =
+        camera != nullptr ? camera->GetLayoutConfig(CVUSceneNode::LAYOUT_CONFIG_FETCH_OR_CREATE) : nullptr;
+    if (config != nullptr)
+    {
+        config->SetLayoutable(false);
+    }
 }
 
 bool CVUDevPanel::IsConfigurationSubpanelOpen() const
@@ -937,9 +958,9 @@ void CVUDevPanel::OpenConfigurationSubpanel(CVUDevWidget* widget,
     m_SubpanelController.ToggleOn();
     ConfigureConfigureArrows(widget);
 
-    CVUSceneView* list = m_pConfigurationSubpanel != nullptr
-                             ? m_pConfigurationSubpanel->GetNode<CVUSceneView>(SCROLLING_SUBPANEL_NAME)
-                             : nullptr;
+    CVUScrollingView* list = m_pConfigurationSubpanel != nullptr
+                                 ? m_pConfigurationSubpanel->GetNode<CVUScrollingView>(SCROLLING_SUBPANEL_NAME)
+                                 : nullptr;
     if (list == nullptr)
     {
         return;

@@ -20,6 +20,7 @@ class CVUDevWidget;
 class CVUKeyEvent;
 class CVUSceneManager;
 class CVUSceneView;
+class CVUScrollingView;
 
 // The on-screen developer panel: a list of developer widgets opened over the
 // running application by F3, Control+grave, three presses of play/pause, a
@@ -55,6 +56,8 @@ public:
     virtual bool PostFilterEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event,
                                  CVUEventHandler* handler) override;
 
+    // Loads the panel scene and builds the items; Open() calls it the first time.
+    void Initialize();
     void Open();
     void Close();
     void ToggleVisibility();
@@ -107,7 +110,6 @@ private:
     CVUDevPanel(const CVUDevPanel&) = delete;
     CVUDevPanel& operator=(const CVUDevPanel&) = delete;
 
-    void Initialize();
     void CreateSystemWidgets();
     void SetUpConfigurationSubpanel();
     void AddViewForWidget(unsigned int index);
@@ -115,6 +117,7 @@ private:
     void UpdatePanelItems();
     void ConfigureConfigureArrows(CVUDevWidget* widget);
     void RenumberPanelItems();
+    static void PrepareList(CVUScrollingView* list);
 
     bool IsKeyActivation(const CVUKeyEvent& event);
     bool IsPlayPauseActivation(const CVUKeyEvent& event);
@@ -131,7 +134,7 @@ private:
     CVUAnimationToggleController m_OpenCloseController;
     CVUSceneView* m_pPanelView;
     CVUSceneView* m_pPanelContainer;
-    CVUSceneView* m_pScrollingPanel;
+    CVUScrollingView* m_pScrollingPanel;
     CVUSceneView* m_pWidgetsContainer;
     CVUSceneView* m_pConfigurationSubpanel;
     CVUAnimationToggleController m_SubpanelController;
