@@ -130,6 +130,11 @@ struct BytesCase
     const char* text;
 };
 
+void PrintTo(const BytesCase& c, std::ostream* out)
+{
+    *out << c.bytes << " bytes";
+}
+
 class AssetsViewerFormatBytes : public testing::TestWithParam<BytesCase>
 {
 };

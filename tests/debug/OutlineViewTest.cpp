@@ -121,6 +121,11 @@ struct DepthColour
     const char* name;
 };
 
+void PrintTo(const DepthColour& c, std::ostream* out)
+{
+    *out << "depth " << c.depth;
+}
+
 class OutlinePalette : public testing::TestWithParam<DepthColour>
 {
 };
@@ -191,6 +196,8 @@ TEST_F(OutlineView, RefusedTextureIsAnErrorAndTheViewStillUsesIt)
     CVUOutlineView* view = Attach();
     CVUSharedPtr<CVUEventDispatcher> draw = CVUEventDispatcher::GetDrawDispatcher();
     CVUEventDispatcher::RemoveDrawDispatcher();
+    CVUSharedPtr<CVUAsset> earlier = env.Assets()->GetAsset(CVUString("#FF000080"));
+    if (earlier) env.Assets()->RemoveAsset(earlier);
     CVUTestLogCapture log;
     view->ConfigureForDepth(3);
     CVUEventDispatcher::SetDrawDispatcher(draw);

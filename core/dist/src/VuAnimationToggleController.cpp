@@ -15,7 +15,7 @@ bool PlayingIn(const CVUAbstractTimeline* timeline, CVUAbstractTimeline::DIRECTI
 }  // namespace
 
 CVUAnimationToggleController::CVUAnimationToggleController()
-    : m_eState(OFF), m_pOnTimeline(nullptr), m_pOffTimeline(nullptr), m_eOwnership(CONTROLLER_OWNS)
+    : m_eState(OFF), m_pOnTimeline(nullptr), m_pOffTimeline(nullptr), m_eOwnership(CONTROLLER_OWNS), m_bPosing(false)
 {
 }
 
@@ -67,6 +67,9 @@ void CVUAnimationToggleController::RemoveTimelines()
 
 void CVUAnimationToggleController::ResetToState(STATE state)
 {
+    // A seek to a timeline's end reports it completed: a pose is no animation
+    // and sends no signal.
+    m_bPosing = true;
     m_eState = state;
     if (m_pOnTimeline != nullptr)
     {
@@ -76,6 +79,7 @@ void CVUAnimationToggleController::ResetToState(STATE state)
     {
         m_pOffTimeline->SeekToPercentage(state == ON ? 0.0f : 1.0f);
     }
+    m_bPosing = false;
 }
 
 void CVUAnimationToggleController::ToggleOn()
@@ -186,10 +190,18 @@ void CVUAnimationToggleController::Toggle()
 
 void CVUAnimationToggleController::OnOnAnimationEnded()
 {
+    if (m_bPosing)
+    {
+        return;
+    }
     AnimationEnded(ON);
 }
 
 void CVUAnimationToggleController::OnOffAnimationEnded()
 {
+    if (m_bPosing)
+    {
+        return;
+    }
     AnimationEnded(OFF);
 }

@@ -60,6 +60,8 @@ private:
     CVUAbstractTimeline* m_pOnTimeline;
     CVUAbstractTimeline* m_pOffTimeline;
     TIMELINE_OWNERSHIP m_eOwnership;
+    // Set while ResetToState poses the timelines.
+    bool m_bPosing;
 };
 
 #endif
