@@ -20,7 +20,9 @@
 #include "event/VuEventDispatcher.h"
 #include "event/VuKeyEvent.h"
 #include "input/VuBackButtonHandler.h"
+#include "renderer/VuMesh.h"
 #include "scenetree/VuSceneManager.h"
+#include "scenetree/VuTextSceneNode.h"
 #include "support/VuTestLogCapture.h"
 #include "thread/VuTime.h"
 #include "view/VuImageView.h"
@@ -147,6 +149,31 @@ TEST_F(AssetsViewerWidget, ListsLargestFirstThenByClassAndName)
     EXPECT_EQ((std::vector<std::string>{"T-Large x1", "T-TextureA x1", "T-TextureB x1", "T-Template x1"}), TestRows());
 }
 
+TEST_F(AssetsViewerWidget, PanelTextBuffersAreRenamedAndNeverListed)
+{
+    Show();
+    std::vector<CVUTextSceneNode*> texts;
+    // The panel's own texts (the rows, streamed in later, have their own buffers).
+    CVUAssetsViewerWidget::GetTextSceneNodes(texts, panel->GetPanelContainer());
+    int renamed = 0;
+    for (CVUTextSceneNode* text : texts)
+    {
+        const CVUSharedPtr<CVUMesh>& mesh = text->GetMesh();
+        if (mesh && mesh->GetNumVertexBuffers() > 0 && mesh->GetVertexBuffer(0))
+        {
+            EXPECT_EQ(CVUString("VuroEngineDevPanelTextVertexBuffer"), mesh->GetVertexBuffer(0)->GetName());
+            ++renamed;
+        }
+    }
+    EXPECT_GT(renamed, 0);
+    for (VU_UINT32 i = 1; i < List()->GetListItemCount(); ++i)
+    {
+        CVUAssetsViewerListItem* item = static_cast<CVUAssetsViewerListItem*>(List()->GetListItem(i));
+        EXPECT_FALSE(item->GetAsset()->GetName().Contains(CVUString("VuroEngineDevPanel")))
+            << item->GetAsset()->GetName().GetData();
+    }
+}
+
 TEST_F(AssetsViewerWidget, GeometryBatchRunsMergeIntoOneRow)
 {
     Add(new SizedBuffer(3000, 0), "T-Before");
@@ -234,12 +261,26 @@ TEST_F(AssetsViewerWidget, EscapeDownClosesAndItsKeyUpIsNotConsumed)
 
 TEST_F(AssetsViewerWidget, ImageRowsOpenTheLargeViewOthersDoNothing)
 {
-    CVUAssetTexture* texture = new CVUAssetTexture();
+    // Large enough to be listed first, so that its row is streamed in.
+    CVUAssetTexture* texture = new SizedTexture(1u << 30);
     texture->SetWidth(8);
     texture->SetHeight(4);
     CVUSharedPtr<CVUAsset> image = Add(texture, "T-Image");
     CVUSharedPtr<CVUAsset> shader(new CVUAssetShaderProgram());
     Show();
+    // The image row's own button has the focus when it is clicked.
+    CVUPushButtonView* rowButton = nullptr;
+    for (VU_UINT32 i = 1; i < List()->GetListItemCount(); ++i)
+    {
+        CVUAssetsViewerListItem* item = static_cast<CVUAssetsViewerListItem*>(List()->GetListItem(i));
+        if (item->GetAsset() == image && item->GetView() != nullptr)
+        {
+            rowButton = item->GetView()->GetNode<CVUPushButtonView>(CVUString("AssetsViewerButton"));
+        }
+    }
+    ASSERT_NE(nullptr, rowButton);
+    rowButton->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB());
+    ASSERT_EQ(rowButton, widget->GetView()->GetSceneManager()->GetViewWithFocus());
     widget->OnAssetClicked(shader);
     EXPECT_EQ(CVUAnimationToggleController::OFF, widget->GetLargeViewToggle().GetState());
 
@@ -257,6 +298,7 @@ TEST_F(AssetsViewerWidget, ImageRowsOpenTheLargeViewOthersDoNothing)
     widget->OnDismissLargeViewClicked();
     Run(30);
     EXPECT_EQ(CVUAnimationToggleController::OFF, widget->GetLargeViewToggle().GetState());
+    EXPECT_EQ(rowButton, widget->GetView()->GetSceneManager()->GetViewWithFocus());
 
     // While the widget hides, clicks do nothing.
     widget->SimulatePanelItemClicked();

@@ -369,6 +369,14 @@ void CVUAssetsViewerWidget::OnLargeViewAnimationCompleted()
     }
     else if (m_pPreviousFocus != nullptr)
     {
+        // The large view is a focus root: while its button holds the focus, a
+        // view outside it may not take it, so the closed view lets it go first.
+        CVUSceneManager* manager = m_pView->GetSceneManager();
+        CVUSceneView* focused = manager != nullptr ? manager->GetViewWithFocus() : nullptr;
+        if (focused != nullptr && (focused == large || large->IsAncestorOf(focused)))
+        {
+            manager->ClearFocus();
+        }
         m_pPreviousFocus->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB());
         m_pPreviousFocus = nullptr;
     }
