@@ -139,8 +139,15 @@ CVUSceneView* CVUAssetsViewerWidget::CreateView()
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Unable to locate view template for assets viewer widget.");
         return nullptr;
     }
+    CVUSceneManager* sceneManager = m_pParentPanel != nullptr ? m_pParentPanel->GetSceneManager() : nullptr;
+    if (sceneManager == nullptr)
+    {
+        // A view is built into the panel's scene: without one there is nothing to show.
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Failed to init assets viewer widget.");
+        return nullptr;
+    }
     CVUSceneView* view = new CVUSceneView();
-    view->BuildFromTemplate(m_pParentPanel != nullptr ? m_pParentPanel->GetSceneManager() : nullptr, widgetTemplate);
+    view->BuildFromTemplate(sceneManager, widgetTemplate);
     if (!view->Init())
     {
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Failed to init assets viewer widget.");
