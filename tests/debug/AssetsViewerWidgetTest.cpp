@@ -372,3 +372,19 @@ TEST(AssetsViewerWidgetAssets, MissingPiecesAreReportedAndStopNothing)
     }
 }
 }  // namespace
+
+namespace
+{
+// A widget that application code has not added to a panel yet has no scene to
+// build its view into: a click shows nothing and stops nothing.
+TEST(AssetsViewerWidgetAlone, WithoutAPanelAClickShowsNothing)
+{
+    devpaneltest::PanelApp env;
+    CVUTestLogCapture log;
+    CVUAssetsViewerWidget widget;
+    widget.OnPanelItemClicked();
+    EXPECT_EQ(nullptr, widget.GetView());
+    EXPECT_TRUE(devpaneltest::HasLine(log, "CVUDevWidgetAssetsViewer", VU_LOG_SEVERITY_ERROR,
+                                      "Failed to init assets viewer widget."));
+}
+}  // namespace
