@@ -34,6 +34,22 @@ class ListView : public ListFixture, public CVUSignalHandler {
     return list;
   }
 
+  // A vertical list 100 x 300 of six items 100 high, with a "scrollbar"
+  // whose centre travels 300 units along the right edge (known before Init,
+  // as SetType runs first).
+  std::unique_ptr<CVUListView> ListWithBar(const glm::vec3& rootPosition,
+                                           const aefilter::AETimeline* timeline = nullptr) {
+    std::unique_ptr<CVUListView> list = MakeList(100, 300, {}, true, rootPosition, timeline);
+    bar = AddNode(list.get(), "scrollbar");
+    bar->SetPosition(95, 150, 0);
+    bar->SetAnchorPoint(0, 150, 0);
+    list->SetType(CVUListView::TYPE_VERTICAL, false);
+    EXPECT_TRUE(list->Init());
+    CVUSharedPtr<CVUAssetViewTemplate> asset = ItemTemplate(100, 100);
+    for (int i = 0; i < 6; ++i) list->Add(Item(asset), false);
+    return list;
+  }
+
   CVUActionEvent* Pointer(VU_EVENT_TYPE type, int x, int y, VU_UINT64 time, int phase = VU_EVENT_PHASE_BUBBLE) {
     events.emplace_back(new CVUActionEvent(type));
     CVUActionEvent* e = events.back().get();
@@ -45,6 +61,7 @@ class ListView : public ListFixture, public CVUSignalHandler {
   }
 
   std::vector<std::unique_ptr<CVUActionEvent> > events;
+  CVUSceneNode* bar = nullptr;
   CVUSharedPtr<CVUEventDispatcher> none;
   std::vector<float> contentSizes;
   std::vector<CVUListItem*> highlighted;
@@ -144,14 +161,7 @@ TEST_F(ListView, InsertOutsideTheListAppendsAndRenumbers) {
 }
 
 TEST_F(ListView, ClearPutsTheRootBackAndReportsTheEmptyContentOnce) {
-  std::unique_ptr<CVUListView> list = MakeList(100, 300, {}, true, glm::vec3(0, 20, 0));
-  CVUSceneNode* bar = AddNode(list.get(), "scrollbar");
-  bar->SetPosition(95, 150, 0);
-  bar->SetAnchorPoint(0, 150, 0);
-  list->SetType(CVUListView::TYPE_VERTICAL, false);
-  ASSERT_TRUE(list->Init());
-  CVUSharedPtr<CVUAssetViewTemplate> asset = ItemTemplate(100, 100);
-  for (int i = 0; i < 6; ++i) list->Add(Item(asset), false);
+  std::unique_ptr<CVUListView> list = ListWithBar(glm::vec3(0, 20, 0));
   list->GetScrollController()->MoveBy(-200, 0, false);
   EXPECT_FLOAT_EQ(-180, root->GetPosition().y);
   list->ContentSizeChanged.Connect(*this, &ListView::OnContentSize);
@@ -191,19 +201,85 @@ TEST_F(ListView, ItemsClearedLaterOutliveTheirListSafely) {
 }
 
 TEST_F(ListView, TheScrollBarFollowsTheWindow) {
-  std::unique_ptr<CVUListView> list = MakeList(100, 300);
-  CVUSceneNode* bar = AddNode(list.get(), "scrollbar");
-  bar->SetPosition(95, 150, 0);
-  bar->SetAnchorPoint(0, 150, 0);
-  list->SetType(CVUListView::TYPE_VERTICAL, false);
-  ASSERT_TRUE(list->Init());
-  CVUSharedPtr<CVUAssetViewTemplate> asset = ItemTemplate(100, 100);
-  for (int i = 0; i < 6; ++i) list->Add(Item(asset), false);
+  std::unique_ptr<CVUListView> list = ListWithBar(glm::vec3(0.0f));
   list->GetScrollController()->MoveBy(-300, 0, false);
   // Half the content is visible, from its end: the bar's centre sits 3/4 of
   // the way along its 300-unit travel, at half scale.
   EXPECT_FLOAT_EQ(0.5f, bar->GetScale().y);
   EXPECT_FLOAT_EQ(225, bar->GetPosition().y);
+}
+
+TEST_F(ListView, TheScrollBarShowsWhenTheInTimelineStopsAndHidesWhenOutStarts) {
+  const aefilter::AETimeline timeline = viewtest::FadeTimeline();
+  std::unique_ptr<CVUListView> list = ListWithBar(glm::vec3(0.0f), &timeline);
+  ASSERT_NE(nullptr, list->GetInTimeline());
+  EXPECT_FALSE(bar->IsVisible());
+  list->GetInTimeline()->StartForward();
+  Frame(250);
+  EXPECT_FALSE(bar->IsVisible());
+  Frame(250);
+  EXPECT_TRUE(bar->IsVisible());
+  list->GetOutTimeline()->StartForward();
+  EXPECT_FALSE(bar->IsVisible());
+}
+
+// Records the list's own reports.
+class ListRecorder : public CVUListView::ScrollListener, public CVUListView::OutOfRangeListener {
+ public:
+  void OnScrolledToStart(CVUListView*) override { events.push_back("ToStart"); }
+  void OnScrolledToEnd(CVUListView*) override { events.push_back("ToEnd"); }
+  void OnScrollStarted(CVUListView*) override { events.push_back("Started"); }
+  void OnScrollEnded(CVUListView*) override { events.push_back("Ended"); }
+  void OnScrolled(CVUListView*, float delta) override { deltas.push_back(delta); }
+  void OnOutOfRangeAtStartBegan(CVUListView*, float, float) override { events.push_back("StartBegan"); }
+  void OnOutOfRangeAtStart(CVUListView*, float amount, float) override { amounts.push_back(amount); }
+  void OnOutOfRangeAtStartSnapBack(CVUListView*, float) override { events.push_back("StartSnapBack"); }
+
+  std::vector<std::string> events;
+  std::vector<float> deltas;
+  std::vector<float> amounts;
+};
+
+TEST_F(ListView, ReportsReachTheListsOwnListeners) {
+  std::unique_ptr<CVUListView> list = FilledList(6, {{"overpull", "30"}});
+  ListRecorder recorder;
+  list->SetScrollListener(&recorder);
+  list->SetOutOfRangeListener(&recorder);
+  CVUScrollController* controller = list->GetScrollController();
+  controller->MoveBy(-300, 0, false);
+  controller->MoveBy(300, 0, false);
+  EXPECT_EQ((std::vector<std::string>{"ToEnd", "ToStart"}), recorder.events);
+  EXPECT_EQ((std::vector<float>{-300, 300}), recorder.deltas);
+  recorder.events.clear();
+  controller->GestureStart(100, 1000);
+  controller->GestureMove(150, 1010);
+  controller->GestureEnd(150, 1200);
+  EXPECT_FLOAT_EQ(30, root->GetPosition().y);
+  EXPECT_EQ(std::vector<float>{50}, recorder.amounts);
+  EXPECT_EQ((std::vector<std::string>{"Started", "StartBegan", "StartSnapBack"}), recorder.events);
+  Frame(300);
+  EXPECT_NEAR(0, root->GetPosition().y, 1e-3);
+  EXPECT_EQ("Ended", recorder.events.back());
+  list->SetScrollListener(nullptr);
+  list->SetOutOfRangeListener(nullptr);
+}
+
+TEST_F(ListView, PercentagesAndResizing) {
+  std::unique_ptr<CVUListView> list = FilledList(6);
+  list->SetCurrentPercentage(0.5f, 0, nullptr);
+  EXPECT_FLOAT_EQ(-150, root->GetPosition().y);
+  EXPECT_FLOAT_EQ(0.5f, list->GetCurrentPercentage());
+  list->SetCurrentPercentage(1.0f, 200, nullptr);
+  Frame(100);
+  Frame(100);
+  EXPECT_FLOAT_EQ(-300, root->GetPosition().y);
+  // Taller, the list shows more items and the content is pulled back into it.
+  list->SetSize(glm::vec3(100, 500, 0.1f), false);
+  EXPECT_FLOAT_EQ(500, list->GetStreamer()->GetRangeWidth());
+  Frame(300);
+  EXPECT_NEAR(-100, root->GetPosition().y, 1e-3);
+  EXPECT_TRUE(list->GetListItem(5)->IsVisible());
+  EXPECT_TRUE(list->GetListItem(1)->IsVisible());
 }
 
 TEST_F(ListView, TwoItemsAreNeverACarousel) {
@@ -234,6 +310,57 @@ TEST_F(ListView, HighlightAndPages) {
   EXPECT_EQ(-1, list->GetItemPage(0));
   EXPECT_EQ(-1, list->GetItemPage(99));
   EXPECT_EQ(-1, list->GetPageCount());
+}
+
+// One page per item.
+class PagedLayout : public CellLayout {
+ public:
+  explicit PagedLayout(CVUListView* list) : CellLayout(list, 100, 100) {}
+  VU_INT32 GetItemPage(VU_INT32 index) const override {
+    return index >= 0 && index < static_cast<VU_INT32>(m_pListView->GetListItemCount()) ? index : -1;
+  }
+};
+
+TEST_F(ListView, PagesAreShownAndSteppedThroughTheHighlight) {
+  std::unique_ptr<CVUListView> list = FilledList(10);
+  list->SetListLayout(new PagedLayout(list.get()));
+  list->Layout(false);
+  list->SetPageSize(100, false, false);
+  EXPECT_EQ(10, list->GetPageCount());
+  // Page 3 centred in the 300-unit window.
+  list->ShowPage(3, false, CVUListView::SCROLL_DIRECTION_ANY, 0);
+  EXPECT_FLOAT_EQ(-200, root->GetPosition().y);
+  EXPECT_EQ(3, list->GetCurPage());
+  list->ShowPage(0, false, CVUListView::SCROLL_DIRECTION_ANY, 0);
+  EXPECT_FLOAT_EQ(0, root->GetPosition().y);
+  // The next page from the highlighted item, over 500 ms.
+  list->HighlightItem(4);
+  list->ShowNextPage(true);
+  EXPECT_EQ(list->GetListItem(5), list->GetHighlightedListItem());
+  Frame(250);
+  Frame(250);
+  EXPECT_FLOAT_EQ(-400, root->GetPosition().y);
+  list->ShowPrevPage(false);
+  EXPECT_EQ(list->GetListItem(4), list->GetHighlightedListItem());
+  EXPECT_FLOAT_EQ(-300, root->GetPosition().y);
+  // Past the last page there is nothing to step to.
+  list->HighlightItem(9);
+  list->ShowNextPage(false);
+  EXPECT_EQ(list->GetListItem(9), list->GetHighlightedListItem());
+}
+
+TEST_F(ListView, AResponsiveAnchorAboveTheRootSetsTheListExtent) {
+  std::unique_ptr<CVUListView> list = MakeList(100, 300, {}, false);
+  CVUSceneNode* anchor = AddNode(list.get(), "ScaleWidthTopAnchor");
+  root = AddNode(anchor, "ListRoot");
+  ASSERT_TRUE(list->Init());
+  list->ViewReflowed(glm::vec3(1.0f, 2.0f, 1.0f));
+  EXPECT_FLOAT_EQ(600, list->GetStreamer()->GetRangeWidth());
+  anchor->SetName(CVUString("SomethingElse"));
+  CVUTestLogCapture log;
+  list->ViewReflowed(glm::vec3(1.0f, 1.0f, 1.0f));
+  EXPECT_EQ(1, log.Count("Unsupported Responsive layout Anchor for vertical list"));
+  EXPECT_FLOAT_EQ(600, list->GetStreamer()->GetRangeWidth());
 }
 
 TEST_F(ListView, ScrollToItemPlacesTheItemByItsHint) {

@@ -71,10 +71,12 @@ class ListFixture : public viewtest::SceneViewFixture {
   // properties; "ListRoot" at rootPosition unless withRoot is false.
   std::unique_ptr<CVUListView> MakeList(float width, float height,
                                         const std::vector<std::pair<std::string, std::string> >& properties = {},
-                                        bool withRoot = true, glm::vec3 rootPosition = glm::vec3(0.0f)) {
+                                        bool withRoot = true, glm::vec3 rootPosition = glm::vec3(0.0f),
+                                        const aefilter::AETimeline* timeline = nullptr) {
     aefilter::AELayout layout = viewtest::Composition("List", width, height);
     for (const auto& p : properties) viewtest::AddProperty(&layout, p.first, p.second);
-    std::unique_ptr<CVUListView> list = Build<CVUListView>(Template("List" + std::to_string(++m_lists), layout));
+    std::unique_ptr<CVUListView> list =
+        Build<CVUListView>(Template("List" + std::to_string(++m_lists), layout, timeline));
     if (withRoot) {
       root = AddNode(list.get(), "ListRoot");
       root->SetPosition(rootPosition);

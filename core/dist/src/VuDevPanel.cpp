@@ -110,7 +110,8 @@ VU_INT64 Now()
 constexpr const char CVUDevPanel::DEV_PANEL_ASSETS_PREFIX[];
 
 CVUDevPanel::CVUDevPanel(CVUSceneManager* sceneManager, CVUApp* app)
-    : m_pPanelView(nullptr),
+    : m_pInGroup(nullptr),
+      m_pPanelView(nullptr),
       m_pPanelContainer(nullptr),
       m_pScrollingPanel(nullptr),
       m_pWidgetsContainer(nullptr),
@@ -123,6 +124,7 @@ CVUDevPanel::CVUDevPanel(CVUSceneManager* sceneManager, CVUApp* app)
       m_uKeySequenceIndex(0),
       m_KeySequenceTime(0),
       m_bSwallowNextKeyUp(false),
+      m_bRedrawNeeded(false),
       m_pSceneManager(sceneManager),
       m_pApp(app)
 {
@@ -163,8 +165,14 @@ bool CVUDevPanel::IsFullyOpen() const
     {
         return false;
     }
+    // The container's timeline plays as part of the panel's "In" group, which
+    // reports the playing state for all of its timelines.
     const CVUAbstractTimeline* in = m_pPanelContainer->GetInTimeline();
-    return in == nullptr || in->GetStatus() != CVUAbstractTimeline::STATUS_PLAYING;
+    if (in != nullptr && in->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING)
+    {
+        return false;
+    }
+    return in == nullptr || m_pInGroup == nullptr || m_pInGroup->GetStatus() != CVUAbstractTimeline::STATUS_PLAYING;
 }
 
 void CVUDevPanel::Open()
@@ -185,6 +193,7 @@ void CVUDevPanel::Open()
     if (m_pPanelContainer != nullptr)
     {
         m_pPanelContainer->Show(true);
+        m_bRedrawNeeded = true;
     }
     for (CVUSceneView* item : m_vPanelItems)
     {
@@ -230,6 +239,8 @@ void CVUDevPanel::OnAnimationComplete()
         return;
     }
     m_pPanelContainer->Show(false);
+    // Hiding changes no animated value: the frame that shows it must still be drawn.
+    m_bRedrawNeeded = true;
     CVUSceneNode* focused = m_pPanelContainer->GetViewWithFocus();
     if (focused != nullptr && focused->GetSceneManager() != nullptr)
     {
@@ -304,8 +315,8 @@ void CVUDevPanel::Initialize()
         m_pPanelContainer->SetIsFocusRoot(true);
     }
 
-    m_OpenCloseController.SetTimelines(scene->BuildTimelineGroup(IN_MARKER), nullptr,
-                                       CVUAnimationToggleController::CONTROLLER_OWNS);
+    m_pInGroup = scene->BuildTimelineGroup(IN_MARKER);
+    m_OpenCloseController.SetTimelines(m_pInGroup, nullptr, CVUAnimationToggleController::CONTROLLER_OWNS);
     m_OpenCloseController.AnimationEnded.Connect(*this, &CVUDevPanel::OnAnimationComplete);
 
     CVUPushButtonView* closeButton = scene->GetNode<CVUPushButtonView>(CLOSE_BUTTON_NAME);
@@ -385,7 +396,8 @@ bool CVUDevPanel::Update(bool* skip)
     {
         return false;
     }
-    bool changed = false;
+    bool changed = m_bRedrawNeeded;
+    m_bRedrawNeeded = false;
     for (CVUDevWidget* widget : m_vWidgets)
     {
         if (IsDriven(widget))

@@ -140,38 +140,29 @@ void CVUListItem::IsInRange(float centre, float rangeWidth, bool& visible, bool&
     visible = (p > -s && p < W) || !m_pListView->GetVisibleRangeEnabled();
 }
 
+// The cells size when it is set; else the size the template declares.
+static float CellsOrTemplateExtent(float cells, const CVUSharedPtr<CVUAssetViewTemplate>& asset, bool width)
+{
+    if (std::fabs(cells) > glm::epsilon<float>() || !asset)
+    {
+        return cells;
+    }
+    CVUSharedPtr<CVUViewTemplate> viewTemplate = asset->GetTemplate();
+    if (!viewTemplate)
+    {
+        return cells;
+    }
+    return width ? viewTemplate->GetWidth() : viewTemplate->GetHeight();
+}
+
 float CVUListItem::GetWidth() const
 {
-    if (std::fabs(m_fCellsWidth) > glm::epsilon<float>())
-    {
-        return m_fCellsWidth;
-    }
-    if (m_listItemTemplate)
-    {
-        CVUSharedPtr<CVUViewTemplate> viewTemplate = m_listItemTemplate->GetTemplate();
-        if (viewTemplate)
-        {
-            return viewTemplate->GetWidth();
-        }
-    }
-    return m_fCellsWidth;
+    return CellsOrTemplateExtent(m_fCellsWidth, m_listItemTemplate, true);
 }
 
 float CVUListItem::GetHeight() const
 {
-    if (std::fabs(m_fCellsHeight) > glm::epsilon<float>())
-    {
-        return m_fCellsHeight;
-    }
-    if (m_listItemTemplate)
-    {
-        CVUSharedPtr<CVUViewTemplate> viewTemplate = m_listItemTemplate->GetTemplate();
-        if (viewTemplate)
-        {
-            return viewTemplate->GetHeight();
-        }
-    }
-    return m_fCellsHeight;
+    return CellsOrTemplateExtent(m_fCellsHeight, m_listItemTemplate, false);
 }
 
 VU_RECT_REL& CVUListItem::GetCellsRect() const

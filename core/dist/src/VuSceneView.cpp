@@ -31,6 +31,7 @@
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
 #include "view/VuScrollBarView.h"
+#include "view/VuScrollingTextView.h"
 #include "view/VuScrollingView.h"
 #include "view/VuStackView.h"
 #include "view/VuPasswordTextEditView.h"
@@ -109,6 +110,7 @@ void CVUSceneView::RegisterAllViews()
     CVUImageView::GetClassTypeInfo().RegisterWithLinker();
     CVUGridLayoutView::GetClassTypeInfo().RegisterWithLinker();
     CVUPopupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUScrollingTextView::GetClassTypeInfo().RegisterWithLinker();
     CVUScrollingView::GetClassTypeInfo().RegisterWithLinker();
     CVUStackView::GetClassTypeInfo().RegisterWithLinker();
     CVUScreenView::GetClassTypeInfo().RegisterWithLinker();

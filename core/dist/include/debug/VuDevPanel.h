@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class CVUAbstractTimeline;
 class CVUApp;
 class CVUAssetViewTemplate;
 class CVUDevWidget;
@@ -132,6 +133,8 @@ private:
     std::vector<CVUSceneView*> m_vPanelItems;
     CVUSharedPtr<CVUAssetViewTemplate> m_pPanelItemTemplate;
     CVUAnimationToggleController m_OpenCloseController;
+    // The "In" group over the panel scene; owned by the open/close controller.
+    CVUAbstractTimeline* m_pInGroup;
     CVUSceneView* m_pPanelView;
     CVUSceneView* m_pPanelContainer;
     CVUScrollingView* m_pScrollingPanel;
@@ -146,6 +149,8 @@ private:
     VU_UINT8 m_uKeySequenceIndex;
     VU_INT64 m_KeySequenceTime;
     bool m_bSwallowNextKeyUp;
+    // The panel showed or hid its container since the last update.
+    bool m_bRedrawNeeded;
     CVUSceneManager* m_pSceneManager;
     CVUApp* m_pApp;
 };
