@@ -73,7 +73,11 @@ if(TARGET test_debug AND TARGET vuro_host)
 endif()
 # The panel's benchmark runs an application with the panel's assets.
 if(TARGET bench_debug_DevPanelBench AND VU_DEV_PANEL_PACKED)
-  vu_copy_dev_panel_assets(bench_debug_DevPanelBench)
+  # The sanitizer builds only compile benchmarks: there is no program to copy beside.
+  get_target_property(VU_DEV_PANEL_BENCH_TYPE bench_debug_DevPanelBench TYPE)
+  if(VU_DEV_PANEL_BENCH_TYPE STREQUAL "EXECUTABLE")
+    vu_copy_dev_panel_assets(bench_debug_DevPanelBench)
+  endif()
   target_compile_definitions(bench_debug_DevPanelBench PRIVATE VU_BENCH_DEV_PANEL_ASSETS="${VU_DEV_PANEL_ASSETS}")
 endif()
 # The developer tools' benchmarks read the packed assets from the build tree.
