@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+// Before X11, whose Status macro the layout messages would trip over.
+#include "../import/LayoutTestSupport.h"
+#include "../import/ViewTemplateTestSupport.h"
+
+#include <filesystem>
+
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -31,7 +37,8 @@ const int kHeight = 267;
 class Program
 {
 public:
-    Program(const std::string& display, const CVUHostTestHome& home)
+    Program(const std::string& display, const CVUHostTestHome& home,
+            const std::string& assets = VU_TEST_DEV_PANEL_ASSETS)
     {
         m_log = home.GetPath() + "/stderr.txt";
         m_pid = fork();
@@ -43,7 +50,7 @@ public:
             setenv("XDG_DATA_HOME", home.GetPath().c_str(), 1);
             const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
             execl(VU_TEST_HOST_APP, VU_TEST_HOST_APP, "--window", "--size", size.c_str(), "--assets",
-                  VU_TEST_DEV_PANEL_ASSETS, static_cast<char*>(nullptr));
+                  assets.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -142,6 +149,103 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
     EXPECT_TRUE(PollUntil([&] {
         return VuHostTestNearColor(application, VuHostTestWindowPixel(display, window, panelX, panelY));
     })) << std::hex << VuHostTestWindowPixel(display, window, panelX, panelY);
+    XCloseDisplay(display);
+#endif
+}
+
+namespace
+{
+// The panel's assets and a screen "ToolsScreen" (750 x 1334, cleared to the
+// host application's colour) holding one white 550 x 700 box at (100, 300): a
+// node at depth 2 once staged.
+class ToolsAssets
+{
+public:
+    ToolsAssets()
+    {
+        std::filesystem::copy(VU_TEST_DEV_PANEL_ASSETS, m_scratch.Path(), std::filesystem::copy_options::recursive);
+        aefilter::AELayout layout = viewtest::Composition("ToolsScreen", 750, 1334, 2000);
+        viewtest::SetBackground(&layout, 0.25, 0.5, 0.75, 1);
+        viewtest::AddSolid(&layout, 100, 1, 1, 1, 550, 700);
+        viewtest::AddPlacedLayer(&layout, "Box", 1, 100, 100, 300);
+        const std::filesystem::path dir = m_scratch.Path() / "layout" / "default";
+        layouttest::WriteFile((dir / "ToolsScreen.layout").string(),
+                              layouttest::LayoutFile(layout.SerializePartialAsString()));
+        layouttest::WriteFile((dir / "ToolsScreen.timeline").string(),
+                              viewtest::TimelineFile(aefilter::AETimeline().SerializePartialAsString()));
+    }
+    std::string Path() const { return m_scratch.Path().string(); }
+
+private:
+    layouttest::ScratchDir m_scratch;
+};
+
+bool Near(unsigned long expected, unsigned long actual, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+    {
+        const int a = static_cast<int>((expected >> shift) & 0xff);
+        const int b = static_cast<int>((actual >> shift) & 0xff);
+        if (a - b > tolerance || b - a > tolerance)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+// F3 and "4" show the assets viewer over the application, Escape closes it;
+// F3 and "8" outline the application's views, F3, "8" and Escape remove them.
+TEST(DevPanelProgram, AssetsViewerAndOutlinesOverTheApplication)
+{
+#if !defined(VU_TEST_XVFB) || !defined(VU_TEST_HOST_APP)
+    GTEST_SKIP() << "no Xvfb";
+#else
+    CVUHostTestXvfb xvfb;
+    if (xvfb.GetDisplay().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    ToolsAssets assets;
+    CVUHostTestHome home;
+    setenv("VU_TEST_APP_SCREEN", "ToolsScreen.layout", 1);
+    Program program(xvfb.GetDisplay(), home, assets.Path());
+    unsetenv("VU_TEST_APP_SCREEN");
+    ASSERT_TRUE(PollUntil([&] { return program.Error().find("Screen [ToolsScreen.layout] staged") != std::string::npos; }))
+        << program.Error();
+    Display* display = XOpenDisplay(xvfb.GetDisplay().c_str());
+    ASSERT_NE(nullptr, display);
+    Window window = 0;
+    ASSERT_TRUE(PollUntil([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
+    auto pixel = [&](int x, int y) { return VuHostTestWindowPixel(display, window, x, y); };
+    auto key = [&](KeySym keysym) {
+        SendKey(display, window, keysym, 0);
+        XSync(display, False);
+    };
+
+    // Above the list, beside the title: the viewer's dark background over the screen.
+    const int viewerX = 120, viewerY = 20;
+    const unsigned long screen = 0x4080bf;
+    ASSERT_TRUE(PollUntil([&] { return Near(screen, pixel(viewerX, viewerY), 2); }))
+        << std::hex << pixel(viewerX, viewerY);
+    key(XK_F3);
+    key(XK_4);
+    EXPECT_TRUE(PollUntil([&] { return Near(0x0c1024, pixel(viewerX, viewerY), 12); }))
+        << std::hex << pixel(viewerX, viewerY) << "\n" << program.Error();
+    key(XK_Escape);
+    EXPECT_TRUE(PollUntil([&] { return Near(screen, pixel(viewerX, viewerY), 2); }))
+        << std::hex << pixel(viewerX, viewerY);
+
+    // The box's left edge (x 20 of 150) under the thin outline of depth 2: white
+    // behind half-transparent green.
+    auto edgeTinted = [&] { return Near(0x80ff80, pixel(20, 130), 12) || Near(0x80ff80, pixel(21, 130), 12); };
+    ASSERT_TRUE(PollUntil([&] { return Near(0xffffff, pixel(21, 130), 2); })) << std::hex << pixel(21, 130);
+    key(XK_F3);
+    key(XK_8);
+    EXPECT_TRUE(PollUntil(edgeTinted)) << std::hex << pixel(20, 130) << " " << pixel(21, 130) << "\n"
+                                       << program.Error();
+    key(XK_F3);
+    key(XK_8);
+    key(XK_Escape);
+    EXPECT_TRUE(PollUntil([&] { return Near(0xffffff, pixel(20, 130), 2) && Near(0xffffff, pixel(21, 130), 2); }))
+        << std::hex << pixel(20, 130) << " " << pixel(21, 130);
     XCloseDisplay(display);
 #endif
 }
