@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tests/import/ViewTemplateTestSupport.h"
+#include "../../tests/debug/DevToolsTestSupport.h"
 #include "asset/VuAssetBufferObjectData.h"
 #include "asset/VuAssetManager.h"
 #include "debug/VuAssetsViewerWidget.h"
@@ -26,28 +26,19 @@ namespace {
 
 const int ASSETS = 1000;
 
-class SizedBuffer : public CVUAssetBufferObjectData {
- public:
-  explicit SizedBuffer(VU_UINT32 size) : m_uSize(size) {}
-  std::pair<VU_UINT32, VU_UINT32> GetApproximateSize() const override { return std::make_pair(m_uSize, m_uSize / 2); }
-
- private:
-  VU_UINT32 m_uSize;
-};
+using devtoolstest::SizedBuffer;
 
 struct Fixture {
   Fixture() : dispatcher(new CVUEventDispatcher()) {
     CVULogger::GetLogPolicy()->SetGeneralThreshold(VU_LOG_SEVERITY_NONE);
     CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
-    const std::filesystem::path base = env.LayoutDir().parent_path().parent_path();
-    std::filesystem::copy(VU_BENCH_DEV_PANEL_ASSETS, base,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    env.Publish();
+    devtoolstest::PublishPanelAssets(env, VU_BENCH_DEV_PANEL_ASSETS);
     CVUAssetManager* assets = CVUFramework::GetInstance()->GetAssetManager();
     for (int i = 0; i < ASSETS; ++i) {
       // Every tenth asset belongs to a run of geometry-batch buffers of one size.
       const bool batch = i % 10 < 3;
-      CVUSharedPtr<CVUAsset> asset(new SizedBuffer(batch ? 4096u : static_cast<VU_UINT32>((i * 7919) % 100000)));
+      const VU_UINT32 size = static_cast<VU_UINT32>((i * 7919) % 100000);
+      CVUSharedPtr<CVUAsset> asset(new SizedBuffer(batch ? 4096u : size, (batch ? 4096u : size) / 2));
       asset->SetName(CVUString((batch ? "GeometryBatchBuffer[" : "Asset") + std::to_string(i) + (batch ? "]" : "")));
       assets->AddAsset(asset);
       kept.push_back(asset);

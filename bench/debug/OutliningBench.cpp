@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "../../tests/import/ViewTemplateTestSupport.h"
+#include "../../tests/debug/DevToolsTestSupport.h"
 #include "debug/VuOutliningWidget.h"
 #include "event/VuEventDispatcher.h"
 #include "logging/VuLogPolicy.h"
@@ -25,10 +25,7 @@ struct Fixture {
   Fixture() : dispatcher(new CVUEventDispatcher()) {
     CVULogger::GetLogPolicy()->SetGeneralThreshold(VU_LOG_SEVERITY_NONE);
     CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
-    const std::filesystem::path base = env.LayoutDir().parent_path().parent_path();
-    std::filesystem::copy(VU_BENCH_DEV_PANEL_ASSETS, base,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    env.Publish();
+    devtoolstest::PublishPanelAssets(env, VU_BENCH_DEV_PANEL_ASSETS);
     outlineTemplate = widget.GetOutlineTemplate(0);
   }
 

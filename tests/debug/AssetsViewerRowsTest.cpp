@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../import/ViewTemplateTestSupport.h"
+#include "DevToolsTestSupport.h"
 #include "asset/VuAssetBufferObjectData.h"
 #include "asset/VuAssetFramebuffer.h"
 #include "asset/VuAssetShaderProgram.h"
@@ -23,16 +23,7 @@ using namespace viewtest;
 
 namespace
 {
-// A buffer asset reporting chosen sizes.
-class SizedBuffer : public CVUAssetBufferObjectData
-{
-public:
-    SizedBuffer(VU_UINT32 memory, VU_UINT32 gpu) : m_size(memory, gpu) {}
-    std::pair<VU_UINT32, VU_UINT32> GetApproximateSize() const override { return m_size; }
-
-private:
-    std::pair<VU_UINT32, VU_UINT32> m_size;
-};
+using devtoolstest::SizedBuffer;
 
 const char* const ROW_TEXTS[] = {"Name", "Path", "Size", "Type", "References", "Placeholder-Misc"};
 

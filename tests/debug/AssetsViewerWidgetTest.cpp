@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../import/LayoutTestSupport.h"
+#include "DevToolsTestSupport.h"
 #include "DevPanelTestSupport.h"
 #include "asset/VuAssetBufferObjectData.h"
 #include "asset/VuAssetManager.h"
@@ -32,16 +33,7 @@
 
 namespace
 {
-// A buffer asset reporting chosen sizes.
-class SizedBuffer : public CVUAssetBufferObjectData
-{
-public:
-    SizedBuffer(VU_UINT32 memory, VU_UINT32 gpu) : m_size(memory, gpu) {}
-    std::pair<VU_UINT32, VU_UINT32> GetApproximateSize() const override { return m_size; }
-
-private:
-    std::pair<VU_UINT32, VU_UINT32> m_size;
-};
+using devtoolstest::SizedBuffer;
 
 // A texture reporting a chosen size.
 class SizedTexture : public CVUAssetTexture

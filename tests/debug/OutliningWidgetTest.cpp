@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../import/ViewTemplateTestSupport.h"
+#include "DevToolsTestSupport.h"
 #include "asset/VuAssetTextureBase.h"
 #include "debug/VuOutlineView.h"
 #include "debug/VuDevPanel.h"
@@ -25,22 +25,13 @@ using namespace viewtest;
 
 namespace
 {
-// The developer panel's packed assets copied beside the test's own layouts.
-void CopyPanelAssets(const ViewEngine& env)
-{
-    const std::filesystem::path base = env.LayoutDir().parent_path().parent_path();
-    std::filesystem::copy(VU_TEST_DEV_PANEL_ASSETS, base,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-}
-
 class OutliningWidget : public testing::Test
 {
 protected:
     OutliningWidget() : clock(CVUFramework::GetInstance()->GetTime()), dispatcher(new CVUEventDispatcher())
     {
         CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
-        CopyPanelAssets(env);
-        env.Publish();
+        devtoolstest::PublishPanelAssets(env, VU_TEST_DEV_PANEL_ASSETS);
         root = Node(nullptr, "LogicalRoot");
         scene = Node(root, "Scene");
         view = new CVUSceneView();
@@ -212,7 +203,7 @@ TEST(OutliningWidgetGL, SolidFillTintsTheNodeUntilTurnedOff)
 {
     ASSERT_NE(nullptr, CVUTestGLContext::Shared()) << "no llvmpipe context";
     ViewEngine env(64, 64, CVUTestEngine::VU_BACK_END_GL);
-    CopyPanelAssets(env);
+    devtoolstest::PublishPanelAssets(env, VU_TEST_DEV_PANEL_ASSETS);
     aefilter::AELayout layout = Composition("Pixel", 64, 64, 200);
     SetBackground(&layout, 0, 0, 0, 1);
     AddSolid(&layout, 100, 1, 1, 1, 32, 32);
