@@ -81,7 +81,7 @@ if(TARGET bench_debug_DevPanelBench AND VU_DEV_PANEL_PACKED)
   target_compile_definitions(bench_debug_DevPanelBench PRIVATE VU_BENCH_DEV_PANEL_ASSETS="${VU_DEV_PANEL_ASSETS}")
 endif()
 # The developer tools' benchmarks read the packed assets from the build tree.
-foreach(bench bench_debug_OutliningBench bench_debug_AssetsViewerBench)
+foreach(bench bench_debug_OutliningBench bench_debug_AssetsViewerBench bench_debug_OutlinedFrameBench)
   if(TARGET ${bench} AND VU_DEV_PANEL_PACKED)
     target_compile_definitions(${bench} PRIVATE VU_BENCH_DEV_PANEL_ASSETS="${VU_DEV_PANEL_ASSETS}")
     add_dependencies(${bench} vu_dev_panel_layouts)
