@@ -27,6 +27,8 @@ if(VU_DEV_PANEL STREQUAL "ENABLED" AND TARGET aefpack)
     COMMENT "Copying DejaVuSans.ttf into the developer panel's assets"
     VERBATIM)
   list(APPEND VU_DEV_PANEL_PACKED ${VU_DEV_PANEL_ASSETS}/fonts/DejaVuSans.ttf)
+  add_custom_target(vu_dev_panel_assets ALL DEPENDS ${VU_DEV_PANEL_PACKED})
+  add_dependencies(vu_dev_panel_assets vu_dev_panel_layouts)
 endif()
 
 function(vu_copy_dev_panel_assets target)
@@ -71,19 +73,15 @@ if(TARGET test_debug AND TARGET vuro_host)
     target_compile_definitions(test_debug PRIVATE VU_TEST_XVFB="${VU_XVFB_DEBUG}")
   endif()
 endif()
-# The panel's benchmark runs an application with the panel's assets.
+# The panel's benchmark runs an application on the packed assets of the build.
 if(TARGET bench_debug_DevPanelBench AND VU_DEV_PANEL_PACKED)
-  # The sanitizer builds only compile benchmarks: there is no program to copy beside.
-  get_target_property(VU_DEV_PANEL_BENCH_TYPE bench_debug_DevPanelBench TYPE)
-  if(VU_DEV_PANEL_BENCH_TYPE STREQUAL "EXECUTABLE")
-    vu_copy_dev_panel_assets(bench_debug_DevPanelBench)
-  endif()
+  add_dependencies(bench_debug_DevPanelBench vu_dev_panel_assets)
   target_compile_definitions(bench_debug_DevPanelBench PRIVATE VU_BENCH_DEV_PANEL_ASSETS="${VU_DEV_PANEL_ASSETS}")
 endif()
 # The developer tools' benchmarks read the packed assets from the build tree.
 foreach(bench bench_debug_OutliningBench bench_debug_AssetsViewerBench bench_debug_OutlinedFrameBench)
   if(TARGET ${bench} AND VU_DEV_PANEL_PACKED)
     target_compile_definitions(${bench} PRIVATE VU_BENCH_DEV_PANEL_ASSETS="${VU_DEV_PANEL_ASSETS}")
-    add_dependencies(${bench} vu_dev_panel_layouts)
+    add_dependencies(${bench} vu_dev_panel_assets)
   endif()
 endforeach()
