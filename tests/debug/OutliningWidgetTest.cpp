@@ -17,6 +17,7 @@
 #include "scenetree/VuImageSceneNode.h"
 #include "scenetree/VuOrthographicCameraSceneNode.h"
 #include "scenetree/VuSceneManager.h"
+#include "scenetree/VuTextSceneNode.h"
 #include "support/VuTestLogCapture.h"
 #include "thread/VuTime.h"
 #include "view/VuSceneView.h"
@@ -105,6 +106,27 @@ TEST_F(OutliningWidget, NodesBelowTheSceneRootsGetOutlinesColouredByDepth)
     for (CVUOutlineView* outline : outlines) EXPECT_EQ(CVUString("VuroEngineDevPanel-Outline"), outline->GetName());
     EXPECT_EQ("#00FF0080", ColourOf(outlines[0]));
     EXPECT_EQ("#FF000080", ColourOf(outlines[1]));
+}
+
+TEST_F(OutliningWidget, MoreInfoSquareShowsNamePositionAndSize)
+{
+    widget.RecursiveSetOutline(widget.GetOutlineTemplate(5), root, 0);
+    CVUOutlineView* outline = VuDynamicCast<CVUOutlineView>(view->GetChild(0u));
+    ASSERT_NE(nullptr, outline);
+    view->SetPosition(10.0f, 20.5f, 0.0f);
+    outline->Update();
+    const char* const names[][2] = {{"Placeholder-Name", "View"},
+                                     {"Placeholder-NameShadow", "View"},
+                                     {"Placeholder-Position", "Pos: 10, 20.5, 0"},
+                                     {"Placeholder-PositionShadow", "Pos: 10, 20.5, 0"},
+                                     {"Placeholder-Size", "Size: 40, 20, 1"},
+                                     {"Placeholder-SizeShadow", "Size: 40, 20, 1"}};
+    for (const auto& pair : names)
+    {
+        CVUTextSceneNode* text = outline->GetNode<CVUTextSceneNode>(CVUString(pair[0]));
+        ASSERT_NE(nullptr, text) << pair[0];
+        EXPECT_EQ(CVUString(pair[1]), text->GetText()) << pair[0];
+    }
 }
 
 TEST_F(OutliningWidget, PanelNodesCamerasAndOutlinesAreLeftOut)
