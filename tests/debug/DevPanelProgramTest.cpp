@@ -1,14 +1,11 @@
 // The real program: the host's test program in a window of a private X server
-// with the panel's assets beside it. Keys arrive as X key events from another
-// client; the window's pixels are read back from the server.
+// with the panel's assets and a test screen (coloured squares, a push button
+// under the centre that logs its clicks; F12 logs an error line). Keys and
+// clicks arrive as X events from another client; the window's pixels are read
+// back from the server.
 
 #include <gtest/gtest.h>
 
-// Before X11, whose Status macro the layout messages would trip over.
-#include "../import/LayoutTestSupport.h"
-#include "../import/ViewTemplateTestSupport.h"
-
-#include <filesystem>
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -37,8 +34,7 @@ const int kHeight = 267;
 class Program
 {
 public:
-    Program(const std::string& display, const CVUHostTestHome& home,
-            const std::string& assets = VU_TEST_DEV_PANEL_ASSETS)
+    Program(const std::string& display, const CVUHostTestHome& home)
     {
         m_log = home.GetPath() + "/stderr.txt";
         m_pid = fork();
@@ -48,9 +44,10 @@ public:
                 _exit(126);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("XDG_DATA_HOME", home.GetPath().c_str(), 1);
+            setenv("VU_TEST_APP_SCREEN", "DevPanelTestScreen.layout", 1);
             const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
             execl(VU_TEST_HOST_APP, VU_TEST_HOST_APP, "--window", "--size", size.c_str(), "--assets",
-                  assets.c_str(), static_cast<char*>(nullptr));
+                  VU_TEST_DEBUG_ASSETS, static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -62,6 +59,7 @@ public:
             waitpid(m_pid, nullptr, 0);
         }
     }
+    bool Logged(const std::string& text) const { return Error().find(text) != std::string::npos; }
     std::string Error() const
     {
         std::ifstream in(m_log);
@@ -86,6 +84,24 @@ bool PollUntil(const std::function<bool()>& condition)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// A press and release of the first mouse button from another client.
+void SendClick(Display* display, Window window, int x, int y)
+{
+    XEvent event = {};
+    event.xbutton.window = window;
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.display = display;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.button = Button1;
+    event.xbutton.same_screen = True;
+    event.type = ButtonPress;
+    XSendEvent(display, window, False, ButtonPressMask, &event);
+    event.type = ButtonRelease;
+    event.xbutton.state = Button1Mask;
+    XSendEvent(display, window, False, ButtonReleaseMask, &event);
 }
 
 // The mapped window of the program's size under the root.
@@ -128,58 +144,40 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
     Window window = 0;
     ASSERT_TRUE(PollUntil([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
 
-    // The host tests' application clears to (0.25, 0.5, 0.75).
-    const unsigned long application = 0x4080bf;
-    // A point on a panel item of the list.
-    const int panelX = kWidth / 2, panelY = 125;
-    EXPECT_TRUE(PollUntil([&] {
-        return VuHostTestNearColor(application, VuHostTestWindowPixel(display, window, panelX, panelY));
-    })) << std::hex << VuHostTestWindowPixel(display, window, panelX, panelY);
+    ASSERT_TRUE(PollUntil([&] { return program.Logged("First frame with the screen"); })) << program.Error();
 
+    // The screen: a red square at the top left, the yellow button under the centre.
+    auto pixel = [&](int x, int y) { return VuHostTestWindowPixel(display, window, x, y); };
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0xff0000, pixel(30, 30)); })) << std::hex << pixel(30, 30);
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0xffff00, pixel(kWidth / 2, kHeight / 2)); }))
+        << std::hex << pixel(kWidth / 2, kHeight / 2);
+    SendClick(display, window, kWidth / 2, kHeight / 2);
+    XSync(display, False);
+    EXPECT_TRUE(PollUntil([&] { return program.Logged("Test button clicked"); })) << program.Error();
+    SendKey(display, window, XK_F12, 0);
+    XSync(display, False);
+    EXPECT_TRUE(PollUntil([&] { return program.Logged("Test error line"); })) << program.Error();
+
+    // A point on a panel item of the list, over the button.
+    const int panelX = kWidth / 2, panelY = 125;
+    const unsigned long application = pixel(panelX, panelY);
     SendKey(display, window, XK_grave, ControlMask);
     XSync(display, False);
     // The items' blue (0.12, 0.2, 0.6) once the open animation has run.
-    EXPECT_TRUE(PollUntil([&] {
-        return VuHostTestNearColor(0x1f3399, VuHostTestWindowPixel(display, window, panelX, panelY));
-    })) << std::hex << VuHostTestWindowPixel(display, window, panelX, panelY) << "\n"
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0x1f3399, pixel(panelX, panelY)); }))
+        << std::hex << pixel(panelX, panelY) << "\n"
         << program.Error();
 
     SendKey(display, window, XK_Escape, 0);
     XSync(display, False);
-    EXPECT_TRUE(PollUntil([&] {
-        return VuHostTestNearColor(application, VuHostTestWindowPixel(display, window, panelX, panelY));
-    })) << std::hex << VuHostTestWindowPixel(display, window, panelX, panelY);
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(application, pixel(panelX, panelY)); }))
+        << std::hex << pixel(panelX, panelY);
     XCloseDisplay(display);
 #endif
 }
 
 namespace
 {
-// The panel's assets and a screen "ToolsScreen" (750 x 1334, cleared to the
-// host application's colour) holding one white 550 x 700 box at (100, 300): a
-// node at depth 2 once staged.
-class ToolsAssets
-{
-public:
-    ToolsAssets()
-    {
-        std::filesystem::copy(VU_TEST_DEV_PANEL_ASSETS, m_scratch.Path(), std::filesystem::copy_options::recursive);
-        aefilter::AELayout layout = viewtest::Composition("ToolsScreen", 750, 1334, 2000);
-        viewtest::SetBackground(&layout, 0.25, 0.5, 0.75, 1);
-        viewtest::AddSolid(&layout, 100, 1, 1, 1, 550, 700);
-        viewtest::AddPlacedLayer(&layout, "Box", 1, 100, 100, 300);
-        const std::filesystem::path dir = m_scratch.Path() / "layout" / "default";
-        layouttest::WriteFile((dir / "ToolsScreen.layout").string(),
-                              layouttest::LayoutFile(layout.SerializePartialAsString()));
-        layouttest::WriteFile((dir / "ToolsScreen.timeline").string(),
-                              viewtest::TimelineFile(aefilter::AETimeline().SerializePartialAsString()));
-    }
-    std::string Path() const { return m_scratch.Path().string(); }
-
-private:
-    layouttest::ScratchDir m_scratch;
-};
-
 bool Near(unsigned long expected, unsigned long actual, int tolerance)
 {
     for (int shift : {0, 8, 16})
@@ -203,12 +201,9 @@ TEST(DevPanelProgram, AssetsViewerAndOutlinesOverTheApplication)
     CVUHostTestXvfb xvfb;
     if (xvfb.GetDisplay().empty())
         GTEST_SKIP() << "Xvfb could not be started";
-    ToolsAssets assets;
     CVUHostTestHome home;
-    setenv("VU_TEST_APP_SCREEN", "ToolsScreen.layout", 1);
-    Program program(xvfb.GetDisplay(), home, assets.Path());
-    unsetenv("VU_TEST_APP_SCREEN");
-    ASSERT_TRUE(PollUntil([&] { return program.Error().find("Screen [ToolsScreen.layout] staged") != std::string::npos; }))
+    Program program(xvfb.GetDisplay(), home);
+    ASSERT_TRUE(PollUntil([&] { return program.Error().find("Application did become active") != std::string::npos; }))
         << program.Error();
     Display* display = XOpenDisplay(xvfb.GetDisplay().c_str());
     ASSERT_NE(nullptr, display);
@@ -220,8 +215,9 @@ TEST(DevPanelProgram, AssetsViewerAndOutlinesOverTheApplication)
         XSync(display, False);
     };
 
-    // Above the list, beside the title: the viewer's dark background over the screen.
-    const int viewerX = 120, viewerY = 20;
+    // Above the list, right of the title and between the red and green squares:
+    // the viewer's dark background over the screen.
+    const int viewerX = 84, viewerY = 20;
     const unsigned long screen = 0x4080bf;
     ASSERT_TRUE(PollUntil([&] { return Near(screen, pixel(viewerX, viewerY), 2); }))
         << std::hex << pixel(viewerX, viewerY);
@@ -233,19 +229,20 @@ TEST(DevPanelProgram, AssetsViewerAndOutlinesOverTheApplication)
     EXPECT_TRUE(PollUntil([&] { return Near(screen, pixel(viewerX, viewerY), 2); }))
         << std::hex << pixel(viewerX, viewerY);
 
-    // The box's left edge (x 20 of 150) under the thin outline of depth 2: white
-    // behind half-transparent green.
-    auto edgeTinted = [&] { return Near(0x80ff80, pixel(20, 130), 12) || Near(0x80ff80, pixel(21, 130), 12); };
-    ASSERT_TRUE(PollUntil([&] { return Near(0xffffff, pixel(21, 130), 2); })) << std::hex << pixel(21, 130);
+    // The blue square's left edge (x 10 of 150) under the thin outline of depth
+    // 2: blue behind half-transparent green.
+    const int edgeY = 237;
+    auto edgeTinted = [&] { return Near(0x008080, pixel(10, edgeY), 12) || Near(0x008080, pixel(11, edgeY), 12); };
+    ASSERT_TRUE(PollUntil([&] { return Near(0x0000ff, pixel(11, edgeY), 2); })) << std::hex << pixel(11, edgeY);
     key(XK_F3);
     key(XK_8);
-    EXPECT_TRUE(PollUntil(edgeTinted)) << std::hex << pixel(20, 130) << " " << pixel(21, 130) << "\n"
+    EXPECT_TRUE(PollUntil(edgeTinted)) << std::hex << pixel(10, edgeY) << " " << pixel(11, edgeY) << "\n"
                                        << program.Error();
     key(XK_F3);
     key(XK_8);
     key(XK_Escape);
-    EXPECT_TRUE(PollUntil([&] { return Near(0xffffff, pixel(20, 130), 2) && Near(0xffffff, pixel(21, 130), 2); }))
-        << std::hex << pixel(20, 130) << " " << pixel(21, 130);
+    EXPECT_TRUE(PollUntil([&] { return Near(0x0000ff, pixel(10, edgeY), 2) && Near(0x0000ff, pixel(11, edgeY), 2); }))
+        << std::hex << pixel(10, edgeY) << " " << pixel(11, edgeY);
     XCloseDisplay(display);
 #endif
 }
