@@ -239,3 +239,78 @@ TEST(DevPanelProgram, TheInspectorOutlinesTheViewUnderAPress)
     EXPECT_TRUE(becomes(green, 300, 75)) << std::hex << pixel(300, 75);
 #endif
 }
+
+namespace
+{
+bool Near(unsigned long expected, unsigned long actual, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+    {
+        const int a = static_cast<int>((expected >> shift) & 0xff);
+        const int b = static_cast<int>((actual >> shift) & 0xff);
+        if (a - b > tolerance || b - a > tolerance)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+// F3 and "4" show the assets viewer over the application, Escape closes it;
+// F3 and "8" outline the application's views, F3, "8" and Escape remove them.
+TEST(DevPanelProgram, AssetsViewerAndOutlinesOverTheApplication)
+{
+#if !defined(VU_TEST_XVFB) || !defined(VU_TEST_HOST_APP)
+    GTEST_SKIP() << "no Xvfb";
+#else
+    CVUHostTestXvfb xvfb;
+    if (xvfb.GetDisplay().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    CVUHostTestHome home;
+    Program program(xvfb.GetDisplay(), home);
+    ASSERT_TRUE(PollUntil([&] { return program.Error().find("Application did become active") != std::string::npos; }))
+        << program.Error();
+    Display* display = XOpenDisplay(xvfb.GetDisplay().c_str());
+    ASSERT_NE(nullptr, display);
+    Window window = 0;
+    ASSERT_TRUE(PollUntil([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
+    auto pixel = [&](int x, int y) { return VuHostTestWindowPixel(display, window, x, y); };
+    auto key = [&](KeySym keysym) {
+        SendKey(display, window, keysym, 0);
+        XSync(display, False);
+    };
+
+    // Above the list, right of the title and between the red and green squares:
+    // the viewer's dark background over the screen.
+    const int viewerX = 84, viewerY = 20;
+    const unsigned long screen = 0x4080bf;
+    ASSERT_TRUE(PollUntil([&] { return Near(screen, pixel(viewerX, viewerY), 2); }))
+        << std::hex << pixel(viewerX, viewerY);
+    key(XK_F3);
+    key(XK_4);
+    EXPECT_TRUE(PollUntil([&] { return Near(0x0c1024, pixel(viewerX, viewerY), 12); }))
+        << std::hex << pixel(viewerX, viewerY) << "\n" << program.Error();
+    key(XK_Escape);
+    EXPECT_TRUE(PollUntil([&] { return Near(screen, pixel(viewerX, viewerY), 2); }))
+        << std::hex << pixel(viewerX, viewerY);
+
+    // The blue square's left edge (x 10 of 150) under the thin outline of depth
+    // 2: blue turns green-tinted (the colour textures draw as premultiplied, so
+    // the green comes out stronger than a half blend, about 0x00ff7f).
+    const int edgeY = 237;
+    auto greenTinted = [](unsigned long p) {
+        return ((p >> 8) & 0xff) > 0x60 && ((p >> 16) & 0xff) < 0x20 && (p & 0xff) < 0xc0;
+    };
+    auto edgeTinted = [&] { return greenTinted(pixel(10, edgeY)) || greenTinted(pixel(11, edgeY)); };
+    ASSERT_TRUE(PollUntil([&] { return Near(0x0000ff, pixel(11, edgeY), 2); })) << std::hex << pixel(11, edgeY);
+    key(XK_F3);
+    key(XK_8);
+    EXPECT_TRUE(PollUntil(edgeTinted)) << std::hex << pixel(10, edgeY) << " " << pixel(11, edgeY) << "\n"
+                                       << program.Error();
+    key(XK_F3);
+    key(XK_8);
+    key(XK_Escape);
+    EXPECT_TRUE(PollUntil([&] { return Near(0x0000ff, pixel(10, edgeY), 2) && Near(0x0000ff, pixel(11, edgeY), 2); }))
+        << std::hex << pixel(10, edgeY) << " " << pixel(11, edgeY);
+    XCloseDisplay(display);
+#endif
+}

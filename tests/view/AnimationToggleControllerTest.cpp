@@ -325,3 +325,18 @@ TEST_F(AnimationToggleController, OwnershipDecidesWhoDeletes)
     }
     EXPECT_EQ(1, deletions);
 }
+
+// Posing seeks a timeline to its end, which completes it; a pose is no
+// animation, so it reports nothing, while played animations still report.
+TEST_F(ToggleBetweenTwoTimelines, PosesReportNoEndedAnimation)
+{
+    recorder.Take();
+    controller.ResetToState(Controller::ON);
+    controller.ResetToState(Controller::OFF);
+    controller.ResetToState(Controller::ON);
+    EXPECT_EQ(Events(), recorder.Take());
+    EXPECT_EQ("stop@1000", Describe(&on));
+    controller.ToggleOff();
+    Frame(1000);
+    EXPECT_EQ(Events({"S:OFF", "E:OFF"}), recorder.Take());
+}
