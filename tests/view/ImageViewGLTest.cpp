@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SceneViewTestSupport.h"
+#include "GreyScreenPixelSupport.h"
 #include "asset/VuAssetTexture.h"
 #include "graphics/VuBitmap.h"
 #include "renderer/VuGL.h"
@@ -18,27 +18,15 @@
 
 namespace {
 
-typedef CVUSceneManager M;
-
 TEST(ImageViewGL, FitDrawsTheTextureInACentredBand) {
   ASSERT_NE(nullptr, CVUTestGLContext::Shared()) << "no llvmpipe context";
   viewtest::ViewEngine env(64, 64, CVUTestEngine::VU_BACK_END_GL);
-  aefilter::AELayout screen = viewtest::Composition("Screen", 64, 64, 200);
-  viewtest::SetBackground(&screen, 0.5, 0.5, 0.5, 1);
-  env.WriteLayout("Screen", screen);
-  env.WriteTimeline("Screen", aefilter::AETimeline());
   env.WriteLayout("Image", viewtest::Composition("Image", 64, 64, 200));
-  env.Publish();
-
   CVUSceneManager manager;
-  CVUSceneView* view = manager.LoadScene("Screen.layout", M::VU_SCALE_FILL, M::VU_V_ALIGN_CENTER,
-                                         M::VU_H_ALIGN_CENTER, M::VU_MISSING_CLASS_FAIL);
+  CVUSceneView* view = viewtest::StageGreyScreen(env, manager);
   ASSERT_NE(nullptr, view);
-  ASSERT_TRUE(manager.AddScene("Screen", view, 0, M::VU_LAYER_OPAQUE, nullptr));
 
-  CVUSharedPtr<CVUAssetViewTemplate> asset =
-      CVUViewTemplateFactory::CreateAssetFromPath(CVUString(env.LayoutPath("Image").c_str()));
-  ASSERT_TRUE(asset->Load());
+  CVUSharedPtr<CVUAssetViewTemplate> asset = viewtest::LoadTemplate(env, "Image");
   CVUImageView* image = new CVUImageView();
   ASSERT_TRUE(image->BuildFromTemplate(&manager, asset));
   // The designed placeholder: a green 32 x 32 square at (16, 16).
@@ -62,18 +50,9 @@ TEST(ImageViewGL, FitDrawsTheTextureInACentredBand) {
   image->SetScaleMode(CVUImageView::SCALE_FIT);
   image->SetImage(texture);
 
-  env.Engine().RunFrame();
-  manager.Update(true);
-  manager.Draw();
-  env.Engine().RunFrame();
-  manager.Update(true);
-  manager.Draw();
-  // Read-back rows count from the bottom: surface row y is read at 63 - y.
-  auto pixel = [](int x, int y) {
-    unsigned char rgba[4] = {0, 0, 0, 0};
-    VuGLReadPixels(x, 63 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return std::to_string(rgba[0] / 32) + "," + std::to_string(rgba[1] / 32) + "," + std::to_string(rgba[2] / 32);
-  };
+  viewtest::DrawFrame(env, manager);
+  viewtest::DrawFrame(env, manager);
+  auto pixel = [](int x, int y) { return viewtest::PixelEighths(x, y); };
   const std::string red = "7,0,0", blue = "0,0,7", grey = "4,4,4";
   EXPECT_EQ(red, pixel(20, 32));   // left half of the band
   EXPECT_EQ(blue, pixel(43, 32));  // right half

@@ -115,21 +115,15 @@ void CVUScrollingView::SetOverpullDistanceFromText(const CVUString& value, DIREC
 
 void CVUScrollingView::SetOverpullRuleFromText(const CVUString& value, DIRECTION first, DIRECTION last)
 {
-    OVERPULL_RULE rule;
-    if (value == CVUString("always"))
-    {
-        rule = OVERPULL_RULE_ALWAYS;
-    }
-    else if (value == CVUString("if-overflowing"))
-    {
-        rule = OVERPULL_RULE_IF_OVERFLOWING;
-    }
-    else
+    // Compared exactly, case included.
+    const bool always = value == CVUString("always");
+    if (!always && !(value == CVUString("if-overflowing")))
     {
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
                "Unrecognized setting for overpull rule (%s) - Defaulting to 'if-overflowing'", value.GetData());
         return;
     }
+    const OVERPULL_RULE rule = always ? OVERPULL_RULE_ALWAYS : OVERPULL_RULE_IF_OVERFLOWING;
     for (int d = first; d <= last; ++d)
     {
         d == DIRECTION_HORIZONTAL ? SetHorizontalOverpullRule(rule) : SetVerticalOverpullRule(rule);
@@ -138,16 +132,8 @@ void CVUScrollingView::SetOverpullRuleFromText(const CVUString& value, DIRECTION
 
 void CVUScrollingView::SetScrollingFromText(const CVUString& value, DIRECTION first, DIRECTION last)
 {
-    bool enabled;
-    if (value == CVUString("true"))
-    {
-        enabled = true;
-    }
-    else if (value == CVUString("false"))
-    {
-        enabled = false;
-    }
-    else
+    const bool enabled = value == CVUString("true");
+    if (!enabled && !(value == CVUString("false")))
     {
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING, "Unrecognized setting for scroll (%s) - Defaulting to 'true'",
                value.GetData());
