@@ -589,42 +589,34 @@ bool CVUScrollingView::InterpretEventForScroll(CVUActionEvent* event)
     }
 }
 
-void CVUScrollingView::ScrollStart(const glm::vec3& position, VU_UINT64 time, VU_UINT8 /*pointer*/)
+void CVUScrollingView::FeedGesture(void (CVUScrollController::*step)(float, VU_UINT64), const glm::vec3& position,
+                                   VU_UINT64 time)
 {
     if (m_bHorizontalScrollingEnabled)
     {
-        m_pHorizontalController->GestureStart(position.x, time);
+        (m_pHorizontalController->*step)(position.x, time);
     }
     if (m_bVerticalScrollingEnabled)
     {
-        m_pVerticalController->GestureStart(position.y, time);
+        (m_pVerticalController->*step)(position.y, time);
     }
+}
+
+void CVUScrollingView::ScrollStart(const glm::vec3& position, VU_UINT64 time, VU_UINT8 /*pointer*/)
+{
+    FeedGesture(&CVUScrollController::GestureStart, position, time);
 }
 
 void CVUScrollingView::ScrollMove(const glm::vec3& position, VU_UINT64 time, VU_UINT8 pointer)
 {
     StartCapturePointerEvents(pointer);
-    if (m_bHorizontalScrollingEnabled)
-    {
-        m_pHorizontalController->GestureMove(position.x, time);
-    }
-    if (m_bVerticalScrollingEnabled)
-    {
-        m_pVerticalController->GestureMove(position.y, time);
-    }
+    FeedGesture(&CVUScrollController::GestureMove, position, time);
 }
 
 void CVUScrollingView::ScrollEnd(const glm::vec3& position, VU_UINT64 time, VU_UINT8 pointer)
 {
     StopCapturePointerEvents(pointer);
-    if (m_bHorizontalScrollingEnabled)
-    {
-        m_pHorizontalController->GestureEnd(position.x, time);
-    }
-    if (m_bVerticalScrollingEnabled)
-    {
-        m_pVerticalController->GestureEnd(position.y, time);
-    }
+    FeedGesture(&CVUScrollController::GestureEnd, position, time);
 }
 
 // ---- Focus ------------------------------------------------------------------------
