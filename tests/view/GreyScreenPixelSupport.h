@@ -12,21 +12,12 @@
 
 namespace viewtest {
 
-// Writes the grey screen "Screen", lets the locator see every file written so
-// far, loads it and stages it; null when that fails.
+// Stages the grey screen "Screen" (publishing every file written so far);
+// null when that fails.
 inline CVUSceneView* StageGreyScreen(ViewEngine& env, CVUSceneManager& manager) {
   aefilter::AELayout screen = Composition("Screen", 64, 64, 200);
   SetBackground(&screen, 0.5, 0.5, 0.5, 1);
-  env.WriteLayout("Screen", screen);
-  env.WriteTimeline("Screen", aefilter::AETimeline());
-  env.Publish();
-  CVUSceneView* view = manager.LoadScene("Screen.layout", CVUSceneManager::VU_SCALE_FILL,
-                                         CVUSceneManager::VU_V_ALIGN_CENTER, CVUSceneManager::VU_H_ALIGN_CENTER,
-                                         CVUSceneManager::VU_MISSING_CLASS_FAIL);
-  if (view == nullptr || !manager.AddScene("Screen", view, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr)) {
-    return nullptr;
-  }
-  return view;
+  return StageScreen(env, manager, screen);
 }
 
 // The template of that name, loaded from the file the engine wrote.
