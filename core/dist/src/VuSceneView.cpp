@@ -23,11 +23,14 @@
 #include "screen/VuScreenView.h"
 #include "view/VuActivityIndicatorView.h"
 #include "view/VuDrawerView.h"
+#include "view/VuGridLayoutView.h"
 #include "view/VuImageView.h"
 #include "view/VuPopupView.h"
 #include "view/VuProgressBarView.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
+#include "view/VuScrollBarView.h"
+#include "view/VuScrollingView.h"
 #include "view/VuStackView.h"
 #include "view/VuPasswordTextEditView.h"
 #include "view/VuTextEditView.h"
@@ -99,9 +102,12 @@ void CVUSceneView::RegisterAllViews()
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
     CVUProgressBarView::GetClassTypeInfo().RegisterWithLinker();
+    CVUScrollBarView::GetClassTypeInfo().RegisterWithLinker();
     CVUPasswordTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVUImageView::GetClassTypeInfo().RegisterWithLinker();
+    CVUGridLayoutView::GetClassTypeInfo().RegisterWithLinker();
     CVUPopupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUScrollingView::GetClassTypeInfo().RegisterWithLinker();
     CVUStackView::GetClassTypeInfo().RegisterWithLinker();
     CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
     CVUActivityIndicatorView::GetClassTypeInfo().RegisterWithLinker();
