@@ -248,6 +248,25 @@ TEST_F(AnimationToggleController, NewTimelinesArePosedInTheCurrentState)
     EXPECT_EQ("stop@1000", Describe(&off));
 }
 
+// Posing the timelines seeks them to an end; that must not read as the end of
+// an animation (a listener would take the state as reached and act on it).
+TEST_F(AnimationToggleController, PosingTimelinesEmitsNothing)
+{
+    CVUTimeline on(store, 0, 1000);
+    CVUTimeline off(store, 0, 1000);
+    Controller controller;
+    recorder.Listen(controller);
+    controller.SetTimelines(&on, &off, Controller::CALLER_OWNS);
+    controller.ResetToState(Controller::ON);
+    controller.ResetToState(Controller::OFF);
+    EXPECT_EQ(Events(), recorder.Take());
+
+    // Played animations still report their end.
+    controller.ToggleOn();
+    Frame(1100);
+    EXPECT_EQ((Events{"S:ON", "E:ON"}), recorder.Take());
+}
+
 TEST_F(AnimationToggleController, OffWithoutOnIsLoggedAndNeverPlayed)
 {
     CVUTimeline off(store, 0, 1000);

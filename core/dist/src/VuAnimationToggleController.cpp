@@ -15,7 +15,7 @@ bool PlayingIn(const CVUAbstractTimeline* timeline, CVUAbstractTimeline::DIRECTI
 }  // namespace
 
 CVUAnimationToggleController::CVUAnimationToggleController()
-    : m_eState(OFF), m_pOnTimeline(nullptr), m_pOffTimeline(nullptr), m_eOwnership(CONTROLLER_OWNS)
+    : m_eState(OFF), m_pOnTimeline(nullptr), m_pOffTimeline(nullptr), m_eOwnership(CONTROLLER_OWNS), m_bPosing(false)
 {
 }
 
@@ -68,6 +68,7 @@ void CVUAnimationToggleController::RemoveTimelines()
 void CVUAnimationToggleController::ResetToState(STATE state)
 {
     m_eState = state;
+    m_bPosing = true;
     if (m_pOnTimeline != nullptr)
     {
         m_pOnTimeline->SeekToPercentage(state == ON ? 1.0f : 0.0f);
@@ -76,6 +77,7 @@ void CVUAnimationToggleController::ResetToState(STATE state)
     {
         m_pOffTimeline->SeekToPercentage(state == ON ? 0.0f : 1.0f);
     }
+    m_bPosing = false;
 }
 
 void CVUAnimationToggleController::ToggleOn()
@@ -186,10 +188,14 @@ void CVUAnimationToggleController::Toggle()
 
 void CVUAnimationToggleController::OnOnAnimationEnded()
 {
+    if (m_bPosing)
+        return;
     AnimationEnded(ON);
 }
 
 void CVUAnimationToggleController::OnOffAnimationEnded()
 {
+    if (m_bPosing)
+        return;
     AnimationEnded(OFF);
 }

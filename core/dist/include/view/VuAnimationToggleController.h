@@ -60,6 +60,8 @@ private:
     CVUAbstractTimeline* m_pOnTimeline;
     CVUAbstractTimeline* m_pOffTimeline;
     TIMELINE_OWNERSHIP m_eOwnership;
+    // Set while the timelines are posed: their seeks are no animation ending.
+    bool m_bPosing;
 };
 
 #endif
