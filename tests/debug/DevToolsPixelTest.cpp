@@ -9,6 +9,8 @@
 #include "asset/VuAssetDecoderPNG.h"
 #include "asset/VuAssetLoader.h"
 #include "debug/VuConsoleWidget.h"
+#include "debug/VuDeviceInformationWidget.h"
+#include "renderer/VuCapabilities.h"
 #include "debug/VuSceneTreeViewer.h"
 #include "debug/VuVirtualMouseWidget.h"
 #include "framework/VuAppContext.h"
@@ -148,6 +150,15 @@ TEST(DevToolsPixels, ConsoleTreeViewerAndCursorReachTheFrame)
         mouse.OnDraw();
         EXPECT_TRUE(Near(At(W / 2, H / 2), 255, 128, 255, 2));
         EXPECT_TRUE(Near(At(W / 2 + 4, H / 2 + 4), 64, 64, 64));
+
+        // The device report's driver entries come from llvmpipe.
+        CVUDeviceInformationWidget report;
+        const CVUDeviceInformationWidget::SECTION caps = report.BuildRenderingDeviceCapabilitiesSection();
+        ASSERT_EQ(25u, caps.m_entries.size());
+        EXPECT_EQ("Renderer", caps.m_entries[1].first.ToStdString());
+        EXPECT_NE(std::string::npos, caps.m_entries[1].second.ToStdString().find("llvmpipe"));
+        const SVU_CAPS* device = CVURenderSystem::GetInstance()->GetCapabilities()->GetDeviceCapabilities();
+        EXPECT_EQ(device->m_bDepthTextures ? "Supported" : "Not Supported", caps.m_entries[9].second.ToStdString());
 
         CVUAppContext::GetInstance()->SetSurface(nullptr);
         policy->SetUseLinesCache(false);
