@@ -25,7 +25,10 @@
 #include "utility/VuAABB.h"
 #include "utility/VuStdLib.h"
 #include "view/VuPushButtonView.h"
+#include "layout/VuLayoutConfig.h"
+#include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "view/VuSceneView.h"
+#include "view/VuScrollingView.h"
 
 #include <algorithm>
 
@@ -107,7 +110,8 @@ VU_INT64 Now()
 constexpr const char CVUDevPanel::DEV_PANEL_ASSETS_PREFIX[];
 
 CVUDevPanel::CVUDevPanel(CVUSceneManager* sceneManager, CVUApp* app)
-    : m_pPanelView(nullptr),
+    : m_pInGroup(nullptr),
+      m_pPanelView(nullptr),
       m_pPanelContainer(nullptr),
       m_pScrollingPanel(nullptr),
       m_pWidgetsContainer(nullptr),
@@ -160,8 +164,14 @@ bool CVUDevPanel::IsFullyOpen() const
     {
         return false;
     }
+    // The container's timeline plays as part of the panel's "In" group, which
+    // reports the playing state for all of its timelines.
     const CVUAbstractTimeline* in = m_pPanelContainer->GetInTimeline();
-    return in == nullptr || in->GetStatus() != CVUAbstractTimeline::STATUS_PLAYING;
+    if (in != nullptr && in->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING)
+    {
+        return false;
+    }
+    return in == nullptr || m_pInGroup == nullptr || m_pInGroup->GetStatus() != CVUAbstractTimeline::STATUS_PLAYING;
 }
 
 void CVUDevPanel::Open()
@@ -301,8 +311,8 @@ void CVUDevPanel::Initialize()
         m_pPanelContainer->SetIsFocusRoot(true);
     }
 
-    m_OpenCloseController.SetTimelines(scene->BuildTimelineGroup(IN_MARKER), nullptr,
-                                       CVUAnimationToggleController::CONTROLLER_OWNS);
+    m_pInGroup = scene->BuildTimelineGroup(IN_MARKER);
+    m_OpenCloseController.SetTimelines(m_pInGroup, nullptr, CVUAnimationToggleController::CONTROLLER_OWNS);
     m_OpenCloseController.AnimationEnded.Connect(*this, &CVUDevPanel::OnAnimationComplete);
 
     CVUPushButtonView* closeButton = scene->GetNode<CVUPushButtonView>(CLOSE_BUTTON_NAME);
@@ -316,12 +326,13 @@ void CVUDevPanel::Initialize()
         background->ButtonClicked.Connect(*this, &CVUDevPanel::Close);
     }
 
-    m_pScrollingPanel = scene->GetNode<CVUSceneView>(SCROLLING_PANEL_NAME);
+    m_pScrollingPanel = scene->GetNode<CVUScrollingView>(SCROLLING_PANEL_NAME);
     if (m_pScrollingPanel == nullptr)
     {
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Could not locate scrolling panel.");
         return;
     }
+    PrepareList(m_pScrollingPanel);
     for (unsigned int i = m_pScrollingPanel->GetChildCount(); i > 0; --i)
     {
         CVUSceneNode* child = m_pScrollingPanel->GetChild(i - 1);
@@ -915,6 +926,23 @@ void CVUDevPanel::SetUpConfigurationSubpanel()
     {
         closeButton->ButtonClicked.Connect(*this, &CVUDevPanel::CloseConfigurationSubpanel);
     }
+    CVUScrollingView* list = m_pConfigurationSubpanel->GetNode<CVUScrollingView>(SCROLLING_SUBPANEL_NAME);
+    if (list != nullptr)
+    {
+        PrepareList(list);
+    }
+}
+
+void CVUDevPanel::PrepareList(CVUScrollingView* list)
+{
+    // The list's layout places the items; the list's own camera keeps its place.
+    CVUSceneNode* camera = list->GetCamera();
+    CVULayoutConfig* config =
+        camera != nullptr ? camera->GetLayoutConfig(CVUSceneNode::LAYOUT_CONFIG_FETCH_OR_CREATE) : nullptr;
+    if (config != nullptr)
+    {
+        config->SetLayoutable(false);
+    }
 }
 
 bool CVUDevPanel::IsConfigurationSubpanelOpen() const
@@ -937,9 +965,9 @@ void CVUDevPanel::OpenConfigurationSubpanel(CVUDevWidget* widget,
     m_SubpanelController.ToggleOn();
     ConfigureConfigureArrows(widget);
 
-    CVUSceneView* list = m_pConfigurationSubpanel != nullptr
-                             ? m_pConfigurationSubpanel->GetNode<CVUSceneView>(SCROLLING_SUBPANEL_NAME)
-                             : nullptr;
+    CVUScrollingView* list = m_pConfigurationSubpanel != nullptr
+                                 ? m_pConfigurationSubpanel->GetNode<CVUScrollingView>(SCROLLING_SUBPANEL_NAME)
+                                 : nullptr;
     if (list == nullptr)
     {
         return;

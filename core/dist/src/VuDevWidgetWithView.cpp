@@ -12,7 +12,7 @@ const char* const CLOSE_BUTTON_NAME = "Btn-Close";
 }
 
 CVUDevWidgetWithView::CVUDevWidgetWithView(const CVUString& title, const CVUString& subtitle)
-    : CVUDevWidget(title, subtitle), m_pView(nullptr)
+    : CVUDevWidget(title, subtitle), m_pView(nullptr), m_bInstallingTimelines(false)
 {
     m_ToggleController.AnimationEnded.Connect(*this, &CVUDevWidgetWithView::OnAnimationCompleted);
     m_nState = STATE_INACTIVE;
@@ -68,8 +68,10 @@ void CVUDevWidgetWithView::OnPanelItemClicked()
         {
             container->AddChild(m_pView);
         }
+        m_bInstallingTimelines = true;
         m_ToggleController.SetTimelines(m_pView->GetInTimeline(), m_pView->GetOutTimeline(),
                                         CVUAnimationToggleController::CALLER_OWNS);
+        m_bInstallingTimelines = false;
     }
 
     m_ToggleController.ToggleOn();
@@ -101,6 +103,10 @@ void CVUDevWidgetWithView::OnHide()
 
 void CVUDevWidgetWithView::OnAnimationCompleted()
 {
+    if (m_bInstallingTimelines)
+    {
+        return;
+    }
     if (m_ToggleController.GetState() == CVUAnimationToggleController::OFF)
     {
         OnHide();

@@ -14,12 +14,14 @@
 #include <utility>
 #include <vector>
 
+class CVUAbstractTimeline;
 class CVUApp;
 class CVUAssetViewTemplate;
 class CVUDevWidget;
 class CVUKeyEvent;
 class CVUSceneManager;
 class CVUSceneView;
+class CVUScrollingView;
 
 // The on-screen developer panel: a list of developer widgets opened over the
 // running application by F3, Control+grave, three presses of play/pause, a
@@ -116,6 +118,7 @@ private:
     void UpdatePanelItems();
     void ConfigureConfigureArrows(CVUDevWidget* widget);
     void RenumberPanelItems();
+    static void PrepareList(CVUScrollingView* list);
 
     bool IsKeyActivation(const CVUKeyEvent& event);
     bool IsPlayPauseActivation(const CVUKeyEvent& event);
@@ -130,9 +133,11 @@ private:
     std::vector<CVUSceneView*> m_vPanelItems;
     CVUSharedPtr<CVUAssetViewTemplate> m_pPanelItemTemplate;
     CVUAnimationToggleController m_OpenCloseController;
+    // The "In" group over the panel scene; owned by the open/close controller.
+    CVUAbstractTimeline* m_pInGroup;
     CVUSceneView* m_pPanelView;
     CVUSceneView* m_pPanelContainer;
-    CVUSceneView* m_pScrollingPanel;
+    CVUScrollingView* m_pScrollingPanel;
     CVUSceneView* m_pWidgetsContainer;
     CVUSceneView* m_pConfigurationSubpanel;
     CVUAnimationToggleController m_SubpanelController;

@@ -41,6 +41,9 @@ protected:
 
 private:
     void FocusCloseButton();
+
+    // Set while the view's timelines are installed: posing them is no animation.
+    bool m_bInstallingTimelines;
 };
 
 #endif

@@ -1,0 +1,223 @@
+// Widgets with a view and with text, on the panel's own templates.
+
+#include "DevPanelTestSupport.h"
+
+#include "debug/VuDevWidgetWithText.h"
+#include "debug/VuDevWidgetWithView.h"
+#include "event/VuEventDispatcher.h"
+#include "import/VuViewTemplate.h"
+#include "input/VuBackButtonHandler.h"
+#include "layout/VuLayoutConfig.h"
+#include "scenetree/VuTextSceneNode.h"
+#include "view/VuPushButtonView.h"
+#include "view/VuSceneView.h"
+
+using namespace devpaneltest;
+
+namespace
+{
+// A widget whose view is the text widget's template; records its hooks.
+class ViewWidget : public CVUDevWidgetWithView
+{
+public:
+    ViewWidget() : CVUDevWidgetWithView("Viewer", "Shows a view") {}
+    CVUSceneView* CreateView() override
+    {
+        hooks.push_back("CreateView");
+        CVUSceneView* view = new CVUSceneView();
+        view->BuildFromTemplate(GetParentPanel()->GetSceneManager(),
+                                CVUViewTemplate::GetViewTemplate(CVUDevWidgetWithText::TEXT_WIDGET_TEMPLATE_NAME));
+        if (!view->Init())
+        {
+            delete view;
+            return nullptr;
+        }
+        return view;
+    }
+    void DeleteView() override
+    {
+        hooks.push_back("DeleteView");
+        CVUDevWidgetWithView::DeleteView();
+    }
+    void OnShow() override { hooks.push_back("OnShow"); }
+    void OnHide() override { hooks.push_back("OnHide"); }
+    std::vector<std::string> hooks;
+};
+
+class TextWidget : public CVUDevWidgetWithText
+{
+public:
+    TextWidget() : CVUDevWidgetWithText("Texter", "Shows text") {}
+};
+
+void DeliverDeferredDeletions()
+{
+    CVUEventDispatcher::GetDefaultDispatcher()->ProcessAllEvents();
+}
+}  // namespace
+
+TEST(DevWidgetWithView, ShowAndHideFollowTheAnimations)
+{
+    PanelApp fixture;
+    CVUDevPanel* panel = fixture.panel;
+    panel->Open();
+    ViewWidget* widget = new ViewWidget();
+    panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
+    const unsigned int index = widget->GetIndexInPanel();
+    CVUSceneView* container = panel->GetWidgetsContainer();
+    ASSERT_NE(nullptr, container);
+    EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
+
+    panel->SimulatePanelItemClicked(index);
+    EXPECT_EQ((std::vector<std::string>{"CreateView", "OnShow"}), widget->hooks);
+    CVUSceneView* view = widget->GetView();
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(view, container->GetChild(container->GetChildCount() - 1));
+    EXPECT_TRUE(view->IsFocusRoot());
+    EXPECT_EQ(CVUDevWidget::STATE_ACTIVE, widget->GetState());
+    fixture.StepFrames(20);
+
+    widget->hooks.clear();
+    panel->SimulatePanelItemClicked(index);
+    EXPECT_TRUE(widget->hooks.empty()) << "the view stays until the Out animation ends";
+    EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
+    fixture.StepFrames(20);
+    EXPECT_EQ((std::vector<std::string>{"OnHide", "DeleteView"}), widget->hooks);
+    EXPECT_EQ(nullptr, widget->GetView());
+    for (unsigned int i = 0; i < container->GetChildCount(); ++i)
+    {
+        EXPECT_NE(view, container->GetChild(i));
+    }
+    DeliverDeferredDeletions();
+}
+
+TEST(DevWidgetWithView, AClickDuringTheHideBringsTheSameViewBack)
+{
+    PanelApp fixture;
+    CVUDevPanel* panel = fixture.panel;
+    panel->Open();
+    ViewWidget* widget = new ViewWidget();
+    panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
+    const unsigned int index = widget->GetIndexInPanel();
+    panel->SimulatePanelItemClicked(index);
+    fixture.StepFrames(20);
+    CVUSceneView* view = widget->GetView();
+    panel->SimulatePanelItemClicked(index);
+    fixture.StepFrames(2);
+    widget->hooks.clear();
+    panel->SimulatePanelItemClicked(index);
+    EXPECT_EQ((std::vector<std::string>{"OnShow"}), widget->hooks);
+    EXPECT_EQ(view, widget->GetView());
+    EXPECT_EQ(CVUDevWidget::STATE_ACTIVE, widget->GetState());
+}
+
+TEST(DevWidgetWithView, TheViewsCloseButtonActsLikeTheItem)
+{
+    PanelApp fixture;
+    CVUDevPanel* panel = fixture.panel;
+    panel->Open();
+    ViewWidget* widget = new ViewWidget();
+    panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
+    panel->SimulatePanelItemClicked(widget->GetIndexInPanel());
+    fixture.StepFrames(20);
+    CVUTestLogCapture capture;
+    CVUPushButtonView* close = widget->GetView()->GetNode<CVUPushButtonView>(CVUString("Btn-Close"));
+    ASSERT_NE(nullptr, close);
+    close->ButtonClicked(close->GetButtonID());
+    EXPECT_TRUE(HasLine(capture, "CVUDevPanel", VU_LOG_SEVERITY_DEBUG,
+                        "Dev widget clicked at index 10 with title 'Viewer'"));
+    EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
+}
+
+TEST(DevWidgetWithView, AWidgetDestroyedWithItsViewDeletesTheViewAtOnce)
+{
+    PanelApp fixture;
+    CVUDevPanel* panel = fixture.panel;
+    panel->Open();
+    CVUSceneView* container = panel->GetWidgetsContainer();
+    const unsigned int before = container->GetChildCount();
+    {
+        ViewWidget widget;
+        widget.SetParentPanel(panel, 0);
+        widget.OnPanelItemClicked();
+        EXPECT_EQ(before + 1, container->GetChildCount());
+    }
+    EXPECT_EQ(before, container->GetChildCount());
+}
+
+TEST(DevWidgetWithText, NonFloatingTextClosesThePanelAndEscapeHidesIt)
+{
+    PanelApp fixture;
+    CVUDevPanel* panel = fixture.panel;
+    panel->Open();
+    TextWidget* widget = new TextWidget();
+    panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
+    widget->SetText("\\{color:white}hello");
+    EXPECT_STREQ("\\{color:white}hello", widget->GetText().GetData());
+    panel->SimulatePanelItemClicked(widget->GetIndexInPanel());
+    EXPECT_FALSE(panel->IsActive()) << "a non-floating show closes the panel";
+    ASSERT_NE(nullptr, widget->GetView());
+    CVUTextSceneNode* title = widget->GetView()->GetNode<CVUTextSceneNode>(CVUString("Placeholder-Title"));
+    ASSERT_NE(nullptr, title);
+    EXPECT_STREQ("Texter", title->GetText().GetData());
+    fixture.StepFrames(20);
+
+    // Escape reaches the widget through the closed panel and hides the view.
+    EXPECT_TRUE(panel->HandleKeyInputs(HostKey(XK_Escape, 0, true)));
+    EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
+    EXPECT_FALSE(CVUBackButtonHandler::NotifyBackButtonPressed()) << "the widget stopped listening at once";
+
+    // The back button works the same way.
+    panel->SimulatePanelItemClicked(widget->GetIndexInPanel());
+    EXPECT_EQ(CVUDevWidget::STATE_ACTIVE, widget->GetState());
+    EXPECT_TRUE(CVUBackButtonHandler::NotifyBackButtonPressed());
+    EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
+}
+
+TEST(DevWidgetWithText, FloatingBoxIgnoresEscapeAndJumpsBetweenCorners)
+{
+    PanelApp fixture;
+    CVUDevPanel* panel = fixture.panel;
+    panel->Open();
+    TextWidget* widget = new TextWidget();
+    panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
+    widget->SetFloatingMode(true);
+    widget->SetText("floating");
+    panel->SimulatePanelItemClicked(widget->GetIndexInPanel());
+    EXPECT_TRUE(panel->IsActive()) << "a floating show leaves the panel open";
+    panel->Close();
+    ASSERT_NE(nullptr, widget->GetView());
+    CVUPushButtonView* box = widget->GetView()->GetNode<CVUPushButtonView>(CVUString("TextWidgetFloating"));
+    ASSERT_NE(nullptr, box);
+    EXPECT_TRUE(box->IsVisible());
+    CVUTextSceneNode* text = box->GetNode<CVUTextSceneNode>(CVUString("Placeholder-Text"));
+    ASSERT_NE(nullptr, text);
+    EXPECT_STREQ("floating", text->GetText().GetData());
+
+    EXPECT_FALSE(widget->OnHandleKeyInputs(KeyDown(VU_KEY_ESCAPE)));
+    EXPECT_FALSE(widget->OnBackButtonPressed());
+
+    const float authored = box->GetLayoutConfig(CVUSceneNode::LAYOUT_CONFIG_FETCH_OR_CREATE)->GetItemGravity().x;
+    const float first = authored > 0.5f ? 0.0f : 1.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        box->ButtonClicked(0);
+        const float expected = i % 2 == 0 ? first : 1.0f - first;
+        const glm::vec3 gravity = box->GetLayoutConfig(CVUSceneNode::LAYOUT_CONFIG_FETCH_EXISTING)->GetItemGravity();
+        EXPECT_EQ(expected, gravity.x);
+        EXPECT_EQ(expected, gravity.y);
+    }
+}
+
+TEST(DevWidgetWithText, AMissingTemplateLeavesTheWidgetOff)
+{
+    PanelApp fixture(std::string(VU_TEST_DEV_PANEL_ASSETS) + "/none");
+    TextWidget* widget = new TextWidget();
+    fixture.panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
+    CVUTestLogCapture capture;
+    fixture.panel->SimulatePanelItemClicked(widget->GetIndexInPanel());
+    EXPECT_TRUE(HasLine(capture, "CVUDevWidgetText", VU_LOG_SEVERITY_ERROR,
+                        "Unable to locate view template for text widget."));
+    EXPECT_EQ(nullptr, widget->GetView());
+    EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
+}
