@@ -7,36 +7,21 @@
 #include <string>
 
 #include "../support/VuBenchCountingNew.h"
-#include "VuRendererPriv.h"
+#include "../support/VuBenchNullApp.h"
 #include "debug/VuConsoleWidget.h"
-#include "framework/VuApp.h"
 #include "logging/VuLog.h"
 #include "logging/VuLogPolicy.h"
 #include "logging/VuLogger.h"
 #include "renderer/VuGeometryBatch.h"
-#include "renderer/VuSurface.h"
 
 namespace
 {
-class BenchApp : public CVUApp
-{
-public:
-    bool UserInit() override { return true; }
-    bool UserStart() override { return true; }
-};
-
 // An application on a null-back-end surface of 750 x 1334 whose log policy
 // caches 500 lines of 80 characters.
 struct Fixture
 {
-    Fixture()
+    Fixture() : app(750, 1334)
     {
-        CVURendererPriv::SetUseNullRenderer(true);
-        CVUSurface::Config config = {750, 1334, 32, false, nullptr};
-        surface.reset(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
-        app.reset(new BenchApp());
-        app->SetSurface(surface.get());
-        app->Init();
         CVUSharedPtr<CVULogPolicy> policy = CVULogger::GetLogPolicy();
         policy->SetUseLinesCache(true);
         const std::string text(74, 'x');
@@ -44,8 +29,7 @@ struct Fixture
             VU_LOG("Bench", i % 3 == 0 ? VU_LOG_SEVERITY_ERROR : VU_LOG_SEVERITY_INFO, "%s", text.c_str());
         policy->FlushLogQueue();
     }
-    std::unique_ptr<CVUSurface> surface;
-    std::unique_ptr<BenchApp> app;
+    CVUBenchNullApp app;
 };
 
 Fixture& Shared()

@@ -8,39 +8,23 @@
 #include <vector>
 
 #include "../support/VuBenchCountingNew.h"
-#include "VuRendererPriv.h"
+#include "../support/VuBenchNullApp.h"
 #include "debug/VuSceneTreeViewer.h"
-#include "framework/VuApp.h"
 #include "renderer/VuGeometryBatch.h"
 #include "renderer/VuRenderTarget.h"
 #include "renderer/VuScreenRenderTarget.h"
-#include "renderer/VuSurface.h"
 #include "renderer/VuViewport.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNode.h"
 
 namespace
 {
-class BenchApp : public CVUApp
-{
-public:
-    bool UserInit() override { return true; }
-    bool UserStart() override { return true; }
-};
-
 // An application on a null-back-end surface of 1024 x 768 (a 36-line window)
 // with one staged scene of 2,000 nodes: 40 groups of 49 leaves under a root.
 struct Fixture
 {
-    Fixture()
+    Fixture() : app(1024, 768)
     {
-        CVURendererPriv::SetUseNullRenderer(true);
-        CVUSurface::Config config = {1024, 768, 32, false, nullptr};
-        surface.reset(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
-        app.reset(new BenchApp());
-        app->SetSurface(surface.get());
-        app->Init();
-
         CVUSceneNode* root = new CVUSceneNode();
         root->SetName("Main");
         root->SetRenderTarget(
@@ -59,10 +43,9 @@ struct Fixture
                 group->AddChild(leaf);
             }
         }
-        app->GetSceneManager()->AddScene("Main", root, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr);
+        app.GetApp()->GetSceneManager()->AddScene("Main", root, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr);
     }
-    std::unique_ptr<CVUSurface> surface;
-    std::unique_ptr<BenchApp> app;
+    CVUBenchNullApp app;
 };
 
 Fixture& Shared()
@@ -74,7 +57,7 @@ Fixture& Shared()
 void BM_SceneTreeViewerDraw(benchmark::State& state)
 {
     Fixture& fixture = Shared();
-    CVUSceneTreeViewer viewer(fixture.app->GetSceneManager());
+    CVUSceneTreeViewer viewer(fixture.app.GetApp()->GetSceneManager());
     viewer.SetActive(true);
     for (int i = 0; i < 500; ++i)  // the selection in the middle of the tree
         viewer.HandleActionInputs(0, 0, -1, 0, VU_ACTION_WHEEL, 0, false);

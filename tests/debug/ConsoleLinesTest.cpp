@@ -26,7 +26,7 @@ struct Row
     CVUColor colour;
 };
 
-std::vector<Row> Rows(const std::vector<CVUString>& lines, const VU_CONSOLE_LAYOUT& layout, bool wrap,
+std::vector<Row> Rows(std::vector<CVUString> lines, const VU_CONSOLE_LAYOUT& layout, bool wrap,
                       bool ignoreDebug)
 {
     std::vector<Row> rows;

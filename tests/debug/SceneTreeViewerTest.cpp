@@ -413,6 +413,15 @@ TEST(SceneTreeViewerDetails, EdgeArrowsOnlyForBoxesWhollyAboveOrBelowTheSurface)
         {
             EXPECT_EQ(c.shaft, rects[0].rect);
             EXPECT_EQ(YELLOW, rects[0].colour);
+            // The head: inner squares beside the shaft, outer ones further out.
+            const float ax = c.shaft.x + 1.0f;
+            const bool up = c.shaft.y == 0.0f;
+            const float inner = up ? 2.0f : 764.0f;
+            const float outer = up ? 4.0f : 762.0f;
+            EXPECT_EQ(glm::vec4(ax - 3, inner, 2, 2), rects[1].rect);
+            EXPECT_EQ(glm::vec4(ax + 1, inner, 2, 2), rects[2].rect);
+            EXPECT_EQ(glm::vec4(ax - 5, outer, 2, 2), rects[3].rect);
+            EXPECT_EQ(glm::vec4(ax + 3, outer, 2, 2), rects[4].rect);
         }
         EXPECT_EQ(glm::vec4(99, 180, 2, 40), rects[rects.size() - 2].rect);
         EXPECT_EQ(glm::vec4(80, 199, 40, 2), rects.back().rect);

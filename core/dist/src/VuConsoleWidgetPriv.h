@@ -1,6 +1,7 @@
 #ifndef VUCONSOLEWIDGETPRIV_H
 #define VUCONSOLEWIDGETPRIV_H
 
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -45,19 +46,29 @@ VU_CONSOLE_LAYOUT ComputeConsoleLayout(int surfaceWidth, int surfaceHeight, cons
 // Walks the lines (oldest first) from the newest to the oldest and calls
 // draw(row text, y, colour) for every row that fits below the header, the
 // bottom row first; the rows of one wrapped line keep their reading order from
-// top to bottom. Stops at the first row that would reach the header.
+// top to bottom. Stops at the first row that would reach the header. The
+// lines are trimmed in place; a line that fits one row is drawn as it is.
 template <typename DRAW>
-void ForEachConsoleRow(const std::vector<CVUString>& lines, const VU_CONSOLE_LAYOUT& layout, bool wrapLines,
+void ForEachConsoleRow(std::vector<CVUString>& lines, const VU_CONSOLE_LAYOUT& layout, bool wrapLines,
                        bool ignoreDebug, DRAW draw)
 {
     int y = layout.m_iTop + layout.m_iHeight;
     for (size_t i = lines.size(); i > 0; --i)
     {
-        CVUString line(lines[i - 1]);
+        CVUString& line = lines[i - 1];
         line.Trim();
         const CVUColor& colour = GetColorFor(line);
         if (ignoreDebug && colour == DEBUG_TEXT_COLOR)
             continue;
+        if (line.IsNotEmpty() && line.ToStdString().find('\n') == std::string::npos &&
+            (layout.m_uColumns == 0 || line.GetLength() <= layout.m_uColumns))
+        {
+            y -= layout.m_iCellHeight;
+            if (y < layout.m_iTop + layout.m_iCellHeight)
+                return;
+            draw(line, y, colour);
+            continue;
+        }
         std::vector<CVUString> rows = WrapLine(line, layout.m_uColumns);
         size_t count = rows.size();
         if (!wrapLines && count > 1)

@@ -91,6 +91,18 @@ const char* GetTargetTypeName(VU_UINT32 type)
     }
 }
 
+// An arrow at a screen edge: a shaft 20 pixels long from shaftY and two
+// pairs of 2-pixel squares forming the head, the inner pair at innerY.
+void DrawEdgeArrow(CVUSceneTreeViewerCanvas* canvas, float ax, float shaftY, float innerY, float outerY)
+{
+    const glm::vec4& colour = SCENE_GRAPH_VIEWERSELECTED_COLOR;
+    canvas->DrawRect(glm::vec4(ax - 1.0f, shaftY, 2.0f, 20.0f), colour);
+    canvas->DrawRect(glm::vec4(ax - 3.0f, innerY, 2.0f, 2.0f), colour);
+    canvas->DrawRect(glm::vec4(ax + 1.0f, innerY, 2.0f, 2.0f), colour);
+    canvas->DrawRect(glm::vec4(ax - 5.0f, outerY, 2.0f, 2.0f), colour);
+    canvas->DrawRect(glm::vec4(ax + 3.0f, outerY, 2.0f, 2.0f), colour);
+}
+
 bool IsDevPanelNode(const CVUSceneNode* node)
 {
     static const CVUString PREFIX(CVUDevPanel::DEV_PANEL_ASSETS_PREFIX);
@@ -232,22 +244,9 @@ void DrawSelectedNodeDetails(CVUSceneTreeViewerCanvas* canvas, const VU_SELECTED
 
     const float ax = GetArrowX(left + 0.5f * width, surfaceWidth);
     if (top + height <= 0.0f)
-    {
-        canvas->DrawRect(glm::vec4(ax - 1.0f, 0.0f, 2.0f, 20.0f), selected);
-        canvas->DrawRect(glm::vec4(ax - 3.0f, 2.0f, 2.0f, 2.0f), selected);
-        canvas->DrawRect(glm::vec4(ax + 1.0f, 2.0f, 2.0f, 2.0f), selected);
-        canvas->DrawRect(glm::vec4(ax - 5.0f, 4.0f, 2.0f, 2.0f), selected);
-        canvas->DrawRect(glm::vec4(ax + 3.0f, 4.0f, 2.0f, 2.0f), selected);
-    }
+        DrawEdgeArrow(canvas, ax, 0.0f, 2.0f, 4.0f);
     if (top >= surfaceHeight)
-    {
-        const float h = surfaceHeight;
-        canvas->DrawRect(glm::vec4(ax - 1.0f, h - 20.0f, 2.0f, 20.0f), selected);
-        canvas->DrawRect(glm::vec4(ax - 3.0f, h - 4.0f, 2.0f, 2.0f), selected);
-        canvas->DrawRect(glm::vec4(ax + 1.0f, h - 4.0f, 2.0f, 2.0f), selected);
-        canvas->DrawRect(glm::vec4(ax - 5.0f, h - 6.0f, 2.0f, 2.0f), selected);
-        canvas->DrawRect(glm::vec4(ax + 3.0f, h - 6.0f, 2.0f, 2.0f), selected);
-    }
+        DrawEdgeArrow(canvas, ax, surfaceHeight - 20.0f, surfaceHeight - 4.0f, surfaceHeight - 6.0f);
 
     const glm::vec3& a = details.m_anchor;
     canvas->DrawRect(glm::vec4(a.x - 1.0f, a.y - 20.0f, 2.0f, 40.0f), selected);
@@ -357,6 +356,7 @@ bool CVUSceneTreeViewer::Update()
 
 void CVUSceneTreeViewer::Draw()
 {
+    m_pSelectedNode = nullptr;
     CVUSurface* surface = CVUAppContext::GetInstance()->GetSurface();
     if (surface == nullptr)
         return;
