@@ -55,9 +55,24 @@ if(TARGET test_debug AND VU_DEV_PANEL_PACKED)
     VU_TEST_DEV_PANEL_SOURCES="${CMAKE_SOURCE_DIR}/core/dist/assets/devpanel"
     VU_TEST_AEFPACK="$<TARGET_FILE:aefpack>")
 endif()
-# The panel's tests send their keys through the host's key translation.
+# The panel's tests send their keys through the host's key translation and run
+# the host (headless in-process, and the host's test program under Xvfb) with
+# the host tests' application.
 if(TARGET test_debug AND TARGET vuro_host)
-  target_sources(test_debug PRIVATE ${CMAKE_SOURCE_DIR}/AppCommon/linux/VuHostKeyboard_Linux.cpp)
-  target_include_directories(test_debug PRIVATE ${CMAKE_SOURCE_DIR}/AppCommon/linux)
-  target_link_libraries(test_debug PRIVATE PkgConfig::X11)
+  target_sources(test_debug PRIVATE ${CMAKE_SOURCE_DIR}/tests/host/HostTestApp.cpp)
+  target_include_directories(test_debug PRIVATE ${CMAKE_SOURCE_DIR}/tests/host)
+  target_link_libraries(test_debug PRIVATE vuro_host)
+  if(TARGET vuro_host_test_app)
+    add_dependencies(test_debug vuro_host_test_app)
+    target_compile_definitions(test_debug PRIVATE VU_TEST_HOST_APP="$<TARGET_FILE:vuro_host_test_app>")
+  endif()
+  find_program(VU_XVFB_DEBUG Xvfb)
+  if(VU_XVFB_DEBUG)
+    target_compile_definitions(test_debug PRIVATE VU_TEST_XVFB="${VU_XVFB_DEBUG}")
+  endif()
+endif()
+# The panel's benchmark runs an application with the panel's assets.
+if(TARGET bench_debug_DevPanelBench AND VU_DEV_PANEL_PACKED)
+  vu_copy_dev_panel_assets(bench_debug_DevPanelBench)
+  target_compile_definitions(bench_debug_DevPanelBench PRIVATE VU_BENCH_DEV_PANEL_ASSETS="${VU_DEV_PANEL_ASSETS}")
 endif()

@@ -1,6 +1,6 @@
 // The scroll physics: sample ring and release velocity, overpull limits and
-// reports, flings cut to the range, pages, snap-back and the F-guarded
-// window fraction.
+// reports, flings cut to the range, pages, snap-back and the window fraction
+// of empty data.
 
 #include <gtest/gtest.h>
 

@@ -72,12 +72,12 @@ TEST_F(GridLayoutView, CentresAViewInItsCells)
     EXPECT_EQ(glm::vec3(20, 10, 0), cell->GetAnchorPoint());
     EXPECT_EQ(glm::vec3(40, 20, 0), cell->GetSize()) << "a placed view is never resized";
 
-    glm::vec2 size;
-    glm::vec2 position;
+    VU_POINT2D size;
+    VU_POINT2D position;
     grid->Cells2SizeAndPos(grid->GetItems()[0], &size, nullptr);
     grid->Cells2SizeAndPos(grid->GetItems()[0], nullptr, &position);
-    EXPECT_EQ(glm::vec2(200, 100), size);
-    EXPECT_EQ(glm::vec2(100, 200), position);
+    EXPECT_EQ(glm::vec2(200, 100), glm::vec2(size.x, size.y));
+    EXPECT_EQ(glm::vec2(100, 200), glm::vec2(position.x, position.y));
 
     // A new grid size moves nothing already placed.
     grid->SetGridSize(1, 1, CVUGridLayoutView::TYPE_UNIFORM);

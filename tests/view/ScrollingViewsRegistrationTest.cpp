@@ -6,6 +6,7 @@
 #include "smartptr/VuRtti.h"
 #include "view/VuGridLayoutView.h"
 #include "view/VuScrollBarView.h"
+#include "view/VuScrollingTextView.h"
 #include "view/VuScrollingView.h"
 
 namespace
@@ -22,6 +23,7 @@ TEST(ScrollingViewsRegistration, EachClassIsMadeByName)
     } rows[] = {
         {"CVUScrollBarView", CVUScrollBarView::GetClassTypeInfo()},
         {"CVUGridLayoutView", CVUGridLayoutView::GetClassTypeInfo()},
+        {"CVUScrollingTextView", CVUScrollingTextView::GetClassTypeInfo()},
         {"CVUScrollingView", CVUScrollingView::GetClassTypeInfo()},
     };
     for (const auto& row : rows)

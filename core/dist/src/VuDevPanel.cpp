@@ -124,6 +124,7 @@ CVUDevPanel::CVUDevPanel(CVUSceneManager* sceneManager, CVUApp* app)
       m_uKeySequenceIndex(0),
       m_KeySequenceTime(0),
       m_bSwallowNextKeyUp(false),
+      m_bRedrawNeeded(false),
       m_pSceneManager(sceneManager),
       m_pApp(app)
 {
@@ -192,6 +193,7 @@ void CVUDevPanel::Open()
     if (m_pPanelContainer != nullptr)
     {
         m_pPanelContainer->Show(true);
+        m_bRedrawNeeded = true;
     }
     for (CVUSceneView* item : m_vPanelItems)
     {
@@ -237,6 +239,8 @@ void CVUDevPanel::OnAnimationComplete()
         return;
     }
     m_pPanelContainer->Show(false);
+    // Hiding changes no animated value: the frame that shows it must still be drawn.
+    m_bRedrawNeeded = true;
     CVUSceneNode* focused = m_pPanelContainer->GetViewWithFocus();
     if (focused != nullptr && focused->GetSceneManager() != nullptr)
     {
@@ -392,7 +396,8 @@ bool CVUDevPanel::Update(bool* skip)
     {
         return false;
     }
-    bool changed = false;
+    bool changed = m_bRedrawNeeded;
+    m_bRedrawNeeded = false;
     for (CVUDevWidget* widget : m_vWidgets)
     {
         if (IsDriven(widget))

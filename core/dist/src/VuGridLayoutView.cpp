@@ -79,8 +79,8 @@ bool CVUGridLayoutView::AddItem(CVUSceneView* view, VU_INT32 columnSpan, VU_INT3
     GridLayoutItem* item = new GridLayoutItem(view, columnSpan, rowSpan, column, row);
     m_items.push_back(item);
 
-    glm::vec2 size;
-    glm::vec2 position;
+    VU_POINT2D size;
+    VU_POINT2D position;
     Cells2SizeAndPos(item, &size, &position);
     const glm::vec3& viewSize = view->GetSize();
     view->SetPosition(position.x + size.x / 2.0f, position.y + size.y / 2.0f, 0.0f);
@@ -88,7 +88,7 @@ bool CVUGridLayoutView::AddItem(CVUSceneView* view, VU_INT32 columnSpan, VU_INT3
     return m_pGridRoot->AddChild(view);
 }
 
-void CVUGridLayoutView::Cells2SizeAndPos(const GridLayoutItem* item, glm::vec2* size, glm::vec2* position) const
+void CVUGridLayoutView::Cells2SizeAndPos(const GridLayoutItem* item, VU_POINT2D* size, VU_POINT2D* position) const
 {
     if (item == nullptr)
     {
@@ -96,12 +96,12 @@ void CVUGridLayoutView::Cells2SizeAndPos(const GridLayoutItem* item, glm::vec2* 
     }
     if (size != nullptr)
     {
-        *size = glm::vec2(static_cast<float>(item->m_nColumnSpan) * m_fCellWidth,
+        *size = VU_POINT2D(static_cast<float>(item->m_nColumnSpan) * m_fCellWidth,
                           static_cast<float>(item->m_nRowSpan) * m_fCellHeight);
     }
     if (position != nullptr)
     {
-        *position = glm::vec2(static_cast<float>(item->m_nColumn) * m_fCellWidth,
+        *position = VU_POINT2D(static_cast<float>(item->m_nColumn) * m_fCellWidth,
                               static_cast<float>(item->m_nRow) * m_fCellHeight);
     }
 }

@@ -25,11 +25,13 @@
 #include "view/VuDrawerView.h"
 #include "view/VuGridLayoutView.h"
 #include "view/VuImageView.h"
+#include "view/VuListView.h"
 #include "view/VuPopupView.h"
 #include "view/VuProgressBarView.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
 #include "view/VuScrollBarView.h"
+#include "view/VuScrollingTextView.h"
 #include "view/VuScrollingView.h"
 #include "view/VuStackView.h"
 #include "view/VuPasswordTextEditView.h"
@@ -99,6 +101,7 @@ void CVUSceneView::RegisterAllViews()
     CVUDrawerView::GetClassTypeInfo().RegisterWithLinker();
     CVUPushButtonView::GetClassTypeInfo().RegisterWithLinker();
     CVUToggleButtonView::GetClassTypeInfo().RegisterWithLinker();
+    CVUListView::GetClassTypeInfo().RegisterWithLinker();
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
     CVUProgressBarView::GetClassTypeInfo().RegisterWithLinker();
@@ -107,6 +110,7 @@ void CVUSceneView::RegisterAllViews()
     CVUImageView::GetClassTypeInfo().RegisterWithLinker();
     CVUGridLayoutView::GetClassTypeInfo().RegisterWithLinker();
     CVUPopupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUScrollingTextView::GetClassTypeInfo().RegisterWithLinker();
     CVUScrollingView::GetClassTypeInfo().RegisterWithLinker();
     CVUStackView::GetClassTypeInfo().RegisterWithLinker();
     CVUScreenView::GetClassTypeInfo().RegisterWithLinker();

@@ -484,8 +484,8 @@ void CVUScrollController::OnAnimate(CVUAnimation*, float fraction)
     const float target = m_fAnimationOffset * fraction;
     const float step = target - m_fAnimationApplied;
     const float position = m_fAnimationBasePos + target;
-    CVUFramework* framework = CVUFramework::GetInstance();
-    const VU_UINT64 now = framework != nullptr && framework->GetTime() != nullptr ? framework->GetTime()->GetRefTime() : 0;
+    CVUTime* clock = CVUFramework::GetInstance()->GetTime();
+    const VU_UINT64 now = clock != nullptr ? clock->GetRefTime() : 0;
     m_pInputInterpreter->RecordMove(position, now);
     MoveBy(step, position, false);
     m_fAnimationApplied = target;

@@ -149,6 +149,8 @@ private:
     VU_UINT8 m_uKeySequenceIndex;
     VU_INT64 m_KeySequenceTime;
     bool m_bSwallowNextKeyUp;
+    // The panel showed or hid its container since the last update.
+    bool m_bRedrawNeeded;
     CVUSceneManager* m_pSceneManager;
     CVUApp* m_pApp;
 };

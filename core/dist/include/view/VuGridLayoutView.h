@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include <glm/vec2.hpp>
 
+#include "utility/VuRect.h"
 #include "view/VuSceneView.h"
 
 // One view placed in a grid layout view: the view (not owned) and the
@@ -59,7 +59,7 @@ public:
     // child was added.
     bool AddItem(CVUSceneView* view, VU_INT32 columnSpan, VU_INT32 rowSpan, VU_INT32 column, VU_INT32 row);
     // The cells' size and top-left position; either output may be null.
-    void Cells2SizeAndPos(const GridLayoutItem* item, glm::vec2* size, glm::vec2* position) const;
+    void Cells2SizeAndPos(const GridLayoutItem* item, VU_POINT2D* size, VU_POINT2D* position) const;
     // Asks every placed view for deletion (next frame) and forgets them.
     void ClearItems();
 

@@ -1,0 +1,147 @@
+// The real program: the host's test program in a window of a private X server
+// with the panel's assets beside it. Keys arrive as X key events from another
+// client; the window's pixels are read back from the server.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "HostTestSupport.h"
+#include "HostX11Clients.h"
+#include "HostXvfb.h"
+
+namespace
+{
+const int kWidth = 150;
+const int kHeight = 267;
+
+// The host's test program as a child process, its standard error in a file.
+class Program
+{
+public:
+    Program(const std::string& display, const CVUHostTestHome& home)
+    {
+        m_log = home.GetPath() + "/stderr.txt";
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            if (freopen(m_log.c_str(), "w", stderr) == nullptr)
+                _exit(126);
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("XDG_DATA_HOME", home.GetPath().c_str(), 1);
+            const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+            execl(VU_TEST_HOST_APP, VU_TEST_HOST_APP, "--window", "--size", size.c_str(), "--assets",
+                  VU_TEST_DEV_PANEL_ASSETS, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Program()
+    {
+        if (m_pid > 0)
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    std::string Error() const
+    {
+        std::ifstream in(m_log);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_log;
+};
+
+// Polls every 20 ms until the condition holds or 20 s went by.
+bool PollUntil(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The mapped window of the program's size under the root.
+Window FindProgramWindow(Display* display, Window parent)
+{
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &up, &children, &count) == 0)
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+            attributes.width == kWidth && attributes.height == kHeight)
+            found = children[i];
+        else
+            found = FindProgramWindow(display, children[i]);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+}  // namespace
+
+TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
+{
+#if !defined(VU_TEST_XVFB) || !defined(VU_TEST_HOST_APP)
+    GTEST_SKIP() << "no Xvfb";
+#else
+    CVUHostTestXvfb xvfb;
+    if (xvfb.GetDisplay().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    CVUHostTestHome home;
+    Program program(xvfb.GetDisplay(), home);
+    ASSERT_TRUE(PollUntil([&] { return program.Error().find("Application did become active") != std::string::npos; }))
+        << program.Error();
+    Display* display = XOpenDisplay(xvfb.GetDisplay().c_str());
+    ASSERT_NE(nullptr, display);
+    Window window = 0;
+    ASSERT_TRUE(PollUntil([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
+
+    // The host tests' application clears to (0.25, 0.5, 0.75).
+    const unsigned long application = 0x4080bf;
+    // A point on a panel item of the list.
+    const int panelX = kWidth / 2, panelY = 125;
+    EXPECT_TRUE(PollUntil([&] {
+        return VuHostTestNearColor(application, VuHostTestWindowPixel(display, window, panelX, panelY));
+    })) << std::hex << VuHostTestWindowPixel(display, window, panelX, panelY);
+
+    SendKey(display, window, XK_grave, ControlMask);
+    XSync(display, False);
+    // The items' blue (0.12, 0.2, 0.6) once the open animation has run.
+    EXPECT_TRUE(PollUntil([&] {
+        return VuHostTestNearColor(0x1f3399, VuHostTestWindowPixel(display, window, panelX, panelY));
+    })) << std::hex << VuHostTestWindowPixel(display, window, panelX, panelY) << "\n"
+        << program.Error();
+
+    SendKey(display, window, XK_Escape, 0);
+    XSync(display, False);
+    EXPECT_TRUE(PollUntil([&] {
+        return VuHostTestNearColor(application, VuHostTestWindowPixel(display, window, panelX, panelY));
+    })) << std::hex << VuHostTestWindowPixel(display, window, panelX, panelY);
+    XCloseDisplay(display);
+#endif
+}
