@@ -11,6 +11,9 @@
 #include "debug/VuSceneTreeViewer.h"
 #include "debug/VuSceneTreeViewerWidget.h"
 #include "debug/VuVirtualMouseWidget.h"
+#include "event/VuEventDispatcher.h"
+#include "event/VuTrackpadEvent.h"
+#include "view/VuSceneView.h"
 #include "input/VuBackButtonHandler.h"
 #include "renderer/VuRenderTarget.h"
 #include "renderer/VuScreenRenderTarget.h"
@@ -200,4 +203,58 @@ TEST_F(DevTools, TheDeviceReportIsBuiltEachTimeItsViewIsShown)
     panel->SimulatePanelItemClicked(index);
     EXPECT_EQ(CVUDevWidget::STATE_ACTIVE, widget->GetState());
     EXPECT_NE(std::string::npos, widget->GetText().ToStdString().find("\\{color:gray}Version: \\{color:white}2.0\n"));
+}
+
+// Enter with the cursor over a push button clicks it like a touch: here the
+// open panel's first item, reached through the scene manager's routing.
+TEST_F(DevTools, EnterClicksThePushButtonUnderTheVirtualCursor)
+{
+    unsigned int index = 0;
+    CVUVirtualMouseWidget* mouse = Widget<CVUVirtualMouseWidget>(&index);
+    ASSERT_NE(nullptr, mouse);
+    panel->SimulatePanelItemClicked(index);  // on; the panel closes
+    fixture.OpenFully();
+    ASSERT_TRUE(panel->IsFullyOpen());
+
+    CVUSceneView* item = panel->GetPanelItem(0);
+    ASSERT_NE(nullptr, item);
+    CVUSceneNode* button = item->GetNode<CVUSceneView>(CVUString("Btn-PanelItem"));
+    ASSERT_NE(nullptr, button);
+    CVUSceneTreeViewer viewer(fixture.app->GetSceneManager());
+    const CVUAABB box = viewer.GetScreenAABBForNode(button);
+    const glm::vec2 target(box.GetCentroid().x, box.GetCentroid().y);
+
+    // A trackpad swipe puts the cursor on the button's centre.
+    const glm::vec2 from = mouse->GetCursorPosition();
+    CVUTrackpadEvent down(VU_TRACKPAD_DOWN);
+    CVUTrackpadEvent move(VU_TRACKPAD_MOVE);
+    move.SetPosition(glm::vec2((target.x - from.x) / 375.0f, (target.y - from.y) / 667.0f));
+    const CVUSharedPtr<CVUEventDispatcher> dispatcher = CVUEventDispatcher::GetDefaultDispatcher();
+    mouse->OnPreFilterEvent(dispatcher, &down, nullptr);
+    mouse->OnPreFilterEvent(dispatcher, &move, nullptr);
+    EXPECT_NEAR(target.x, mouse->GetCursorPosition().x, 1.0f);
+    EXPECT_NEAR(target.y, mouse->GetCursorPosition().y, 1.0f);
+
+    CVUTestLogCapture capture;
+    const std::string clicked =
+        "Dev widget clicked at index 0 with title '" + panel->GetWidgets()[0]->GetTitle().ToStdString() + "'";
+    auto frames = [this](int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            fixture.AdvanceTime(20000);
+            fixture.app->Update(true, true);
+        }
+    };
+    // Enter down and up, each followed by frames past the list's delayed down.
+    auto click = [&]() {
+        EXPECT_TRUE(mouse->OnHandleKeyInputs(KeyDown(VU_KEY_ENTER)));
+        frames(10);
+        EXPECT_TRUE(mouse->OnHandleKeyInputs(KeyUp(VU_KEY_ENTER)));
+        frames(10);
+    };
+    // The list takes the first press after the panel opened for itself.
+    click();
+    const int before = CountLines(capture, "CVUDevPanel", clicked);
+    click();
+    EXPECT_EQ(before + 1, CountLines(capture, "CVUDevPanel", clicked));
 }
