@@ -81,6 +81,19 @@ bool PollUntil(const std::function<bool()>& condition)
     return true;
 }
 
+// Whether two 0xRRGGBB colours differ by at most tolerance on each channel.
+bool NearColor(unsigned long expected, unsigned long actual, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+    {
+        const int a = static_cast<int>((expected >> shift) & 0xff);
+        const int b = static_cast<int>((actual >> shift) & 0xff);
+        if (a - b > tolerance || b - a > tolerance)
+            return false;
+    }
+    return true;
+}
+
 // The mapped window of the program's size under the root.
 Window FindProgramWindow(Display* display, Window parent)
 {
@@ -142,6 +155,57 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
     EXPECT_TRUE(PollUntil([&] {
         return VuHostTestNearColor(application, VuHostTestWindowPixel(display, window, panelX, panelY));
     })) << std::hex << VuHostTestWindowPixel(display, window, panelX, panelY);
+
+    // The panel's tools over the application, each turned on by F3 and its
+    // item's number key.
+    auto pixel = [&](int x, int y) { return VuHostTestWindowPixel(display, window, x, y); };
+    auto waitFor = [&](int x, int y, unsigned long colour, int tolerance) {
+        return PollUntil([&] { return NearColor(colour, pixel(x, y), tolerance); });
+    };
+    // Opens the panel and lets its animation end.
+    auto openPanel = [&] {
+        SendKey(display, window, XK_F3, 0);
+        XSync(display, False);
+        const bool open = waitFor(panelX, panelY, 0x1f3399, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return open;
+    };
+
+    // "7", the log console: black at 0.75 over the lower half of the window
+    // (cells of 6 x 12: the console starts at y 135), the rows above untouched.
+    const unsigned long consoleBand = 0x102030;
+    ASSERT_TRUE(openPanel()) << program.Error();
+    SendKey(display, window, XK_7, 0);
+    XSync(display, False);
+    EXPECT_TRUE(waitFor(140, 200, consoleBand, 2)) << std::hex << pixel(140, 200);
+    EXPECT_TRUE(NearColor(application, pixel(140, 120), 1)) << std::hex << pixel(140, 120);
+    // "7" again turns it off and leaves the panel open; Escape closes it (the
+    // frames of the next tool show that the console is no longer drawn).
+    ASSERT_TRUE(openPanel());
+    SendKey(display, window, XK_7, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(waitFor(panelX, panelY, 0x1f3399, 1)) << std::hex << pixel(panelX, panelY);
+    SendKey(display, window, XK_Escape, 0);
+    XSync(display, False);
+    EXPECT_TRUE(waitFor(panelX, panelY, application, 1)) << std::hex << pixel(panelX, panelY);
+
+    // "6", the scene tree viewer: the whole window dimmed by black at 0.5
+    // until Escape.
+    ASSERT_TRUE(openPanel());
+    SendKey(display, window, XK_6, 0);
+    XSync(display, False);
+    EXPECT_TRUE(waitFor(140, 260, 0x20405f, 2)) << std::hex << pixel(140, 260);
+    SendKey(display, window, XK_Escape, 0);
+    XSync(display, False);
+    EXPECT_TRUE(waitFor(140, 260, application, 1)) << std::hex << pixel(140, 260);
+    EXPECT_TRUE(NearColor(application, pixel(140, 200), 1)) << std::hex << pixel(140, 200);
+
+    // "5", the virtual mouse: its cursor at the window's centre.
+    ASSERT_TRUE(openPanel());
+    SendKey(display, window, XK_5, 0);
+    XSync(display, False);
+    EXPECT_TRUE(waitFor(kWidth / 2, kHeight / 2, 0xff80ff, 2)) << std::hex << pixel(kWidth / 2, kHeight / 2);
     XCloseDisplay(display);
 #endif
 }
