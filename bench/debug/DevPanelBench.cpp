@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "VuRendererPriv.h"
+#include "../support/VuBenchApp.h"
 #include "debug/VuDevPanel.h"
 #include "event/VuKeyEvent.h"
 #include "framework/VuApp.h"
@@ -14,64 +14,17 @@
 #include "thread/VuTime.h"
 #include "utility/VuStdLib.h"
 
-// Counts every allocation of the process, so that an idle frame can show it makes none.
-static std::atomic<long long> g_nAllocations(0);
-void* operator new(std::size_t size)
-{
-    g_nAllocations.fetch_add(1, std::memory_order_relaxed);
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr)
-    {
-        throw std::bad_alloc();
-    }
-    return block;
-}
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
 namespace
 {
-class BenchApp : public CVUApp
-{
-public:
-    bool UserInit() override { return true; }
-    bool UserStart() override { return true; }
-};
+typedef vubench::AppFixture Fixture;
+using vubench::StillClock;
 
-VU_UINT64 g_uNow = 10000000;
-VU_UINT64 StillClock()
-{
-    return g_uNow;
-}
-
-// One initialised application on a null-back-end surface with the panel's
-// assets, for the whole program; the panel is loaded by the second benchmark.
-struct Fixture
-{
-    Fixture()
-    {
-        CVURendererPriv::SetUseNullRenderer(true);
-        CVUSurface::Config config = {750, 1334, 32, false, nullptr};
-        surface.reset(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
-        app.reset(new BenchApp());
-        app->SetSurface(surface.get());
-        app->SetAssetsPath(VU_BENCH_DEV_PANEL_ASSETS "/");
-        app->Init();
-        app->SetShowFPS(false);
-    }
-    std::unique_ptr<CVUSurface> surface;
-    std::unique_ptr<BenchApp> app;
-};
-
+// One initialised application with the panel's assets for the whole program;
+// the panel is loaded by the second benchmark.
 Fixture& Shared()
 {
-    static Fixture* s_fixture = new Fixture();
+    static Fixture* s_fixture = new Fixture(750, 1334, VU_BENCH_DEV_PANEL_ASSETS "/");
+    s_fixture->app->SetShowFPS(false);
     return *s_fixture;
 }
 

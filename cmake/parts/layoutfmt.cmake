@@ -95,16 +95,20 @@ function(vu_pack_layouts)
   add_custom_target(${ARG_TARGET} ALL DEPENDS ${outputs})
 endfunction()
 
+# vu_pack_test_layouts(<module> <output dir>): packs tests/data/<module>/ into
+# the output folder before test_<module> is built.
+function(vu_pack_test_layouts module output)
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tests/data/${module}/*.layout.txtpb
+    ${CMAKE_SOURCE_DIR}/tests/data/${module}/*.timeline.txtpb)
+  vu_pack_layouts(TARGET test_${module}_layouts SOURCES ${sources} OUTPUT_DIR ${output})
+  add_dependencies(test_${module} test_${module}_layouts aefpack)
+endfunction()
+
 # Tests of the layout format: fixtures authored as text and packed by the same
 # tool, plus the paths the tests need to run aefpack and protoc themselves.
 if(TARGET test_import)
-  file(GLOB VU_IMPORT_TEST_LAYOUTS CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/tests/data/import/*.layout.txtpb
-    ${CMAKE_SOURCE_DIR}/tests/data/import/*.timeline.txtpb)
-  vu_pack_layouts(TARGET test_import_layouts
-    SOURCES ${VU_IMPORT_TEST_LAYOUTS}
-    OUTPUT_DIR ${CMAKE_BINARY_DIR}/tests/data/import)
-  add_dependencies(test_import test_import_layouts aefpack)
+  vu_pack_test_layouts(import ${CMAKE_BINARY_DIR}/tests/data/import)
   get_target_property(VU_PROTOC_PATH protobuf::protoc IMPORTED_LOCATION)
   if(NOT VU_PROTOC_PATH)
     get_target_property(VU_PROTOC_PATH protobuf::protoc IMPORTED_LOCATION_RELEASE)
@@ -118,4 +122,10 @@ if(TARGET test_import)
     VU_TEST_AEFILTER_SCHEMA_DIR="${VU_AEFILTER_SCHEMA_DIR}"
     VU_TEST_IMPORT_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data/import"
     VU_TEST_IMPORT_PACKED_DIR="${CMAKE_BINARY_DIR}/tests/data/import")
+endif()
+
+# The player tests load the preview popup's templates packed by the same tool.
+if(TARGET test_player)
+  vu_pack_test_layouts(player ${CMAKE_BINARY_DIR}/tests/data/player/layout/default)
+  target_compile_definitions(test_player PRIVATE VU_TEST_PLAYER_ASSETS_DIR="${CMAKE_BINARY_DIR}/tests/data/player/")
 endif()

@@ -27,6 +27,8 @@ if(VU_DEV_PANEL STREQUAL "ENABLED" AND TARGET aefpack)
     COMMENT "Copying DejaVuSans.ttf into the developer panel's assets"
     VERBATIM)
   list(APPEND VU_DEV_PANEL_PACKED ${VU_DEV_PANEL_ASSETS}/fonts/DejaVuSans.ttf)
+  add_custom_target(vu_dev_panel_assets ALL DEPENDS ${VU_DEV_PANEL_PACKED})
+  add_dependencies(vu_dev_panel_assets vu_dev_panel_layouts)
 endif()
 
 function(vu_copy_dev_panel_assets target)
@@ -71,8 +73,8 @@ if(TARGET test_debug AND TARGET vuro_host)
     target_compile_definitions(test_debug PRIVATE VU_TEST_XVFB="${VU_XVFB_DEBUG}")
   endif()
 endif()
-# The panel's benchmark runs an application with the panel's assets.
+# The panel's benchmark runs an application on the packed assets of the build.
 if(TARGET bench_debug_DevPanelBench AND VU_DEV_PANEL_PACKED)
-  vu_copy_dev_panel_assets(bench_debug_DevPanelBench)
+  add_dependencies(bench_debug_DevPanelBench vu_dev_panel_assets)
   target_compile_definitions(bench_debug_DevPanelBench PRIVATE VU_BENCH_DEV_PANEL_ASSETS="${VU_DEV_PANEL_ASSETS}")
 endif()

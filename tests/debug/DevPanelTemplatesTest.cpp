@@ -11,6 +11,7 @@
 #include "scenetree/VuTextSceneNode.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuSceneView.h"
+#include "view/VuScrollingTextView.h"
 #include "view/VuScrollingView.h"
 
 using namespace devpaneltest;
@@ -22,6 +23,7 @@ enum KIND
     VIEW,
     BUTTON,
     SCROLLING,
+    SCROLLING_TEXT,
     TEXT
 };
 
@@ -42,6 +44,8 @@ bool HasKind(CVUSceneNode* node, KIND kind)
             return VuDynamicCast<CVUPushButtonView>(node) != nullptr;
         case SCROLLING:
             return VuDynamicCast<CVUScrollingView>(node) != nullptr;
+        case SCROLLING_TEXT:
+            return VuDynamicCast<CVUScrollingTextView>(node) != nullptr;
         case TEXT:
             return VuDynamicCast<CVUTextSceneNode>(node) != nullptr;
     }
@@ -115,7 +119,7 @@ TEST(DevPanelTemplates, EachTemplateHoldsTheNodesThatAreLookedUp)
          {{"TextWidgetFloating", BUTTON, {}},
           {"Placeholder-Text", TEXT, {}},
           {"TextWidgetNonFloatingScroll", VIEW, {}},
-          {"TextWidgetTextScroll", VIEW, {}},
+          {"TextWidgetTextScroll", SCROLLING_TEXT, {}},
           {"Btn-Close", BUTTON, buttonMarkers}}},
         {"VuroEngineDevPanel_TextWidgetListItem", VIEW, {}, {{"Placeholder-Text", TEXT, {}}}},
     };

@@ -111,16 +111,7 @@ inline CVUKeyEvent HostKey(unsigned long keysym, unsigned int state, bool press)
             text.assign(1, static_cast<char>(character));
         }
     }
-    CVUHostKeyboardLinux::Action action = CVUHostKeyboardLinux::Translate(keysym, state, press, text, false);
-    CVUKeyEvent event(static_cast<VU_EVENT_TYPE>(action.eventType));
-    event.SetKeyCode(static_cast<VU_KEY_CODE>(action.keyCode));
-    event.SetCharacterCode(action.character);
-    event.SetKeyLocation(action.location);
-    event.SetShift(action.shift);
-    event.SetControl(action.control);
-    event.SetAlt(action.alt);
-    event.SetMeta(action.meta);
-    return event;
+    return CVUHostKeyboardLinux::MakeKeyEvent(CVUHostKeyboardLinux::Translate(keysym, state, press, text, false));
 }
 
 inline CVUKeyEvent KeyDown(VU_KEY_CODE code, int character = 0)

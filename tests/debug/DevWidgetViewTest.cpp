@@ -11,6 +11,7 @@
 #include "scenetree/VuTextSceneNode.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuSceneView.h"
+#include "view/VuScrollingTextView.h"
 
 using namespace devpaneltest;
 
@@ -50,6 +51,22 @@ public:
     TextWidget() : CVUDevWidgetWithText("Texter", "Shows text") {}
 };
 
+// A loaded, open panel with one widget of type W added at the back.
+template <class W>
+struct PanelWithWidget
+{
+    PanelWithWidget() : panel(fixture.panel), widget(new W())
+    {
+        panel->Open();
+        panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
+    }
+    void Click() { panel->SimulatePanelItemClicked(widget->GetIndexInPanel()); }
+
+    PanelApp fixture;
+    CVUDevPanel* panel;
+    W* widget;
+};
+
 void DeliverDeferredDeletions()
 {
     CVUEventDispatcher::GetDefaultDispatcher()->ProcessAllEvents();
@@ -58,17 +75,15 @@ void DeliverDeferredDeletions()
 
 TEST(DevWidgetWithView, ShowAndHideFollowTheAnimations)
 {
-    PanelApp fixture;
-    CVUDevPanel* panel = fixture.panel;
-    panel->Open();
-    ViewWidget* widget = new ViewWidget();
-    panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
-    const unsigned int index = widget->GetIndexInPanel();
+    PanelWithWidget<ViewWidget> setup;
+    PanelApp& fixture = setup.fixture;
+    CVUDevPanel* panel = setup.panel;
+    ViewWidget* widget = setup.widget;
     CVUSceneView* container = panel->GetWidgetsContainer();
     ASSERT_NE(nullptr, container);
     EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
 
-    panel->SimulatePanelItemClicked(index);
+    setup.Click();
     EXPECT_EQ((std::vector<std::string>{"CreateView", "OnShow"}), widget->hooks);
     CVUSceneView* view = widget->GetView();
     ASSERT_NE(nullptr, view);
@@ -78,7 +93,7 @@ TEST(DevWidgetWithView, ShowAndHideFollowTheAnimations)
     fixture.StepFrames(20);
 
     widget->hooks.clear();
-    panel->SimulatePanelItemClicked(index);
+    setup.Click();
     EXPECT_TRUE(widget->hooks.empty()) << "the view stays until the Out animation ends";
     EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
     fixture.StepFrames(20);
@@ -93,19 +108,17 @@ TEST(DevWidgetWithView, ShowAndHideFollowTheAnimations)
 
 TEST(DevWidgetWithView, AClickDuringTheHideBringsTheSameViewBack)
 {
-    PanelApp fixture;
-    CVUDevPanel* panel = fixture.panel;
-    panel->Open();
-    ViewWidget* widget = new ViewWidget();
-    panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
-    const unsigned int index = widget->GetIndexInPanel();
-    panel->SimulatePanelItemClicked(index);
+    PanelWithWidget<ViewWidget> setup;
+    PanelApp& fixture = setup.fixture;
+    CVUDevPanel* panel = setup.panel;
+    ViewWidget* widget = setup.widget;
+    setup.Click();
     fixture.StepFrames(20);
     CVUSceneView* view = widget->GetView();
-    panel->SimulatePanelItemClicked(index);
+    setup.Click();
     fixture.StepFrames(2);
     widget->hooks.clear();
-    panel->SimulatePanelItemClicked(index);
+    setup.Click();
     EXPECT_EQ((std::vector<std::string>{"OnShow"}), widget->hooks);
     EXPECT_EQ(view, widget->GetView());
     EXPECT_EQ(CVUDevWidget::STATE_ACTIVE, widget->GetState());
@@ -113,12 +126,11 @@ TEST(DevWidgetWithView, AClickDuringTheHideBringsTheSameViewBack)
 
 TEST(DevWidgetWithView, TheViewsCloseButtonActsLikeTheItem)
 {
-    PanelApp fixture;
-    CVUDevPanel* panel = fixture.panel;
-    panel->Open();
-    ViewWidget* widget = new ViewWidget();
-    panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
-    panel->SimulatePanelItemClicked(widget->GetIndexInPanel());
+    PanelWithWidget<ViewWidget> setup;
+    PanelApp& fixture = setup.fixture;
+    CVUDevPanel* panel = setup.panel;
+    ViewWidget* widget = setup.widget;
+    setup.Click();
     fixture.StepFrames(20);
     CVUTestLogCapture capture;
     CVUPushButtonView* close = widget->GetView()->GetNode<CVUPushButtonView>(CVUString("Btn-Close"));
@@ -147,19 +159,21 @@ TEST(DevWidgetWithView, AWidgetDestroyedWithItsViewDeletesTheViewAtOnce)
 
 TEST(DevWidgetWithText, NonFloatingTextClosesThePanelAndEscapeHidesIt)
 {
-    PanelApp fixture;
-    CVUDevPanel* panel = fixture.panel;
-    panel->Open();
-    TextWidget* widget = new TextWidget();
-    panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
+    PanelWithWidget<TextWidget> setup;
+    PanelApp& fixture = setup.fixture;
+    CVUDevPanel* panel = setup.panel;
+    TextWidget* widget = setup.widget;
     widget->SetText("\\{color:white}hello");
     EXPECT_STREQ("\\{color:white}hello", widget->GetText().GetData());
-    panel->SimulatePanelItemClicked(widget->GetIndexInPanel());
+    setup.Click();
     EXPECT_FALSE(panel->IsActive()) << "a non-floating show closes the panel";
     ASSERT_NE(nullptr, widget->GetView());
     CVUTextSceneNode* title = widget->GetView()->GetNode<CVUTextSceneNode>(CVUString("Placeholder-Title"));
     ASSERT_NE(nullptr, title);
     EXPECT_STREQ("Texter", title->GetText().GetData());
+    CVUScrollingTextView* scroll = widget->GetView()->GetNode<CVUScrollingTextView>(CVUString("TextWidgetTextScroll"));
+    ASSERT_NE(nullptr, scroll);
+    EXPECT_STREQ("\\{color:white}hello", scroll->GetMarkedUpText().GetData()) << "text set before the view existed";
     fixture.StepFrames(20);
 
     // Escape reaches the widget through the closed panel and hides the view.
@@ -168,7 +182,7 @@ TEST(DevWidgetWithText, NonFloatingTextClosesThePanelAndEscapeHidesIt)
     EXPECT_FALSE(CVUBackButtonHandler::NotifyBackButtonPressed()) << "the widget stopped listening at once";
 
     // The back button works the same way.
-    panel->SimulatePanelItemClicked(widget->GetIndexInPanel());
+    setup.Click();
     EXPECT_EQ(CVUDevWidget::STATE_ACTIVE, widget->GetState());
     EXPECT_TRUE(CVUBackButtonHandler::NotifyBackButtonPressed());
     EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
@@ -176,14 +190,13 @@ TEST(DevWidgetWithText, NonFloatingTextClosesThePanelAndEscapeHidesIt)
 
 TEST(DevWidgetWithText, FloatingBoxIgnoresEscapeAndJumpsBetweenCorners)
 {
-    PanelApp fixture;
-    CVUDevPanel* panel = fixture.panel;
-    panel->Open();
-    TextWidget* widget = new TextWidget();
-    panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
+    PanelWithWidget<TextWidget> setup;
+    PanelApp& fixture = setup.fixture;
+    CVUDevPanel* panel = setup.panel;
+    TextWidget* widget = setup.widget;
     widget->SetFloatingMode(true);
     widget->SetText("floating");
-    panel->SimulatePanelItemClicked(widget->GetIndexInPanel());
+    setup.Click();
     EXPECT_TRUE(panel->IsActive()) << "a floating show leaves the panel open";
     panel->Close();
     ASSERT_NE(nullptr, widget->GetView());

@@ -293,13 +293,18 @@ aefilter::AELayout AdjustedComposition(const std::string& name, bool withCamera)
   return layout;
 }
 
+// Writes that composition with an empty timeline where the engine looks.
+void PublishAdjusted(viewtest::ViewEngine& env, const std::string& name, bool withCamera) {
+  env.WriteLayout(name, AdjustedComposition(name, withCamera));
+  env.WriteTimeline(name, aefilter::AETimeline());
+  env.Publish();
+}
+
 TEST_F(AdjustmentLayers, TheTreeBuildSetsUpAdjustmentLayersWithTheCompositionsOrAGeneratedCamera) {
   for (bool withCamera : {false, true}) {
     SCOPED_TRACE(withCamera);
     const std::string name = withCamera ? "Filmed" : "Plain";
-    env.WriteLayout(name, AdjustedComposition(name, withCamera));
-    env.WriteTimeline(name, aefilter::AETimeline());
-    env.Publish();
+    PublishAdjusted(env, name, withCamera);
     std::unique_ptr<CVUSceneView> view(new CVUSceneView());
     view->SetName(CVUString(name.c_str()));  // the names of the added nodes follow the view's
     view->BuildFromTemplate(&manager, CVUViewTemplateFactory::CreateAsset(CVUString((name + ".layout").c_str())));
@@ -307,6 +312,43 @@ TEST_F(AdjustmentLayers, TheTreeBuildSetsUpAdjustmentLayersWithTheCompositionsOr
     if (withCamera) expected.insert(expected.begin() + 1, "Cam");
     EXPECT_EQ(expected, ChildNames(view.get()));
     EXPECT_EQ(nullptr, view->GetNode(CVUString((name + "_GeneratedCamera").c_str())));
+  }
+}
+
+TEST_F(AdjustmentLayers, ALoadedSceneDrawsWhatFollowsTheAdjustmentLayerWithAFittedScreenCamera) {
+  typedef CVUSceneManager M;
+  for (bool withCamera : {false, true}) {
+    SCOPED_TRACE(withCamera);
+    const std::string name = withCamera ? "LoadedFilmed" : "Loaded";
+    PublishAdjusted(env, name, withCamera);
+    std::unique_ptr<CVUSceneView> view(manager.LoadScene((name + ".layout").c_str(), M::VU_SCALE_FILL,
+                                                         M::VU_V_ALIGN_CENTER, M::VU_H_ALIGN_CENTER,
+                                                         M::VU_MISSING_CLASS_FAIL));
+    ASSERT_NE(nullptr, view);
+    // The adjustment layer's camera and the layers below it draw into its
+    // picture; the draw list gives that camera up after the layer, so the
+    // screen camera comes next and draws the output and what follows.
+    // The added nodes are named after the view (a loaded view has no name).
+    const std::string prefix = view->GetName().GetData();
+    std::vector<std::string> expected = {prefix + "_AL Camera", "L0", "A", prefix + "_GeneratedCamera",
+                                         prefix + "_AL Output"};
+    if (withCamera) expected.insert(expected.begin() + 1, "Cam");
+    EXPECT_EQ(expected, ChildNames(view.get()));
+
+    // The 64 x 64 composition filled onto the 1920 x 1080 surface: the
+    // screen camera is fitted, the picture's camera keeps the composition's
+    // framing.
+    const CVUPerspectiveCameraSceneNode* screen = static_cast<const CVUPerspectiveCameraSceneNode*>(
+        view->GetNode(CVUString((prefix + "_GeneratedCamera").c_str())));
+    const CVUPerspectiveCameraSceneNode* picture = static_cast<const CVUPerspectiveCameraSceneNode*>(
+        view->GetNode(CVUString((prefix + "_AL Camera").c_str())));
+    ASSERT_NE(nullptr, screen);
+    ASSERT_NE(nullptr, picture);
+    EXPECT_FALSE(screen->GetRenderTarget());
+    EXPECT_TRUE(picture->GetRenderTarget());
+    EXPECT_NEAR(1920.0f / 1080.0f, screen->GetAspectRatio(), 1e-4f);
+    EXPECT_FLOAT_EQ(1.0f, picture->GetAspectRatio());
+    EXPECT_EQ(CVUViewport(0, 0, 64, 64), picture->GetViewport());
   }
 }
 

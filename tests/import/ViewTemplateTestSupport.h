@@ -21,6 +21,8 @@
 #include "framework/VuAppContext.h"
 #include "framework/VuFramework.h"
 #include "renderer/VuSurface.h"
+#include "scenetree/VuSceneManager.h"
+#include "view/VuSceneView.h"
 
 namespace viewtest {
 
@@ -184,6 +186,23 @@ class ViewEngine {
   CVUTestEngine m_engine;
   std::unique_ptr<CVUSurface> m_surface;
 };
+
+// Writes the composition as "Screen" (with an empty timeline), publishes the
+// assets written so far, then loads it filling the surface and stages it as
+// scene "Screen". Null when loading or staging fails.
+inline CVUSceneView* StageScreen(ViewEngine& env, CVUSceneManager& manager, const aefilter::AELayout& screen) {
+  typedef CVUSceneManager M;
+  env.WriteLayout("Screen", screen);
+  env.WriteTimeline("Screen", aefilter::AETimeline());
+  env.Publish();
+  CVUSceneView* view = manager.LoadScene("Screen.layout", M::VU_SCALE_FILL, M::VU_V_ALIGN_CENTER,
+                                         M::VU_H_ALIGN_CENTER, M::VU_MISSING_CLASS_FAIL);
+  if (view != nullptr && !manager.AddScene("Screen", view, 0, M::VU_LAYER_OPAQUE, nullptr)) {
+    delete view;
+    return nullptr;
+  }
+  return view;
+}
 
 // One effect parameter: its name and up to three values.
 struct EffectParam {

@@ -120,3 +120,17 @@ TEST(AdjustmentLayerDeathTest, NullViewportStops)
         },
         "Assertion failed: pViewport cannot be NULL");
 }
+
+TEST(AdjustmentLayer, ALayerNeverSetUpMovesWithoutAimingAnything)
+{
+    // A layout's adjustment layer whose effects the importer does not know is
+    // never given a picture; its transform updates still run.
+    CVUTestEngine engine;
+    CVUSceneNode parent;
+    CVUAdjustmentLayerSceneNode* layer = new CVUAdjustmentLayerSceneNode();
+    parent.AddChild(layer);
+    layer->SetPosition(10.0f, 20.0f, 0.0f);
+    parent.Update(false);
+    EXPECT_EQ(glm::vec4(10.0f, 20.0f, 0.0f, 1.0f), layer->GetWorldTransform()[3]);
+    EXPECT_EQ(0u, layer->GetEffectCount());
+}

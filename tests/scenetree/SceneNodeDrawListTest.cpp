@@ -173,14 +173,22 @@ TEST_F(SceneNodeDrawList, FirstAdjustmentLayerPopsTheCameraAndALaterCameraPushes
 {
     CVUSceneNode* n = Named(new CVUSceneNode(), "N");
     n->AddChild(Named(new CVUPerspectiveCameraSceneNode(), "C1"));
+    // An adjustment layer that takes no picture (no target) is drawn like
+    // any layer.
+    CVUSceneNode* idle = Named(new CVUAdjustmentLayerSceneNode(), "I");
+    n->AddChild(idle);
     CVUAdjustmentLayerSceneNode* layer = Named(new CVUAdjustmentLayerSceneNode(), "A");
     layer->SetMesh(CVUSharedPtr<CVUMesh>(new CVUMesh()));
     layer->SetMaterial(CVUSharedPtr<CVUMaterial>(new CVUMaterial()), 0);
+    layer->SetRenderTarget(Target());
     n->AddChild(layer);
     n->AddChild(Named(new CVUPerspectiveCameraSceneNode(), "C2"));
-    n->AddChild(Named(new CVUAdjustmentLayerSceneNode(), "B"));
-    const Lines expected = {"PUSH_CAMERA -",    "APPLY_CAMERA C1", "PUSH_BLEND_MODE A", "DRAW_NODE A",
-                            "POP_BLEND_MODE -", "POP_CAMERA -",    "PUSH_CAMERA -",     "APPLY_CAMERA C2",
+    CVUSceneNode* second = Named(new CVUAdjustmentLayerSceneNode(), "B");
+    second->SetRenderTarget(Target());
+    n->AddChild(second);
+    const Lines expected = {"PUSH_CAMERA -",    "APPLY_CAMERA C1", "PUSH_TARGET A",  "PUSH_BLEND_MODE A",
+                            "DRAW_NODE A",      "POP_BLEND_MODE -", "POP_TARGET A",  "POP_CAMERA -",
+                            "PUSH_CAMERA -",    "APPLY_CAMERA C2",  "PUSH_TARGET B", "POP_TARGET B",
                             "POP_CAMERA -"};
     EXPECT_EQ(expected, Build(n));
     delete n;

@@ -18,23 +18,15 @@
 
 namespace {
 
-typedef CVUSceneManager M;
-
 TEST(ImageViewGL, FitDrawsTheTextureInACentredBand) {
   ASSERT_NE(nullptr, CVUTestGLContext::Shared()) << "no llvmpipe context";
   viewtest::ViewEngine env(64, 64, CVUTestEngine::VU_BACK_END_GL);
   aefilter::AELayout screen = viewtest::Composition("Screen", 64, 64, 200);
   viewtest::SetBackground(&screen, 0.5, 0.5, 0.5, 1);
-  env.WriteLayout("Screen", screen);
-  env.WriteTimeline("Screen", aefilter::AETimeline());
   env.WriteLayout("Image", viewtest::Composition("Image", 64, 64, 200));
-  env.Publish();
-
   CVUSceneManager manager;
-  CVUSceneView* view = manager.LoadScene("Screen.layout", M::VU_SCALE_FILL, M::VU_V_ALIGN_CENTER,
-                                         M::VU_H_ALIGN_CENTER, M::VU_MISSING_CLASS_FAIL);
+  CVUSceneView* view = viewtest::StageScreen(env, manager, screen);
   ASSERT_NE(nullptr, view);
-  ASSERT_TRUE(manager.AddScene("Screen", view, 0, M::VU_LAYER_OPAQUE, nullptr));
 
   CVUSharedPtr<CVUAssetViewTemplate> asset =
       CVUViewTemplateFactory::CreateAssetFromPath(CVUString(env.LayoutPath("Image").c_str()));

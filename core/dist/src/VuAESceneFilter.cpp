@@ -17,6 +17,7 @@
 #include "renderer/VuScreenRenderTarget.h"
 #include "renderer/VuSurface.h"
 #include "scenetree/VuAbstractCameraSceneNode.h"
+#include "scenetree/VuAdjustmentLayerSceneNode.h"
 #include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "view/VuSceneView.h"
 
@@ -61,6 +62,37 @@ CVUString ResolveTimelineName(const CVUString& name)
 }
 }  // namespace
 
+namespace
+{
+// A direct camera child without an offscreen target of its own: one that
+// draws on the view's screen target rather than into an adjustment layer's
+// picture.
+bool HasScreenCamera(const CVUSceneNode* view)
+{
+    for (unsigned int i = 0; i < view->GetChildCount(); ++i)
+    {
+        const CVUSceneNode* child = view->GetChild(i);
+        if (child->GetNodeType() == VU_SCENE_NODE_TYPE_CAMERA && !child->GetRenderTarget())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+int FirstAdjustmentLayerIndex(const CVUSceneNode* view)
+{
+    for (unsigned int i = 0; i < view->GetChildCount(); ++i)
+    {
+        if (VuDynamicCast<const CVUAdjustmentLayerSceneNode>(view->GetChild(i)) != nullptr)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+}  // namespace
+
 CVUSceneView* CVUAESceneFilter::ImportCompositionAsSceneRoot(CVUSceneManager* sceneManager, const CVUString& name,
                                                              CVUSceneManager::MISSING_CLASS_HANDLING_MODE mode)
 {
@@ -91,14 +123,27 @@ CVUSceneView* CVUAESceneFilter::ImportCompositionAsSceneRoot(CVUSceneManager* sc
         view->BuildFromTemplate(sceneManager, asset);
     }
 
-    if (view->GetChild<CVUAbstractCameraSceneNode>(1u) == nullptr)
+    const CVUAbstractCameraSceneNode* firstCamera = view->GetChild<CVUAbstractCameraSceneNode>(1u);
+    if (firstCamera == nullptr || (firstCamera->GetRenderTarget() && !HasScreenCamera(view)))
     {
         const glm::vec3& size = view->GetSize();
         CVUPerspectiveCameraSceneNode* camera = CVUPerspectiveCameraSceneNode::BuildDefaultCamera(
             view->GetName() + CVUString("_GeneratedCamera"), viewTemplate->GetDefaultCameraDistance(), size.x, size.y);
         camera->SetSceneManager(sceneManager);
-        view->AddChild(camera, 0);
-        camera->DrawBehindChildren(view);
+        const int adjustment = FirstAdjustmentLayerIndex(view);
+        if (firstCamera == nullptr || adjustment < 0)
+        {
+            view->AddChild(camera, 0);
+            camera->DrawBehindChildren(view);
+        }
+        else
+        {
+            // The view's cameras all draw into an adjustment layer's offscreen
+            // picture. The draw list gives up that picture's camera right
+            // after the first adjustment layer, so the screen camera follows
+            // it: the picture's output and the layers above are drawn with it.
+            view->AddChild(camera, adjustment + 1);
+        }
     }
 
     const CVUSurface* surface = CVUAppContext::GetInstance()->GetSurface();

@@ -75,6 +75,13 @@ void CVUAdjustmentLayerSceneNode::PrepareAndSetViewport(const CVUViewport* viewp
 void CVUAdjustmentLayerSceneNode::TransformUpdated()
 {
     CVUSceneNode::TransformUpdated();
+    if (!m_pPassMaterial && !(m_fViewportWidth > 0.0f))
+    {
+        // Never set up: a layout's adjustment layer without an effect the
+        // importer knows (or one it skipped) takes no picture, so there is
+        // nothing to aim.
+        return;
+    }
     RequirePassMaterialAndTexture("CVUAdjustmentLayerSceneNode::TransformUpdated");
     const glm::vec3& p = m_Position;
     const glm::vec3& a = m_AnchorPoint;

@@ -8,6 +8,7 @@
 #include "scenetree/VuTextSceneNode.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuSceneView.h"
+#include "view/VuScrollingTextView.h"
 
 namespace
 {
@@ -16,6 +17,7 @@ const char* const FLOATING_NAME = "TextWidgetFloating";
 const char* const NON_FLOATING_NAME = "TextWidgetNonFloatingScroll";
 const char* const TITLE_NAME = "Placeholder-Title";
 const char* const TEXT_NAME = "Placeholder-Text";
+const char* const TEXT_SCROLL_NAME = "TextWidgetTextScroll";
 }
 
 constexpr const char CVUDevWidgetWithText::TEXT_WIDGET_TEMPLATE_NAME[];
@@ -51,6 +53,11 @@ CVUSceneView* CVUDevWidgetWithText::CreateView()
     if (floating != nullptr)
     {
         floating->ButtonClicked.Connect(*this, &CVUDevWidgetWithText::OnClicked);
+    }
+    CVUScrollingTextView* scroll = view->GetNode<CVUScrollingTextView>(TEXT_SCROLL_NAME);
+    if (scroll != nullptr)
+    {
+        scroll->SetListItemTemplateName(TEXT_WIDGET_LIST_ITEM_TEMPLATE_NAME);
     }
     return view;
 }
@@ -112,6 +119,12 @@ void CVUDevWidgetWithText::UpdateText()
         {
             text->SetMarkedUpText(m_Text, nullptr, nullptr);
         }
+        return;
+    }
+    CVUScrollingTextView* scroll = m_pView->GetNode<CVUScrollingTextView>(TEXT_SCROLL_NAME);
+    if (scroll != nullptr)
+    {
+        scroll->SetMarkedUpText(m_Text, nullptr, nullptr);
     }
 }
 

@@ -805,6 +805,33 @@ namespace
 {
 const float FLOAT_EPSILON = 1.1920929e-07f;
 
+// The camera that shows the view on its rectangle: the first one the typed
+// search finds, unless that one draws into an offscreen target of its own
+// (it then frames an adjustment layer's picture at the composition's size);
+// then the view's first direct camera child without one, which draws the
+// picture and the layers above it on the screen.
+CVUPerspectiveCameraSceneNode* FindScreenCamera(CVUSceneView* view)
+{
+    CVUPerspectiveCameraSceneNode* camera = view->GetNode<CVUPerspectiveCameraSceneNode>(1u);
+    if (camera == nullptr || !camera->GetRenderTarget())
+    {
+        return camera;
+    }
+    for (unsigned int i = 0; i < view->GetChildCount(); ++i)
+    {
+        CVUSceneNode* child = view->GetChild(i);
+        if (child->GetNodeType() == VU_SCENE_NODE_TYPE_CAMERA && !child->GetRenderTarget())
+        {
+            CVUPerspectiveCameraSceneNode* screen = VuDynamicCast<CVUPerspectiveCameraSceneNode>(child);
+            if (screen != nullptr)
+            {
+                return screen;
+            }
+        }
+    }
+    return camera;
+}
+
 VU_RECT_REL GetSurfaceRect()
 {
     const CVUSurface* surface = CVUAppContext::GetInstance()->GetSurface();
@@ -849,7 +876,7 @@ void CVUSceneManager::UpdateScene(CVUSceneView* view, const VU_RECT_REL& rect, S
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Attempted to update a scene using a null pointer.");
         return;
     }
-    CVUPerspectiveCameraSceneNode* camera = view->GetNode<CVUPerspectiveCameraSceneNode>(1u);
+    CVUPerspectiveCameraSceneNode* camera = FindScreenCamera(view);
     if (camera == nullptr)
     {
         return;

@@ -1797,12 +1797,15 @@ namespace
 {
 // The first node of the list that is an adjustment layer; the kind word
 // spares the type test for every other node.
+// Only an adjustment layer that takes a picture (the importer gave it its
+// target) ends the reach of the cameras before it: one without an effect the
+// importer knows is drawn like any layer, and so are the layers above it.
 const CVUSceneNode* FindFirstAdjustmentLayer(const std::vector<CVUSceneNode*>& nodes)
 {
     for (const CVUSceneNode* node : nodes)
     {
         if (node->GetNodeType() == VU_SCENE_NODE_TYPE_ADJUSTMENT_LAYER &&
-            VuDynamicCast<const CVUAdjustmentLayerSceneNode>(node) != nullptr)
+            VuDynamicCast<const CVUAdjustmentLayerSceneNode>(node) != nullptr && node->GetRenderTarget().Get() != nullptr)
         {
             return node;
         }

@@ -10,6 +10,8 @@
 #include "event/VuEvent.h"
 #include "import/VuViewTemplate.h"
 #include "layout/VuLayout.h"
+#include "player/VuPlayerPreviewThumbnailView.h"
+#include "player/VuVideoSurfaceView.h"
 #include <glm/gtc/constants.hpp>
 
 #include "renderer/VuMesh.h"
@@ -115,6 +117,8 @@ void CVUSceneView::RegisterAllViews()
     CVUStackView::GetClassTypeInfo().RegisterWithLinker();
     CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
     CVUActivityIndicatorView::GetClassTypeInfo().RegisterWithLinker();
+    CVUVideoSurfaceView::GetClassTypeInfo().RegisterWithLinker();
+    CVUPlayerPreviewThumbnailView::GetClassTypeInfo().RegisterWithLinker();
 }
 
 // ---- Building and initialising ------------------------------------------------

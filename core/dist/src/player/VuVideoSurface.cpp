@@ -1,0 +1,18 @@
+#include "player/VuVideoSurface.h"
+
+CVUVideoSurface::CVUVideoSurface(unsigned int capabilities) : m_uCapabilities(capabilities), m_size(0, 0) {}
+
+CVUVideoSurface::~CVUVideoSurface() {}
+
+void CVUVideoSurface::Init() {}
+
+void CVUVideoSurface::SetSize(const glm::ivec2& size)
+{
+    if (size == m_size)
+    {
+        return;
+    }
+    // Stored first: slots read the new size through GetSize.
+    m_size = size;
+    SizeChanged(m_size);
+}
