@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "../support/VuBenchCountingNew.h"
-#include "../support/VuBenchNullApp.h"
+#include "../support/VuBenchApp.h"
 #include "debug/VuConsoleWidget.h"
 #include "logging/VuLog.h"
 #include "logging/VuLogPolicy.h"
@@ -29,7 +28,7 @@ struct Fixture
             VU_LOG("Bench", i % 3 == 0 ? VU_LOG_SEVERITY_ERROR : VU_LOG_SEVERITY_INFO, "%s", text.c_str());
         policy->FlushLogQueue();
     }
-    CVUBenchNullApp app;
+    vubench::AppFixture app;
 };
 
 Fixture& Shared()
@@ -51,11 +50,11 @@ void BM_ConsoleDraw(benchmark::State& state)
     CVUConsoleWidget console;
     console.OnPanelItemClicked();  // on (no panel to close)
     console.OnDraw();
-    const unsigned long long before = g_allocations.load();
+    const unsigned long long before = g_nAllocations.load();
     for (auto _ : state)
         console.OnDraw();
     state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(g_nAllocations.load() - before) / static_cast<double>(state.iterations()));
     state.counters["rows"] = Rows();
 }
 BENCHMARK(BM_ConsoleDraw)->Unit(benchmark::kMicrosecond);
@@ -65,11 +64,11 @@ void BM_GetLastLoggedLines(benchmark::State& state)
     Shared();
     const unsigned int rows = static_cast<unsigned int>(Rows());
     CVUSharedPtr<CVULogPolicy> policy = CVULogger::GetLogPolicy();
-    const unsigned long long before = g_allocations.load();
+    const unsigned long long before = g_nAllocations.load();
     for (auto _ : state)
         benchmark::DoNotOptimize(policy->GetLastLoggedLines(rows));
     state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(g_nAllocations.load() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_GetLastLoggedLines)->Unit(benchmark::kMicrosecond);
 }  // namespace

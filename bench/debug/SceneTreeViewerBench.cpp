@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/VuBenchCountingNew.h"
-#include "../support/VuBenchNullApp.h"
+#include "../support/VuBenchApp.h"
 #include "debug/VuSceneTreeViewer.h"
 #include "renderer/VuGeometryBatch.h"
 #include "renderer/VuRenderTarget.h"
@@ -43,9 +42,9 @@ struct Fixture
                 group->AddChild(leaf);
             }
         }
-        app.GetApp()->GetSceneManager()->AddScene("Main", root, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr);
+        app.app->GetSceneManager()->AddScene("Main", root, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr);
     }
-    CVUBenchNullApp app;
+    vubench::AppFixture app;
 };
 
 Fixture& Shared()
@@ -57,20 +56,20 @@ Fixture& Shared()
 void BM_SceneTreeViewerDraw(benchmark::State& state)
 {
     Fixture& fixture = Shared();
-    CVUSceneTreeViewer viewer(fixture.app.GetApp()->GetSceneManager());
+    CVUSceneTreeViewer viewer(fixture.app.app->GetSceneManager());
     viewer.SetActive(true);
     for (int i = 0; i < 500; ++i)  // the selection in the middle of the tree
         viewer.HandleActionInputs(0, 0, -1, 0, VU_ACTION_WHEEL, 0, false);
     viewer.Update();
     viewer.Draw();  // warm: buffers reach their size
-    const unsigned long long before = g_allocations.load();
+    const unsigned long long before = g_nAllocations.load();
     for (auto _ : state)
     {
         viewer.Update();
         viewer.Draw();
     }
     state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(g_nAllocations.load() - before) / static_cast<double>(state.iterations()));
     state.counters["lines"] = viewer.GetLineCount();
 }
 BENCHMARK(BM_SceneTreeViewerDraw)->Unit(benchmark::kMicrosecond);
@@ -83,7 +82,7 @@ void BM_DrawThirtySixFormattedLines(benchmark::State& state)
         lines.push_back(CVUString(("CVUSceneNode^599 Leaf" + std::to_string(i)).c_str()));
     CVUGeometryBatch* batch = CVUGeometryBatch::GetInstance();
     const glm::vec4 white(1.0f, 1.0f, 1.0f, 1.0f);
-    const unsigned long long before = g_allocations.load();
+    const unsigned long long before = g_nAllocations.load();
     for (auto _ : state)
     {
         batch->Begin();
@@ -95,7 +94,7 @@ void BM_DrawThirtySixFormattedLines(benchmark::State& state)
         batch->End();
     }
     state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(g_nAllocations.load() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_DrawThirtySixFormattedLines)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -179,6 +179,20 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
     XSync(display, False);
     EXPECT_TRUE(waitFor(140, 200, consoleBand, 2)) << std::hex << pixel(140, 200);
     EXPECT_TRUE(NearColor(application, pixel(140, 120), 1)) << std::hex << pixel(140, 120);
+    // An error line the application logs shows red in the bottom row (y 255).
+    SendKey(display, window, XK_F12, 0);
+    XSync(display, False);
+    auto redInBottomRow = [&] {
+        for (int y = 255; y < kHeight; ++y)
+            for (int x = 0; x < 60; ++x)
+            {
+                const unsigned long p = pixel(x, y);
+                if (((p >> 16) & 0xff) > 150 && ((p >> 8) & 0xff) < 80 && (p & 0xff) < 80)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(PollUntil(redInBottomRow)) << program.Error();
     // "7" again turns it off and leaves the panel open; Escape closes it (the
     // frames of the next tool show that the console is no longer drawn).
     ASSERT_TRUE(openPanel());

@@ -99,6 +99,9 @@ bool CVUHostTestApp::PreFilterEvent(const CVUSharedPtr<CVUEventDispatcher>& disp
         GetControl().keys.push_back(Key{static_cast<int>(key->GetType()), static_cast<int>(key->GetKeyCode()),
                                         static_cast<int>(key->GetCharacterCode()), static_cast<int>(key->GetKeyLocation()),
                                         key->IsShift(), key->IsControl()});
+        // F12 logs an error line on demand, for the runs that look for it on screen.
+        if (key->GetType() == VU_KEY_DOWN && key->GetKeyCode() == VU_KEY_F12)
+            VU_LOG("CVUHostTestApp", VU_LOG_SEVERITY_ERROR, "An error line on demand");
     }
     return false;
 }

@@ -11,7 +11,8 @@
 // records its updates, its draws and the pointer events that reach its
 // dispatcher and its key events. In a child process VU_TEST_APP_USERINIT_FAILS=1
 // makes UserInit fail, and VU_TEST_APP_SCREEN=<name> loads that layout of the
-// assets folder through the scene manager and stages it.
+// assets folder through the scene manager and stages it. A key-down of F12
+// logs the error line "An error line on demand".
 class CVUHostTestApp : public CVUApp, public CVUEventFilter
 {
 public:
