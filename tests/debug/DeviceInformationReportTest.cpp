@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -158,6 +159,31 @@ TEST(DeviceInformationReport, GeneralEntriesShowMissingBridgesAndUnknownCountsIn
               Print(widget, section));
 }
 
+TEST(DeviceInformationReport, AMissingServiceIsOneRedLineInItsSection)
+{
+    struct Case
+    {
+        std::function<void(Section*)> fill;
+        const char* message;
+    } cases[] = {
+        {[](Section* s) { AddLocaleEntries(nullptr, s); }, "(No system information bridge found)"},
+        {[](Section* s) { AddApplicationEntries(nullptr, s); }, "(No app instance found)"},
+        {[](Section* s) { AddScreenEntries(nullptr, s); }, "(No screen instance found)"},
+        {[](Section* s) { AddSurfaceEntries(nullptr, s); }, "(No rendering surface instance found)"},
+        {[](Section* s) { AddTextEngineEntries(VU_TEXT_ENGINE_FACTS(), s); }, "(No text engine instance found)"},
+        {[](Section* s) { AddCapabilitiesEntries(nullptr, true, s); },
+         "(No rendering system capabilities instance found)"},
+    };
+    for (const Case& c : cases)
+    {
+        Section section("S");
+        c.fill(&section);
+        ASSERT_EQ(1u, section.m_entries.size()) << c.message;
+        EXPECT_EQ("", section.m_entries[0].first.ToStdString());
+        EXPECT_EQ(R + c.message, section.m_entries[0].second.ToStdString());
+    }
+}
+
 TEST(DeviceInformationReport, DeviceTypeOrientationAndBarVisibilityNames)
 {
     const char* types[] = {"Unknown", "Desktop", "Handset", "Tablet", "TV", "Unhandled Type"};
@@ -185,11 +211,6 @@ TEST(DeviceInformationReport, DeviceTypeOrientationAndBarVisibilityNames)
         EXPECT_EQ(visibility[i], ValueOf(section, "Default Status Bar Visibility")) << i;
         EXPECT_EQ(visibility[i], ValueOf(section, "Default Navigation Bar Visibility")) << i;
     }
-
-    Section section("Application");
-    AddApplicationEntries(nullptr, &section);
-    ASSERT_EQ(1u, section.m_entries.size());
-    EXPECT_EQ(R + "(No app instance found)", section.m_entries[0].second.ToStdString());
 }
 
 TEST(DeviceInformationReport, CapabilityRecordsGiveTwentyFiveEntriesAndNullGivesNone)
@@ -240,21 +261,11 @@ TEST(DeviceInformationReport, CapabilityRecordsGiveTwentyFiveEntriesAndNullGives
     EXPECT_EQ("8192", ValueOf(section, "Largest Texture Size (per side)"));
     EXPECT_EQ("8", ValueOf(section, "Maximum Stencil Bit Size"));
     EXPECT_EQ("\n    GL_A\n    GL_B", ValueOf(section, "Extensions"));
-
-    section = Section("Rendering API Capabilities");
-    AddCapabilitiesEntries(nullptr, false, &section);
-    ASSERT_EQ(1u, section.m_entries.size());
-    EXPECT_EQ(R + "(No rendering system capabilities instance found)", section.m_entries[0].second.ToStdString());
 }
 
 TEST(DeviceInformationReport, TextEngineEntriesSkipInvalidFontsAndNameMissingAtlases)
 {
     VU_TEXT_ENGINE_FACTS facts;
-    Section section("Text Engine");
-    AddTextEngineEntries(facts, &section);
-    ASSERT_EQ(1u, section.m_entries.size());
-    EXPECT_EQ(R + "(No text engine instance found)", section.m_entries[0].second.ToStdString());
-
     facts.m_bHasTextEngine = true;
     facts.m_numFonts = 2;
     VU_FONT_INFO font;
@@ -267,7 +278,7 @@ TEST(DeviceInformationReport, TextEngineEntriesSkipInvalidFontsAndNameMissingAtl
     facts.m_uAtlasSize = 1024;
     facts.m_bHasTextAtlas = true;
     facts.m_fTextAtlasUsed = 0.5f;
-    section = Section("Text Engine");
+    Section section("Text Engine");
     AddTextEngineEntries(facts, &section);
     EXPECT_EQ((std::vector<std::string>{"Loaded Fonts Count", "Loaded Font '" + W + "Sans" + G + "'",
                                         "Font Atlas Size (per side)", "Text Atlas Usage", "SDF Font Size",

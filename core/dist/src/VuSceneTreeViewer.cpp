@@ -79,6 +79,21 @@ void AppendInt(std::string* out, int value)
         out->append(buffer, static_cast<size_t>(n));
 }
 
+// "(a,b,c,d)" after the opening text, each value written by append.
+template <typename T, typename APPEND>
+void AppendFour(std::string* out, const char* open, T a, T b, T c, T d, APPEND append)
+{
+    out->append(open);
+    append(out, a);
+    out->push_back(',');
+    append(out, b);
+    out->push_back(',');
+    append(out, c);
+    out->push_back(',');
+    append(out, d);
+    out->push_back(')');
+}
+
 const char* GetTargetTypeName(VU_UINT32 type)
 {
     switch (type)
@@ -169,27 +184,11 @@ void AppendLongLine(CVUSceneNode* node, std::string* out)
     out->append("  RT:");
     out->append(GetTargetTypeName(target->GetTargetType()));
     const CVUViewport& viewport = target->GetViewport();
-    out->append("  VP(");
-    AppendInt(out, viewport.GetX());
-    out->push_back(',');
-    AppendInt(out, viewport.GetY());
-    out->push_back(',');
-    AppendInt(out, viewport.GetWidth());
-    out->push_back(',');
-    AppendInt(out, viewport.GetHeight());
-    out->push_back(')');
+    AppendFour(out, "  VP(", viewport.GetX(), viewport.GetY(), viewport.GetWidth(), viewport.GetHeight(), AppendInt);
     if (target->GetAttribute(CVURenderTarget::VU_RENDER_TARGET_ATTR_CLEAR))
     {
         const CVUColor& clear = target->GetClearColor();
-        out->append("  CC(");
-        AppendFloat(out, clear.GetRed());
-        out->push_back(',');
-        AppendFloat(out, clear.GetGreen());
-        out->push_back(',');
-        AppendFloat(out, clear.GetBlue());
-        out->push_back(',');
-        AppendFloat(out, clear.GetAlpha());
-        out->push_back(')');
+        AppendFour(out, "  CC(", clear.GetRed(), clear.GetGreen(), clear.GetBlue(), clear.GetAlpha(), AppendFloat);
     }
 }
 
