@@ -52,7 +52,19 @@ foreach(program test_debug vuro_host_test_app)
     vu_copy_dev_panel_assets(${program})
   endif()
 endforeach()
+# The program run's assets: the panel's and the test screen of tests/data/debug.
 if(TARGET test_debug AND VU_DEV_PANEL_PACKED)
+  set(VU_TEST_DEBUG_ASSETS ${CMAKE_BINARY_DIR}/tests/data/debug)
+  vu_pack_test_layouts(debug ${VU_TEST_DEBUG_ASSETS}/layout/default)
+  add_custom_command(OUTPUT ${VU_TEST_DEBUG_ASSETS}/panel.copied
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${VU_DEV_PANEL_ASSETS} ${VU_TEST_DEBUG_ASSETS}
+    COMMAND ${CMAKE_COMMAND} -E touch ${VU_TEST_DEBUG_ASSETS}/panel.copied
+    DEPENDS ${VU_DEV_PANEL_PACKED} vu_dev_panel_layouts
+    COMMENT "Copying the developer panel's assets beside the program run's screen"
+    VERBATIM)
+  add_custom_target(test_debug_program_assets ALL DEPENDS ${VU_TEST_DEBUG_ASSETS}/panel.copied)
+  add_dependencies(test_debug test_debug_program_assets)
+  target_compile_definitions(test_debug PRIVATE VU_TEST_DEBUG_ASSETS="${VU_TEST_DEBUG_ASSETS}")
   target_compile_definitions(test_debug PRIVATE VU_TEST_DEV_PANEL_ASSETS="${VU_DEV_PANEL_ASSETS}"
     VU_TEST_DEV_PANEL_SOURCES="${CMAKE_SOURCE_DIR}/core/dist/assets/devpanel"
     VU_TEST_AEFPACK="$<TARGET_FILE:aefpack>")

@@ -117,6 +117,13 @@ TEST(DevPanelItems, TheItemShowsTheWidgetState)
         EXPECT_EQ(row.enabled, Button(panel, index, "Btn-PanelItem")->IsEnabled());
         EXPECT_EQ(row.enabled, Button(panel, index, "Btn-ConfigureArrow")->IsEnabled());
         EXPECT_EQ(row.indicator, Indicator(panel, index)->IsVisible());
+        if (row.indicator)
+        {
+            // The indicator stands at the end of its "Active" (green face lit) or "Inactive" animation.
+            CVUSceneNode* on = Indicator(panel, index)->GetNode(CVUString("On"));
+            ASSERT_NE(nullptr, on);
+            EXPECT_FLOAT_EQ(row.state == 0 ? 1.0f : 0.0f, on->GetLocalOpacity());
+        }
     }
     // The configure arrow shows only for widgets with configuration items.
     EXPECT_TRUE(Button(panel, index, "Btn-ConfigureArrow")->IsVisible());

@@ -1,6 +1,7 @@
 // Loading the developer panel from its templates on the first opening, and
 // what a missing piece costs.
 
+#include "DevPanelAssetCopy.h"
 #include "DevPanelTestSupport.h"
 
 #include <cstdlib>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <sstream>
 
-#include "../import/LayoutTestSupport.h"
 #include "event/VuEventDispatcher.h"
 #include "renderer/VuViewport.h"
 #include "scenetree/VuSceneManager.h"
@@ -24,42 +24,6 @@ namespace
 const char* const MISSING_ASSETS =
     "Failed to load dev panel assets. Was the build script configured to copy dev panel assets?";
 
-// A copy of the packed panel assets that a test may change.
-class AssetCopy
-{
-public:
-    AssetCopy()
-    {
-        std::filesystem::copy(VU_TEST_DEV_PANEL_ASSETS, m_dir.Path(), std::filesystem::copy_options::recursive);
-    }
-    std::string Path() const { return m_dir.Path().string(); }
-    void Remove(const std::string& name)
-    {
-        std::filesystem::remove(m_dir.Path() / "layout" / "default" / (name + ".layout"));
-    }
-    // Packs the authored layout again with one text replaced.
-    bool Repack(const std::string& name, const std::string& from, const std::string& to)
-    {
-        std::ifstream in(std::string(VU_TEST_DEV_PANEL_SOURCES) + "/" + name + ".layout.txtpb");
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string source = text.str();
-        const size_t at = source.find(from);
-        if (at == std::string::npos)
-        {
-            return false;
-        }
-        source.replace(at, from.size(), to);
-        const std::filesystem::path edited = m_dir.Path() / (name + ".layout.txtpb");
-        std::ofstream(edited) << source;
-        const std::string command = std::string(VU_TEST_AEFPACK) + " --quiet " + edited.string() + " " +
-                                    (m_dir.Path() / "layout" / "default" / (name + ".layout")).string();
-        return std::system(command.c_str()) == 0;
-    }
-
-private:
-    layouttest::ScratchDir m_dir;
-};
 }  // namespace
 
 TEST(DevPanelLoad, NothingIsLoadedOrRoutedBeforeTheFirstOpening)

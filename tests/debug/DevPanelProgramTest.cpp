@@ -1,6 +1,8 @@
 // The real program: the host's test program in a window of a private X server
-// with the panel's assets beside it. Keys arrive as X key events from another
-// client; the window's pixels are read back from the server.
+// with the panel's assets and a test screen (coloured squares, a push button
+// under the centre that logs its clicks; F12 logs an error line). Keys and
+// clicks arrive as X events from another client; the window's pixels are read
+// back from the server.
 
 #include <gtest/gtest.h>
 
@@ -41,9 +43,10 @@ public:
                 _exit(126);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("XDG_DATA_HOME", home.GetPath().c_str(), 1);
+            setenv("VU_TEST_APP_SCREEN", "DevPanelTestScreen.layout", 1);
             const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
             execl(VU_TEST_HOST_APP, VU_TEST_HOST_APP, "--window", "--size", size.c_str(), "--assets",
-                  VU_TEST_DEV_PANEL_ASSETS, static_cast<char*>(nullptr));
+                  VU_TEST_DEBUG_ASSETS, static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -55,6 +58,7 @@ public:
             waitpid(m_pid, nullptr, 0);
         }
     }
+    bool Logged(const std::string& text) const { return Error().find(text) != std::string::npos; }
     std::string Error() const
     {
         std::ifstream in(m_log);
@@ -92,6 +96,33 @@ bool NearColor(unsigned long expected, unsigned long actual, int tolerance)
             return false;
     }
     return true;
+}
+
+// How many times the text stands in the program's log.
+int CountOf(const std::string& log, const std::string& text)
+{
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+        ++n;
+    return n;
+}
+
+// A press and release of the first mouse button from another client.
+void SendClick(Display* display, Window window, int x, int y)
+{
+    XEvent event = {};
+    event.xbutton.window = window;
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.display = display;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.button = Button1;
+    event.xbutton.same_screen = True;
+    event.type = ButtonPress;
+    XSendEvent(display, window, False, ButtonPressMask, &event);
+    event.type = ButtonRelease;
+    event.xbutton.state = Button1Mask;
+    XSendEvent(display, window, False, ButtonReleaseMask, &event);
 }
 
 // The mapped window of the program's size under the root.
@@ -134,31 +165,38 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
     Window window = 0;
     ASSERT_TRUE(PollUntil([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
 
-    // The host tests' application clears to (0.25, 0.5, 0.75).
-    const unsigned long application = 0x4080bf;
-    // A point on a panel item of the list.
-    const int panelX = kWidth / 2, panelY = 125;
-    EXPECT_TRUE(PollUntil([&] {
-        return VuHostTestNearColor(application, VuHostTestWindowPixel(display, window, panelX, panelY));
-    })) << std::hex << VuHostTestWindowPixel(display, window, panelX, panelY);
+    ASSERT_TRUE(PollUntil([&] { return program.Logged("First frame with the screen"); })) << program.Error();
 
+    // The screen: a red square at the top left, the yellow button under the centre.
+    auto pixel = [&](int x, int y) { return VuHostTestWindowPixel(display, window, x, y); };
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0xff0000, pixel(30, 30)); })) << std::hex << pixel(30, 30);
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0xffff00, pixel(kWidth / 2, kHeight / 2)); }))
+        << std::hex << pixel(kWidth / 2, kHeight / 2);
+    SendClick(display, window, kWidth / 2, kHeight / 2);
+    XSync(display, False);
+    EXPECT_TRUE(PollUntil([&] { return program.Logged("Test button clicked"); })) << program.Error();
+    SendKey(display, window, XK_F12, 0);
+    XSync(display, False);
+    EXPECT_TRUE(PollUntil([&] { return program.Logged("Test error line"); })) << program.Error();
+
+    // A point on a panel item of the list, over the button.
+    const int panelX = kWidth / 2, panelY = 125;
+    const unsigned long application = pixel(panelX, panelY);
     SendKey(display, window, XK_grave, ControlMask);
     XSync(display, False);
     // The items' blue (0.12, 0.2, 0.6) once the open animation has run.
-    EXPECT_TRUE(PollUntil([&] {
-        return VuHostTestNearColor(0x1f3399, VuHostTestWindowPixel(display, window, panelX, panelY));
-    })) << std::hex << VuHostTestWindowPixel(display, window, panelX, panelY) << "\n"
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0x1f3399, pixel(panelX, panelY)); }))
+        << std::hex << pixel(panelX, panelY) << "\n"
         << program.Error();
 
     SendKey(display, window, XK_Escape, 0);
     XSync(display, False);
-    EXPECT_TRUE(PollUntil([&] {
-        return VuHostTestNearColor(application, VuHostTestWindowPixel(display, window, panelX, panelY));
-    })) << std::hex << VuHostTestWindowPixel(display, window, panelX, panelY);
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(application, pixel(panelX, panelY)); }))
+        << std::hex << pixel(panelX, panelY);
 
-    // The panel's tools over the application, each turned on by F3 and its
-    // item's number key.
-    auto pixel = [&](int x, int y) { return VuHostTestWindowPixel(display, window, x, y); };
+    // The panel's tools over the screen, each turned on by F3 and its item's
+    // number key. The screen's background is (0.25, 0.5, 0.75).
+    const unsigned long background = 0x4080bf;
     auto waitFor = [&](int x, int y, unsigned long colour, int tolerance) {
         return PollUntil([&] { return NearColor(colour, pixel(x, y), tolerance); });
     };
@@ -173,12 +211,11 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
 
     // "7", the log console: black at 0.75 over the lower half of the window
     // (cells of 6 x 12: the console starts at y 135), the rows above untouched.
-    const unsigned long consoleBand = 0x102030;
     ASSERT_TRUE(openPanel()) << program.Error();
     SendKey(display, window, XK_7, 0);
     XSync(display, False);
-    EXPECT_TRUE(waitFor(140, 200, consoleBand, 2)) << std::hex << pixel(140, 200);
-    EXPECT_TRUE(NearColor(application, pixel(140, 120), 1)) << std::hex << pixel(140, 120);
+    EXPECT_TRUE(waitFor(140, 200, 0x102030, 2)) << std::hex << pixel(140, 200);
+    EXPECT_TRUE(NearColor(background, pixel(140, 120), 1)) << std::hex << pixel(140, 120);
     // An error line the application logs shows red in the bottom row (y 255).
     SendKey(display, window, XK_F12, 0);
     XSync(display, False);
@@ -212,14 +249,27 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
     EXPECT_TRUE(waitFor(140, 260, 0x20405f, 2)) << std::hex << pixel(140, 260);
     SendKey(display, window, XK_Escape, 0);
     XSync(display, False);
-    EXPECT_TRUE(waitFor(140, 260, application, 1)) << std::hex << pixel(140, 260);
-    EXPECT_TRUE(NearColor(application, pixel(140, 200), 1)) << std::hex << pixel(140, 200);
+    EXPECT_TRUE(waitFor(140, 260, background, 1)) << std::hex << pixel(140, 260);
+    EXPECT_TRUE(NearColor(background, pixel(140, 200), 1)) << std::hex << pixel(140, 200);
 
-    // "5", the virtual mouse: its cursor at the window's centre.
+    // "5", the virtual mouse: its cursor at the window's centre, over the
+    // screen's button, which Enter clicks.
     ASSERT_TRUE(openPanel());
     SendKey(display, window, XK_5, 0);
     XSync(display, False);
     EXPECT_TRUE(waitFor(kWidth / 2, kHeight / 2, 0xff80ff, 2)) << std::hex << pixel(kWidth / 2, kHeight / 2);
+    // The first press after the panel was shown does not click (the scene
+    // keeps the press for itself); the second Enter clicks the button.
+    const int clicks = CountOf(program.Error(), "Test button clicked");
+    for (int attempt = 0; attempt < 2 && CountOf(program.Error(), "Test button clicked") == clicks; ++attempt)
+    {
+        SendKey(display, window, XK_Return, 0);
+        XSync(display, False);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (CountOf(program.Error(), "Test button clicked") == clicks && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(clicks + 1, CountOf(program.Error(), "Test button clicked")) << program.Error();
     XCloseDisplay(display);
 #endif
 }

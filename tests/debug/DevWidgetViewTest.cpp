@@ -1,5 +1,6 @@
 // Widgets with a view and with text, on the panel's own templates.
 
+#include "DevPanelAssetCopy.h"
 #include "DevPanelTestSupport.h"
 
 #include "debug/VuDevWidgetWithText.h"
@@ -67,23 +68,27 @@ struct PanelWithWidget
     W* widget;
 };
 
+class DevWidgetWithView : public ::testing::Test, public PanelWithWidget<ViewWidget>
+{
+};
+
+class DevWidgetWithText : public ::testing::Test, public PanelWithWidget<TextWidget>
+{
+};
+
 void DeliverDeferredDeletions()
 {
     CVUEventDispatcher::GetDefaultDispatcher()->ProcessAllEvents();
 }
 }  // namespace
 
-TEST(DevWidgetWithView, ShowAndHideFollowTheAnimations)
+TEST_F(DevWidgetWithView, ShowAndHideFollowTheAnimations)
 {
-    PanelWithWidget<ViewWidget> setup;
-    PanelApp& fixture = setup.fixture;
-    CVUDevPanel* panel = setup.panel;
-    ViewWidget* widget = setup.widget;
     CVUSceneView* container = panel->GetWidgetsContainer();
     ASSERT_NE(nullptr, container);
     EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
 
-    setup.Click();
+    Click();
     EXPECT_EQ((std::vector<std::string>{"CreateView", "OnShow"}), widget->hooks);
     CVUSceneView* view = widget->GetView();
     ASSERT_NE(nullptr, view);
@@ -93,7 +98,7 @@ TEST(DevWidgetWithView, ShowAndHideFollowTheAnimations)
     fixture.StepFrames(20);
 
     widget->hooks.clear();
-    setup.Click();
+    Click();
     EXPECT_TRUE(widget->hooks.empty()) << "the view stays until the Out animation ends";
     EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
     fixture.StepFrames(20);
@@ -106,31 +111,23 @@ TEST(DevWidgetWithView, ShowAndHideFollowTheAnimations)
     DeliverDeferredDeletions();
 }
 
-TEST(DevWidgetWithView, AClickDuringTheHideBringsTheSameViewBack)
+TEST_F(DevWidgetWithView, AClickDuringTheHideBringsTheSameViewBack)
 {
-    PanelWithWidget<ViewWidget> setup;
-    PanelApp& fixture = setup.fixture;
-    CVUDevPanel* panel = setup.panel;
-    ViewWidget* widget = setup.widget;
-    setup.Click();
+    Click();
     fixture.StepFrames(20);
     CVUSceneView* view = widget->GetView();
-    setup.Click();
+    Click();
     fixture.StepFrames(2);
     widget->hooks.clear();
-    setup.Click();
+    Click();
     EXPECT_EQ((std::vector<std::string>{"OnShow"}), widget->hooks);
     EXPECT_EQ(view, widget->GetView());
     EXPECT_EQ(CVUDevWidget::STATE_ACTIVE, widget->GetState());
 }
 
-TEST(DevWidgetWithView, TheViewsCloseButtonActsLikeTheItem)
+TEST_F(DevWidgetWithView, TheViewsCloseButtonActsLikeTheItem)
 {
-    PanelWithWidget<ViewWidget> setup;
-    PanelApp& fixture = setup.fixture;
-    CVUDevPanel* panel = setup.panel;
-    ViewWidget* widget = setup.widget;
-    setup.Click();
+    Click();
     fixture.StepFrames(20);
     CVUTestLogCapture capture;
     CVUPushButtonView* close = widget->GetView()->GetNode<CVUPushButtonView>(CVUString("Btn-Close"));
@@ -141,31 +138,24 @@ TEST(DevWidgetWithView, TheViewsCloseButtonActsLikeTheItem)
     EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
 }
 
-TEST(DevWidgetWithView, AWidgetDestroyedWithItsViewDeletesTheViewAtOnce)
+TEST_F(DevWidgetWithView, AWidgetDestroyedWithItsViewDeletesTheViewAtOnce)
 {
-    PanelApp fixture;
-    CVUDevPanel* panel = fixture.panel;
-    panel->Open();
     CVUSceneView* container = panel->GetWidgetsContainer();
     const unsigned int before = container->GetChildCount();
     {
-        ViewWidget widget;
-        widget.SetParentPanel(panel, 0);
-        widget.OnPanelItemClicked();
+        ViewWidget own;
+        own.SetParentPanel(panel, 0);
+        own.OnPanelItemClicked();
         EXPECT_EQ(before + 1, container->GetChildCount());
     }
     EXPECT_EQ(before, container->GetChildCount());
 }
 
-TEST(DevWidgetWithText, NonFloatingTextClosesThePanelAndEscapeHidesIt)
+TEST_F(DevWidgetWithText, NonFloatingTextClosesThePanelAndEscapeHidesIt)
 {
-    PanelWithWidget<TextWidget> setup;
-    PanelApp& fixture = setup.fixture;
-    CVUDevPanel* panel = setup.panel;
-    TextWidget* widget = setup.widget;
     widget->SetText("\\{color:white}hello");
     EXPECT_STREQ("\\{color:white}hello", widget->GetText().GetData());
-    setup.Click();
+    Click();
     EXPECT_FALSE(panel->IsActive()) << "a non-floating show closes the panel";
     ASSERT_NE(nullptr, widget->GetView());
     CVUTextSceneNode* title = widget->GetView()->GetNode<CVUTextSceneNode>(CVUString("Placeholder-Title"));
@@ -182,21 +172,17 @@ TEST(DevWidgetWithText, NonFloatingTextClosesThePanelAndEscapeHidesIt)
     EXPECT_FALSE(CVUBackButtonHandler::NotifyBackButtonPressed()) << "the widget stopped listening at once";
 
     // The back button works the same way.
-    setup.Click();
+    Click();
     EXPECT_EQ(CVUDevWidget::STATE_ACTIVE, widget->GetState());
     EXPECT_TRUE(CVUBackButtonHandler::NotifyBackButtonPressed());
     EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
 }
 
-TEST(DevWidgetWithText, FloatingBoxIgnoresEscapeAndJumpsBetweenCorners)
+TEST_F(DevWidgetWithText, FloatingBoxIgnoresEscapeAndJumpsBetweenCorners)
 {
-    PanelWithWidget<TextWidget> setup;
-    PanelApp& fixture = setup.fixture;
-    CVUDevPanel* panel = setup.panel;
-    TextWidget* widget = setup.widget;
     widget->SetFloatingMode(true);
     widget->SetText("floating");
-    setup.Click();
+    Click();
     EXPECT_TRUE(panel->IsActive()) << "a floating show leaves the panel open";
     panel->Close();
     ASSERT_NE(nullptr, widget->GetView());
@@ -222,7 +208,7 @@ TEST(DevWidgetWithText, FloatingBoxIgnoresEscapeAndJumpsBetweenCorners)
     }
 }
 
-TEST(DevWidgetWithText, AMissingTemplateLeavesTheWidgetOff)
+TEST(DevWidgetWithTextAssets, AMissingTemplateLeavesTheWidgetOff)
 {
     PanelApp fixture(std::string(VU_TEST_DEV_PANEL_ASSETS) + "/none");
     TextWidget* widget = new TextWidget();
@@ -233,4 +219,21 @@ TEST(DevWidgetWithText, AMissingTemplateLeavesTheWidgetOff)
                         "Unable to locate view template for text widget."));
     EXPECT_EQ(nullptr, widget->GetView());
     EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
+}
+
+TEST(DevWidgetWithTextAssets, ATemplateWithoutTheFloatingBoxStillBuilds)
+{
+    AssetCopy copy;
+    ASSERT_TRUE(copy.Repack("VuroEngineDevPanel_TextWidget", "name: \"TextWidgetFloating\"", "name: \"Elsewhere\""));
+    PanelApp fixture(copy.Path());
+    TextWidget* widget = new TextWidget();
+    fixture.panel->Open();
+    fixture.panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
+    widget->SetFloatingMode(true);
+    widget->SetText("nowhere to show");
+    fixture.panel->SimulatePanelItemClicked(widget->GetIndexInPanel());
+    ASSERT_NE(nullptr, widget->GetView());
+    EXPECT_EQ(nullptr, widget->GetView()->GetNode(CVUString("TextWidgetFloating")));
+    widget->OnClicked();  // nothing to move
+    EXPECT_EQ(CVUDevWidget::STATE_ACTIVE, widget->GetState());
 }
