@@ -1,5 +1,5 @@
 // Loading the developer panel from its templates on the first opening, and
-// what a missing piece costs.
+// what a missing template, node or dispatcher costs.
 
 #include "DevPanelAssetCopy.h"
 #include "DevPanelTestSupport.h"
