@@ -89,14 +89,14 @@ CVUConsoleWidget::~CVUConsoleWidget()
 
 void CVUConsoleWidget::OnPanelItemClicked()
 {
-    m_nState = m_nState == 0 ? 1 : 0;
-    if (m_nState == 0 && m_pParentPanel != nullptr)
+    m_nState = m_nState == STATE_ACTIVE ? STATE_INACTIVE : STATE_ACTIVE;
+    if (m_nState == STATE_ACTIVE && m_pParentPanel != nullptr)
         m_pParentPanel->Close();
 }
 
 bool CVUConsoleWidget::OnUpdate(bool* /*skipFrame*/)
 {
-    return m_nState == 0;
+    return m_nState == STATE_ACTIVE;
 }
 
 CVUDevWidget::ConfigurationItems CVUConsoleWidget::GetConfigurationButtonTitles() const
@@ -119,7 +119,7 @@ CVUDevWidget::ConfigurationItems CVUConsoleWidget::GetConfigurationButtonTitles(
 
 void CVUConsoleWidget::OnConfigurationItemClicked(int index)
 {
-    if (m_nState == 1)
+    if (m_nState == STATE_INACTIVE)
         SimulatePanelItemClicked();
     switch (index)
     {

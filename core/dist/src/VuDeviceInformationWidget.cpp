@@ -346,7 +346,7 @@ CVUDeviceInformationWidget::~CVUDeviceInformationWidget()
 void CVUDeviceInformationWidget::OnPanelItemClicked()
 {
     CVUDevWidgetWithText::OnPanelItemClicked();
-    if (GetState() == 0 && GetParentPanel() != nullptr)
+    if (GetState() == STATE_ACTIVE && GetParentPanel() != nullptr)
         GetParentPanel()->Close();
 }
 

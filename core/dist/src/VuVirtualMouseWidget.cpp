@@ -46,8 +46,8 @@ CVUVirtualMouseWidget::~CVUVirtualMouseWidget()
 
 void CVUVirtualMouseWidget::OnPanelItemClicked()
 {
-    m_nState = m_nState == 0 ? 1 : 0;
-    if (m_nState != 0)
+    m_nState = m_nState == STATE_ACTIVE ? STATE_INACTIVE : STATE_ACTIVE;
+    if (m_nState != STATE_ACTIVE)
     {
         // Nothing moves the pointer once the tool is off, even when an arrow key
         // was still held as it was turned off.
@@ -72,7 +72,7 @@ void CVUVirtualMouseWidget::StopMoving()
 
 bool CVUVirtualMouseWidget::OnHandleKeyInputs(const CVUKeyEvent& event)
 {
-    if (m_nState != 0)
+    if (m_nState != STATE_ACTIVE)
         return false;
     if (event.GetKeyLocation() == VU_KEY_LOCATION_JOYSTICK)
         return true;
@@ -189,7 +189,7 @@ bool CVUVirtualMouseWidget::OnPreFilterEvent(const CVUSharedPtr<CVUEventDispatch
 
 bool CVUVirtualMouseWidget::OnUpdate(bool* /*skipFrame*/)
 {
-    if (m_nState != 0 || m_bRedrawRequested == false)
+    if (m_nState != STATE_ACTIVE || !m_bRedrawRequested)
         return false;
     if (m_pParentPanel != nullptr && m_pParentPanel->IsActive())
         return false;
@@ -199,7 +199,7 @@ bool CVUVirtualMouseWidget::OnUpdate(bool* /*skipFrame*/)
 
 void CVUVirtualMouseWidget::OnDraw()
 {
-    if (m_nState != 0)
+    if (m_nState != STATE_ACTIVE)
         return;
     static const CVUColor cursorBGColor(0.0f, 0.0f, 0.0f, 0.75f);
     static const CVUColor cursorColor(1.0f, 0.5f, 1.0f, 1.0f);
