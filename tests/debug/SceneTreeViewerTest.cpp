@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "DevToolsTestSupport.h"
+#include "OverlayToolsTestSupport.h"
 #include "VuSceneTreeViewerPriv.h"
 #include "debug/VuSceneTreeViewer.h"
 #include "event/VuKeyEvent.h"

@@ -248,9 +248,9 @@ TEST_F(AnimationToggleController, NewTimelinesArePosedInTheCurrentState)
     EXPECT_EQ("stop@1000", Describe(&off));
 }
 
-// Posing the timelines seeks them to an end; that must not read as the end of
-// an animation (a listener would take the state as reached and act on it).
-TEST_F(AnimationToggleController, PosingTimelinesEmitsNothing)
+// Posing seeks the timelines to their ends, which reach an end of each timeline:
+// that is no animation ending, so nothing is reported.
+TEST_F(AnimationToggleController, PosingTimelinesReportsNothing)
 {
     CVUTimeline on(store, 0, 1000);
     CVUTimeline off(store, 0, 1000);
@@ -259,12 +259,13 @@ TEST_F(AnimationToggleController, PosingTimelinesEmitsNothing)
     controller.SetTimelines(&on, &off, Controller::CALLER_OWNS);
     controller.ResetToState(Controller::ON);
     controller.ResetToState(Controller::OFF);
+    controller.SetTimelines(&on, &off, Controller::CALLER_OWNS);
     EXPECT_EQ(Events(), recorder.Take());
-
-    // Played animations still report their end.
+    EXPECT_EQ("stop@1000", Describe(&off));
+    // The timelines still report the animations that do end.
     controller.ToggleOn();
-    Frame(1100);
-    EXPECT_EQ((Events{"S:ON", "E:ON"}), recorder.Take());
+    Frame(1000);
+    EXPECT_EQ(Events({"S:ON", "E:ON"}), recorder.Take());
 }
 
 TEST_F(AnimationToggleController, OffWithoutOnIsLoggedAndNeverPlayed)
@@ -323,4 +324,19 @@ TEST_F(AnimationToggleController, OwnershipDecidesWhoDeletes)
         EXPECT_EQ(0, deletions);
     }
     EXPECT_EQ(1, deletions);
+}
+
+// Posing seeks a timeline to its end, which completes it; a pose is no
+// animation, so it reports nothing, while played animations still report.
+TEST_F(ToggleBetweenTwoTimelines, PosesReportNoEndedAnimation)
+{
+    recorder.Take();
+    controller.ResetToState(Controller::ON);
+    controller.ResetToState(Controller::OFF);
+    controller.ResetToState(Controller::ON);
+    EXPECT_EQ(Events(), recorder.Take());
+    EXPECT_EQ("stop@1000", Describe(&on));
+    controller.ToggleOff();
+    Frame(1000);
+    EXPECT_EQ(Events({"S:OFF", "E:OFF"}), recorder.Take());
 }

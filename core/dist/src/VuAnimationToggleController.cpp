@@ -68,6 +68,8 @@ void CVUAnimationToggleController::RemoveTimelines()
 void CVUAnimationToggleController::ResetToState(STATE state)
 {
     m_eState = state;
+    // A seek to a timeline's end reports it completed; the jump stays silent.
+    const bool wasPosing = m_bPosing;
     m_bPosing = true;
     if (m_pOnTimeline != nullptr)
     {
@@ -77,7 +79,7 @@ void CVUAnimationToggleController::ResetToState(STATE state)
     {
         m_pOffTimeline->SeekToPercentage(state == ON ? 0.0f : 1.0f);
     }
-    m_bPosing = false;
+    m_bPosing = wasPosing;
 }
 
 void CVUAnimationToggleController::ToggleOn()
@@ -188,14 +190,16 @@ void CVUAnimationToggleController::Toggle()
 
 void CVUAnimationToggleController::OnOnAnimationEnded()
 {
-    if (m_bPosing)
-        return;
-    AnimationEnded(ON);
+    if (!m_bPosing)
+    {
+        AnimationEnded(ON);
+    }
 }
 
 void CVUAnimationToggleController::OnOffAnimationEnded()
 {
-    if (m_bPosing)
-        return;
-    AnimationEnded(OFF);
+    if (!m_bPosing)
+    {
+        AnimationEnded(OFF);
+    }
 }

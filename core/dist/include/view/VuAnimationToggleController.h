@@ -60,7 +60,7 @@ private:
     CVUAbstractTimeline* m_pOnTimeline;
     CVUAbstractTimeline* m_pOffTimeline;
     TIMELINE_OWNERSHIP m_eOwnership;
-    // Set while the timelines are posed: their seeks are no animation ending.
+    // Set while ResetToState seeks: the ends a seek reaches are not animations ending.
     bool m_bPosing;
 };
 
