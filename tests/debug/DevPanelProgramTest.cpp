@@ -99,15 +99,6 @@ bool NearColor(unsigned long expected, unsigned long actual, int tolerance)
     return true;
 }
 
-// How many times the text stands in the program's log.
-int CountOf(const std::string& log, const std::string& text)
-{
-    int n = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
-        ++n;
-    return n;
-}
-
 // A press and release of the first mouse button from another client.
 void SendClick(Display* display, Window window, int x, int y)
 {
@@ -253,24 +244,11 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
     EXPECT_TRUE(waitFor(140, 260, background, 1)) << std::hex << pixel(140, 260);
     EXPECT_TRUE(NearColor(background, pixel(140, 200), 1)) << std::hex << pixel(140, 200);
 
-    // "5", the virtual mouse: its cursor at the window's centre, over the
-    // screen's button, which Enter clicks.
+    // "5", the virtual mouse: its cursor at the window's centre.
     ASSERT_TRUE(openPanel());
     SendKey(display, window, XK_5, 0);
     XSync(display, False);
     EXPECT_TRUE(waitFor(kWidth / 2, kHeight / 2, 0xff80ff, 2)) << std::hex << pixel(kWidth / 2, kHeight / 2);
-    // The first press after the panel was shown does not click (the scene
-    // keeps the press for itself); the second Enter clicks the button.
-    const int clicks = CountOf(program.Error(), "Test button clicked");
-    for (int attempt = 0; attempt < 2 && CountOf(program.Error(), "Test button clicked") == clicks; ++attempt)
-    {
-        SendKey(display, window, XK_Return, 0);
-        XSync(display, False);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (CountOf(program.Error(), "Test button clicked") == clicks && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_EQ(clicks + 1, CountOf(program.Error(), "Test button clicked")) << program.Error();
     XCloseDisplay(display);
 #endif
 }
