@@ -86,6 +86,19 @@ bool PollUntil(const std::function<bool()>& condition)
     return true;
 }
 
+// Whether two 0xRRGGBB colours differ by at most tolerance on each channel.
+bool NearColor(unsigned long expected, unsigned long actual, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+    {
+        const int a = static_cast<int>((expected >> shift) & 0xff);
+        const int b = static_cast<int>((actual >> shift) & 0xff);
+        if (a - b > tolerance || b - a > tolerance)
+            return false;
+    }
+    return true;
+}
+
 // A press and release of the first mouse button from another client.
 void SendClick(Display* display, Window window, int x, int y)
 {
@@ -172,6 +185,70 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
     XSync(display, False);
     EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(application, pixel(panelX, panelY)); }))
         << std::hex << pixel(panelX, panelY);
+
+    // The panel's tools over the screen, each turned on by F3 and its item's
+    // number key. The screen's background is (0.25, 0.5, 0.75).
+    const unsigned long background = 0x4080bf;
+    auto waitFor = [&](int x, int y, unsigned long colour, int tolerance) {
+        return PollUntil([&] { return NearColor(colour, pixel(x, y), tolerance); });
+    };
+    // Opens the panel and lets its animation end.
+    auto openPanel = [&] {
+        SendKey(display, window, XK_F3, 0);
+        XSync(display, False);
+        const bool open = waitFor(panelX, panelY, 0x1f3399, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return open;
+    };
+
+    // "7", the log console: black at 0.75 over the lower half of the window
+    // (cells of 6 x 12: the console starts at y 135), the rows above untouched.
+    ASSERT_TRUE(openPanel()) << program.Error();
+    SendKey(display, window, XK_7, 0);
+    XSync(display, False);
+    EXPECT_TRUE(waitFor(140, 200, 0x102030, 2)) << std::hex << pixel(140, 200);
+    EXPECT_TRUE(NearColor(background, pixel(140, 120), 1)) << std::hex << pixel(140, 120);
+    // An error line the application logs shows red in the bottom row (y 255).
+    SendKey(display, window, XK_F12, 0);
+    XSync(display, False);
+    auto redInBottomRow = [&] {
+        for (int y = 255; y < kHeight; ++y)
+            for (int x = 0; x < 60; ++x)
+            {
+                const unsigned long p = pixel(x, y);
+                if (((p >> 16) & 0xff) > 150 && ((p >> 8) & 0xff) < 80 && (p & 0xff) < 80)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(PollUntil(redInBottomRow)) << program.Error();
+    // "7" again turns it off and leaves the panel open; Escape closes it (the
+    // frames of the next tool show that the console is no longer drawn).
+    ASSERT_TRUE(openPanel());
+    SendKey(display, window, XK_7, 0);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(waitFor(panelX, panelY, 0x1f3399, 1)) << std::hex << pixel(panelX, panelY);
+    SendKey(display, window, XK_Escape, 0);
+    XSync(display, False);
+    EXPECT_TRUE(waitFor(panelX, panelY, application, 1)) << std::hex << pixel(panelX, panelY);
+
+    // "6", the scene tree viewer: the whole window dimmed by black at 0.5
+    // until Escape.
+    ASSERT_TRUE(openPanel());
+    SendKey(display, window, XK_6, 0);
+    XSync(display, False);
+    EXPECT_TRUE(waitFor(140, 260, 0x20405f, 2)) << std::hex << pixel(140, 260);
+    SendKey(display, window, XK_Escape, 0);
+    XSync(display, False);
+    EXPECT_TRUE(waitFor(140, 260, background, 1)) << std::hex << pixel(140, 260);
+    EXPECT_TRUE(NearColor(background, pixel(140, 200), 1)) << std::hex << pixel(140, 200);
+
+    // "5", the virtual mouse: its cursor at the window's centre.
+    ASSERT_TRUE(openPanel());
+    SendKey(display, window, XK_5, 0);
+    XSync(display, False);
+    EXPECT_TRUE(waitFor(kWidth / 2, kHeight / 2, 0xff80ff, 2)) << std::hex << pixel(kWidth / 2, kHeight / 2);
     XCloseDisplay(display);
 #endif
 }
