@@ -61,6 +61,16 @@ struct VU_FLOAT_RECT
 bool operator==(const VU_FLOAT_RECT &left, const VU_FLOAT_RECT &right);
 bool operator!=(const VU_FLOAT_RECT &left, const VU_FLOAT_RECT &right);
 
+// A point or size in node units.
+struct VU_POINT2D
+{
+    VU_POINT2D() : x(0.0f), y(0.0f) {}
+    VU_POINT2D(float x_, float y_) : x(x_), y(y_) {}
+
+    float x;
+    float y;
+};
+
 struct VU_POINT
 {
     int x;

@@ -1,0 +1,755 @@
+#include "input/VuScrollController.h"
+
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+#include "framework/VuFramework.h"
+#include "input/VuInputInterpreter.h"
+#include "thread/VuTime.h"
+
+namespace
+{
+// A data edge this close to its window edge has reached it.
+const float EDGE_THRESHOLD = 0.3f;
+
+float Epsilon()
+{
+    return glm::epsilon<float>();
+}
+
+bool IsZero(float value)
+{
+    return std::fabs(value) <= Epsilon();
+}
+
+// a >= b, counting epsilon equality as met.
+bool AtOrAfter(float a, float b)
+{
+    return a > b || std::fabs(a - b) <= Epsilon();
+}
+
+// a <= b, counting epsilon equality as met.
+bool AtOrBefore(float a, float b)
+{
+    return a < b || std::fabs(a - b) <= Epsilon();
+}
+
+VU_INT32 Sign(float value)
+{
+    return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0);
+}
+}  // namespace
+
+CVUScrollController::CVUScrollController()
+    : m_fDataStart(0.0f),
+      m_fDataSize(0.0f),
+      m_fRawStart(0.0f),
+      m_fRawEnd(0.0f),
+      m_fScrollStartPos(0.0f),
+      m_bScrolling(false),
+      m_nOverpullState(0),
+      m_bAlwaysCenterOnPage(false),
+      m_bOnePagePerGesture(false),
+      m_bBounded(false),
+      m_fWindowStart(0.0f),
+      m_fWindowEnd(0.0f),
+      m_fMaxOverpullStart(0.0f),
+      m_fMaxOverpullEnd(0.0f),
+      m_fPageSize(0.0f),
+      m_uSnapBackDuration(300),
+      m_fFrictionCoeff(0.5f),
+      m_uDecelerationDuration(1000),
+      m_bGestureActive(false),
+      m_nPageAtGestureStart(0),
+      m_fAnimationBasePos(0.0f),
+      m_pAnimation(nullptr),
+      m_fAnimationOffset(0.0f),
+      m_fAnimationApplied(0.0f),
+      m_bAnimationInterruptible(false),
+      m_pScrollListener(nullptr),
+      m_pOutOfRangeListener(nullptr),
+      m_pInputInterpreter(new CVUInputInterpreter())
+{
+}
+
+CVUScrollController::~CVUScrollController()
+{
+    if (m_pAnimation != nullptr)
+    {
+        // Unregisters from the frame clock without making a framework.
+        m_pAnimation->RemoveListener(this);
+        delete m_pAnimation;
+        m_pAnimation = nullptr;
+    }
+    delete m_pInputInterpreter;
+    m_pInputInterpreter = nullptr;
+}
+
+// ---- Configuration ------------------------------------------------------------
+
+void CVUScrollController::SetDataRange(float start, float size)
+{
+    const float oldSize = m_fDataSize;
+    m_fDataStart = start;
+    m_fRawStart = start;
+    m_fDataSize = std::fabs(size);
+    m_fRawEnd = start + m_fDataSize;
+    if (m_fDataSize < oldSize)
+    {
+        SnapBack();
+    }
+}
+
+void CVUScrollController::GetDataRange(float* start, float* size) const
+{
+    if (start != nullptr)
+    {
+        *start = m_fDataStart;
+    }
+    if (size != nullptr)
+    {
+        *size = m_fDataSize;
+    }
+}
+
+void CVUScrollController::SetMagnetRules(bool bounded, float windowStart, float windowEnd, float maxOverpullStart,
+                                         float maxOverpullEnd)
+{
+    m_bBounded = bounded;
+    m_fWindowStart = windowStart;
+    m_fWindowEnd = windowEnd;
+    m_fMaxOverpullStart = maxOverpullStart;
+    m_fMaxOverpullEnd = maxOverpullEnd;
+    if (m_pAnimation == nullptr)
+    {
+        m_pAnimation = new CVUAnimation();
+        m_pAnimation->AddListener(this);
+        m_pAnimation->SetTimeInterpolator(&CVUTimeInterpolators::QuadEaseOut);
+    }
+    m_pAnimation->Reset();
+    m_bGestureActive = false;
+}
+
+void CVUScrollController::SetPageSize(float size, bool alwaysCenterOnPage, bool onePagePerGesture)
+{
+    m_fPageSize = size;
+    if (IsZero(size))
+    {
+        m_bAlwaysCenterOnPage = false;
+        m_bOnePagePerGesture = false;
+    }
+    else
+    {
+        m_bAlwaysCenterOnPage = alwaysCenterOnPage;
+        m_bOnePagePerGesture = onePagePerGesture;
+    }
+}
+
+void CVUScrollController::SetMaxVelocityCoeff(float coeff)
+{
+    m_pInputInterpreter->SetMaxVelocityCoeff(coeff);
+}
+
+float CVUScrollController::GetMaxVelocityCoeff() const
+{
+    return m_pInputInterpreter->GetMaxVelocityCoeff();
+}
+
+// ---- Gestures -------------------------------------------------------------------
+
+void CVUScrollController::GestureStart(float position, VU_UINT64 time)
+{
+    // 1. A gesture that catches a running animated move continues its velocity.
+    const bool continuing = m_pAnimation != nullptr && m_pAnimation->GetStatus() == CVUAnimation::STATUS_RUNNING;
+    EndScroll();
+    StartScroll(continuing);
+    m_bGestureActive = true;
+    m_nPageAtGestureStart = GetCurPage();
+    m_pInputInterpreter->RecordMove(position, time);
+}
+
+void CVUScrollController::GestureMove(float position, VU_UINT64 time)
+{
+    // 2.
+    if (!m_bGestureActive)
+    {
+        return;
+    }
+    FinishMoveBy();
+    const float delta = m_pInputInterpreter->RecordMove(position, time);
+    MoveBy(delta, position, false);
+}
+
+void CVUScrollController::GestureEnd(float position, VU_UINT64 time)
+{
+    // 3. The gesture stays active during the deceleration.
+    if (!m_bGestureActive)
+    {
+        return;
+    }
+    m_pInputInterpreter->RecordMove(position, time);
+    m_fAnimationBasePos = position;
+    AutoScroll();
+    Decelerate();
+    m_bGestureActive = false;
+}
+
+void CVUScrollController::StartScroll(bool continuing)
+{
+    // 4.
+    if (m_bScrolling)
+    {
+        return;
+    }
+    FinishMoveBy();
+    m_pInputInterpreter->ResetMoveHistory(continuing);
+    m_bScrolling = true;
+    m_fScrollStartPos = m_fDataStart;
+    if (m_pScrollListener != nullptr)
+    {
+        m_pScrollListener->OnScrollStarted(this);
+    }
+}
+
+void CVUScrollController::EndScroll()
+{
+    // 5.
+    m_pInputInterpreter->ResetMoveHistory(false);
+    if (!m_bScrolling)
+    {
+        return;
+    }
+    FinishMoveBy();
+    m_bGestureActive = false;
+    m_bScrolling = false;
+    if (m_pScrollListener != nullptr)
+    {
+        m_pScrollListener->OnScrollEnded(this);
+    }
+}
+
+void CVUScrollController::AutoScroll()
+{
+    // 6.
+    if (m_bScrolling && m_pScrollListener != nullptr)
+    {
+        m_pScrollListener->OnScrollAuto(this);
+    }
+}
+
+// ---- Moves ------------------------------------------------------------------------
+
+float CVUScrollController::GetEffectiveWindowEnd() const
+{
+    const float window = m_fWindowEnd - m_fWindowStart;
+    return m_fDataSize < window ? m_fWindowStart + m_fDataSize : m_fWindowEnd;
+}
+
+void CVUScrollController::MoveBy(float delta, float position, bool allowOverpull)
+{
+    // 1.
+    const float W = GetEffectiveWindowEnd();
+
+    // 2.
+    float applied = delta;
+    if (m_bGestureActive || allowOverpull)
+    {
+        AdjustMoveBy(&applied, W);
+    }
+    else
+    {
+        AdjustMoveByNoOutOfRange(&applied);
+    }
+
+    // 3.
+    const bool wasAtStart = std::fabs(m_fDataStart - m_fWindowStart) <= EDGE_THRESHOLD;
+    const bool wasAtEnd = std::fabs(GetDataEnd() - W) <= EDGE_THRESHOLD;
+
+    // 4. Overpull tracking on the raw positions with the unadjusted delta.
+    const float d = delta;
+    if (m_bBounded)
+    {
+        if (m_fRawStart + d > m_fWindowStart)
+        {
+            const float amount = m_fRawStart + d - m_fWindowStart;
+            if (m_nOverpullState == 0)
+            {
+                if (m_pOutOfRangeListener != nullptr)
+                {
+                    m_pOutOfRangeListener->OnOutOfRangeAtStartBegan(this, amount, d);
+                }
+                m_nOverpullState = Sign(d);
+            }
+            if (m_pOutOfRangeListener != nullptr)
+            {
+                m_pOutOfRangeListener->OnOutOfRangeAtStart(this, amount, d);
+            }
+            if ((d < -Epsilon() && m_nOverpullState == 1) || (d > Epsilon() && m_nOverpullState == -1))
+            {
+                if (m_pOutOfRangeListener != nullptr)
+                {
+                    m_pOutOfRangeListener->OnOutOfRangeAtStartDirectionChanged(this, amount, d);
+                }
+                m_fRawStart = m_fDataStart;
+                m_fRawEnd = GetDataEnd();
+                m_nOverpullState = Sign(d);
+            }
+        }
+        else if (m_fRawEnd + d < W)
+        {
+            const float amount = W - (m_fRawEnd + d);
+            if (m_nOverpullState == 0)
+            {
+                if (m_pOutOfRangeListener != nullptr)
+                {
+                    m_pOutOfRangeListener->OnOutOfRangeAtEndBegan(this, amount, d);
+                }
+                m_nOverpullState = Sign(d);
+            }
+            if (m_pOutOfRangeListener != nullptr)
+            {
+                m_pOutOfRangeListener->OnOutOfRangeAtEnd(this, amount, d);
+            }
+            if ((d > Epsilon() && m_nOverpullState == -1) || (d < -Epsilon() && m_nOverpullState == 1))
+            {
+                if (m_pOutOfRangeListener != nullptr)
+                {
+                    m_pOutOfRangeListener->OnOutOfRangeAtEndDirectionChanged(this, amount, d);
+                }
+                m_fRawStart = m_fDataStart;
+                m_fRawEnd = GetDataEnd();
+                m_nOverpullState = Sign(d);
+            }
+        }
+        else
+        {
+            if (m_pOutOfRangeListener != nullptr)
+            {
+                if (m_nOverpullState == -1)
+                {
+                    m_pOutOfRangeListener->OnOutOfRangeAtStartFinished(this);
+                }
+                else if (m_nOverpullState == 1)
+                {
+                    m_pOutOfRangeListener->OnOutOfRangeAtEndFinished(this);
+                }
+            }
+            m_nOverpullState = 0;
+        }
+    }
+
+    // 5.
+    VU_SCROLLED_INFO info;
+    info.previousPage = GetCurPage();
+    m_fDataStart += applied;
+    m_fRawStart += d;
+    m_fRawEnd += d;
+    info.currentPage = GetCurPage();
+
+    // 6.
+    if (m_pScrollListener != nullptr)
+    {
+        info.delta = applied;
+        info.spare = 0.0f;
+        info.position = position;
+        info.reachedStart = std::fabs(m_fDataStart - m_fWindowStart) <= EDGE_THRESHOLD && !wasAtStart;
+        info.reachedEnd = std::fabs(GetDataEnd() - W) <= EDGE_THRESHOLD && !wasAtEnd;
+        m_pScrollListener->OnScrolled(this, info);
+    }
+}
+
+bool CVUScrollController::AdjustMoveBy(float* delta, const float& effectiveWindowEnd)
+{
+    if (!m_bBounded)
+    {
+        return true;
+    }
+    // The integer parts of the limits; the data follows the pointer one to
+    // one up to them.
+    const float startLimit = m_fWindowStart + static_cast<float>(static_cast<VU_INT32>(m_fMaxOverpullStart));
+    const float endLimit = effectiveWindowEnd - static_cast<float>(static_cast<VU_INT32>(m_fMaxOverpullEnd));
+    if (*delta > 0.0f && m_fDataStart + *delta > startLimit)
+    {
+        *delta = startLimit - m_fDataStart;
+    }
+    else if (*delta < 0.0f && GetDataEnd() + *delta < endLimit)
+    {
+        *delta = endLimit - GetDataEnd();
+    }
+    return true;
+}
+
+bool CVUScrollController::AdjustMoveByNoOutOfRange(float* delta)
+{
+    if (!m_bBounded)
+    {
+        return true;
+    }
+    const float W = GetEffectiveWindowEnd();
+    if (*delta > 0.0f && m_fDataStart + *delta > m_fWindowStart)
+    {
+        *delta = m_fWindowStart - m_fDataStart;
+    }
+    else if (*delta < 0.0f && GetDataEnd() + *delta < W)
+    {
+        *delta = W - GetDataEnd();
+    }
+    return true;
+}
+
+void CVUScrollController::Decelerate()
+{
+    // 1.
+    VU_UINT64 elapsed = 0;
+    float distance = 0.0f;
+    VU_INT32 direction = 0;
+    VU_INT64 v = m_pInputInterpreter->CalculateVelocity(&elapsed, &distance, &direction);
+
+    // 2.
+    if ((m_bBounded && elapsed == 0) || static_cast<VU_INT32>(distance) == 0 || direction == 0)
+    {
+        SnapBack();
+        return;
+    }
+
+    // 3. The integer part of the slowed velocity, an integer product.
+    v = static_cast<VU_INT32>(static_cast<float>(v) * m_fFrictionCoeff);
+    const float planned =
+        static_cast<float>(static_cast<double>(v * static_cast<VU_INT64>(m_uDecelerationDuration)) / 1000.0);
+
+    // 4.
+    float adjusted = planned;
+    AdjustMoveByNoOutOfRange(&adjusted);
+    if (m_bAlwaysCenterOnPage)
+    {
+        adjusted = CalculateOffsetToNearestPage(adjusted);
+    }
+
+    // 5.
+    if (IsZero(planned) || IsZero(adjusted) || planned * adjusted < 0.0f)
+    {
+        if (m_bBounded)
+        {
+            SnapBack();
+        }
+        else
+        {
+            EndScroll();
+        }
+        return;
+    }
+
+    // 6. A fling cut short lasts proportionally less.
+    float ratio = adjusted / planned;
+    if (ratio > 1.0f)
+    {
+        ratio = 1.0f;
+    }
+    const VU_UINT64 duration =
+        static_cast<VU_UINT64>(static_cast<VU_UINT32>(static_cast<float>(m_uDecelerationDuration) * ratio));
+    AnimateMoveBy(adjusted, duration, true, nullptr);
+}
+
+void CVUScrollController::AnimateMoveBy(float offset, VU_UINT64 durationMs, bool interruptible,
+                                        CVUTimeInterpolator* interpolator)
+{
+    // 1. Offsets below one unit are not animated.
+    if (static_cast<VU_INT32>(offset) == 0)
+    {
+        EndScroll();
+        return;
+    }
+    m_fAnimationOffset = offset;
+    m_fAnimationApplied = 0.0f;
+    m_bAnimationInterruptible = interruptible;
+    if (m_pAnimation != nullptr)
+    {
+        m_pAnimation->Reset();
+        m_pAnimation->SetTimeInterpolator(interpolator != nullptr ? interpolator
+                                                                  : &CVUTimeInterpolators::QuadEaseOut);
+        m_pAnimation->SetDuration(durationMs);
+        m_pAnimation->Start();
+    }
+}
+
+void CVUScrollController::OnAnimate(CVUAnimation*, float fraction)
+{
+    // 2. The steps are recorded, so that a gesture catching the move can
+    // continue its velocity.
+    if (IsZero(fraction))
+    {
+        return;
+    }
+    const float target = m_fAnimationOffset * fraction;
+    const float step = target - m_fAnimationApplied;
+    const float position = m_fAnimationBasePos + target;
+    CVUTime* clock = CVUFramework::GetInstance()->GetTime();
+    const VU_UINT64 now = clock != nullptr ? clock->GetRefTime() : 0;
+    m_pInputInterpreter->RecordMove(position, now);
+    MoveBy(step, position, false);
+    m_fAnimationApplied = target;
+}
+
+void CVUScrollController::OnAnimationEnd(CVUAnimation*)
+{
+    // 3.
+    EndScroll();
+}
+
+void CVUScrollController::FinishMoveBy()
+{
+    // 4. A snap-back completes at once; a fling or a programmatic move stops
+    // where it is.
+    if (m_pAnimation == nullptr)
+    {
+        return;
+    }
+    if (m_pAnimation->GetStatus() == CVUAnimation::STATUS_RUNNING && !m_bAnimationInterruptible)
+    {
+        MoveBy(m_fAnimationOffset - m_fAnimationApplied, 0.0f, false);
+        m_fAnimationApplied = m_fAnimationOffset;
+    }
+    m_pAnimation->Reset();
+}
+
+void CVUScrollController::MoveByAnimate(float offset, VU_UINT64 durationMs, CVUTimeInterpolator* interpolator)
+{
+    // 5.
+    if (IsZero(offset))
+    {
+        return;
+    }
+    StartScroll(false);
+    AutoScroll();
+    AnimateMoveBy(offset, durationMs, true, interpolator != nullptr ? interpolator : &CVUTimeInterpolators::Sigmoid);
+}
+
+void CVUScrollController::MoveToPercentage(float fraction)
+{
+    const float target = -fraction * (m_fDataSize - (m_fWindowEnd - m_fWindowStart));
+    MoveBy(target - m_fDataStart, 0.0f, false);
+}
+
+void CVUScrollController::MoveToPercentageAnimate(float fraction, VU_UINT64 durationMs,
+                                                  CVUTimeInterpolator* interpolator)
+{
+    const float target = -fraction * (m_fDataSize - (m_fWindowEnd - m_fWindowStart));
+    MoveByAnimate(target - m_fDataStart, durationMs, interpolator);
+}
+
+// ---- Snap-back ------------------------------------------------------------------
+
+bool CVUScrollController::SnapBack()
+{
+    // 1.
+    FinishMoveBy();
+    const float offset = CalculateSnapBackOffset();
+    bool started = false;
+    if (static_cast<VU_INT32>(offset) != 0)
+    {
+        AnimateMoveBy(offset, m_uSnapBackDuration, false, nullptr);
+        started = m_pAnimation != nullptr;
+    }
+    else
+    {
+        EndScroll();
+    }
+    bool finished = false;
+    if (m_nOverpullState != 0 && IsZero(offset))
+    {
+        m_nOverpullState = 0;
+        finished = true;
+    }
+    if (m_pOutOfRangeListener != nullptr)
+    {
+        const float s = m_fDataStart - m_fRawStart + offset;
+        if (s < 0.0f)
+        {
+            m_pOutOfRangeListener->OnOutOfRangeAtStartSnapBack(this, -s);
+            if (finished)
+            {
+                m_pOutOfRangeListener->OnOutOfRangeAtStartFinished(this);
+            }
+        }
+        else
+        {
+            m_pOutOfRangeListener->OnOutOfRangeAtEndSnapBack(this, s);
+            if (finished)
+            {
+                m_pOutOfRangeListener->OnOutOfRangeAtEndFinished(this);
+            }
+        }
+    }
+    m_fRawStart = m_fDataStart;
+    m_fRawEnd = GetDataEnd();
+    return started;
+}
+
+float CVUScrollController::CalculateSnapBackOffset() const
+{
+    // 2.
+    if (m_bAlwaysCenterOnPage && !IsOutOfRange())
+    {
+        return CalculateOffsetToNearestPage(0.0f);
+    }
+    const float window = m_fWindowEnd - m_fWindowStart;
+    if (window >= m_fDataSize || m_fDataStart > m_fWindowStart)
+    {
+        return m_fWindowStart - m_fDataStart;
+    }
+    if (m_fWindowEnd > GetDataEnd())
+    {
+        return m_fWindowEnd - GetDataEnd();
+    }
+    return 0.0f;
+}
+
+bool CVUScrollController::IsOutOfRange() const
+{
+    // 3. The owners put the window start at 0, so the start test covers the
+    // overpull zone at the start.
+    const bool atStart = AtOrAfter(m_fDataStart, m_fWindowStart) && AtOrBefore(m_fDataStart, m_fMaxOverpullStart);
+    const float dataEnd = GetDataEnd();
+    const bool atEnd = AtOrAfter(dataEnd, m_fWindowEnd - m_fMaxOverpullEnd) && AtOrBefore(dataEnd, m_fWindowEnd);
+    return atStart || atEnd;
+}
+
+// ---- Pages ------------------------------------------------------------------------
+
+bool CVUScrollController::HasPages() const
+{
+    return !IsZero(m_fPageSize);
+}
+
+VU_INT32 CVUScrollController::GetCurPage() const
+{
+    // 1.
+    if (!HasPages())
+    {
+        return -1;
+    }
+    return static_cast<VU_INT32>(std::floor((GetWindowCenter() - m_fDataStart) / m_fPageSize));
+}
+
+VU_INT32 CVUScrollController::GetPageCount() const
+{
+    // 2. A page is added only for a remainder above one unit.
+    if (!HasPages())
+    {
+        return -1;
+    }
+    const VU_INT32 n = static_cast<VU_INT32>(m_fDataSize / m_fPageSize);
+    return m_fDataSize - static_cast<float>(n) * m_fPageSize > 1.0f ? n + 1 : n;
+}
+
+float CVUScrollController::CalculatePageOffset(VU_INT32 page) const
+{
+    // 3.
+    if (!HasPages())
+    {
+        return 0.0f;
+    }
+    return GetWindowCenter() - (m_fDataStart + m_fPageSize * (static_cast<float>(page) + 0.5f));
+}
+
+float CVUScrollController::CalculateCenterOffset() const
+{
+    // 4.
+    return GetWindowCenter() - (m_fDataStart + m_fDataSize * 0.5f);
+}
+
+float CVUScrollController::CalculateOffsetToNearestPage(float offset) const
+{
+    // 5.
+    if (!HasPages() || IsZero(m_fDataSize))
+    {
+        return 0.0f;
+    }
+    const float center = GetWindowCenter();
+    VU_INT32 page = static_cast<VU_INT32>(std::floor((center - (m_fDataStart + offset)) / m_fPageSize));
+    const VU_INT32 count = GetPageCount();
+    bool wrapped = false;
+    if (m_bGestureActive && m_bOnePagePerGesture)
+    {
+        const VU_INT32 current = GetCurPage();
+        if (IsZero(offset))
+        {
+            page = current;
+        }
+        else
+        {
+            page = m_nPageAtGestureStart + (offset < 0.0f ? 1 : -1);
+        }
+        const VU_INT32 distance = page > current ? page - current : current - page;
+        if (distance >= count)
+        {
+            page += page < 0 ? count : -count;
+            wrapped = true;
+        }
+    }
+    if (!wrapped && m_bBounded)
+    {
+        if (page > count - 1)
+        {
+            page = count - 1;
+        }
+        if (page < 0)
+        {
+            page = 0;
+        }
+    }
+    return offset + (center - (m_fDataStart + offset + m_fPageSize * (static_cast<float>(page) + 0.5f)));
+}
+
+// ---- Fractions ----------------------------------------------------------------------
+
+float CVUScrollController::GetPctPos() const
+{
+    // 1.
+    const float window = m_fWindowEnd - m_fWindowStart;
+    if (m_fDataSize - 1.0f > window)
+    {
+        return (m_fWindowStart - m_fDataStart) / (m_fDataSize - window);
+    }
+    return 0.0f;
+}
+
+void CVUScrollController::GetCurrentWindowPos(float* start, float* end) const
+{
+    // 3. Empty data (after Reset or before the first layout) has no window
+    // fraction: (0, 0), so a scroll bar vanishes instead of going NaN.
+    float s = 0.0f;
+    float e = 0.0f;
+    if (m_fDataSize > Epsilon())
+    {
+        s = (m_fWindowStart - m_fDataStart) / m_fDataSize;
+        e = (m_fWindowEnd - m_fDataStart) / m_fDataSize;
+    }
+    if (start != nullptr)
+    {
+        *start = s;
+    }
+    if (end != nullptr)
+    {
+        *end = e;
+    }
+}
+
+VU_INT64 CVUScrollController::GetCurrentVelocity() const
+{
+    // 4.
+    return m_pInputInterpreter->CalculateVelocity(nullptr, nullptr, nullptr);
+}
+
+void CVUScrollController::Reset()
+{
+    FinishMoveBy();
+    m_pInputInterpreter->ResetMoveHistory(false);
+    m_fDataStart = 0.0f;
+    m_fDataSize = 0.0f;
+    m_fRawStart = 0.0f;
+    m_fRawEnd = 0.0f;
+    m_bGestureActive = false;
+    m_bScrolling = false;
+}
