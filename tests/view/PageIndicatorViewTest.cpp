@@ -8,14 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "SceneViewTestSupport.h"
+#include "ListViewTestSupport.h"
 #include "animation/VuAbstractTimeline.h"
 #include "asset/VuAssetLocator.h"
 #include "asset/VuAssetLoader.h"
 #include "event/VuActionEvent.h"
-#include "event/VuEventDispatcher.h"
 #include "support/VuTestLogCapture.h"
-#include "thread/VuThread.h"
 #include "view/VuPageIndicatorListItem.h"
 #include "view/VuPageIndicatorListItemView.h"
 #include "view/VuPageIndicatorView.h"
@@ -44,21 +42,14 @@ class HighlightRecorder : public CVUSignalHandler {
   std::vector<CVUListItem*> items;
 };
 
-class PageIndicator : public viewtest::SceneViewFixture {
+class PageIndicator : public listtest::ListFixture {
  protected:
-  PageIndicator() : dispatcher(new CVUEventDispatcher()) {
-    CVUEventDispatcher::SetDispatcher(CVUThread::GetCurrentThreadId(), dispatcher);
-    CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
+  PageIndicator() {
     CVUAssetLocator locator;
     locator.SetBase(CVUString(VU_TEST_VIEW_ASSETS_DIR "/"));
     CVUAssetLoader::SetAssetLocator(locator);
   }
-  ~PageIndicator() override {
-    indicator.reset();
-    dispatcher->ProcessAllEvents();
-    CVUEventDispatcher::RemoveDefaultDispatcher();
-    CVUEventDispatcher::RemoveDispatcher(CVUThread::GetCurrentThreadId());
-  }
+  ~PageIndicator() override { indicator.reset(); }
 
   // The packed indicator of that name, built but not initialised.
   CVUPageIndicatorView* Build(const char* name) {
@@ -90,7 +81,7 @@ class PageIndicator : public viewtest::SceneViewFixture {
     for (int i = 0; i < count; ++i) Frame(16);
   }
 
-  CVUSharedPtr<CVUEventDispatcher> dispatcher;
+  CVUSharedPtr<CVUEventDispatcher> none;
   std::unique_ptr<CVUPageIndicatorView> indicator;
 };
 
@@ -107,7 +98,7 @@ TEST_F(PageIndicator, InitKeepsTheSampleTemplateAndFixesTheRowShape) {
   EXPECT_STREQ("PageDot.layout", view->GetItemTemplate()->GetName().GetData());
   // The sample goes with the next deferred deletion.
   EXPECT_NE(nullptr, view->GetNode(CVUString("PageItem")));
-  dispatcher->ProcessAllEvents();
+  Pump();
   EXPECT_EQ(nullptr, view->GetNode(CVUString("PageItem")));
   EXPECT_TRUE(log.Texts(VU_LOG_SEVERITY_ERROR).empty());
 }
@@ -149,7 +140,7 @@ TEST_F(PageIndicator, PageCountRebuildsTheRow) {
       EXPECT_EQ(view->GetItemTemplate().Get(), Dot(static_cast<int>(i))->GetViewTemplate().Get());
       EXPECT_NE(nullptr, Dot(static_cast<int>(i))->GetHighlightTimeline());
     }
-    dispatcher->ProcessAllEvents();
+    Pump();
     EXPECT_EQ(row.count, view->GetRootNode()->GetChildCount()) << "the old dots' views went";
   }
 }
@@ -247,7 +238,7 @@ TEST_F(PageIndicator, PointerEventsDoNotScrollTheRow) {
       events.back()->SetY(8);
       events.back()->SetTimestamp(time += 20);
       events.back()->SetPhase(phase);
-      EXPECT_FALSE(view->ProcessEvent(dispatcher, events.back().get()));
+      EXPECT_FALSE(view->ProcessEvent(none, events.back().get()));
     }
     Frames(1);
   }
@@ -274,7 +265,7 @@ TEST_F(PageIndicator, ADotThatCannotBeBuiltHasNoView) {
     EXPECT_TRUE(reported);
     view->SetCurrentPage(0);
     EXPECT_TRUE(item->IsHighlighted());
-    dispatcher->ProcessAllEvents();
+    Pump();
   }
 }
 
