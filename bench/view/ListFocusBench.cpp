@@ -91,33 +91,31 @@ Fixture& Shared() {
   return *fixture;
 }
 
-void BM_ListFocusMoveToItemWithoutView(benchmark::State& state) {
+// Moves right from the item at the index to the next one; with restore, the
+// target is streamed out again (losing its view) after each move, untimed.
+void MoveRight(benchmark::State& state, int from, bool restore) {
   Fixture& f = Shared();
-  CVUSceneView* from = f.items[3]->GetView();
+  CVUSceneView* view = f.items[from]->GetView();
   long found = 0;
   for (auto _ : state) {
-    CVUSceneView* next = f.list->FindNextFocusInDescendants(from, CVUSceneView::FOCUS_RIGHT);
-    found += next != nullptr && next == f.items[4]->GetView();
-    state.PauseTiming();
-    f.items[4]->StreamOut();  // back to an item without a view
-    state.ResumeTiming();
+    CVUSceneView* next = f.list->FindNextFocusInDescendants(view, CVUSceneView::FOCUS_RIGHT);
+    found += next != nullptr && next == f.items[from + 1]->GetView();
+    if (restore) {
+      state.PauseTiming();
+      f.items[from + 1]->StreamOut();
+      state.ResumeTiming();
+    }
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
+
+// From the last visible item: candidate search over 1,000 items, stream-in.
+void BM_ListFocusMoveToItemWithoutView(benchmark::State& state) { MoveRight(state, 3, true); }
 BENCHMARK(BM_ListFocusMoveToItemWithoutView)->Unit(benchmark::kMicrosecond);
 
-void BM_ListFocusMoveBetweenViews(benchmark::State& state) {
-  Fixture& f = Shared();
-  CVUSceneView* from = f.items[2]->GetView();
-  long found = 0;
-  for (auto _ : state) {
-    CVUSceneView* next = f.list->FindNextFocusInDescendants(from, CVUSceneView::FOCUS_RIGHT);
-    found += next != nullptr && next == f.items[3]->GetView();
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
-}
+// Between two visible items: the search among existing views.
+void BM_ListFocusMoveBetweenViews(benchmark::State& state) { MoveRight(state, 2, false); }
 BENCHMARK(BM_ListFocusMoveBetweenViews)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -189,6 +189,17 @@ TEST(AefPack, RefusesWhatTheEngineCannotLoad) {
        "", "InputProperties"},
       {"text field with a zero text width", Edit(edit, "position { x: 280", "position { x: 0"), "",
        "widest text"},
+      {"scrolling view with a camera",
+       Edit(Edit(base, "name: \"Form\"", "name: \"Form\" classname: \"CVUScrollingView\""), "  layer {",
+            "  camera {\n    name: \"Camera\" id: 9 FOV: 39.6\n    transform {\n"
+            "      anchorPoint { x: 0 y: 0 z: 0 } scale { x: 1 y: 1 z: 1 }\n"
+            "      position { x: 375 y: 667 z: -2000 } orientation { x: 0 y: 0 z: 0 }\n"
+            "      rotationX: 0 rotationY: 0 rotationZ: 0 opacity: 1\n    }\n  }\n  layer {"),
+       "", "must not have a camera"},
+      {"scrolling view without a camera",
+       Edit(base, "name: \"Form\"", "name: \"Form\" classname: \"CVUScrollingView\""), "", nullptr},
+      {"grid layout view without GridRoot",
+       Edit(base, "name: \"Form\"", "name: \"Form\" classname: \"CVUGridLayoutView\""), "", "GridRoot"},
       {"track of a layer that does not exist", base,
        Edit(kBaseTimeline, "targetid: 2 targetname", "targetid: 7 targetname"), "names no layer"},
       {"track of a nested layer", base,

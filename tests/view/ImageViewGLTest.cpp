@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SceneViewTestSupport.h"
+#include "GreyScreenPixelSupport.h"
 #include "asset/VuAssetTexture.h"
 #include "graphics/VuBitmap.h"
 #include "renderer/VuGL.h"
@@ -21,16 +21,12 @@ namespace {
 TEST(ImageViewGL, FitDrawsTheTextureInACentredBand) {
   ASSERT_NE(nullptr, CVUTestGLContext::Shared()) << "no llvmpipe context";
   viewtest::ViewEngine env(64, 64, CVUTestEngine::VU_BACK_END_GL);
-  aefilter::AELayout screen = viewtest::Composition("Screen", 64, 64, 200);
-  viewtest::SetBackground(&screen, 0.5, 0.5, 0.5, 1);
   env.WriteLayout("Image", viewtest::Composition("Image", 64, 64, 200));
   CVUSceneManager manager;
-  CVUSceneView* view = viewtest::StageScreen(env, manager, screen);
+  CVUSceneView* view = viewtest::StageGreyScreen(env, manager);
   ASSERT_NE(nullptr, view);
 
-  CVUSharedPtr<CVUAssetViewTemplate> asset =
-      CVUViewTemplateFactory::CreateAssetFromPath(CVUString(env.LayoutPath("Image").c_str()));
-  ASSERT_TRUE(asset->Load());
+  CVUSharedPtr<CVUAssetViewTemplate> asset = viewtest::LoadTemplate(env, "Image");
   CVUImageView* image = new CVUImageView();
   ASSERT_TRUE(image->BuildFromTemplate(&manager, asset));
   // The designed placeholder: a green 32 x 32 square at (16, 16).
@@ -54,18 +50,9 @@ TEST(ImageViewGL, FitDrawsTheTextureInACentredBand) {
   image->SetScaleMode(CVUImageView::SCALE_FIT);
   image->SetImage(texture);
 
-  env.Engine().RunFrame();
-  manager.Update(true);
-  manager.Draw();
-  env.Engine().RunFrame();
-  manager.Update(true);
-  manager.Draw();
-  // Read-back rows count from the bottom: surface row y is read at 63 - y.
-  auto pixel = [](int x, int y) {
-    unsigned char rgba[4] = {0, 0, 0, 0};
-    VuGLReadPixels(x, 63 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return std::to_string(rgba[0] / 32) + "," + std::to_string(rgba[1] / 32) + "," + std::to_string(rgba[2] / 32);
-  };
+  viewtest::DrawFrame(env, manager);
+  viewtest::DrawFrame(env, manager);
+  auto pixel = [](int x, int y) { return viewtest::PixelEighths(x, y); };
   const std::string red = "7,0,0", blue = "0,0,7", grey = "4,4,4";
   EXPECT_EQ(red, pixel(20, 32));   // left half of the band
   EXPECT_EQ(blue, pixel(43, 32));  // right half

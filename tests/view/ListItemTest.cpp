@@ -5,7 +5,10 @@
 
 #include <cmath>
 
+#include "../animation/TimelineTestSupport.h"
 #include "ListViewTestSupport.h"
+#include "animation/VuTimeline.h"
+#include "animation/VuTimelineBackingStore.h"
 #include "streamer/VuStreamer.h"
 #include "support/VuTestLogCapture.h"
 #include "view/VuListLayoutPack.h"
@@ -152,6 +155,58 @@ TEST_F(ListItem, AMissingTemplateIsLoggedAndTheNextStreamInTriesAgain) {
   list->GetStreamer()->CenterAt(-2000);
   list->GetStreamer()->CenterAt(0);
   EXPECT_NE(nullptr, item->GetView());
+}
+
+// An item whose view moves along a position track as the list scrolls: the
+// track runs from (0, 0) to (0, travel) over one second.
+class MovingItem : public CVUListItem {
+ public:
+  explicit MovingItem(float travel) : m_store(new CVUTimelineBackingStore()) {
+    m_track = timeline_test::AddTrack(*m_store, 0, CVUTimelineTrack::ATTRIBUTE_POSITION, "View",
+                                      {{0, CVUVariant(0.0f, 0.0f, 0.0f)}, {1000, CVUVariant(0.0f, travel, 0.0f)}});
+    m_store->Finalize();
+    m_timeline.reset(new CVUTimeline(m_store));
+  }
+  CVUAbstractTimeline* GetMoveTimeline() const override { return m_timeline.get(); }
+  CVUTimelineTrack* GetPositionTrack() const override { return m_track; }
+  void OnStreamIn() override {
+    if (m_pView != nullptr) m_timeline->SetTrackTargetNode(0, m_pView);
+  }
+
+ private:
+  CVUSharedPtr<CVUTimelineBackingStore> m_store;
+  CVUTimelineTrack* m_track = nullptr;
+  std::unique_ptr<CVUTimeline> m_timeline;
+};
+
+TEST_F(ListItem, AMoveTimelineFollowsTheScrollOffset) {
+  std::unique_ptr<CVUListView> list = MakeList(100, 300);
+  ASSERT_TRUE(list->Init());
+  list->Add(Item(ItemTemplate(100, 100)), false);
+  MovingItem* item = new MovingItem(300);
+  item->SetListItemTemplate(ItemTemplate(100, 100));
+  list->Add(item, false);
+  list->Add(Item(ItemTemplate(100, 100)), false);
+  list->Add(Item(ItemTemplate(100, 100)), false);
+  ASSERT_NE(nullptr, item->GetView());
+  // Offset 100 - 50 = 50 of the 300-unit move: the track gives 50 (to the
+  // millisecond the seek lands on), and the item's own position (100) is added.
+  list->GetScrollController()->MoveBy(-50, 0, false);
+  EXPECT_NEAR(150, item->GetView()->GetPosition().y, 0.5);
+}
+
+// A range ending at 0 gives no fraction; the seek is still a valid one.
+TEST_F(ListItem, AMoveRangeEndingAtZeroSeeksTheStart) {
+  std::unique_ptr<CVUListView> list = MakeList(100, 300);
+  ASSERT_TRUE(list->Init());
+  MovingItem* item = new MovingItem(0);
+  item->SetListItemTemplate(ItemTemplate(100, 100));
+  list->Add(item, false);
+  for (int i = 0; i < 3; ++i) list->Add(Item(ItemTemplate(100, 100)), false);
+  list->GetScrollController()->MoveBy(-50, 0, false);
+  EXPECT_FLOAT_EQ(0, item->GetView()->GetPosition().y);
+  item->ApplyMoveTimeline(0.0f);
+  EXPECT_FLOAT_EQ(0, item->GetView()->GetPosition().y);
 }
 
 using ListItemDeathTest = ListItem;

@@ -154,7 +154,11 @@ TEST_F(ListView, InsertOutsideTheListAppendsAndRenumbers) {
   list->Insert(first, 0, false);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(i, list->GetListItem(i)->GetIndexInList());
   EXPECT_FLOAT_EQ(100, list->GetListItem(1)->GetPositionY());
+  CVUSceneView* removedView = list->GetListItem(0)->GetView();
+  ASSERT_NE(nullptr, removedView);
   list->Remove(0, false);
+  // Hidden at once, deleted on the next frame.
+  EXPECT_FALSE(removedView->IsVisible());
   EXPECT_EQ(0, list->GetListItem(0)->GetIndexInList());
   EXPECT_FLOAT_EQ(0, list->GetListItem(0)->GetPositionY());
   EXPECT_FLOAT_EQ(400, list->GetContentSize());

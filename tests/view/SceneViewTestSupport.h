@@ -75,6 +75,12 @@ public:
 
 namespace viewtest {
 
+// Keeps every float a signal carries, in order.
+struct FloatRecorder : public CVUSignalHandler {
+  void Take(float value) { values.push_back(value); }
+  std::vector<float> values;
+};
+
 // A view engine with a scene manager and a hand-stepped frame clock.
 class SceneViewFixture : public testing::Test {
  protected:

@@ -188,14 +188,9 @@ TEST_F(ScrollBar, AStillThumbMapsEveryPointerToTheStart)
 {
     std::unique_ptr<CVUScrollBarView> bar = Bar(false);
     ASSERT_TRUE(bar->Init());
-    std::vector<float> positions;
-    struct Sink : CVUSignalHandler
-    {
-        std::vector<float>* out;
-        void Take(float p) { out->push_back(p); }
-    } sink;
-    sink.out = &positions;
-    bar->PositionChanged.Connect(sink, &Sink::Take);
+    FloatRecorder recorder;
+    bar->PositionChanged.Connect(recorder, &FloatRecorder::Take);
+    const std::vector<float>& positions = recorder.values;
     for (float x : {-10.0f, 0.0f, 100.0f, 500.0f})
     {
         EXPECT_TRUE(Pointer(bar.get(), x < 0 ? VU_ACTION_DOWN : VU_ACTION_MOVE, x));

@@ -248,12 +248,12 @@ TEST_F(ScrollingTextDeathTest, SetTextWithoutATemplateStopsTheProcess)
 TEST_F(ScrollingText, OnlyStreamedLinesHaveViewsAndAWidthChangeMeasuresAgain)
 {
     std::unique_ptr<CVUScrollingTextView> view = View();
-    view->SetText(CVUString(Lines(2000).c_str()));
-    ASSERT_EQ(2000u, view->GetListItemCount());
+    view->SetText(CVUString(Lines(10000).c_str()));
+    ASSERT_EQ(10000u, view->GetListItemCount());
     const int views = Views(view.get());
     EXPECT_GT(views, 10);
     EXPECT_LT(views, 60);
-    EXPECT_EQ(nullptr, view->GetListItem(1999)->GetView());
+    EXPECT_EQ(nullptr, view->GetListItem(9999)->GetView());
 
     std::unique_ptr<CVUScrollingTextView> small = View();
     small->SetText(CVUString(Lines(5).c_str()));

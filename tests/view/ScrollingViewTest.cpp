@@ -220,14 +220,9 @@ TEST_F(ScrollingView, ADragMovesTheCameraAgainstTheContent)
     std::unique_ptr<CVUScrollingView> view = View({{"scroll", "false"}, {"vertical-scroll", "true"}},
                                                   {{0, 0, 800, 900}});
     ASSERT_TRUE(view->Init());
-    std::vector<float> positions;
-    struct Sink : CVUSignalHandler
-    {
-        std::vector<float>* out;
-        void Take(float p) { out->push_back(p); }
-    } sink;
-    sink.out = &positions;
-    view->VerticalPositionChanged.Connect(sink, &Sink::Take);
+    FloatRecorder recorder;
+    view->VerticalPositionChanged.Connect(recorder, &FloatRecorder::Take);
+    const std::vector<float>& positions = recorder.values;
     const glm::vec3 start = view->GetCamera()->GetPosition();
 
     Drag(view.get(), glm::vec2(200, 250), glm::vec2(100, 50), false);

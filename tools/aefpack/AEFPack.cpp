@@ -441,6 +441,21 @@ void CheckLayout(const aefilter::AELayout& layout, const Options& options,
     }
   }
 
+  // A scrolling view builds its own camera and stops the process on one the
+  // template brings; a grid layout view places its views under "GridRoot".
+  if (comp.classname() == "CVUScrollingView" && comp.camera_size() > 0) {
+    c.Error(compLabel + ": a scrolling view must not have a camera (it generates its own)");
+  }
+  if (comp.classname() == "CVUGridLayoutView") {
+    bool hasRoot = false;
+    for (const aefilter::AELayer& layer : comp.layer()) {
+      hasRoot = hasRoot || layer.name() == "GridRoot";
+    }
+    if (!hasRoot) {
+      c.Error(compLabel + ": a grid layout view needs a layer named \"GridRoot\"");
+    }
+  }
+
   // Buttons change their label through a text layer named "Text".
   if (comp.classname() == "CVUPushButtonView" || comp.classname() == "CVUToggleButtonView") {
     bool hasText = false;

@@ -62,6 +62,8 @@ CVUListItem::~CVUListItem()
     CVUSceneNode* view = m_viewProxy ? m_viewProxy->GetNode() : nullptr;
     if (m_bItemOwnsView && view != nullptr)
     {
+        // Out of sight at once; the node itself goes on the next frame.
+        view->Hide();
         view->RequestDeletion();
     }
     m_pView = nullptr;

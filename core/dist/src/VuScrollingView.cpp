@@ -115,21 +115,15 @@ void CVUScrollingView::SetOverpullDistanceFromText(const CVUString& value, DIREC
 
 void CVUScrollingView::SetOverpullRuleFromText(const CVUString& value, DIRECTION first, DIRECTION last)
 {
-    OVERPULL_RULE rule;
-    if (value == CVUString("always"))
-    {
-        rule = OVERPULL_RULE_ALWAYS;
-    }
-    else if (value == CVUString("if-overflowing"))
-    {
-        rule = OVERPULL_RULE_IF_OVERFLOWING;
-    }
-    else
+    // Compared exactly, case included.
+    const bool always = value == CVUString("always");
+    if (!always && !(value == CVUString("if-overflowing")))
     {
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
                "Unrecognized setting for overpull rule (%s) - Defaulting to 'if-overflowing'", value.GetData());
         return;
     }
+    const OVERPULL_RULE rule = always ? OVERPULL_RULE_ALWAYS : OVERPULL_RULE_IF_OVERFLOWING;
     for (int d = first; d <= last; ++d)
     {
         d == DIRECTION_HORIZONTAL ? SetHorizontalOverpullRule(rule) : SetVerticalOverpullRule(rule);
@@ -138,16 +132,8 @@ void CVUScrollingView::SetOverpullRuleFromText(const CVUString& value, DIRECTION
 
 void CVUScrollingView::SetScrollingFromText(const CVUString& value, DIRECTION first, DIRECTION last)
 {
-    bool enabled;
-    if (value == CVUString("true"))
-    {
-        enabled = true;
-    }
-    else if (value == CVUString("false"))
-    {
-        enabled = false;
-    }
-    else
+    const bool enabled = value == CVUString("true");
+    if (!enabled && !(value == CVUString("false")))
     {
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING, "Unrecognized setting for scroll (%s) - Defaulting to 'true'",
                value.GetData());
@@ -603,42 +589,34 @@ bool CVUScrollingView::InterpretEventForScroll(CVUActionEvent* event)
     }
 }
 
-void CVUScrollingView::ScrollStart(const glm::vec3& position, VU_UINT64 time, VU_UINT8 /*pointer*/)
+void CVUScrollingView::FeedGesture(void (CVUScrollController::*step)(float, VU_UINT64), const glm::vec3& position,
+                                   VU_UINT64 time)
 {
     if (m_bHorizontalScrollingEnabled)
     {
-        m_pHorizontalController->GestureStart(position.x, time);
+        (m_pHorizontalController->*step)(position.x, time);
     }
     if (m_bVerticalScrollingEnabled)
     {
-        m_pVerticalController->GestureStart(position.y, time);
+        (m_pVerticalController->*step)(position.y, time);
     }
+}
+
+void CVUScrollingView::ScrollStart(const glm::vec3& position, VU_UINT64 time, VU_UINT8 /*pointer*/)
+{
+    FeedGesture(&CVUScrollController::GestureStart, position, time);
 }
 
 void CVUScrollingView::ScrollMove(const glm::vec3& position, VU_UINT64 time, VU_UINT8 pointer)
 {
     StartCapturePointerEvents(pointer);
-    if (m_bHorizontalScrollingEnabled)
-    {
-        m_pHorizontalController->GestureMove(position.x, time);
-    }
-    if (m_bVerticalScrollingEnabled)
-    {
-        m_pVerticalController->GestureMove(position.y, time);
-    }
+    FeedGesture(&CVUScrollController::GestureMove, position, time);
 }
 
 void CVUScrollingView::ScrollEnd(const glm::vec3& position, VU_UINT64 time, VU_UINT8 pointer)
 {
     StopCapturePointerEvents(pointer);
-    if (m_bHorizontalScrollingEnabled)
-    {
-        m_pHorizontalController->GestureEnd(position.x, time);
-    }
-    if (m_bVerticalScrollingEnabled)
-    {
-        m_pVerticalController->GestureEnd(position.y, time);
-    }
+    FeedGesture(&CVUScrollController::GestureEnd, position, time);
 }
 
 // ---- Focus ------------------------------------------------------------------------

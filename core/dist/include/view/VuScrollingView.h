@@ -134,6 +134,9 @@ private:
     void SetOverpullDistanceFromText(const CVUString& value, DIRECTION first, DIRECTION last);
     void SetScrollingFromText(const CVUString& value, DIRECTION first, DIRECTION last);
     void StoreOverflow();
+    // One gesture step on each enabled axis, x to the horizontal controller.
+    void FeedGesture(void (CVUScrollController::*step)(float, VU_UINT64), const glm::vec3& position,
+                     VU_UINT64 time);
 
     CVUScrollController* m_pHorizontalController;
     CVUScrollController* m_pVerticalController;
