@@ -104,7 +104,12 @@ TEST_F(PageIndicator, InitKeepsTheSampleTemplateAndFixesTheRowShape) {
 }
 
 TEST_F(PageIndicator, InitFailsWithoutASampleView) {
-  for (const char* name : {"PageIndicatorNoItem", "PageIndicatorSolidItem"}) {
+  const struct {
+    const char* name;
+    int castFailures;
+  } rows[] = {{"PageIndicatorNoItem", 0}, {"PageIndicatorSolidItem", 1}};
+  for (const auto& row : rows) {
+    const char* name = row.name;
     SCOPED_TRACE(name);
     CVUPageIndicatorView* view = Build(name);
     CVUTestLogCapture log;
@@ -115,6 +120,9 @@ TEST_F(PageIndicator, InitFailsWithoutASampleView) {
                   line.text == "Missing placeholder - PageItem";
     }
     EXPECT_TRUE(reported);
+    // A "PageItem" that is no view says so before it counts as missing.
+    EXPECT_EQ(row.castFailures,
+              log.Count("Node found by the name \"PageItem\" but failed to be dynamically cast to \"CVUSceneView\"."));
     EXPECT_FALSE(view->GetItemTemplate());
     // Without a template a row of dots is empty but harmless.
     view->SetPageCount(2);
