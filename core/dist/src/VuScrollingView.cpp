@@ -404,30 +404,33 @@ void CVUScrollingView::ChildAdded(CVUSceneNode* child)
 
 // ---- Scrolling ------------------------------------------------------------------
 
-void CVUScrollingView::ScrollToHorizontalPosition(float fraction, VU_UINT32 durationMs,
-                                                  CVUTimeInterpolator* interpolator)
+namespace
+{
+// With a duration the move is animated, else immediate.
+void ScrollTo(CVUScrollController* controller, float fraction, VU_UINT32 durationMs,
+              CVUTimeInterpolator* interpolator)
 {
     if (durationMs != 0)
     {
-        m_pHorizontalController->MoveToPercentageAnimate(fraction, durationMs, interpolator);
+        controller->MoveToPercentageAnimate(fraction, durationMs, interpolator);
     }
     else
     {
-        m_pHorizontalController->MoveToPercentage(fraction);
+        controller->MoveToPercentage(fraction);
     }
+}
+}  // namespace
+
+void CVUScrollingView::ScrollToHorizontalPosition(float fraction, VU_UINT32 durationMs,
+                                                  CVUTimeInterpolator* interpolator)
+{
+    ScrollTo(m_pHorizontalController, fraction, durationMs, interpolator);
 }
 
 void CVUScrollingView::ScrollToVerticalPosition(float fraction, VU_UINT32 durationMs,
                                                 CVUTimeInterpolator* interpolator)
 {
-    if (durationMs != 0)
-    {
-        m_pVerticalController->MoveToPercentageAnimate(fraction, durationMs, interpolator);
-    }
-    else
-    {
-        m_pVerticalController->MoveToPercentage(fraction);
-    }
+    ScrollTo(m_pVerticalController, fraction, durationMs, interpolator);
 }
 
 void CVUScrollingView::ScrollToPosition(const glm::vec2& fractions, VU_UINT32 durationMs,
