@@ -68,7 +68,7 @@ const char* const kViewClasses[] = {
     "CVUGridLayoutView",     "CVUPopupView",          "CVUScrollingTextView",
     "CVUScrollingView",      "CVUStackView",          "CVUScreenView",
     "CVUActivityIndicatorView", "CVUVideoSurfaceView", "CVUPlayerPreviewThumbnailView",
-    "CVUAbstractButtonView",
+    "CVUAbstractButtonView", "CVUPageIndicatorListItemView",
 };
 
 // Layout classes that the "layout" property may name.

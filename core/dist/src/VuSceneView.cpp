@@ -28,6 +28,7 @@
 #include "view/VuGridLayoutView.h"
 #include "view/VuImageView.h"
 #include "view/VuListView.h"
+#include "view/VuPageIndicatorView.h"
 #include "view/VuPopupView.h"
 #include "view/VuProgressBarView.h"
 #include "view/VuPushButtonView.h"
@@ -110,6 +111,7 @@ void CVUSceneView::RegisterAllViews()
     CVUScrollBarView::GetClassTypeInfo().RegisterWithLinker();
     CVUPasswordTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVUImageView::GetClassTypeInfo().RegisterWithLinker();
+    CVUPageIndicatorView::GetClassTypeInfo().RegisterWithLinker();
     CVUGridLayoutView::GetClassTypeInfo().RegisterWithLinker();
     CVUPopupView::GetClassTypeInfo().RegisterWithLinker();
     CVUScrollingTextView::GetClassTypeInfo().RegisterWithLinker();
