@@ -221,6 +221,19 @@ bool CVUHostKeyboardLinux::IsReceiverCurrent()
     return method != nullptr && method->GetCurrentReceiver() != nullptr;
 }
 
+CVUKeyEvent CVUHostKeyboardLinux::MakeKeyEvent(const Action& action)
+{
+    CVUKeyEvent event(static_cast<VU_EVENT_TYPE>(action.eventType));
+    event.SetKeyCode(static_cast<VU_KEY_CODE>(action.keyCode));
+    event.SetCharacterCode(action.character);
+    event.SetKeyLocation(action.location);
+    event.SetShift(action.shift);
+    event.SetControl(action.control);
+    event.SetAlt(action.alt);
+    event.SetMeta(action.meta);
+    return event;
+}
+
 void CVUHostKeyboardLinux::Deliver(const Action& action, VuRenderSurfaceViewController* controller)
 {
     if (controller == nullptr)
@@ -241,15 +254,7 @@ void CVUHostKeyboardLinux::Deliver(const Action& action, VuRenderSurfaceViewCont
         CVUApp* app = controller->pApp();
         if (app == nullptr)
             break;
-        CVUKeyEvent event(static_cast<VU_EVENT_TYPE>(action.eventType));
-        event.SetKeyCode(static_cast<VU_KEY_CODE>(action.keyCode));
-        event.SetCharacterCode(action.character);
-        event.SetKeyLocation(action.location);
-        event.SetShift(action.shift);
-        event.SetControl(action.control);
-        event.SetAlt(action.alt);
-        event.SetMeta(action.meta);
-        app->HandleKeyInputs(event);
+        app->HandleKeyInputs(MakeKeyEvent(action));
         break;
     }
     default:

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "event/VuKeyEvent.h"
+
 class VuRenderSurfaceViewController;
 
 // Where one key of the window system goes. Each key goes one way only: while a
@@ -40,6 +42,9 @@ public:
     // and whether a receiver owns the keyboard.
     static Action Translate(unsigned long keysym, unsigned int state, bool press, const std::string& committedText,
                             bool receiverCurrent);
+
+    // The engine key event of a KEY_EVENT action.
+    static CVUKeyEvent MakeKeyEvent(const Action& action);
 
     // Carries an action out: the key view, the paste, or the key event through
     // the application's HandleKeyInputs. Nothing without a controller.

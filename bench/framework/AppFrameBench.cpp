@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "VuRendererPriv.h"
+#include "../support/VuBenchApp.h"
 #include "event/VuActionEvent.h"
 #include "event/VuEventDispatcher.h"
 #include "framework/VuApp.h"
@@ -14,67 +14,20 @@
 #include "renderer/VuSurface.h"
 #include "utility/VuStdLib.h"
 
-// Counts every allocation of the process, so that an idle frame can show it makes none.
-static std::atomic<long long> g_nAllocations(0);
-void* operator new(std::size_t size)
-{
-    g_nAllocations.fetch_add(1, std::memory_order_relaxed);
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr)
-    {
-        throw std::bad_alloc();
-    }
-    return block;
-}
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
 namespace
 {
-class BenchApp : public CVUApp
-{
-public:
-    bool UserInit() override { return true; }
-    bool UserStart() override { return true; }
-};
-
-VU_UINT64 g_uNow = 10000000;
-VU_UINT64 StillClock()
-{
-    return g_uNow;
-}
+using vubench::StillClock;
 
 // One initialised application on a null-back-end surface for the whole program.
-struct Fixture
+vubench::AppFixture& Shared()
 {
-    Fixture()
-    {
-        CVURendererPriv::SetUseNullRenderer(true);
-        CVUSurface::Config config = {480, 800, 32, false, nullptr};
-        surface.reset(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
-        app.reset(new BenchApp());
-        app->SetSurface(surface.get());
-        app->Init();
-    }
-    std::unique_ptr<CVUSurface> surface;
-    std::unique_ptr<BenchApp> app;
-};
-
-Fixture& Shared()
-{
-    static Fixture* s_fixture = new Fixture();
+    static vubench::AppFixture* s_fixture = new vubench::AppFixture(480, 800);
     return *s_fixture;
 }
 
 void IdleFrames(benchmark::State& state, bool overlay)
 {
-    Fixture& fixture = Shared();
+    vubench::AppFixture& fixture = Shared();
     fixture.app->SetShowFPS(overlay);
     VuSetTimeSource(&StillClock);
     fixture.app->Update(true, true);  // the overlay's refresh happens here, not in the loop
@@ -125,7 +78,7 @@ BENCHMARK(BM_ProcessAllEventsEmpty);
 
 static void BM_PointerInput(benchmark::State& state)
 {
-    Fixture& fixture = Shared();
+    vubench::AppFixture& fixture = Shared();
     CVUSharedPtr<CVUEventDispatcher> dispatcher = CVUEventDispatcher::GetDefaultDispatcher();
     int n = 0;
     for (auto _ : state)
@@ -139,7 +92,7 @@ BENCHMARK(BM_PointerInput);
 
 static void BM_PostReadyMadeEvent(benchmark::State& state)
 {
-    Fixture& fixture = Shared();
+    vubench::AppFixture& fixture = Shared();
     CVUSharedPtr<CVUEventDispatcher> dispatcher = CVUEventDispatcher::GetDefaultDispatcher();
     int n = 0;
     for (auto _ : state)

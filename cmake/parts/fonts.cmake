@@ -26,7 +26,7 @@ endforeach()
 foreach(target test_graphics test_framework test_scenetree test_utility test_view bench_graphics_TextBench
                bench_graphics_GlyphAtlasBench bench_graphics_ParagraphLayoutBench bench_graphics_TextLayoutBench
                bench_scenetree_TextNodeBench bench_scenetree_TextMeshBench bench_utility_MarkupParserBench
-               bench_view_TextEditBench)
+               bench_view_TextEditBench bench_view_ScrollingTextBench)
   if(TARGET ${target})
     target_compile_definitions(${target} PRIVATE VU_TEST_FONT_DIR="${VU_TEST_FONT_DIR}")
   endif()

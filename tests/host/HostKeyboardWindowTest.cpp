@@ -107,29 +107,36 @@ TEST(HostKeyboardWindow, KeysTextAndClipboardFromAnotherClient)
     // No owner at all: the empty text at once.
     EXPECT_EQ("", CVUPasteboard::GetGeneralPasteboard()->GetString());
 
-    // No text view: Tab and Shift+Tab as down and up for focus navigation,
-    // Control+grave with its character for the developer panel.
+    // No text view: Tab and Shift+Tab as down and up for focus navigation;
+    // Control+grave with its character opens the developer panel, which takes
+    // the key-down and its key-up before the dispatcher sees them (this program
+    // has no panel assets, so the panel logs that it cannot load).
     MakeCurrent(nullptr);
     control.keys.clear();
+    CVUTestLogCapture panelLog;
     SendKey(other, window, XK_Tab, 0);
     SendKey(other, window, XK_Tab, ShiftMask);
     SendKey(other, window, XK_grave, ControlMask);
     XSync(other, False);
-    ASSERT_TRUE(StepUntil(host, [&] { return control.keys.size() >= 6; }));
+    const std::string panelLine =
+        "Failed to load dev panel assets. Was the build script configured to copy dev panel assets?";
+    ASSERT_TRUE(StepUntil(host, [&] { return control.keys.size() >= 4 && panelLog.Contains(panelLine); }));
     host.StepFrame();
-    ASSERT_EQ(6u, control.keys.size());
-    const int expected[][4] = {{VU_KEY_DOWN, VU_KEY_TAB, 9, 0},     {VU_KEY_UP, VU_KEY_TAB, 9, 0},
-                               {VU_KEY_DOWN, VU_KEY_TAB, 9, 1},     {VU_KEY_UP, VU_KEY_TAB, 9, 1},
-                               {VU_KEY_DOWN, VU_KEY_DEFAULT, 96, 0}, {VU_KEY_UP, VU_KEY_DEFAULT, 96, 0}};
-    for (size_t i = 0; i < 6; ++i)
+    ASSERT_EQ(4u, control.keys.size());
+    const int expected[][4] = {{VU_KEY_DOWN, VU_KEY_TAB, 9, 0},
+                               {VU_KEY_UP, VU_KEY_TAB, 9, 0},
+                               {VU_KEY_DOWN, VU_KEY_TAB, 9, 1},
+                               {VU_KEY_UP, VU_KEY_TAB, 9, 1}};
+    for (size_t i = 0; i < 4; ++i)
     {
         SCOPED_TRACE(i);
         EXPECT_EQ(expected[i][0], control.keys[i].type);
         EXPECT_EQ(expected[i][1], control.keys[i].keyCode);
         EXPECT_EQ(expected[i][2], control.keys[i].character);
         EXPECT_EQ(expected[i][3] != 0, control.keys[i].shift);
-        EXPECT_EQ(i >= 4, control.keys[i].control);
+        EXPECT_FALSE(control.keys[i].control);
     }
+    EXPECT_EQ(1, panelLog.Count(panelLine));
 
     host.Terminate();
     XCloseDisplay(other);

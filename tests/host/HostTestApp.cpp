@@ -10,6 +10,7 @@
 #include "logging/VuLog.h"
 #include "renderer/VuGL.h"
 #include "scenetree/VuSceneManager.h"
+#include "view/VuPushButtonView.h"
 #include "view/VuSceneView.h"
 
 CVUHostTestApp::Control& CVUHostTestApp::GetControl()
@@ -67,6 +68,14 @@ void CVUHostTestApp::LoadScreen()
     }
     m_bScreenShown = true;
     VU_LOG("CVUHostTestApp", VU_LOG_SEVERITY_INFO, "Screen [%s] staged", screen);
+    CVUPushButtonView* button = view->GetNode<CVUPushButtonView>(CVUString("Btn-Log"));
+    if (button != nullptr)
+        button->ButtonClicked.Connect(m_buttonLogger, &ButtonLogger::OnClicked);
+}
+
+void CVUHostTestApp::ButtonLogger::OnClicked()
+{
+    VU_LOG("CVUHostTestApp", VU_LOG_SEVERITY_INFO, "Test button clicked");
 }
 
 void CVUHostTestApp::UserUpdate()
@@ -96,6 +105,8 @@ bool CVUHostTestApp::PreFilterEvent(const CVUSharedPtr<CVUEventDispatcher>& disp
     if (event != nullptr && event->IsKeyEvent())
     {
         const CVUKeyEvent* key = static_cast<const CVUKeyEvent*>(event);
+        if (key->GetType() == VU_KEY_DOWN && key->GetKeyCode() == VU_KEY_F12)
+            VU_LOG("CVUHostTestApp", VU_LOG_SEVERITY_ERROR, "Test error line");
         GetControl().keys.push_back(Key{static_cast<int>(key->GetType()), static_cast<int>(key->GetKeyCode()),
                                         static_cast<int>(key->GetCharacterCode()), static_cast<int>(key->GetKeyLocation()),
                                         key->IsShift(), key->IsControl()});

@@ -5,13 +5,16 @@
 
 #include "event/VuEventFilter.h"
 #include "framework/VuApp.h"
+#include "signal/VuSignalHandler.h"
 
 // The host tests' application, made by the test factory: its UserInit answers
 // what the test chose, every drawn frame clears to the test's colour, and it
 // records its updates, its draws and the pointer events that reach its
 // dispatcher and its key events. In a child process VU_TEST_APP_USERINIT_FAILS=1
 // makes UserInit fail, and VU_TEST_APP_SCREEN=<name> loads that layout of the
-// assets folder through the scene manager and stages it.
+// assets folder through the scene manager and stages it; a push button
+// "Btn-Log" of that screen logs "Test button clicked" when clicked, and the
+// key F12 logs the error "Test error line" on demand.
 class CVUHostTestApp : public CVUApp, public CVUEventFilter
 {
 public:
@@ -65,8 +68,16 @@ public:
     }
 
 private:
+    // Logs the clicks of the screen's "Btn-Log".
+    class ButtonLogger : public CVUSignalHandler
+    {
+    public:
+        void OnClicked();
+    };
+
     void LoadScreen();
 
+    ButtonLogger m_buttonLogger;
     CVUSharedPtr<CVUEventDispatcher> m_pDispatcher;
     bool m_bScreenShown;
 };

@@ -248,6 +248,26 @@ TEST_F(AnimationToggleController, NewTimelinesArePosedInTheCurrentState)
     EXPECT_EQ("stop@1000", Describe(&off));
 }
 
+// Posing seeks the timelines to their ends, which reach an end of each timeline:
+// that is no animation ending, so nothing is reported.
+TEST_F(AnimationToggleController, PosingTimelinesReportsNothing)
+{
+    CVUTimeline on(store, 0, 1000);
+    CVUTimeline off(store, 0, 1000);
+    Controller controller;
+    recorder.Listen(controller);
+    controller.SetTimelines(&on, &off, Controller::CALLER_OWNS);
+    controller.ResetToState(Controller::ON);
+    controller.ResetToState(Controller::OFF);
+    controller.SetTimelines(&on, &off, Controller::CALLER_OWNS);
+    EXPECT_EQ(Events(), recorder.Take());
+    EXPECT_EQ("stop@1000", Describe(&off));
+    // The timelines still report the animations that do end.
+    controller.ToggleOn();
+    Frame(1000);
+    EXPECT_EQ(Events({"S:ON", "E:ON"}), recorder.Take());
+}
+
 TEST_F(AnimationToggleController, OffWithoutOnIsLoggedAndNeverPlayed)
 {
     CVUTimeline off(store, 0, 1000);
@@ -304,4 +324,19 @@ TEST_F(AnimationToggleController, OwnershipDecidesWhoDeletes)
         EXPECT_EQ(0, deletions);
     }
     EXPECT_EQ(1, deletions);
+}
+
+// Posing seeks a timeline to its end, which completes it; a pose is no
+// animation, so it reports nothing, while played animations still report.
+TEST_F(ToggleBetweenTwoTimelines, PosesReportNoEndedAnimation)
+{
+    recorder.Take();
+    controller.ResetToState(Controller::ON);
+    controller.ResetToState(Controller::OFF);
+    controller.ResetToState(Controller::ON);
+    EXPECT_EQ(Events(), recorder.Take());
+    EXPECT_EQ("stop@1000", Describe(&on));
+    controller.ToggleOff();
+    Frame(1000);
+    EXPECT_EQ(Events({"S:OFF", "E:OFF"}), recorder.Take());
 }

@@ -15,7 +15,7 @@ bool PlayingIn(const CVUAbstractTimeline* timeline, CVUAbstractTimeline::DIRECTI
 }  // namespace
 
 CVUAnimationToggleController::CVUAnimationToggleController()
-    : m_eState(OFF), m_pOnTimeline(nullptr), m_pOffTimeline(nullptr), m_eOwnership(CONTROLLER_OWNS)
+    : m_eState(OFF), m_pOnTimeline(nullptr), m_pOffTimeline(nullptr), m_eOwnership(CONTROLLER_OWNS), m_bPosing(false)
 {
 }
 
@@ -68,6 +68,9 @@ void CVUAnimationToggleController::RemoveTimelines()
 void CVUAnimationToggleController::ResetToState(STATE state)
 {
     m_eState = state;
+    // A seek to a timeline's end reports it completed; the jump stays silent.
+    const bool wasPosing = m_bPosing;
+    m_bPosing = true;
     if (m_pOnTimeline != nullptr)
     {
         m_pOnTimeline->SeekToPercentage(state == ON ? 1.0f : 0.0f);
@@ -76,6 +79,7 @@ void CVUAnimationToggleController::ResetToState(STATE state)
     {
         m_pOffTimeline->SeekToPercentage(state == ON ? 0.0f : 1.0f);
     }
+    m_bPosing = wasPosing;
 }
 
 void CVUAnimationToggleController::ToggleOn()
@@ -186,10 +190,16 @@ void CVUAnimationToggleController::Toggle()
 
 void CVUAnimationToggleController::OnOnAnimationEnded()
 {
-    AnimationEnded(ON);
+    if (!m_bPosing)
+    {
+        AnimationEnded(ON);
+    }
 }
 
 void CVUAnimationToggleController::OnOffAnimationEnded()
 {
-    AnimationEnded(OFF);
+    if (!m_bPosing)
+    {
+        AnimationEnded(OFF);
+    }
 }

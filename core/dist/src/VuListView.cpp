@@ -12,7 +12,10 @@
 #include "event/VuActionEvent.h"
 #include "event/VuEventTarget.h"
 #include "logging/VuLog.h"
+#include "VuFocusPriv.h"
+#include "scenetree/VuFocus.h"
 #include "scenetree/VuSceneManager.h"
+#include "scenetree/VuSceneNodeUtility.h"
 #include "streamer/VuStreamer.h"
 #include "view/VuListItem.h"
 #include "view/VuListLayoutPack.h"
@@ -954,31 +957,322 @@ void CVUListView::EndGesture(CVUActionEvent* event)
     m_eState = STATE_IDLE;
 }
 
-// ---- Focus: the scene view's behaviour until the list takes focus over --------------------
+// ---- Focus ------------------------------------------------------------------------
+
+namespace
+{
+// A view this transparent or less does not take focus.
+const float MIN_FOCUS_OPACITY = 0.03f;
+
+// Hides the view again when it was hidden, and streams the item out again
+// when it was streamed in only for this attempt.
+void RestoreItem(CVUListItem* item, bool wasVisible, bool streamedHere)
+{
+    CVUSceneView* view = item->GetView();
+    if (view != nullptr && !wasVisible)
+    {
+        view->Hide();
+    }
+    if (streamedHere)
+    {
+        item->StreamOut();
+    }
+}
+
+// The view of the item that takes focus coming from the region in the
+// direction, streaming the item in for the attempt; null (and the item as it
+// was) when nothing in it can take focus.
+CVUSceneView* GetFocusableViewForItem(CVUListItem* item, const CVUAABB& region,
+                                      CVUSceneView::FOCUS_DIRECTION direction)
+{
+    if (item == nullptr)
+    {
+        return nullptr;
+    }
+    const bool streamedHere = !item->IsStreamedIn();
+    if (streamedHere)
+    {
+        // The streamed flag stays clear: the streamer still counts it out.
+        item->StreamIn();
+    }
+    CVUSceneView* view = item->GetView();
+    bool wasVisible = false;
+    CVUSceneView* answer = nullptr;
+    if (view != nullptr)
+    {
+        wasVisible = view->IsVisible();
+        view->Show();
+        if (view->IsFocusable() || view->HandlesFocusInDescendants())
+        {
+            CVUSceneManager* manager = view->GetSceneManager();
+            if (view->IsTrulyVisible() && view->GetCompositeOpacity() > MIN_FOCUS_OPACITY && manager != nullptr &&
+                manager->IsReachable(view))
+            {
+                answer = view;
+            }
+        }
+        else
+        {
+            answer = CVUFocus::FindNextFocus(view, region, direction);
+        }
+    }
+    if (answer == nullptr)
+    {
+        RestoreItem(item, wasVisible, streamedHere);
+    }
+    return answer;
+}
+
+// One candidate per item, in index order: the item's box in content
+// coordinates, moved by a content length when the location places it before
+// or after the reference item, carried to the screen.
+std::vector<CVUFocusPriv::Candidate> CreateCandidateList(const CVUListView* list, CVUListItem* reference,
+                                                         float contentSize, CVUListView::ITEM_LOCATION location)
+{
+    std::vector<CVUFocusPriv::Candidate> candidates;
+    CVUSceneNode* root = list->GetRootNode();
+    if (root == nullptr)
+    {
+        return candidates;
+    }
+    const bool horizontal = list->GetType() == CVUListView::TYPE_HORIZONTAL;
+    const float referencePosition =
+        reference == nullptr ? 0.0f : (horizontal ? reference->GetPositionX() : reference->GetPositionY());
+    const glm::mat4& toWorld = root->GetWorldTransform();
+    const VU_UINT32 count = list->GetListItemCount();
+    candidates.reserve(count);
+    for (VU_UINT32 i = 0; i < count; ++i)
+    {
+        CVUListItem* item = list->GetListItem(static_cast<VU_INT32>(i));
+        if (item == nullptr)
+        {
+            continue;
+        }
+        glm::vec3 topLeft(item->GetPositionX(), item->GetPositionY(), 0.0f);
+        const float position = horizontal ? topLeft.x : topLeft.y;
+        float shift = 0.0f;
+        if (location == CVUListView::ITEM_LOCATION_AFTER && position < referencePosition)
+        {
+            shift = contentSize;
+        }
+        else if (location == CVUListView::ITEM_LOCATION_BEFORE && position > referencePosition)
+        {
+            shift = -contentSize;
+        }
+        (horizontal ? topLeft.x : topLeft.y) += shift;
+        CVUAABB box;
+        box.SetCorners(topLeft, topLeft + glm::vec3(item->GetWidth(), item->GetHeight(), 0.0f));
+        box.Transform(toWorld);
+        candidates.push_back(CVUFocusPriv::Candidate(item, CVUSceneNodeUtility::WorldToScreenSpace(root, box)));
+    }
+    return candidates;
+}
+
+void RemoveCandidate(std::vector<CVUFocusPriv::Candidate>& list, const void* item)
+{
+    for (std::vector<CVUFocusPriv::Candidate>::iterator it = list.begin(); it != list.end();)
+    {
+        it = it->m_pView == item ? list.erase(it) : it + 1;
+    }
+}
+}  // namespace
+
+bool CVUListView::HandlesFocusInDescendants() const
+{
+    return true;
+}
+
+CVUListItem* CVUListView::GetItemForView(const CVUSceneView* view) const
+{
+    if (view == nullptr || m_pRootNode == nullptr || !m_pRootNode->IsAncestorOf(view))
+    {
+        return nullptr;
+    }
+    const VU_UINT32 count = GetListItemCount();
+    for (VU_UINT32 i = 0; i < count; ++i)
+    {
+        CVUListItem* item = GetListItem(static_cast<VU_INT32>(i));
+        CVUSceneView* itemView = item != nullptr ? item->GetView() : nullptr;
+        if (itemView != nullptr && (itemView == view || itemView->IsAncestorOf(view)))
+        {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+void CVUListView::RevealFocusedItem()
+{
+    CVUListItem* item = GetItemForView(static_cast<const CVUSceneView*>(
+        VuDynamicCast<CVUSceneView>(GetViewWithFocus())));
+    if (item != nullptr)
+    {
+        RevealItem(item, m_uFocusRevealDuration, &CVUTimeInterpolators::QuadEaseOut);
+    }
+}
 
 void CVUListView::FocusGainedInDescendants()
 {
-    CVUSceneView::FocusGainedInDescendants();
+    m_eFocusItemLocation = SCROLL_DIRECTION_ANY;
+    RevealFocusedItem();
 }
 
 void CVUListView::FocusChangedInDescendants()
 {
-    CVUSceneView::FocusChangedInDescendants();
-}
-
-bool CVUListView::HandlesFocusInDescendants() const
-{
-    return CVUSceneView::HandlesFocusInDescendants();
+    RevealFocusedItem();
 }
 
 bool CVUListView::RequestFocus(FOCUS_DIRECTION direction, const CVUAABB& region)
 {
-    return CVUSceneView::RequestFocus(direction, region);
+    if (CVUFocus::IsAbsoluteDirection(direction) && m_pRootNode != nullptr &&
+        CVUFocus::FindNextFocusInRegion(m_pRootNode, region, direction, CVUFocus::GetScreenSpaceFocusRegion(this)) !=
+            nullptr)
+    {
+        if (CVUSceneView::RequestFocus(direction, region))
+        {
+            return true;
+        }
+    }
+    const VU_INT32 count = static_cast<VU_INT32>(GetListItemCount());
+    const bool backward = direction == FOCUS_BACKWARD;
+    for (VU_INT32 n = 0; n < count; ++n)
+    {
+        CVUListItem* item = GetListItem(backward ? count - 1 - n : n);
+        if (item == nullptr)
+        {
+            continue;
+        }
+        const bool streamedHere = !item->IsStreamedIn();
+        if (streamedHere)
+        {
+            item->StreamIn();
+        }
+        CVUSceneView* view = item->GetView();
+        if (view == nullptr)
+        {
+            RestoreItem(item, false, streamedHere);
+            continue;
+        }
+        const bool wasVisible = view->IsVisible();
+        view->Show();
+        if (view->RequestFocus(FOCUS_FORWARD, CVUAABB()))
+        {
+            return true;
+        }
+        RestoreItem(item, wasVisible, streamedHere);
+    }
+    return false;
 }
 
 CVUSceneView* CVUListView::FindNextFocusInDescendants(const CVUSceneView* view, FOCUS_DIRECTION direction) const
 {
-    return CVUSceneView::FindNextFocusInDescendants(view, direction);
+    CVUListItem* current = GetItemForView(view);
+    const CVUAABB region = CVUFocus::GetScreenSpaceFocusRegion(view);
+    const VU_INT32 count = static_cast<VU_INT32>(GetListItemCount());
+
+    // Relative moves walk the items without wrapping, also in a carousel.
+    if (CVUFocus::IsRelativeDirection(direction))
+    {
+        if (current == nullptr)
+        {
+            return nullptr;
+        }
+        const VU_INT32 step = direction == FOCUS_FORWARD ? 1 : -1;
+        for (VU_INT32 i = current->GetIndexInList() + step; i >= 0 && i < count; i += step)
+        {
+            CVUSceneView* next = GetFocusableViewForItem(GetListItem(i), region, direction);
+            if (next != nullptr)
+            {
+                return next;
+            }
+        }
+        return nullptr;
+    }
+    if (!CVUFocus::IsAbsoluteDirection(direction) || m_pRootNode == nullptr)
+    {
+        return nullptr;
+    }
+
+    // First among the views that exist.
+    CVUSceneView* existing =
+        CVUFocus::FindNextFocusInRegion(m_pRootNode, region, direction, CVUFocus::GetScreenSpaceFocusRegion(this));
+    if (existing != nullptr)
+    {
+        const_cast<CVUListView*>(this)->m_eFocusItemLocation = SCROLL_DIRECTION_ANY;
+        return existing;
+    }
+
+    // Then by geometry among all items, streaming in the one picked. A
+    // refused item leaves the candidates, so each item is tried once.
+    if (!ShouldActAsCarousel())
+    {
+        std::vector<CVUFocusPriv::Candidate> candidates =
+            CreateCandidateList(this, current, m_fContentSize, ITEM_LOCATION_NONE);
+        while (!candidates.empty())
+        {
+            const CVUFocusPriv::Candidate pick =
+                CVUFocusPriv::AbsoluteFocusSearch::FindNextFocus(region, direction, candidates);
+            if (pick.m_pView == nullptr)
+            {
+                return nullptr;
+            }
+            CVUListItem* item = const_cast<CVUListItem*>(static_cast<const CVUListItem*>(pick.m_pView));
+            CVUSceneView* next = GetFocusableViewForItem(item, region, direction);
+            if (next != nullptr)
+            {
+                return next;
+            }
+            RemoveCandidate(candidates, item);
+        }
+        return nullptr;
+    }
+
+    // A carousel: the items after the wrap (list A) and before it (list B).
+    std::vector<CVUFocusPriv::Candidate> after = CreateCandidateList(this, current, m_fContentSize, ITEM_LOCATION_AFTER);
+    std::vector<CVUFocusPriv::Candidate> before =
+        CreateCandidateList(this, current, m_fContentSize, ITEM_LOCATION_BEFORE);
+    while (!after.empty() || !before.empty())
+    {
+        const CVUFocusPriv::Candidate pickA = after.empty() ? CVUFocusPriv::Candidate(nullptr, CVUAABB())
+                                                            : CVUFocusPriv::AbsoluteFocusSearch::FindNextFocus(
+                                                                  region, direction, after);
+        const CVUFocusPriv::Candidate pickB = before.empty() ? CVUFocusPriv::Candidate(nullptr, CVUAABB())
+                                                             : CVUFocusPriv::AbsoluteFocusSearch::FindNextFocus(
+                                                                   region, direction, before);
+        const void* taken = nullptr;
+        SCROLL_DIRECTION location = SCROLL_DIRECTION_ANY;
+        if (pickA.m_pView != nullptr && pickB.m_pView != nullptr)
+        {
+            std::vector<CVUFocusPriv::Candidate> both;
+            both.push_back(pickA);
+            both.push_back(pickB);
+            taken = CVUFocusPriv::AbsoluteFocusSearch::FindNextFocus(region, direction, both).m_pView;
+        }
+        else if (pickA.m_pView != nullptr)
+        {
+            taken = pickA.m_pView;
+            location = SCROLL_DIRECTION_FORWARD;
+        }
+        else if (pickB.m_pView != nullptr)
+        {
+            taken = pickB.m_pView;
+            location = SCROLL_DIRECTION_BACKWARD;
+        }
+        if (taken == nullptr)
+        {
+            return nullptr;
+        }
+        const_cast<CVUListView*>(this)->m_eFocusItemLocation = location;
+        CVUListItem* item = const_cast<CVUListItem*>(static_cast<const CVUListItem*>(taken));
+        CVUSceneView* next = GetFocusableViewForItem(item, region, direction);
+        if (next != nullptr)
+        {
+            return next;
+        }
+        RemoveCandidate(after, item);
+        RemoveCandidate(before, item);
+    }
+    return nullptr;
 }
 
 // ---- Reflow -----------------------------------------------------------------------------------

@@ -25,12 +25,16 @@
 #include "screen/VuScreenView.h"
 #include "view/VuActivityIndicatorView.h"
 #include "view/VuDrawerView.h"
+#include "view/VuGridLayoutView.h"
 #include "view/VuImageView.h"
 #include "view/VuListView.h"
 #include "view/VuPopupView.h"
 #include "view/VuProgressBarView.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
+#include "view/VuScrollBarView.h"
+#include "view/VuScrollingTextView.h"
+#include "view/VuScrollingView.h"
 #include "view/VuStackView.h"
 #include "view/VuPasswordTextEditView.h"
 #include "view/VuTextEditView.h"
@@ -103,9 +107,13 @@ void CVUSceneView::RegisterAllViews()
     CVUTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVURadioGroupView::GetClassTypeInfo().RegisterWithLinker();
     CVUProgressBarView::GetClassTypeInfo().RegisterWithLinker();
+    CVUScrollBarView::GetClassTypeInfo().RegisterWithLinker();
     CVUPasswordTextEditView::GetClassTypeInfo().RegisterWithLinker();
     CVUImageView::GetClassTypeInfo().RegisterWithLinker();
+    CVUGridLayoutView::GetClassTypeInfo().RegisterWithLinker();
     CVUPopupView::GetClassTypeInfo().RegisterWithLinker();
+    CVUScrollingTextView::GetClassTypeInfo().RegisterWithLinker();
+    CVUScrollingView::GetClassTypeInfo().RegisterWithLinker();
     CVUStackView::GetClassTypeInfo().RegisterWithLinker();
     CVUScreenView::GetClassTypeInfo().RegisterWithLinker();
     CVUActivityIndicatorView::GetClassTypeInfo().RegisterWithLinker();

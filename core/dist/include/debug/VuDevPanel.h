@@ -2,44 +2,155 @@
 #define VUDEVPANEL_H
 
 #include "event/VuEvent.h"
+#include "event/VuEventFilter.h"
+#include "input/VuBackButtonHandler.h"
+#include "signal/VuSignal.h"
+#include "signal/VuSignalHandler.h"
+#include "smartptr/VuSharedPtr.h"
+#include "utility/VuString.h"
+#include "utility/VuTypes.h"
+#include "view/VuAnimationToggleController.h"
 
+#include <utility>
+#include <vector>
+
+class CVUAbstractTimeline;
 class CVUApp;
+class CVUAssetViewTemplate;
+class CVUDevWidget;
 class CVUKeyEvent;
 class CVUSceneManager;
+class CVUSceneView;
+class CVUScrollingView;
 
-// The on-screen developer panel. So far it has no widgets: it asks for no redraw,
-// never takes a frame and consumes no input.
-class CVUDevPanel
+// The on-screen developer panel: a list of developer widgets opened over the
+// running application by F3, Control+grave, three presses of play/pause, a
+// nine-key sequence or three taps in screen corners. It loads its interface
+// from the developer-panel assets on the first opening. While loaded and
+// closed it hands frame updates, drawing, keys, pointer input and dispatcher
+// events to the widgets that are on, before the application sees them.
+// Main thread only.
+class CVUDevPanel : public CVUSignalHandler, public CVUEventFilter, public CVUBackButtonHandler::Listener
 {
 public:
     // Every asset name of the developer panel contains this text.
     static constexpr const char DEV_PANEL_ASSETS_PREFIX[] = "VuroEngineDevPanel";
 
+    enum INSERT_POSITION
+    {
+        INSERT_FRONT = 0,  // before every widget
+        INSERT_BACK = 1    // after every widget (also any value but 0)
+    };
+
+    // Stores both; loads nothing.
     CVUDevPanel(CVUSceneManager* sceneManager, CVUApp* app);
+    // Deletes the widgets in list order; the panel scene stays with the scene manager.
     virtual ~CVUDevPanel();
 
-    // Whether a redraw is needed; sets *skip when the open panel takes the frame.
+    // Application hooks of the panel's "User Signal Hook" item.
+    CVUSignal<> UserActivated;
+    CVUSignal<> UserDeactivated;
+
+    virtual bool OnBackButtonPressed() override;
+    virtual bool PreFilterEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event,
+                                CVUEventHandler* handler) override;
+    virtual bool PostFilterEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event,
+                                 CVUEventHandler* handler) override;
+
+    // Loads the panel scene and builds the items; Open() calls it the first time.
+    void Initialize();
+    void Open();
+    void Close();
+    void ToggleVisibility();
+    // Loaded and the open/close controller ON.
+    bool IsActive() const;
+    // Loaded and the panel container shown (until the close animation ends).
+    bool IsVisible() const;
+    // Visible and the container's "In" animation not playing.
+    bool IsFullyOpen() const;
+    bool IsLoaded() const { return m_pPanelView != nullptr; }
+
+    // Whether a widget needs a redraw; clears *skip while the panel is visible or active.
     bool Update(bool* skip);
-    // Draws the panel's overlay widgets after the scene.
+    // Draws the widgets that are on after the scene, unless the panel is fully open.
     void Draw();
     // True when the panel consumed the input.
     bool HandleKeyInputs(const CVUKeyEvent& event);
     bool HandleActionInputs(int x, int y, int z, unsigned char attribute, VU_EVENT_TYPE type,
                             unsigned char pointerId, bool hover);
 
-    CVUSceneManager* GetSceneManager() const
-    {
-        return m_pSceneManager;
-    }
-    CVUApp* GetApp() const
-    {
-        return m_pApp;
-    }
+    // Adds a widget; the panel owns it from then on.
+    void AddWidget(CVUDevWidget* widget, INSERT_POSITION position);
+    void SimulatePanelItemClicked(unsigned int index);
+    void SimulateConfigurationItemClicked(unsigned int widgetIndex, unsigned int itemIndex);
+    void OpenConfigurationSubpanel(CVUDevWidget* widget, const std::vector<std::pair<CVUString, CVUString> >& items);
+    void ReconfigureConfigurationSubpanel(CVUDevWidget* widget);
+    void CloseConfigurationSubpanel();
+    bool IsConfigurationSubpanelOpen() const;
+
+    // Slots of the items' buttons and of the subpanel's animation.
+    void OnPanelItemClicked(int index);
+    void OnConfigureButtonClicked(int index);
+    void OnConfigureSubpanelAnimationComplete();
+    // Slot of the open/close animation.
+    void OnAnimationComplete();
+
+    CVUApp* GetApp() const { return m_pApp; }
+    CVUSceneManager* GetSceneManager() const { return m_pSceneManager; }
+    // The loaded panel's root view; null before loading.
+    CVUSceneView* GetPanelView() const { return m_pPanelView; }
+    CVUSceneView* GetWidgetsContainer() const { return m_pWidgetsContainer; }
+    const std::vector<CVUDevWidget*>& GetWidgets() const { return m_vWidgets; }
+    // The panel item of a widget index; null when it has none.
+    CVUSceneView* GetPanelItem(unsigned int index) const;
+    CVUSceneView* GetPanelContainer() const { return m_pPanelContainer; }
+    CVUSceneView* GetConfigurationSubpanel() const { return m_pConfigurationSubpanel; }
+    CVUDevWidget* GetConfiguredWidget() const { return m_pConfiguredWidget; }
 
 private:
     CVUDevPanel(const CVUDevPanel&) = delete;
     CVUDevPanel& operator=(const CVUDevPanel&) = delete;
 
+    void CreateSystemWidgets();
+    void SetUpConfigurationSubpanel();
+    void AddViewForWidget(unsigned int index);
+    void UpdatePanelItem(CVUSceneView* item, CVUDevWidget* widget);
+    void UpdatePanelItems();
+    void ConfigureConfigureArrows(CVUDevWidget* widget);
+    void RenumberPanelItems();
+    static void PrepareList(CVUScrollingView* list);
+
+    bool IsKeyActivation(const CVUKeyEvent& event);
+    bool IsPlayPauseActivation(const CVUKeyEvent& event);
+    bool IsKeySequenceActivation(const CVUKeyEvent& event);
+    bool IsTouchActivation(int x, int y);
+    bool HandleSimulatedKeys(int x, int y, VU_EVENT_TYPE type, CVUDevWidget* widget);
+    void HandleShortcutKey(const CVUKeyEvent& event);
+
+    static bool IsDriven(const CVUDevWidget* widget);
+
+    std::vector<CVUDevWidget*> m_vWidgets;
+    std::vector<CVUSceneView*> m_vPanelItems;
+    CVUSharedPtr<CVUAssetViewTemplate> m_pPanelItemTemplate;
+    CVUAnimationToggleController m_OpenCloseController;
+    // The "In" group over the panel scene; owned by the open/close controller.
+    CVUAbstractTimeline* m_pInGroup;
+    CVUSceneView* m_pPanelView;
+    CVUSceneView* m_pPanelContainer;
+    CVUScrollingView* m_pScrollingPanel;
+    CVUSceneView* m_pWidgetsContainer;
+    CVUSceneView* m_pConfigurationSubpanel;
+    CVUAnimationToggleController m_SubpanelController;
+    CVUDevWidget* m_pConfiguredWidget;
+    VU_UINT8 m_uCornerTapCount;
+    VU_INT64 m_CornerTapTime;
+    VU_UINT8 m_uPlayPauseCount;
+    VU_INT64 m_PlayPauseTime;
+    VU_UINT8 m_uKeySequenceIndex;
+    VU_INT64 m_KeySequenceTime;
+    bool m_bSwallowNextKeyUp;
+    // The panel showed or hid its container since the last update.
+    bool m_bRedrawNeeded;
     CVUSceneManager* m_pSceneManager;
     CVUApp* m_pApp;
 };

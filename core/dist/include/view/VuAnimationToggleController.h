@@ -60,6 +60,8 @@ private:
     CVUAbstractTimeline* m_pOnTimeline;
     CVUAbstractTimeline* m_pOffTimeline;
     TIMELINE_OWNERSHIP m_eOwnership;
+    // Set while ResetToState seeks: the ends a seek reaches are not animations ending.
+    bool m_bPosing;
 };
 
 #endif

@@ -59,6 +59,17 @@ public:
         SCROLL_DIRECTION_BACKWARD = 2
     };
 
+    // How a focus candidate list places the items around the list's wrap:
+    // where they are, items after the reference one a content length
+    // earlier (before the list start), or items before it a content length
+    // later (after the list end).
+    enum ITEM_LOCATION
+    {
+        ITEM_LOCATION_NONE = 0,
+        ITEM_LOCATION_BEFORE = 1,
+        ITEM_LOCATION_AFTER = 2
+    };
+
     // Passed through to the list layout, which gives the values their meaning.
     enum SELECTION_DIRECTION
     {
@@ -219,6 +230,12 @@ public:
     VU_INT32 FindNextHighlightedListItem(SELECTION_DIRECTION direction) const;
     void RemapTimeline(const CVUString& name);
 
+    // ---- Focus --------------------------------------------------------------------------------
+    // The first item whose view is the view or an ancestor of it; null for a
+    // view outside the content root.
+    CVUListItem* GetItemForView(const CVUSceneView* view) const;
+    SCROLL_DIRECTION GetFocusItemLocation() const { return m_eFocusItemLocation; }
+
 protected:
     // The streamer centred on the content root's position.
     void UpdateContents();
@@ -241,6 +258,8 @@ private:
     void OnInTimelineStopped();
     void OnOutTimelineStarted();
     void EndGesture(CVUActionEvent* event);
+    // Scrolls the item of the focused view into sight.
+    void RevealFocusedItem();
 
     TYPE m_eType;
     float m_fContentSize;

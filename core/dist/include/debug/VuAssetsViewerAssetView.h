@@ -1,0 +1,39 @@
+#ifndef VUASSETSVIEWERASSETVIEW_H
+#define VUASSETSVIEWERASSETVIEW_H
+
+#include "asset/VuAsset.h"
+#include "signal/VuSignal.h"
+#include "smartptr/VuSharedPtr.h"
+#include "view/VuSceneView.h"
+
+class CVUTextSceneNode;
+
+// One row of the assets viewer: the asset's name (with its instance count and
+// whether it is a system asset), path, sizes, class, other holders and, for an
+// image, a preview with its resolution. Its optional button reports a click as
+// AssetClicked. It keeps a reference to its list item's asset handle, so it
+// must not outlive that item. Main thread only.
+class CVUAssetsViewerAssetView : public CVUSceneView
+{
+public:
+    CVUAssetsViewerAssetView(const CVUSharedPtr<CVUAsset>& asset, unsigned int instances);
+    ~CVUAssetsViewerAssetView() override;
+
+    // Fills the row; false when a required node is missing.
+    bool OnInit() override;
+
+    void OnButtonClicked();
+
+    // A byte count as text: "1023 bytes", "1.5 kB", "5120.0 MB".
+    static CVUString FormatBytes(long long bytes);
+    // Appends the value (or "(None)") to the node's label text and greys the label.
+    static void ConfigureTextNode(CVUTextSceneNode* node, const CVUString& value);
+
+    CVUSignal<const CVUSharedPtr<CVUAsset>&> AssetClicked;
+
+private:
+    const CVUSharedPtr<CVUAsset>& m_rAsset;
+    unsigned int m_uInstances;
+};
+
+#endif

@@ -1,0 +1,97 @@
+#ifndef VUINSPECTORWIDGET_H
+#define VUINSPECTORWIDGET_H
+
+#include <list>
+
+#include "debug/VuDevWidgetWithView.h"
+#include "event/VuActionEvent.h"
+#include "smartptr/VuSharedPtr.h"
+#include "view/VuAnimationToggleController.h"
+
+#include <glm/glm.hpp>
+
+class CVUSceneNode;
+class CVUSceneNodeProxy;
+class CVUSceneView;
+class CVUTextSceneNode;
+
+// The developer panel's inspector of the scene node under the pointer. While
+// it is on, every pointer event finds the topmost node under the pointer,
+// writes its report into the widget's view, glides an outline over it and
+// shows a magnified read-back of the pixels around the pointer. It never
+// consumes the pointer event. Main thread only.
+class CVUInspectorWidget : public CVUDevWidgetWithView
+{
+public:
+    // The section the view shows besides the general information.
+    enum MODE : int
+    {
+        MODE_GENERAL_INFO = 0,
+        MODE_LARGE_ZOOM = 1,
+        MODE_PROPERTIES = 2,
+        MODE_MATRICES = 3,
+        MODE_LAYOUT = 4
+    };
+
+    CVUInspectorWidget();
+    virtual ~CVUInspectorWidget();
+
+    virtual void OnConfigurationItemClicked(int index) override;
+    // Moves the inspected position to the pointer; never consumes the input.
+    virtual bool OnHandleActionInputs(int x, int y, int z, unsigned char attribute, VU_EVENT_TYPE type,
+                                      unsigned char pointerId, bool hover) override;
+    virtual ConfigurationItems GetConfigurationButtonTitles() const override;
+    virtual CVUSceneView* CreateView() override;
+    virtual void DeleteView() override;
+    virtual void OnShow() override;
+
+    void UpdateForPosition(int x, int y);
+    // The rebuild: picking, the report, the mode's section, the outline and the zoom.
+    void UpdateForCurrentPosition();
+    // Shows the parts of the view that belong to the current mode.
+    void ReconfigureWidget();
+    // Slot of the "Inspector" button: moves it to the opposite corner.
+    void OnInspectorClicked();
+
+    // Picking: the topmost node at a surface position (y from the top), or null.
+    CVUSceneNode* FindNodeAt(int x, int y);
+    CVUSceneNode* FindNodeAt(CVUSceneNode* node, CVUActionEvent event);
+    bool IsIgnoredNode(CVUSceneNode* node) const;
+    // Glides the outline over the node; hides it for null.
+    void UpdateHighlightNodeFor(CVUSceneNode* node);
+    // Reads back the pixels around the position into the zoom and the colour sample.
+    void UpdateZoomedView(int x, int y);
+    void UpdateContextSensitiveInfo(CVUSceneNode* node, CVUTextSceneNode* textNode);
+    // The layout section (mode 4); null hides it.
+    void ConfigureLayout(CVUSceneNode* node);
+
+    MODE GetMode() const { return m_eMode; }
+    const glm::ivec2& GetPosition() const { return m_position; }
+    bool IsViewsOnly() const { return m_bViewsOnly; }
+    bool IsIncludingHidden() const { return m_bIncludeHidden; }
+    const CVUSharedPtr<CVUSceneNodeProxy>& GetCurrentNode() const { return m_currentNode; }
+    const std::list<CVUSharedPtr<CVUSceneNodeProxy> >& GetIgnoredNodes() const { return m_ignoredNodes; }
+    CVUSceneView* GetHighlightView() const { return m_pHighlightView; }
+    const CVUAnimationToggleController& GetHighlightController() const { return m_highlightController; }
+
+protected:
+    // Connects the "Inspector" button and takes the outline "InspectorOutline"
+    // with its "Show" timeline from a built view (the last steps of CreateView).
+    void ConnectViewNodes(CVUSceneView* view);
+
+private:
+    void WriteGeneralInfo(CVUSceneNode* node);
+    void WriteProperties(CVUSceneNode* node);
+    void WriteMatrices(CVUSceneNode* node);
+
+    CVUSceneView* m_pHighlightView;
+    CVUAnimationToggleController m_highlightController;
+    bool m_bViewsOnly;
+    bool m_bIncludeHidden;
+    MODE m_eMode;
+    glm::ivec2 m_position;
+    CVUSharedPtr<CVUSceneNodeProxy> m_currentNode;
+    std::list<CVUSharedPtr<CVUSceneNodeProxy> > m_ignoredNodes;
+};
+
+#endif

@@ -1,0 +1,172 @@
+// Loading the developer panel from its templates on the first opening, and
+// what a missing template, node or dispatcher costs.
+
+#include "DevPanelAssetCopy.h"
+#include "DevPanelTestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "event/VuEventDispatcher.h"
+#include "renderer/VuViewport.h"
+#include "scenetree/VuSceneManager.h"
+#include "scenetree/VuTextSceneNode.h"
+#include "view/VuPushButtonView.h"
+#include "view/VuSceneView.h"
+
+using namespace devpaneltest;
+
+namespace
+{
+const char* const MISSING_ASSETS =
+    "Failed to load dev panel assets. Was the build script configured to copy dev panel assets?";
+
+}  // namespace
+
+TEST(DevPanelLoad, NothingIsLoadedOrRoutedBeforeTheFirstOpening)
+{
+    PanelApp fixture;
+    ASSERT_TRUE(fixture.initialized);
+    CVUDevPanel* panel = fixture.panel;
+    RecordingWidget* widget = new RecordingWidget("Early", CVUDevWidget::STATE_ACTIVE);
+    panel->AddWidget(widget, CVUDevPanel::INSERT_BACK);
+
+    EXPECT_EQ(nullptr, fixture.app->GetSceneManager()->GetScene(CVUString("DevPanel")));
+    EXPECT_FALSE(panel->HandleKeyInputs(HostKey(XK_a, 0, true)));
+    EXPECT_FALSE(panel->HandleKeyInputs(HostKey(XK_Escape, 0, true)));
+    EXPECT_FALSE(panel->HandleKeyInputs(HostKey(XK_Escape, 0, false)));
+    EXPECT_FALSE(panel->HandleActionInputs(375, 667, 0, 0, VU_ACTION_DOWN, 0, false));
+    EXPECT_FALSE(panel->HandleActionInputs(375, 667, 0, 0, VU_ACTION_UP, 0, false));
+    bool skip = false;
+    widget->askToSkip = true;
+    widget->redraw = true;
+    EXPECT_FALSE(panel->Update(&skip));
+    EXPECT_FALSE(skip);
+    panel->Draw();
+    EXPECT_TRUE(widget->calls.empty());
+    EXPECT_FALSE(panel->IsLoaded());
+}
+
+TEST(DevPanelLoad, FirstOpenStagesThePanelWithTenItems)
+{
+    PanelApp fixture;
+    ASSERT_TRUE(fixture.initialized);
+    CVUDevPanel* panel = fixture.panel;
+    CVUSceneManager* manager = fixture.app->GetSceneManager();
+
+    CVUTestLogCapture capture;
+    panel->Open();
+    for (const CVUTestLogCapture::Line& line : capture.Lines())
+    {
+        if (line.severity <= VU_LOG_SEVERITY_WARNING)
+        {
+            ADD_FAILURE() << line.tag << ": " << line.text;
+        }
+    }
+    ASSERT_TRUE(panel->IsLoaded());
+    EXPECT_TRUE(panel->IsActive());
+    EXPECT_TRUE(panel->IsVisible());
+    CVUSceneView* root = panel->GetPanelView();
+    EXPECT_EQ(root, manager->GetScene(CVUString("DevPanel")));
+    EXPECT_STREQ("VuroEngineDevPanelMainView", root->GetName().GetData());
+    VU_INT32 layer = 0;
+    EXPECT_TRUE(manager->GetSceneLayerIndex(CVUString("DevPanel"), layer));
+    EXPECT_EQ(10000000, layer);
+    CVUSceneManager::LAYER_TYPE layerType = CVUSceneManager::VU_LAYER_OPAQUE;
+    CVUViewport viewport;
+    EXPECT_TRUE(manager->GetSceneProperties(CVUString("DevPanel"), layerType, viewport));
+    EXPECT_EQ(CVUSceneManager::VU_LAYER_TRANSPARENT, layerType);
+    EXPECT_TRUE(root->GetNodes(CVUString("PanelItem")).empty()) << "the placeholders are deleted";
+
+    ASSERT_EQ(10u, panel->GetWidgets().size());
+    for (unsigned int i = 0; i < 10; ++i)
+    {
+        SCOPED_TRACE(i);
+        CVUSceneView* item = panel->GetPanelItem(i);
+        ASSERT_NE(nullptr, item);
+        CVUPushButtonView* button = item->GetNode<CVUPushButtonView>(CVUString("Btn-PanelItem"));
+        ASSERT_NE(nullptr, button);
+        EXPECT_EQ(static_cast<int>(i), button->GetButtonID());
+        EXPECT_EQ(panel->GetWidgets()[i]->GetTitle(),
+                  item->GetNode<CVUTextSceneNode>(CVUString("Placeholder-Title"))->GetText());
+    }
+    CVUSceneView* focused = manager->GetViewWithFocus();
+    ASSERT_NE(nullptr, focused);
+    EXPECT_NE(nullptr, panel->GetPanelItem(0)->GetViewWithFocus()) << "the focus is on the first item";
+
+    // Opening again neither loads again nor logs.
+    panel->Close();
+    capture.Clear();
+    panel->Open();
+    EXPECT_TRUE(capture.Texts(VU_LOG_SEVERITY_ERROR).empty());
+    panel->Initialize();
+    EXPECT_TRUE(HasLine(capture, "CVUDevPanel", VU_LOG_SEVERITY_ERROR, "Already initialized."));
+}
+
+TEST(DevPanelLoad, MissingPieces)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<bool(AssetCopy&)> prepare;
+        const char* line;
+        bool loaded;
+        bool items;
+    };
+    const Row rows[] = {
+        {"no root template",
+         [](AssetCopy& copy) {
+             copy.Remove("VuroEngineDevPanel_RootPanel");
+             return true;
+         },
+         MISSING_ASSETS, false, false},
+        {"no scrolling panel",
+         [](AssetCopy& copy) {
+             return copy.Repack("VuroEngineDevPanel_PanelContainer", "name: \"ScrollingPanel\"",
+                                "name: \"SomethingElse\"");
+         },
+         "Could not locate scrolling panel.", true, false},
+        {"no item template",
+         [](AssetCopy& copy) {
+             copy.Remove("VuroEngineDevPanel_PanelItem");
+             return true;
+         },
+         "Could not locate view template for panel items.", true, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        AssetCopy copy;
+        ASSERT_TRUE(row.prepare(copy));
+        PanelApp fixture(copy.Path());
+        CVUTestLogCapture capture;
+        fixture.panel->Open();
+        EXPECT_EQ(1, CountLines(capture, "CVUDevPanel", row.line));
+        EXPECT_TRUE(HasLine(capture, "CVUDevPanel", VU_LOG_SEVERITY_ERROR, row.line));
+        EXPECT_EQ(row.loaded, fixture.panel->IsLoaded());
+        EXPECT_EQ(nullptr, fixture.panel->GetPanelItem(0));
+        if (!row.loaded)
+        {
+            // The next opening tries again.
+            fixture.panel->Open();
+            EXPECT_EQ(2, CountLines(capture, "CVUDevPanel", row.line));
+        }
+    }
+}
+
+TEST(DevPanelLoad, WithoutADefaultDispatcherThePanelWorksWithoutItsFilter)
+{
+    PanelApp fixture;
+    CVUSharedPtr<CVUEventDispatcher> dispatcher = CVUEventDispatcher::GetDefaultDispatcher();
+    CVUEventDispatcher::SetDefaultDispatcher(CVUSharedPtr<CVUEventDispatcher>());
+    CVUTestLogCapture capture;
+    fixture.panel->Open();
+    CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
+    EXPECT_TRUE(HasLine(capture, "CVUDevPanel", VU_LOG_SEVERITY_ERROR,
+                        "Could not locate default event dispatcher. Some widgets may not function properly."));
+    EXPECT_TRUE(fixture.panel->IsLoaded());
+    EXPECT_NE(nullptr, fixture.panel->GetPanelItem(9));
+}

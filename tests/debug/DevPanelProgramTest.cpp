@@ -1,0 +1,316 @@
+// The real program: the host's test program in a window of a private X server
+// with the panel's assets and a test screen (coloured squares, a push button
+// under the centre that logs its clicks; F12 logs an error line). Keys and
+// clicks arrive as X events from another client; the window's pixels are read
+// back from the server.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "HostTestSupport.h"
+#include "HostX11Clients.h"
+#include "HostXvfb.h"
+
+namespace
+{
+const int kWidth = 150;
+const int kHeight = 267;
+
+// The host's test program as a child process, its standard error in a file.
+class Program
+{
+public:
+    Program(const std::string& display, const CVUHostTestHome& home, int width = kWidth, int height = kHeight)
+    {
+        m_log = home.GetPath() + "/stderr.txt";
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            if (freopen(m_log.c_str(), "w", stderr) == nullptr)
+                _exit(126);
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("XDG_DATA_HOME", home.GetPath().c_str(), 1);
+            setenv("VU_TEST_APP_SCREEN", "DevPanelTestScreen.layout", 1);
+            const std::string size = std::to_string(width) + "x" + std::to_string(height);
+            execl(VU_TEST_HOST_APP, VU_TEST_HOST_APP, "--window", "--size", size.c_str(), "--assets",
+                  VU_TEST_DEBUG_ASSETS, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Program()
+    {
+        if (m_pid > 0)
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Logged(const std::string& text) const { return Error().find(text) != std::string::npos; }
+    std::string Error() const
+    {
+        std::ifstream in(m_log);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_log;
+};
+
+// Polls every 20 ms until the condition holds or 20 s went by.
+bool PollUntil(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A press and release of the first mouse button from another client.
+void SendClick(Display* display, Window window, int x, int y)
+{
+    XEvent event = {};
+    event.xbutton.window = window;
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.display = display;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.button = Button1;
+    event.xbutton.same_screen = True;
+    event.type = ButtonPress;
+    XSendEvent(display, window, False, ButtonPressMask, &event);
+    event.type = ButtonRelease;
+    event.xbutton.state = Button1Mask;
+    XSendEvent(display, window, False, ButtonReleaseMask, &event);
+}
+
+// The mapped window of the program's size under the root.
+Window FindProgramWindow(Display* display, Window parent, int width = kWidth, int height = kHeight)
+{
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &up, &children, &count) == 0)
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+            attributes.width == width && attributes.height == height)
+            found = children[i];
+        else
+            found = FindProgramWindow(display, children[i], width, height);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+}  // namespace
+
+TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
+{
+#if !defined(VU_TEST_XVFB) || !defined(VU_TEST_HOST_APP)
+    GTEST_SKIP() << "no Xvfb";
+#else
+    CVUHostTestXvfb xvfb;
+    if (xvfb.GetDisplay().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    CVUHostTestHome home;
+    Program program(xvfb.GetDisplay(), home);
+    ASSERT_TRUE(PollUntil([&] { return program.Error().find("Application did become active") != std::string::npos; }))
+        << program.Error();
+    Display* display = XOpenDisplay(xvfb.GetDisplay().c_str());
+    ASSERT_NE(nullptr, display);
+    Window window = 0;
+    ASSERT_TRUE(PollUntil([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
+
+    ASSERT_TRUE(PollUntil([&] { return program.Logged("First frame with the screen"); })) << program.Error();
+
+    // The screen: a red square at the top left, the yellow button under the centre.
+    auto pixel = [&](int x, int y) { return VuHostTestWindowPixel(display, window, x, y); };
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0xff0000, pixel(30, 30)); })) << std::hex << pixel(30, 30);
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0xffff00, pixel(kWidth / 2, kHeight / 2)); }))
+        << std::hex << pixel(kWidth / 2, kHeight / 2);
+    SendClick(display, window, kWidth / 2, kHeight / 2);
+    XSync(display, False);
+    EXPECT_TRUE(PollUntil([&] { return program.Logged("Test button clicked"); })) << program.Error();
+    SendKey(display, window, XK_F12, 0);
+    XSync(display, False);
+    EXPECT_TRUE(PollUntil([&] { return program.Logged("Test error line"); })) << program.Error();
+
+    // A point on a panel item of the list, over the button.
+    const int panelX = kWidth / 2, panelY = 125;
+    const unsigned long application = pixel(panelX, panelY);
+    SendKey(display, window, XK_grave, ControlMask);
+    XSync(display, False);
+    // The items' blue (0.12, 0.2, 0.6) once the open animation has run.
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0x1f3399, pixel(panelX, panelY)); }))
+        << std::hex << pixel(panelX, panelY) << "\n"
+        << program.Error();
+
+    SendKey(display, window, XK_Escape, 0);
+    XSync(display, False);
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(application, pixel(panelX, panelY)); }))
+        << std::hex << pixel(panelX, panelY);
+    XCloseDisplay(display);
+#endif
+}
+
+// The inspector in the real program: F3 then "3" turns it on and closes the
+// panel; a press on the green square of the test screen brings the outline
+// around the square's box; F3, "3" and Escape turn it off again. The program
+// runs at 375 x 667: the screen and the panel's scene at half their size.
+TEST(DevPanelProgram, TheInspectorOutlinesTheViewUnderAPress)
+{
+#if !defined(VU_TEST_XVFB) || !defined(VU_TEST_HOST_APP)
+    GTEST_SKIP() << "no Xvfb";
+#else
+    CVUHostTestXvfb xvfb;
+    if (xvfb.GetDisplay().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    CVUHostTestHome home;
+    const int width = 375, height = 667;
+    Program program(xvfb.GetDisplay(), home, width, height);
+    ASSERT_TRUE(PollUntil([&] { return program.Error().find("Application did become active") != std::string::npos; }))
+        << program.Error();
+    std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(xvfb.GetDisplay().c_str()), XCloseDisplay);
+    Display* display = connection.get();
+    ASSERT_NE(nullptr, display);
+    Window window = 0;
+    ASSERT_TRUE(PollUntil(
+        [&] { return (window = FindProgramWindow(display, DefaultRootWindow(display), width, height)) != 0; }));
+    auto pixel = [&](int x, int y) { return VuHostTestWindowPixel(display, window, x, y); };
+    auto becomes = [&](unsigned long colour, int x, int y) {
+        return PollUntil([&] { return VuHostTestNearColor(colour, pixel(x, y)); });
+    };
+    const unsigned long background = 0x4080bf, green = 0x00ff00, orange = 0xff8c00, items = 0x1f3399;
+    // A point on a panel item of the list, inside the inspector box while it is on.
+    const int panelX = 150, panelY = 300;
+    // The green square: (500, 50)-(700, 250) of the screen, (250, 25)-(350, 125) on the window.
+    ASSERT_TRUE(becomes(green, 300, 75)) << std::hex << pixel(300, 75) << "\n" << program.Error();
+
+    // On: the panel opens on F3, "3" clicks the inspector's item and closes it.
+    SendKey(display, window, XK_F3, 0);
+    XSync(display, False);
+    ASSERT_TRUE(becomes(items, panelX, panelY)) << std::hex << pixel(panelX, panelY);
+    SendKey(display, window, XK_3, 0);
+    XSync(display, False);
+    ASSERT_TRUE(PollUntil([&] { return !VuHostTestNearColor(items, pixel(panelX, panelY)); }));
+
+    // A press on the green square: the outline glides to its box, 4 pixels out,
+    // its bars 3 pixels wide: (246, 21)-(354, 129) on the window.
+    SendClick(display, window, 300, 75);
+    XSync(display, False);
+    EXPECT_TRUE(becomes(orange, 300, 22)) << std::hex << pixel(300, 22) << "\n" << program.Error();
+    EXPECT_TRUE(becomes(orange, 247, 75)) << std::hex << pixel(247, 75);
+    EXPECT_TRUE(becomes(orange, 352, 75)) << std::hex << pixel(352, 75);
+    EXPECT_TRUE(becomes(orange, 300, 127)) << std::hex << pixel(300, 127);
+    EXPECT_TRUE(VuHostTestNearColor(background, pixel(300, 17))) << std::hex << pixel(300, 17);
+    EXPECT_TRUE(VuHostTestNearColor(green, pixel(300, 29))) << std::hex << pixel(300, 29);
+
+    // Off: F3, "3" and Escape; the outline goes with the inspector's view.
+    SendKey(display, window, XK_F3, 0);
+    XSync(display, False);
+    ASSERT_TRUE(becomes(items, panelX, panelY)) << std::hex << pixel(panelX, panelY);
+    SendKey(display, window, XK_3, 0);
+    SendKey(display, window, XK_Escape, 0);
+    XSync(display, False);
+    EXPECT_TRUE(becomes(background, 300, 22)) << std::hex << pixel(300, 22);
+    EXPECT_TRUE(becomes(green, 300, 75)) << std::hex << pixel(300, 75);
+#endif
+}
+
+namespace
+{
+bool Near(unsigned long expected, unsigned long actual, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+    {
+        const int a = static_cast<int>((expected >> shift) & 0xff);
+        const int b = static_cast<int>((actual >> shift) & 0xff);
+        if (a - b > tolerance || b - a > tolerance)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+// F3 and "4" show the assets viewer over the application, Escape closes it;
+// F3 and "8" outline the application's views, F3, "8" and Escape remove them.
+TEST(DevPanelProgram, AssetsViewerAndOutlinesOverTheApplication)
+{
+#if !defined(VU_TEST_XVFB) || !defined(VU_TEST_HOST_APP)
+    GTEST_SKIP() << "no Xvfb";
+#else
+    CVUHostTestXvfb xvfb;
+    if (xvfb.GetDisplay().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    CVUHostTestHome home;
+    Program program(xvfb.GetDisplay(), home);
+    ASSERT_TRUE(PollUntil([&] { return program.Error().find("Application did become active") != std::string::npos; }))
+        << program.Error();
+    Display* display = XOpenDisplay(xvfb.GetDisplay().c_str());
+    ASSERT_NE(nullptr, display);
+    Window window = 0;
+    ASSERT_TRUE(PollUntil([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
+    auto pixel = [&](int x, int y) { return VuHostTestWindowPixel(display, window, x, y); };
+    auto key = [&](KeySym keysym) {
+        SendKey(display, window, keysym, 0);
+        XSync(display, False);
+    };
+
+    // Above the list, right of the title and between the red and green squares:
+    // the viewer's dark background over the screen.
+    const int viewerX = 84, viewerY = 20;
+    const unsigned long screen = 0x4080bf;
+    ASSERT_TRUE(PollUntil([&] { return Near(screen, pixel(viewerX, viewerY), 2); }))
+        << std::hex << pixel(viewerX, viewerY);
+    key(XK_F3);
+    key(XK_4);
+    EXPECT_TRUE(PollUntil([&] { return Near(0x0c1024, pixel(viewerX, viewerY), 12); }))
+        << std::hex << pixel(viewerX, viewerY) << "\n" << program.Error();
+    key(XK_Escape);
+    EXPECT_TRUE(PollUntil([&] { return Near(screen, pixel(viewerX, viewerY), 2); }))
+        << std::hex << pixel(viewerX, viewerY);
+
+    // The blue square's left edge (x 10 of 150) under the thin outline of depth
+    // 2: blue turns green-tinted (the colour textures draw as premultiplied, so
+    // the green comes out stronger than a half blend, about 0x00ff7f).
+    const int edgeY = 237;
+    auto greenTinted = [](unsigned long p) {
+        return ((p >> 8) & 0xff) > 0x60 && ((p >> 16) & 0xff) < 0x20 && (p & 0xff) < 0xc0;
+    };
+    auto edgeTinted = [&] { return greenTinted(pixel(10, edgeY)) || greenTinted(pixel(11, edgeY)); };
+    ASSERT_TRUE(PollUntil([&] { return Near(0x0000ff, pixel(11, edgeY), 2); })) << std::hex << pixel(11, edgeY);
+    key(XK_F3);
+    key(XK_8);
+    EXPECT_TRUE(PollUntil(edgeTinted)) << std::hex << pixel(10, edgeY) << " " << pixel(11, edgeY) << "\n"
+                                       << program.Error();
+    key(XK_F3);
+    key(XK_8);
+    key(XK_Escape);
+    EXPECT_TRUE(PollUntil([&] { return Near(0x0000ff, pixel(10, edgeY), 2) && Near(0x0000ff, pixel(11, edgeY), 2); }))
+        << std::hex << pixel(10, edgeY) << " " << pixel(11, edgeY);
+    XCloseDisplay(display);
+#endif
+}
