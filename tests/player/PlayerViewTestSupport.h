@@ -14,6 +14,7 @@
 #include "renderer/VuMeshFactory.h"
 #include "renderer/VuRenderSystem.h"
 #include "scenetree/VuSceneManager.h"
+#include "player/VuVideoSurfaceView.h"
 #include "view/VuImageView.h"
 
 namespace playertest
@@ -56,6 +57,28 @@ inline void BuildImageView(CVUImageView* view, viewtest::ViewEngine& env, CVUSce
     placeholder->SetMaterial(CVUSharedPtr<CVUMaterial>(new CVUMaterial()), 0);
     view->AddChild(placeholder);
     EXPECT_TRUE(view->Init());
+}
+
+// A 64 x 64 screen with a mid-grey background staged in the manager, holding
+// an initialised video surface view of 64 x 64; null when a step fails.
+inline CVUVideoSurfaceView* StageVideoSurfaceView(viewtest::ViewEngine& env, CVUSceneManager& manager)
+{
+    aefilter::AELayout screen = viewtest::Composition("Screen", 64, 64, 200);
+    viewtest::SetBackground(&screen, 0.5, 0.5, 0.5, 1);
+    env.WriteLayout("Video", viewtest::Composition("Video", 64, 64, 200));
+    CVUSceneView* root = viewtest::StageScreen(env, manager, screen);
+    if (root == nullptr) return nullptr;
+    CVUSharedPtr<CVUAssetViewTemplate> asset =
+        CVUViewTemplateFactory::CreateAssetFromPath(CVUString(env.LayoutPath("Video").c_str()));
+    if (!asset->Load()) return nullptr;
+    CVUVideoSurfaceView* view = new CVUVideoSurfaceView();
+    if (!view->BuildFromTemplate(&manager, asset))
+    {
+        delete view;
+        return nullptr;
+    }
+    root->AddChild(view);
+    return view->Init() ? view : nullptr;
 }
 }  // namespace playertest
 

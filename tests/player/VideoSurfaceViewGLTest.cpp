@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../import/ViewTemplateTestSupport.h"
+#include "PlayerViewTestSupport.h"
 #include "asset/VuAssetTexture.h"
 #include "asset/VuAssetViewTemplate.h"
 #include "asset/VuSystemAssetHelper.h"
@@ -62,19 +62,9 @@ TEST(VideoSurfaceViewGL, PictureIsLetterboxedUprightThenPillarboxed)
 {
     ASSERT_NE(nullptr, CVUTestGLContext::Shared()) << "no llvmpipe context";
     viewtest::ViewEngine env(64, 64, CVUTestEngine::VU_BACK_END_GL);
-    aefilter::AELayout screen = viewtest::Composition("Screen", 64, 64, 200);
-    viewtest::SetBackground(&screen, 0.5, 0.5, 0.5, 1);
-    env.WriteLayout("Video", viewtest::Composition("Video", 64, 64, 200));
     CVUSceneManager manager;
-    CVUSceneView* root = viewtest::StageScreen(env, manager, screen);
-    ASSERT_NE(nullptr, root);
-    CVUSharedPtr<CVUAssetViewTemplate> asset =
-        CVUViewTemplateFactory::CreateAssetFromPath(CVUString(env.LayoutPath("Video").c_str()));
-    ASSERT_TRUE(asset->Load());
-    CVUVideoSurfaceView* view = new CVUVideoSurfaceView();
-    ASSERT_TRUE(view->BuildFromTemplate(&manager, asset));
-    root->AddChild(view);
-    ASSERT_TRUE(view->Init());
+    CVUVideoSurfaceView* view = playertest::StageVideoSurfaceView(env, manager);
+    ASSERT_NE(nullptr, view);
 
     PictureSurface surface;
     surface.Init();

@@ -49,6 +49,11 @@ public:
         return true;
     }
 
+    // Whether video players send their sound to a silent sink that keeps the
+    // real-time pace instead of the sound server (default false). Tests set it.
+    bool GetSilentAudioOutput() const { return m_bSilentAudioOutput.load(); }
+    void SetSilentAudioOutput(bool silent) { m_bSilentAudioOutput.store(silent); }
+
     // Every setting back to its default.
     void Reset();
 
@@ -60,6 +65,7 @@ private:
     std::atomic<VU_UINT16> m_automationPort{DEFAULT_AUTOMATION_PORT};
     std::atomic<bool> m_bAutomationBindAll{false};
     std::atomic<float> m_density{DEFAULT_DENSITY};
+    std::atomic<bool> m_bSilentAudioOutput{false};
 };
 
 #endif

@@ -3,6 +3,7 @@
 
 #include "utility/VuTypes.h"
 
+#include <cstddef>
 #include <list>
 #include <vector>
 
@@ -74,6 +75,8 @@ public:
 
     void RegisterTimeUpdateListener(UpdateListener* listener);
     void UnregisterTimeUpdateListener(UpdateListener* listener);
+    // The number of listeners registered now.
+    size_t GetListenerCount() const { return m_listeners.size(); }
 
     // Replaces the monotonic microsecond clock (null: VuGetTimeuS), so that frames can
     // be stepped by hand; the reference time restarts from the new source.

@@ -11,4 +11,5 @@ void CVUHostSettings::Reset()
     m_automationPort.store(DEFAULT_AUTOMATION_PORT);
     m_bAutomationBindAll.store(false);
     m_density.store(DEFAULT_DENSITY);
+    m_bSilentAudioOutput.store(false);
 }

@@ -1,0 +1,915 @@
+#include "player/VuAVPlayerViewController_Linux.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <gst/app/gstappsink.h>
+#include <gst/tag/tag.h>
+#include <poll.h>
+
+#include "graphics/VuBitmap.h"
+#include "logging/VuLog.h"
+#include "network/VuUrl.h"
+#include "platform/VuHostSettings.h"
+#include "platform/VuPollLoop.h"
+#include "player/VuAVPlayerPriv.h"
+#include "player/VuAVPlayerTextureSurface.h"
+
+namespace
+{
+const char* const LOG_TAG = "CVUAVPlayer";
+// playbin's flag that renders subtitles.
+const guint PLAY_FLAG_TEXT = 0x04;
+const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+const char* const RATE_REPORT = "vu-rate-report";
+
+// GStreamer is set up once per process; false when it cannot be.
+bool InitGStreamer(CVUString* error)
+{
+    static bool s_bTried = false;
+    static bool s_bReady = false;
+    static std::string s_error;
+    if (!s_bTried)
+    {
+        s_bTried = true;
+        GError* gerror = nullptr;
+        s_bReady = gst_init_check(nullptr, nullptr, &gerror) != FALSE;
+        if (!s_bReady)
+        {
+            s_error = gerror != nullptr ? gerror->message : "GStreamer could not be initialised";
+        }
+        if (gerror != nullptr)
+        {
+            g_error_free(gerror);
+        }
+    }
+    if (!s_bReady && error != nullptr)
+    {
+        *error = CVUString(s_error.c_str());
+    }
+    return s_bReady;
+}
+
+void OnSourceSetup(GstElement* /*playbin*/, GstElement* source, gpointer /*data*/)
+{
+    CVUAVPlayerViewController_Linux::KeepStrictTls(source);
+}
+
+std::string TagString(const GstTagList* tags, const char* tag)
+{
+    gchar* value = nullptr;
+    std::string text;
+    if (tags != nullptr && gst_tag_list_get_string(tags, tag, &value) && value != nullptr)
+    {
+        text = value;
+    }
+    g_free(value);
+    return text;
+}
+
+int IntProperty(GstElement* element, const char* name)
+{
+    gint value = 0;
+    if (element != nullptr)
+    {
+        g_object_get(element, name, &value, nullptr);
+    }
+    return value;
+}
+}  // namespace
+
+void CVUAVPlayerViewController_Linux::KeepStrictTls(GstElement* source)
+{
+    if (source != nullptr && g_object_class_find_property(G_OBJECT_GET_CLASS(source), "ssl-strict") != nullptr)
+    {
+        gboolean strict = TRUE;
+        g_object_get(source, "ssl-strict", &strict, nullptr);
+        if (!strict)
+        {
+            g_object_set(source, "ssl-strict", TRUE, nullptr);
+        }
+    }
+}
+
+std::string CVUAVPlayerViewController_Linux::RedactUserInfo(const std::string& text)
+{
+    std::string result;
+    result.reserve(text.size());
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t scheme = text.find("://", start);
+        if (scheme == std::string::npos)
+        {
+            break;
+        }
+        const size_t authority = scheme + 3;
+        const size_t end = text.find_first_of("/?# \t\r\n\"'", authority);
+        const size_t at = text.rfind('@', end == std::string::npos ? std::string::npos : end - 1);
+        result.append(text, start, authority - start);
+        if (at != std::string::npos && at >= authority && (end == std::string::npos || at < end))
+        {
+            start = at + 1;
+        }
+        else
+        {
+            start = authority;
+        }
+    }
+    result.append(text, start, std::string::npos);
+    return result;
+}
+
+std::string CVUAVPlayerViewController_Linux::PipelineUri(const CVUUrl& url)
+{
+    // A file has no user or password to give; other sources get them.
+    const std::string scheme = url.GetScheme().GetData();
+    const bool isFile = g_ascii_strcasecmp(scheme.c_str(), "file") == 0;
+    const int parts = isFile ? (CVUUrl::ALL & ~(CVUUrl::USERNAME | CVUUrl::PASSWORD)) : CVUUrl::ALL;
+    const std::string text = url.ToString(parts, CVUUrl::ENCODED).GetData();
+    // The URL's text leaves out an empty authority ("file:path"); the
+    // pipeline wants it ("file:///path").
+    const std::string rest = text.size() > scheme.size() ? text.substr(scheme.size() + 1) : std::string();
+    if (rest.compare(0, 2, "//") == 0)
+    {
+        return text;
+    }
+    return scheme + ":///" + rest;
+}
+
+CVUAVPlayerViewController_Linux::CVUAVPlayerViewController_Linux()
+    : m_pPlaybin(nullptr),
+      m_pAppSink(nullptr),
+      m_pBus(nullptr),
+      m_nBusFd(-1),
+      m_uFailureTimer(0),
+      m_bHasPlayer(false),
+      m_bHasItem(false),
+      m_bLoading(false),
+      m_bObservingItem(false),
+      m_bObservingPlayer(false),
+      m_bOutput(false),
+      m_bSeekPending(false),
+      m_uSeekRequestedMs(0),
+      m_fRate(0.0f),
+      m_bRateReportPending(false),
+      m_bBufferingPaused(false),
+      m_bAtEnd(false),
+      m_bNoTrackEnabled(false),
+      m_pFrameCaps(nullptr),
+      m_pAlive(std::make_shared<bool>(true))
+{
+    std::memset(&m_frameInfo, 0, sizeof(m_frameInfo));
+    // Frames always reach the engine through the texture surface.
+    SetRenderToTexture(true);
+}
+
+CVUAVPlayerViewController_Linux::~CVUAVPlayerViewController_Linux()
+{
+    *m_pAlive = false;
+    Shutdown();
+    if (m_pFrameCaps != nullptr)
+    {
+        gst_caps_unref(m_pFrameCaps);
+        m_pFrameCaps = nullptr;
+    }
+    if (m_pBus != nullptr)
+    {
+        gst_object_unref(m_pBus);
+        m_pBus = nullptr;
+    }
+    if (m_pPlaybin != nullptr)
+    {
+        gst_object_unref(m_pPlaybin);
+        m_pPlaybin = nullptr;
+        m_pAppSink = nullptr;
+    }
+}
+
+bool CVUAVPlayerViewController_Linux::EnsurePipeline(CVUString* error)
+{
+    if (m_pPlaybin != nullptr)
+    {
+        return true;
+    }
+    if (!InitGStreamer(error))
+    {
+        return false;
+    }
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    GstElement* appsink = gst_element_factory_make("appsink", nullptr);
+    const bool silent = CVUHostSettings::GetInstance().GetSilentAudioOutput();
+    GstElement* audioSink = gst_element_factory_make(silent ? "fakesink" : "autoaudiosink", nullptr);
+    if (playbin == nullptr || appsink == nullptr)
+    {
+        for (GstElement* element : {playbin, appsink, audioSink})
+        {
+            if (element != nullptr)
+            {
+                gst_object_unref(gst_object_ref_sink(element));
+            }
+        }
+        *error = CVUString("The media framework's playbin or appsink element is missing");
+        return false;
+    }
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBA", nullptr);
+    g_object_set(appsink, "caps", caps, "max-buffers", 2u, "drop", TRUE, "sync", TRUE, "emit-signals", FALSE,
+                 nullptr);
+    gst_caps_unref(caps);
+    g_object_set(playbin, "video-sink", appsink, nullptr);
+    if (audioSink != nullptr)
+    {
+        if (silent)
+        {
+            g_object_set(audioSink, "sync", TRUE, nullptr);
+        }
+        g_object_set(playbin, "audio-sink", audioSink, nullptr);
+    }
+    g_signal_connect(playbin, "source-setup", G_CALLBACK(OnSourceSetup), nullptr);
+    m_pPlaybin = GST_ELEMENT(gst_object_ref_sink(playbin));
+    m_pAppSink = appsink;
+    m_pBus = gst_element_get_bus(m_pPlaybin);
+    return true;
+}
+
+void CVUAVPlayerViewController_Linux::WatchBus()
+{
+    if (m_pBus == nullptr || m_nBusFd >= 0)
+    {
+        return;
+    }
+    GPollFD pollFd;
+    gst_bus_get_pollfd(m_pBus, &pollFd);
+    if (CVUPollLoop::GetInstance().AddDescriptor(pollFd.fd, POLLIN,
+                                                 [this](int, short) { OnBusReadable(); }))
+    {
+        m_nBusFd = pollFd.fd;
+    }
+}
+
+void CVUAVPlayerViewController_Linux::UnwatchBus()
+{
+    if (m_nBusFd >= 0)
+    {
+        CVUPollLoop::GetInstance().RemoveDescriptor(m_nBusFd);
+        m_nBusFd = -1;
+    }
+}
+
+void CVUAVPlayerViewController_Linux::FlushBus()
+{
+    if (m_pBus != nullptr)
+    {
+        gst_bus_set_flushing(m_pBus, TRUE);
+        gst_bus_set_flushing(m_pBus, FALSE);
+    }
+}
+
+void CVUAVPlayerViewController_Linux::CancelFailureTimer()
+{
+    if (m_uFailureTimer != 0)
+    {
+        CVUPollLoop::GetInstance().CancelTimer(m_uFailureTimer);
+        m_uFailureTimer = 0;
+    }
+}
+
+void CVUAVPlayerViewController_Linux::ResetPipeline()
+{
+    CancelFailureTimer();
+    if (m_pPlaybin != nullptr)
+    {
+        gst_element_set_state(m_pPlaybin, GST_STATE_NULL);
+        g_object_set(m_pPlaybin, "mute", FALSE, nullptr);
+    }
+    // Whatever the pipeline posted for this item is dropped unread.
+    FlushBus();
+    UnwatchBus();
+    m_bHasItem = false;
+    m_bLoading = false;
+    m_bSeekPending = false;
+    m_bRateReportPending = false;
+    m_bBufferingPaused = false;
+    m_bAtEnd = false;
+    m_bNoTrackEnabled = false;
+    m_fRate = 0.0f;
+}
+
+void CVUAVPlayerViewController_Linux::LoadAsset(const CVUUrl& url)
+{
+    ResetPipeline();
+    CVUString error;
+    if (!EnsurePipeline(&error))
+    {
+        // Reported from the loop, as a platform's failed load would be.
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "%s", error.GetData());
+        m_uFailureTimer = CVUPollLoop::GetInstance().AddTimer(0, [this, error]() {
+            m_uFailureTimer = 0;
+            if (GetPriv() != nullptr)
+            {
+                GetPriv()->OnAssetLoaded(LOAD_FAILED, error);
+            }
+        });
+        return;
+    }
+    gst_element_set_state(m_pPlaybin, GST_STATE_READY);
+    g_object_set(m_pPlaybin, "uri", PipelineUri(url).c_str(), nullptr);
+    m_bLoading = true;
+    WatchBus();
+    // Failures arrive as the bus's error message.
+    gst_element_set_state(m_pPlaybin, GST_STATE_PAUSED);
+}
+
+void CVUAVPlayerViewController_Linux::SetItemFromAsset()
+{
+    m_bHasItem = true;
+}
+
+void CVUAVPlayerViewController_Linux::CreatePlayer()
+{
+    m_bHasPlayer = true;
+}
+
+void CVUAVPlayerViewController_Linux::ReplaceCurrentItem()
+{
+    // The one playbin already holds the new item.
+}
+
+void CVUAVPlayerViewController_Linux::RemoveCurrentItem()
+{
+    ResetPipeline();
+}
+
+void CVUAVPlayerViewController_Linux::ClearOutput()
+{
+    m_bOutput = false;
+    if (m_pAppSink != nullptr)
+    {
+        // Any queued frame is dropped.
+        GstSample* sample = nullptr;
+        while ((sample = gst_app_sink_try_pull_sample(GST_APP_SINK(m_pAppSink), 0)) != nullptr)
+        {
+            gst_sample_unref(sample);
+        }
+    }
+}
+
+void CVUAVPlayerViewController_Linux::Shutdown()
+{
+    m_bObservingItem = false;
+    m_bObservingPlayer = false;
+    ResetPipeline();
+    m_bOutput = false;
+}
+
+// ---- Rate and state ------------------------------------------------------------------
+
+void CVUAVPlayerViewController_Linux::Play()
+{
+    m_fRate = 1.0f;
+    RequestState(GST_STATE_PLAYING);
+}
+
+void CVUAVPlayerViewController_Linux::Pause()
+{
+    m_fRate = 0.0f;
+    RequestState(GST_STATE_PAUSED);
+}
+
+void CVUAVPlayerViewController_Linux::RequestState(GstState state)
+{
+    if (m_pPlaybin == nullptr || !m_bHasItem)
+    {
+        return;
+    }
+    if (m_bBufferingPaused && state == GST_STATE_PLAYING)
+    {
+        // Playback resumes when the buffer is full again; the rate changes now.
+        PostRateReport();
+        return;
+    }
+    GstState current = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(m_pPlaybin, &current, &pending, 0);
+    if (current == state && pending == GST_STATE_VOID_PENDING)
+    {
+        PostRateReport();
+        return;
+    }
+    m_bRateReportPending = true;
+    gst_element_set_state(m_pPlaybin, state);
+}
+
+void CVUAVPlayerViewController_Linux::PostRateReport()
+{
+    // Through the bus, so that it arrives in order with the pipeline's events
+    // and is dropped with them at Stop.
+    m_bRateReportPending = false;
+    gst_element_post_message(m_pPlaybin, gst_message_new_application(GST_OBJECT(m_pPlaybin),
+                                                                      gst_structure_new_empty(RATE_REPORT)));
+}
+
+// ---- Times ---------------------------------------------------------------------------
+
+double CVUAVPlayerViewController_Linux::GetItemDurationSeconds() const
+{
+    gint64 duration = 0;
+    if (m_pPlaybin == nullptr || !m_bHasItem || !gst_element_query_duration(m_pPlaybin, GST_FORMAT_TIME, &duration) ||
+        duration < 0)
+    {
+        return NOT_A_NUMBER;
+    }
+    return static_cast<double>(duration) / 1e9;
+}
+
+double CVUAVPlayerViewController_Linux::GetItemCurrentTimeSeconds() const
+{
+    if (m_bAtEnd)
+    {
+        return GetItemDurationSeconds();
+    }
+    gint64 position = 0;
+    if (m_pPlaybin == nullptr || !m_bHasItem || !gst_element_query_position(m_pPlaybin, GST_FORMAT_TIME, &position) ||
+        position < 0)
+    {
+        return NOT_A_NUMBER;
+    }
+    return static_cast<double>(position) / 1e9;
+}
+
+double CVUAVPlayerViewController_Linux::GetAssetDurationSeconds() const
+{
+    if (!m_bHasPlayer)
+    {
+        return 0.0;
+    }
+    const double seconds = GetItemDurationSeconds();
+    return std::isnan(seconds) ? 0.0 : seconds;
+}
+
+VU_INT32 CVUAVPlayerViewController_Linux::GetAssetTimeScale() const
+{
+    return GetAssetDurationSeconds() != 0.0 ? 1000000000 : 0;
+}
+
+void CVUAVPlayerViewController_Linux::SeekToTime(double seconds, VU_INT32 /*timeScale*/, VU_UINT64 requestedMs)
+{
+    const gint64 target = static_cast<gint64>(std::llround(seconds * 1e9));
+    const bool accepted =
+        m_pPlaybin != nullptr && gst_element_seek_simple(m_pPlaybin, GST_FORMAT_TIME,
+                                                         static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH |
+                                                                                   GST_SEEK_FLAG_ACCURATE),
+                                                         target);
+    if (!accepted)
+    {
+        if (GetPriv() != nullptr)
+        {
+            GetPriv()->OnSeekComplete(false, requestedMs);
+        }
+        return;
+    }
+    m_bAtEnd = false;
+    m_bSeekPending = true;
+    m_uSeekRequestedMs = requestedMs;
+}
+
+// ---- The bus -------------------------------------------------------------------------
+
+void CVUAVPlayerViewController_Linux::OnBusReadable()
+{
+    // A handler may stop the item, which flushes the bus and ends the loop, or
+    // destroy the whole player, after which nothing here is touched again.
+    const std::shared_ptr<bool> alive = m_pAlive;
+    while (m_pBus != nullptr && m_nBusFd >= 0)
+    {
+        GstMessage* message = gst_bus_pop(m_pBus);
+        if (message == nullptr)
+        {
+            break;
+        }
+        HandleMessage(message);
+        gst_message_unref(message);
+        if (!*alive)
+        {
+            return;
+        }
+    }
+}
+
+void CVUAVPlayerViewController_Linux::HandleMessage(GstMessage* message)
+{
+    switch (GST_MESSAGE_TYPE(message))
+    {
+    case GST_MESSAGE_ERROR:
+        HandleError(message);
+        break;
+    case GST_MESSAGE_WARNING:
+    {
+        GError* error = nullptr;
+        gchar* debug = nullptr;
+        gst_message_parse_warning(message, &error, &debug);
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, "Media warning: %s (%s)",
+               RedactUserInfo(error != nullptr ? error->message : "").c_str(),
+               RedactUserInfo(debug != nullptr ? debug : "").c_str());
+        if (error != nullptr) g_error_free(error);
+        g_free(debug);
+        break;
+    }
+    case GST_MESSAGE_ASYNC_DONE:
+        if (GST_MESSAGE_SRC(message) == GST_OBJECT(m_pPlaybin))
+        {
+            HandleAsyncDone();
+        }
+        break;
+    case GST_MESSAGE_STATE_CHANGED:
+        if (GST_MESSAGE_SRC(message) == GST_OBJECT(m_pPlaybin))
+        {
+            HandleStateChanged(message);
+        }
+        break;
+    case GST_MESSAGE_BUFFERING:
+        HandleBuffering(message);
+        break;
+    case GST_MESSAGE_EOS:
+        if (!m_bHasItem)
+        {
+            break;
+        }
+        m_bAtEnd = true;
+        if (m_bObservingItem)
+        {
+            const std::shared_ptr<bool> alive = m_pAlive;
+            PlayerItemDidReachEnd();
+            if (!*alive)
+            {
+                return;
+            }
+        }
+        // The picture stays on the last frame.
+        if (m_bHasItem)
+        {
+            Pause();
+        }
+        break;
+    case GST_MESSAGE_APPLICATION:
+        if (gst_message_has_name(message, RATE_REPORT) && m_bObservingPlayer)
+        {
+            ObserveRate();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CVUAVPlayerViewController_Linux::HandleError(GstMessage* message)
+{
+    GError* error = nullptr;
+    gchar* debug = nullptr;
+    gst_message_parse_error(message, &error, &debug);
+    const CVUString description(RedactUserInfo(error != nullptr && error->message != nullptr ? error->message : "").c_str());
+    VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, "Media error: %s (%s)", description.GetData(),
+           RedactUserInfo(debug != nullptr ? debug : "").c_str());
+    if (error != nullptr) g_error_free(error);
+    g_free(debug);
+    if (m_bLoading)
+    {
+        m_bLoading = false;
+        if (GetPriv() != nullptr)
+        {
+            GetPriv()->OnAssetLoaded(LOAD_FAILED, description);
+        }
+    }
+    else if (m_bHasItem && m_bObservingItem)
+    {
+        ObserveStatus(ITEM_FAILED, description);
+    }
+}
+
+void CVUAVPlayerViewController_Linux::HandleAsyncDone()
+{
+    if (m_bLoading)
+    {
+        m_bLoading = false;
+        const std::shared_ptr<bool> alive = m_pAlive;
+        if (GetPriv() != nullptr)
+        {
+            GetPriv()->OnAssetLoaded(LOAD_LOADED, CVUString());
+        }
+        if (*alive && m_bHasItem && m_bObservingItem)
+        {
+            ShowPreroll(true);
+        }
+    }
+    else if (m_bSeekPending)
+    {
+        m_bSeekPending = false;
+        const VU_UINT64 requested = m_uSeekRequestedMs;
+        if (GetPriv() != nullptr)
+        {
+            GetPriv()->OnSeekComplete(true, requested);
+        }
+        if (m_fRate == 0.0f && m_bHasItem)
+        {
+            ShowPreroll(false);
+        }
+    }
+}
+
+void CVUAVPlayerViewController_Linux::HandleStateChanged(GstMessage* message)
+{
+    GstState oldState = GST_STATE_VOID_PENDING;
+    GstState newState = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_message_parse_state_changed(message, &oldState, &newState, &pending);
+    const GstState asked = m_fRate != 0.0f ? GST_STATE_PLAYING : GST_STATE_PAUSED;
+    if (m_bRateReportPending && pending == GST_STATE_VOID_PENDING && newState == asked)
+    {
+        m_bRateReportPending = false;
+        if (m_bObservingPlayer)
+        {
+            ObserveRate();
+        }
+    }
+}
+
+void CVUAVPlayerViewController_Linux::HandleBuffering(GstMessage* message)
+{
+    if (!m_bHasItem)
+    {
+        return;
+    }
+    gint percent = 100;
+    gst_message_parse_buffering(message, &percent);
+    if (percent < 100)
+    {
+        if (!m_bBufferingPaused && m_fRate != 0.0f)
+        {
+            // The observer's own pause: no rate change is reported for it.
+            m_bBufferingPaused = true;
+            m_bRateReportPending = false;
+            gst_element_set_state(m_pPlaybin, GST_STATE_PAUSED);
+        }
+        if (m_bObservingItem)
+        {
+            ObservePlaybackBufferEmpty(true);
+        }
+    }
+    else
+    {
+        if (m_bBufferingPaused)
+        {
+            m_bBufferingPaused = false;
+            if (m_fRate != 0.0f)
+            {
+                gst_element_set_state(m_pPlaybin, GST_STATE_PLAYING);
+            }
+        }
+        if (m_bObservingItem)
+        {
+            ObservePlaybackLikelyToKeepUp(true);
+        }
+    }
+}
+
+// ---- Frames --------------------------------------------------------------------------
+
+void CVUAVPlayerViewController_Linux::ShowPreroll(bool reportReady)
+{
+    GstSample* sample = m_pAppSink != nullptr ? gst_app_sink_try_pull_preroll(GST_APP_SINK(m_pAppSink), 0) : nullptr;
+    if (sample != nullptr)
+    {
+        // The size is known before the item reports ready.
+        GstCaps* caps = gst_sample_get_caps(sample);
+        GstVideoInfo info;
+        if (caps != nullptr && gst_video_info_from_caps(&info, caps) && m_bObservingItem)
+        {
+            const double width = static_cast<double>(info.width) * info.par_n / (info.par_d != 0 ? info.par_d : 1);
+            ObservePresentationSize(width, info.height);
+        }
+    }
+    const std::shared_ptr<bool> alive = m_pAlive;
+    if (reportReady)
+    {
+        ObserveStatus(ITEM_READY_TO_PLAY, CVUString());
+    }
+    if (sample != nullptr)
+    {
+        if (*alive && m_bOutput && m_bHasItem)
+        {
+            ShowSample(sample);
+        }
+        gst_sample_unref(sample);
+    }
+}
+
+bool CVUAVPlayerViewController_Linux::ShowNewestFrame()
+{
+    if (!m_bOutput || m_pAppSink == nullptr || GetTextureSurface() == nullptr)
+    {
+        return false;
+    }
+    GstSample* newest = nullptr;
+    GstSample* sample = nullptr;
+    while ((sample = gst_app_sink_try_pull_sample(GST_APP_SINK(m_pAppSink), 0)) != nullptr)
+    {
+        if (newest != nullptr)
+        {
+            gst_sample_unref(newest);
+        }
+        newest = sample;
+    }
+    if (newest == nullptr)
+    {
+        return false;
+    }
+    ShowSample(newest);
+    gst_sample_unref(newest);
+    return true;
+}
+
+void CVUAVPlayerViewController_Linux::ShowSample(GstSample* sample)
+{
+    CVUAVPlayerTextureSurface* surface = GetTextureSurface();
+    GstCaps* caps = gst_sample_get_caps(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (surface == nullptr || caps == nullptr || buffer == nullptr)
+    {
+        return;
+    }
+    if (m_pFrameCaps == nullptr || !gst_caps_is_equal(caps, m_pFrameCaps))
+    {
+        GstVideoInfo info;
+        if (!gst_video_info_from_caps(&info, caps) || GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_RGBA)
+        {
+            return;
+        }
+        m_frameInfo = info;
+        gst_caps_replace(&m_pFrameCaps, caps);
+        if (m_bObservingItem)
+        {
+            const double width =
+                static_cast<double>(info.width) * info.par_n / (info.par_d != 0 ? info.par_d : 1);
+            const std::shared_ptr<bool> alive = m_pAlive;
+            ObservePresentationSize(width, info.height);
+            if (!*alive || GetTextureSurface() != surface)
+            {
+                return;
+            }
+        }
+    }
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &m_frameInfo, buffer, GST_MAP_READ))
+    {
+        return;
+    }
+    const int width = GST_VIDEO_FRAME_WIDTH(&frame);
+    const int height = GST_VIDEO_FRAME_HEIGHT(&frame);
+    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    const guint8* source = static_cast<const guint8*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    CVUBitmap* bitmap = surface->BeginFrame(width, height);
+    if (bitmap != nullptr && bitmap->GetPixels() != nullptr && stride >= width * 4)
+    {
+        unsigned int* target = bitmap->GetPixels();
+        // Row by row: a frame's rows may be padded beyond width * 4 bytes.
+        for (int y = 0; y < height; ++y)
+        {
+            std::memcpy(target + static_cast<size_t>(y) * width, source + static_cast<size_t>(y) * stride,
+                        static_cast<size_t>(width) * 4);
+        }
+        gst_video_frame_unmap(&frame);
+        surface->EndFrame();
+        return;
+    }
+    gst_video_frame_unmap(&frame);
+}
+
+// ---- Media selection -----------------------------------------------------------------
+
+std::vector<CVUString> CVUAVPlayerViewController_Linux::GetAudibleOptions() const
+{
+    std::vector<CVUString> names;
+    if (m_pPlaybin == nullptr || !m_bHasItem)
+    {
+        return names;
+    }
+    const int count = IntProperty(m_pPlaybin, "n-audio");
+    bool named = false;
+    names.reserve(static_cast<size_t>(count > 0 ? count : 0));
+    for (int i = 0; i < count; ++i)
+    {
+        GstTagList* tags = nullptr;
+        g_signal_emit_by_name(m_pPlaybin, "get-audio-tags", i, &tags);
+        std::string name = TagString(tags, GST_TAG_TITLE);
+        if (name.empty())
+        {
+            const std::string code = TagString(tags, GST_TAG_LANGUAGE_CODE);
+            const gchar* language = code.empty() ? nullptr : gst_tag_get_language_name(code.c_str());
+            name = language != nullptr ? language : code;
+        }
+        if (tags != nullptr)
+        {
+            gst_tag_list_unref(tags);
+        }
+        named = named || !name.empty();
+        names.push_back(CVUString(name.c_str()));
+    }
+    // Streams without titles or languages are tracks, not named options.
+    if (!named)
+    {
+        names.clear();
+    }
+    return names;
+}
+
+int CVUAVPlayerViewController_Linux::GetSelectedAudibleOption() const
+{
+    if (m_pPlaybin == nullptr || !m_bHasItem)
+    {
+        return -1;
+    }
+    return IntProperty(m_pPlaybin, "current-audio");
+}
+
+void CVUAVPlayerViewController_Linux::SelectAudibleOption(int index)
+{
+    if (m_pPlaybin == nullptr || !m_bHasItem)
+    {
+        return;
+    }
+    g_object_set(m_pPlaybin, "current-audio", index, "mute", FALSE, nullptr);
+    m_bNoTrackEnabled = false;
+}
+
+int CVUAVPlayerViewController_Linux::GetItemTrackCount() const
+{
+    if (m_pPlaybin == nullptr || !m_bHasItem)
+    {
+        return 0;
+    }
+    return IntProperty(m_pPlaybin, "n-video") + IntProperty(m_pPlaybin, "n-audio");
+}
+
+bool CVUAVPlayerViewController_Linux::IsItemTrackAudio(int index) const
+{
+    // The video streams come first, then the audio streams.
+    return index >= IntProperty(m_pPlaybin, "n-video") && index < GetItemTrackCount();
+}
+
+bool CVUAVPlayerViewController_Linux::IsItemTrackEnabled(int index) const
+{
+    if (!IsItemTrackAudio(index))
+    {
+        return index >= 0 && index < GetItemTrackCount();
+    }
+    return !m_bNoTrackEnabled && IntProperty(m_pPlaybin, "current-audio") == index - IntProperty(m_pPlaybin, "n-video");
+}
+
+void CVUAVPlayerViewController_Linux::SetItemTrackEnabled(int index, bool enabled)
+{
+    if (!IsItemTrackAudio(index))
+    {
+        return;
+    }
+    const int audio = index - IntProperty(m_pPlaybin, "n-video");
+    if (enabled)
+    {
+        g_object_set(m_pPlaybin, "current-audio", audio, "mute", FALSE, nullptr);
+        m_bNoTrackEnabled = false;
+    }
+    else if (IntProperty(m_pPlaybin, "current-audio") == audio)
+    {
+        // playbin always plays one audio stream: "none enabled" is silence.
+        g_object_set(m_pPlaybin, "mute", TRUE, nullptr);
+        m_bNoTrackEnabled = true;
+    }
+}
+
+void CVUAVPlayerViewController_Linux::SetClosedCaptionDisplayEnabled(bool enabled)
+{
+    if (m_pPlaybin == nullptr)
+    {
+        return;
+    }
+    guint flags = 0;
+    g_object_get(m_pPlaybin, "flags", &flags, nullptr);
+    flags = enabled ? (flags | PLAY_FLAG_TEXT) : (flags & ~PLAY_FLAG_TEXT);
+    g_object_set(m_pPlaybin, "flags", flags, nullptr);
+}
+
+void CVUAVPlayerViewController_Linux::SelectDefaultLegibleOption(bool select)
+{
+    if (m_pPlaybin == nullptr || !m_bHasItem)
+    {
+        return;
+    }
+    if (!select)
+    {
+        g_object_set(m_pPlaybin, "current-text", -1, nullptr);
+    }
+    else if (IntProperty(m_pPlaybin, "n-text") > 0)
+    {
+        g_object_set(m_pPlaybin, "current-text", 0, nullptr);
+    }
+}

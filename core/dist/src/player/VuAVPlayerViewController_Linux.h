@@ -1,0 +1,127 @@
+#ifndef VUAVPLAYERVIEWCONTROLLER_LINUX_H
+#define VUAVPLAYERVIEWCONTROLLER_LINUX_H
+
+#include <memory>
+#include <string>
+
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include "player/VuAVPlayerViewController.h"
+
+// The observer on GStreamer: one playbin per player, made at the first load
+// and reused by every later one, with an appsink as its video sink (RGBA, at
+// most two queued frames, the oldest dropped, synchronised to the clock). The
+// pipeline's bus is read on the main thread from the host's poll loop, from a
+// load until Stop, so every event reaches the back end on the main thread.
+// Events of a load that was stopped or replaced are dropped with the bus's
+// contents.
+class CVUAVPlayerViewController_Linux : public CVUAVPlayerViewController
+{
+public:
+    CVUAVPlayerViewController_Linux();
+    ~CVUAVPlayerViewController_Linux() override;
+
+    void LoadAsset(const CVUUrl& url) override;
+    void SetItemFromAsset() override;
+    bool HasItem() const override { return m_bHasItem; }
+    bool HasPlayer() const override { return m_bHasPlayer; }
+    void CreatePlayer() override;
+    void ReplaceCurrentItem() override;
+    void RemoveCurrentItem() override;
+    void ObserveItem(bool observe) override { m_bObservingItem = observe; }
+    void ObservePlayer(bool observe) override { m_bObservingPlayer = observe; }
+
+    bool HasOutput() const override { return m_bOutput; }
+    void AttachOutput() override { m_bOutput = true; }
+    void ClearOutput() override;
+
+    void Play() override;
+    void Pause() override;
+    float GetRate() const override { return m_fRate; }
+
+    double GetItemDurationSeconds() const override;
+    double GetItemCurrentTimeSeconds() const override;
+    double GetAssetDurationSeconds() const override;
+    VU_INT32 GetAssetTimeScale() const override;
+    void SeekToTime(double seconds, VU_INT32 timeScale, VU_UINT64 requestedMs) override;
+
+    std::vector<CVUString> GetAudibleOptions() const override;
+    int GetSelectedAudibleOption() const override;
+    void SelectAudibleOption(int index) override;
+    int GetItemTrackCount() const override;
+    bool IsItemTrackAudio(int index) const override;
+    bool IsItemTrackEnabled(int index) const override;
+    void SetItemTrackEnabled(int index, bool enabled) override;
+    void SetClosedCaptionDisplayEnabled(bool enabled) override;
+    void SelectDefaultLegibleOption(bool select) override;
+
+    bool ShowNewestFrame() override;
+    // Copies an RGBA sample into the texture surface's next bitmap and hands
+    // it to the texture (a change of caps reports the presentation size).
+    void ShowSample(GstSample* sample);
+    void Shutdown() override;
+
+    // The playbin (null before the first load), its bus's descriptor while it
+    // is read (-1 otherwise), and whether the sound is off because no audio
+    // track is enabled.
+    GstElement* GetPipeline() const { return m_pPlaybin; }
+    int GetBusDescriptor() const { return m_nBusFd; }
+    bool IsMuted() const { return m_bNoTrackEnabled; }
+
+    // Removes any "user:password@" from a text, for logs.
+    static std::string RedactUserInfo(const std::string& text);
+    // HTTP sources keep their strict TLS certificate check: a source made with
+    // the check off gets it back. Called from the pipeline's source set-up, on
+    // the thread that makes the source; touches only the source.
+    static void KeepStrictTls(GstElement* source);
+    // The URI the pipeline is given for a URL.
+    static std::string PipelineUri(const CVUUrl& url);
+
+private:
+    bool EnsurePipeline(CVUString* error);
+    void WatchBus();
+    void UnwatchBus();
+    void FlushBus();
+    void ResetPipeline();
+    void OnBusReadable();
+    void HandleMessage(GstMessage* message);
+    void HandleError(GstMessage* message);
+    void HandleStateChanged(GstMessage* message);
+    void HandleBuffering(GstMessage* message);
+    void HandleAsyncDone();
+    void RequestState(GstState state);
+    void PostRateReport();
+    // Shows the preroll frame (and reports the size); once per preroll.
+    void ShowPreroll(bool reportReady);
+    void CancelFailureTimer();
+
+    GstElement* m_pPlaybin;
+    GstElement* m_pAppSink;
+    GstBus* m_pBus;
+    int m_nBusFd;
+    VU_UINT64 m_uFailureTimer;
+    bool m_bHasPlayer;
+    bool m_bHasItem;
+    bool m_bLoading;
+    bool m_bObservingItem;
+    bool m_bObservingPlayer;
+    bool m_bOutput;
+    bool m_bSeekPending;
+    VU_UINT64 m_uSeekRequestedMs;
+    // The rate the back end asked for: 1 playing, 0 paused.
+    float m_fRate;
+    bool m_bRateReportPending;
+    // Paused by the observer itself while the buffer refills.
+    bool m_bBufferingPaused;
+    // At the item's end, until the next seek or load.
+    bool m_bAtEnd;
+    bool m_bNoTrackEnabled;
+    GstCaps* m_pFrameCaps;
+    GstVideoInfo m_frameInfo;
+    // Cleared by the destructor, for a bus pass whose handler destroyed the
+    // player.
+    std::shared_ptr<bool> m_pAlive;
+};
+
+#endif

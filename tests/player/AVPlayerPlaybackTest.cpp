@@ -1,0 +1,413 @@
+// The media back end on GStreamer, playing clips made at test time.
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AVPlayerClip.h"
+#include "PlayerTestSupport.h"
+#include "asset/VuAssetShaderProgram.h"
+#include "asset/VuAssetTexture.h"
+#include "asset/VuSystemAssetHelper.h"
+#include "event/VuEventDispatcher.h"
+#include "framework/VuFramework.h"
+#include "graphics/VuBitmap.h"
+#include "platform/VuAppLifeCycleBridge.h"
+#include "platform/VuAppLifeCycleBridgeLocator.h"
+#include "platform/VuHostSettings.h"
+#include "platform/VuPollLoop.h"
+#include "player/VuAVPlayer.h"
+#include "player/VuAVPlayerPriv.h"
+#include "player/VuAVPlayerTextureSurface.h"
+#include "player/VuAVPlayerViewController_Linux.h"
+#include "renderer/VuMaterial.h"
+#include "support/VuTestLogCapture.h"
+#include "thread/VuTime.h"
+
+// GLib and GStreamer keep some allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgstreamer-1.0.so\n";
+}
+
+using namespace playertest;
+
+namespace
+{
+typedef std::vector<std::string> Events;
+const Player::STREAMING_FORMAT FORMAT_0 = static_cast<Player::STREAMING_FORMAT>(0);
+
+class AVPlayerPlayback : public testing::Test
+{
+protected:
+    AVPlayerPlayback()
+        : dispatcher(new CVUEventDispatcher()),
+          clock(CVUFramework::GetInstance()->GetTime()),
+          player(new CVUAVPlayer()),
+          recorder(new SignalRecorder(*player, &events))
+    {
+        CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
+        CVUHostSettings::GetInstance().SetSilentAudioOutput(true);
+    }
+    ~AVPlayerPlayback() override
+    {
+        delete recorder;
+        delete player;
+        CVUEventDispatcher::RemoveDefaultDispatcher();
+    }
+
+    // The clip, or a skip when it cannot be made.
+    std::string Clip(bool tagged = true)
+    {
+        ClipSpec spec;
+        spec.tagged = tagged;
+        std::string error;
+        const std::string path = MakeClip(spec, &error);
+        EXPECT_FALSE(path.empty()) << error;
+        return "file://" + path;
+    }
+    void Prepare(const std::string& url, Player::PLAYBACK_STATE initial)
+    {
+        if (player->GetSurface() == nullptr) player->Init();
+        player->Prepare(CVUUrl(CVUString(url.c_str())), FORMAT_0, initial);
+    }
+    // Runs the host loop and the frame clock until the condition holds or the
+    // time runs out.
+    bool Pump(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > end) return false;
+            CVUPollLoop::GetInstance().RunOnce(5);
+            clock->UpdateTime();
+        }
+        return true;
+    }
+    void PumpFor(int ms)
+    {
+        Pump([] { return false; }, ms);
+    }
+    bool Saw(const std::string& event) const
+    {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+    int CountOf(const std::string& event) const
+    {
+        return static_cast<int>(std::count(events.begin(), events.end(), event));
+    }
+    bool WaitFor(const std::string& event, int timeoutMs = 5000)
+    {
+        return Pump([this, &event] { return Saw(event); }, timeoutMs);
+    }
+    std::string State() const { return StateText(player->GetPlayerState()); }
+    CVUAVPlayerViewController_Linux* Observer() const
+    {
+        return static_cast<CVUAVPlayerViewController_Linux*>(player->GetPriv()->GetViewController());
+    }
+    CVUAVPlayerTextureSurface* Surface() const { return static_cast<CVUAVPlayerTextureSurface*>(player->GetSurface()); }
+    // A colour channel at the centre of the picture shown now.
+    int Centre(int channel) const
+    {
+        const CVUSharedPtr<CVUBitmap>& bitmap = Surface()->GetShownBitmap();
+        const unsigned int pixel = bitmap->GetPixelPacked(bitmap->GetWidth() / 2, bitmap->GetHeight() / 2);
+        return static_cast<int>((pixel >> (8 * channel)) & 0xFF);
+    }
+    int Top(int channel) const
+    {
+        const CVUSharedPtr<CVUBitmap>& bitmap = Surface()->GetShownBitmap();
+        const unsigned int pixel = bitmap->GetPixelPacked(bitmap->GetWidth() / 2, bitmap->GetHeight() / 8);
+        return static_cast<int>((pixel >> (8 * channel)) & 0xFF);
+    }
+
+    CVUSharedPtr<CVUEventDispatcher> dispatcher;
+    CVUTime* clock;
+    Events events;
+    CVUAVPlayer* player;
+    SignalRecorder* recorder;
+};
+
+std::vector<std::string> StateChanges(const Events& events)
+{
+    std::vector<std::string> states;
+    for (const std::string& event : events)
+    {
+        if (event.rfind("StateChanged", 0) == 0 || event == "Ready" || event == "Playing" || event == "Paused")
+        {
+            states.push_back(event);
+        }
+    }
+    return states;
+}
+
+TEST_F(AVPlayerPlayback, PlaysATaggedClipToItsEnd)
+{
+    const std::string clip = Clip();
+    Prepare(clip, Player::PLAYBACK_PLAYING);
+    ASSERT_TRUE(WaitFor("Playing")) << State();
+    EXPECT_EQ(Events({"StateChanged(PREPARING/PAUSED)", "StateChanged(READY/PAUSED)", "Ready",
+                      "StateChanged(READY/PLAYING)", "Playing"}),
+              StateChanges(events));
+    EXPECT_NEAR(2000.0, static_cast<double>(player->GetDurationMs()), 40.0);
+    ASSERT_TRUE(WaitFor("AvailableAudioTracksChanged(0,1)", 2000));
+    typedef Player::AudioTrackInfo Info;
+    EXPECT_EQ(std::vector<Info>({Info(0, "English"), Info(1, "Deutsch")}), player->GetAudioTracks());
+    EXPECT_EQ(Info(0, "English"), player->GetActiveAudioTrack());
+    EXPECT_TRUE(player->SelectAudioTrack(1));
+    EXPECT_EQ(Info(1, "Deutsch"), player->GetActiveAudioTrack());
+    {
+        CVUTestLogCapture log;
+        EXPECT_FALSE(player->GetPriv()->SelectAudioTrack(5));
+        EXPECT_EQ(1, log.Count("SelectAudioTrack: Audio Track Not Found: Track ID is 5"));
+    }
+
+    ASSERT_TRUE(WaitFor("PlaybackComplete", 4000)) << State();
+    PumpFor(300);
+    EXPECT_EQ(1, CountOf("PlaybackComplete"));
+    EXPECT_EQ(1, CountOf("Paused"));
+    EXPECT_EQ("READY/PAUSED", State());
+    std::string lastTime;
+    for (const std::string& event : events)
+    {
+        if (event.rfind("CurrentTimeUpdated", 0) == 0) lastTime = event;
+    }
+    EXPECT_EQ("CurrentTimeUpdated(" + std::to_string(player->GetDurationMs()) + ")", lastTime);
+}
+
+TEST_F(AVPlayerPlayback, UntaggedStreamsAreTracksEnabledOneByOne)
+{
+    Prepare(Clip(false), Player::PLAYBACK_PAUSED);
+    ASSERT_TRUE(WaitFor("Ready"));
+    typedef Player::AudioTrackInfo Info;
+    EXPECT_EQ(std::vector<Info>({Info(0, ""), Info(1, "")}), player->GetPriv()->GetAudioTracks());
+    {
+        CVUTestLogCapture log;
+        EXPECT_FALSE(player->GetPriv()->SelectAudioTrack(2));
+        EXPECT_EQ(1, log.Count("SelectAudioTrack: Audio Track Not Found: Track ID is 2"));
+    }
+    EXPECT_FALSE(player->GetPriv()->GetActiveAudioTrack().valid);
+    EXPECT_TRUE(Observer()->IsMuted());
+    EXPECT_TRUE(player->GetPriv()->SelectAudioTrack(1));
+    EXPECT_EQ(Info(1, ""), player->GetPriv()->GetActiveAudioTrack());
+    EXPECT_FALSE(Observer()->IsMuted());
+    EXPECT_FALSE(Saw("Playing"));
+}
+
+TEST_F(AVPlayerPlayback, PausedLoadShowsFrameZeroAndAnExactSeekShowsItsFrame)
+{
+    Prepare(Clip(), Player::PLAYBACK_PAUSED);
+    ASSERT_TRUE(WaitFor("Ready"));
+    EXPECT_EQ(glm::ivec2(160, 120), player->GetSurface()->GetSize());
+    ASSERT_EQ(160, Surface()->GetShownBitmap()->GetWidth());
+    EXPECT_NEAR(0, Centre(0), 8);
+    EXPECT_NEAR(200, Centre(2), 8);
+    EXPECT_NEAR(200, Top(1), 8);  // upright: the green band is at the top
+    EXPECT_NEAR(0, Top(2), 8);
+
+    CVUTestLogCapture log;
+    player->Seek(1000);
+    ASSERT_TRUE(Pump([&log] {
+        return log.Contains("Seek Complete with result: Success | Video time is 1000, we requested 1000");
+    })) << (log.Texts(VU_LOG_SEVERITY_DEBUG).empty() ? "" : log.Texts(VU_LOG_SEVERITY_DEBUG).back());
+    EXPECT_NEAR(250, Centre(0), 8);
+    EXPECT_NEAR(200, Centre(2), 8);
+    EXPECT_FALSE(Saw("Playing"));
+    EXPECT_EQ("READY/PAUSED", State());
+}
+
+TEST_F(AVPlayerPlayback, MissingFileReportsAnErrorAndUnloads)
+{
+    Prepare("file:///nonexistent/folder/clip.mkv", Player::PLAYBACK_PLAYING);
+    ASSERT_TRUE(Pump([this] {
+        return std::any_of(events.begin(), events.end(),
+                           [](const std::string& e) { return e.rfind("ErrorOccurred(", 0) == 0; });
+    }));
+    const auto error = std::find_if(events.begin(), events.end(),
+                                    [](const std::string& e) { return e.rfind("ErrorOccurred(", 0) == 0; });
+    EXPECT_EQ(0u, error->find("ErrorOccurred(0, "));
+    EXPECT_GT(error->size(), std::string("ErrorOccurred(0, )").size());
+    EXPECT_EQ("UNLOADED/PAUSED", State());
+    EXPECT_FALSE(Saw("Ready"));
+}
+
+TEST_F(AVPlayerPlayback, OtherSchemesNeverReachThePipeline)
+{
+    for (const char* url : {"v4l2:///dev/video0", "fd://0", "udp://127.0.0.1:5000"})
+    {
+        events.clear();
+        Prepare(url, Player::PLAYBACK_PLAYING);
+        EXPECT_TRUE(Saw("ErrorOccurred(0, Unsupported URL scheme)")) << url;
+        EXPECT_EQ("UNLOADED/PAUSED", State()) << url;
+        EXPECT_EQ(nullptr, Observer()->GetPipeline()) << url;
+    }
+}
+
+TEST_F(AVPlayerPlayback, CredentialsNeverReachTheLog)
+{
+    const std::string clip = Clip();
+    CVUTestLogCapture log;
+    Prepare("file://user:secret@" + clip.substr(std::string("file://").size()), Player::PLAYBACK_PAUSED);
+    ASSERT_TRUE(WaitFor("Ready")) << (events.empty() ? "" : events.back());
+    player->Stop();
+    Prepare("file://user:secret@/nonexistent/x.mkv", Player::PLAYBACK_PAUSED);
+    ASSERT_TRUE(Pump([this] { return State() == "UNLOADED/PAUSED"; }));
+    for (const CVUTestLogCapture::Line& line : log.Lines())
+    {
+        EXPECT_EQ(std::string::npos, line.text.find("secret")) << line.text;
+    }
+    EXPECT_EQ("a http://host/x and file:///p", CVUAVPlayerViewController_Linux::RedactUserInfo(
+                                                   "a http://joe:secret@host/x and file://u:secret@/p"));
+}
+
+TEST(AVPlayerTls, HttpSourcesKeepTheirStrictCertificateCheck)
+{
+    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
+    GstElement* source = gst_element_factory_make("souphttpsrc", nullptr);
+    if (source == nullptr) GTEST_SKIP() << "no HTTP source element";
+    gst_object_ref_sink(source);
+    gboolean strict = FALSE;
+    g_object_get(source, "ssl-strict", &strict, nullptr);
+    EXPECT_TRUE(strict);  // GStreamer's default
+    g_object_set(source, "ssl-strict", FALSE, nullptr);
+    CVUAVPlayerViewController_Linux::KeepStrictTls(source);
+    g_object_get(source, "ssl-strict", &strict, nullptr);
+    EXPECT_TRUE(strict);
+    gst_object_unref(source);
+    CVUAVPlayerViewController_Linux::KeepStrictTls(nullptr);
+}
+
+TEST_F(AVPlayerPlayback, BufferingPausesWithoutReportingAPause)
+{
+    Prepare(Clip(), Player::PLAYBACK_PLAYING);
+    ASSERT_TRUE(WaitFor("Playing"));
+    events.clear();
+    GstElement* pipeline = Observer()->GetPipeline();
+    gst_element_post_message(pipeline, gst_message_new_buffering(GST_OBJECT(pipeline), 50));
+    ASSERT_TRUE(WaitFor("BufferingStarted"));
+    EXPECT_EQ("READY/BUFFERING", State());
+    events.clear();
+    PumpFor(200);
+    EXPECT_FALSE(std::any_of(events.begin(), events.end(),
+                             [](const std::string& e) { return e.rfind("CurrentTimeUpdated", 0) == 0; }));
+    EXPECT_FALSE(Saw("Paused"));
+    gst_element_post_message(pipeline, gst_message_new_buffering(GST_OBJECT(pipeline), 100));
+    ASSERT_TRUE(WaitFor("BufferingEnded"));
+    EXPECT_EQ("READY/PLAYING", State());
+    PumpFor(200);
+    EXPECT_FALSE(Saw("Paused"));
+}
+
+TEST_F(AVPlayerPlayback, BackgroundPausesAndForegroundRestoresTheInitialState)
+{
+    CVUAppLifeCycleBridge* bridge = CVUAppLifeCycleBridgeLocator::GetAppLifeCycleBridge();
+    Prepare(Clip(), Player::PLAYBACK_PLAYING);
+    ASSERT_TRUE(WaitFor("Playing"));
+    bridge->BackgroundEntered();
+    ASSERT_TRUE(WaitFor("Paused"));
+    EXPECT_EQ("READY/PAUSED", State());
+    PumpFor(100);
+    EXPECT_EQ("READY/PAUSED", State());
+    // The foreground brings back the state asked for at Prepare, for the
+    // next time the media becomes ready; it does not play by itself.
+    bridge->ForegroundEntered();
+    EXPECT_EQ(Player::PLAYBACK_PLAYING, player->GetRequestedInitialPlaybackState());
+    PumpFor(100);
+    EXPECT_EQ("READY/PAUSED", State());
+    EXPECT_EQ(1, CountOf("Playing"));
+}
+
+TEST_F(AVPlayerPlayback, QuickPrepareAndStopCyclesDropTheirEvents)
+{
+    const std::string clip = Clip();
+    for (int i = 0; i < 50; ++i)
+    {
+        Prepare(clip, Player::PLAYBACK_PLAYING);
+        if (i % 2 == 1) CVUPollLoop::GetInstance().RunOnce(0);
+        player->Stop();
+    }
+    PumpFor(300);
+    EXPECT_FALSE(Saw("Ready"));
+    EXPECT_EQ("UNLOADED/PAUSED", State());
+    // A second Prepare while the first loads: only the second becomes ready.
+    events.clear();
+    Prepare(clip, Player::PLAYBACK_PAUSED);
+    Prepare(clip, Player::PLAYBACK_PAUSED);
+    ASSERT_TRUE(WaitFor("Ready"));
+    PumpFor(300);
+    EXPECT_EQ(1, CountOf("Ready"));
+    EXPECT_EQ("READY/PAUSED", State());
+}
+
+TEST_F(AVPlayerPlayback, DestroyingThePlayerLeavesNothingBehind)
+{
+    const std::string clip = Clip();
+    CVUPollLoop& loop = CVUPollLoop::GetInstance();
+    const size_t descriptors = loop.GetDescriptorCount();
+    const size_t listeners = clock->GetListenerCount();
+    for (bool playing : {false, true})
+    {
+        CVUAVPlayer* other = new CVUAVPlayer();
+        other->Init();
+        other->Prepare(CVUUrl(CVUString(clip.c_str())), FORMAT_0, Player::PLAYBACK_PLAYING);
+        if (playing)
+        {
+            ASSERT_TRUE(Pump([other] { return other->GetPlayerState() == Player::PLAYBACK_PLAYING; }));
+            PumpFor(100);
+            EXPECT_GT(clock->GetListenerCount(), listeners);
+        }
+        EXPECT_GT(loop.GetDescriptorCount(), descriptors);
+        delete other;
+        EXPECT_EQ(descriptors, loop.GetDescriptorCount()) << playing;
+        EXPECT_EQ(listeners, clock->GetListenerCount()) << playing;
+        PumpFor(100);
+    }
+}
+
+TEST_F(AVPlayerPlayback, TextureSurfaceStartsBlackAndReusesTwoBitmaps)
+{
+    player->Init();
+    EXPECT_EQ(0x3Fu, Surface()->GetCapabilities());
+    const CVUSharedPtr<CVUMaterial>& material = Surface()->GetMaterial();
+    EXPECT_EQ(CVUSystemAssetHelper::GetAssetProgramRGB().Get(), material->GetShaderProgram().Get());
+    const CVUSharedPtr<CVUBitmap> black = Surface()->GetShownBitmap();
+    ASSERT_EQ(1, black->GetWidth());
+    ASSERT_EQ(1, black->GetHeight());
+    EXPECT_EQ(0xFF000000u, black->GetPixelPacked(0, 0));
+    EXPECT_EQ(0, Surface()->GetTexture()->GetUsage());
+
+    Prepare(Clip(), Player::PLAYBACK_PLAYING);
+    ASSERT_TRUE(WaitFor("Playing"));
+    std::set<const CVUBitmap*> bitmaps;
+    std::set<const unsigned int*> pixels;
+    int frames = 0;
+    const CVUBitmap* last = nullptr;
+    int previousRed = -1;
+    int growing = 0;
+    Pump([&] {
+        const CVUBitmap* shown = Surface()->GetShownBitmap().Get();
+        if (shown != last)
+        {
+            last = shown;
+            ++frames;
+            bitmaps.insert(shown);
+            pixels.insert(shown->GetPixels());
+            const int red = Centre(0);
+            if (red > previousRed) ++growing;
+            previousRed = red;
+        }
+        return frames >= 20;
+    });
+    EXPECT_GE(frames, 20);
+    EXPECT_EQ(2u, bitmaps.size());
+    EXPECT_EQ(2u, pixels.size());
+    EXPECT_GE(growing, 15);
+    player->Stop();
+    EXPECT_EQ(black.Get(), Surface()->GetShownBitmap().Get());
+}
+
+}  // namespace
