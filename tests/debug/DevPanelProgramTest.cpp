@@ -86,19 +86,6 @@ bool PollUntil(const std::function<bool()>& condition)
     return true;
 }
 
-// Whether two 0xRRGGBB colours differ by at most tolerance on each channel.
-bool NearColor(unsigned long expected, unsigned long actual, int tolerance)
-{
-    for (int shift : {0, 8, 16})
-    {
-        const int a = static_cast<int>((expected >> shift) & 0xff);
-        const int b = static_cast<int>((actual >> shift) & 0xff);
-        if (a - b > tolerance || b - a > tolerance)
-            return false;
-    }
-    return true;
-}
-
 // A press and release of the first mouse button from another client.
 void SendClick(Display* display, Window window, int x, int y)
 {
@@ -190,7 +177,7 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
     // number key. The screen's background is (0.25, 0.5, 0.75).
     const unsigned long background = 0x4080bf;
     auto waitFor = [&](int x, int y, unsigned long colour, int tolerance) {
-        return PollUntil([&] { return NearColor(colour, pixel(x, y), tolerance); });
+        return PollUntil([&] { return VuHostTestNearColor(colour, pixel(x, y), tolerance); });
     };
     // Opens the panel and lets its animation end.
     auto openPanel = [&] {
@@ -207,7 +194,7 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
     SendKey(display, window, XK_7, 0);
     XSync(display, False);
     EXPECT_TRUE(waitFor(140, 200, 0x102030, 2)) << std::hex << pixel(140, 200);
-    EXPECT_TRUE(NearColor(background, pixel(140, 120), 1)) << std::hex << pixel(140, 120);
+    EXPECT_TRUE(VuHostTestNearColor(background, pixel(140, 120), 1)) << std::hex << pixel(140, 120);
     // An error line the application logs shows red in the bottom row (y 255).
     SendKey(display, window, XK_F12, 0);
     XSync(display, False);
@@ -242,7 +229,7 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
     SendKey(display, window, XK_Escape, 0);
     XSync(display, False);
     EXPECT_TRUE(waitFor(140, 260, background, 1)) << std::hex << pixel(140, 260);
-    EXPECT_TRUE(NearColor(background, pixel(140, 200), 1)) << std::hex << pixel(140, 200);
+    EXPECT_TRUE(VuHostTestNearColor(background, pixel(140, 200), 1)) << std::hex << pixel(140, 200);
 
     // "5", the virtual mouse: its cursor at the window's centre.
     ASSERT_TRUE(openPanel());
@@ -317,21 +304,6 @@ TEST(DevPanelProgram, TheInspectorOutlinesTheViewUnderAPress)
 #endif
 }
 
-namespace
-{
-bool Near(unsigned long expected, unsigned long actual, int tolerance)
-{
-    for (int shift : {0, 8, 16})
-    {
-        const int a = static_cast<int>((expected >> shift) & 0xff);
-        const int b = static_cast<int>((actual >> shift) & 0xff);
-        if (a - b > tolerance || b - a > tolerance)
-            return false;
-    }
-    return true;
-}
-}  // namespace
-
 // F3 and "4" show the assets viewer over the application, Escape closes it;
 // F3 and "8" outline the application's views, F3, "8" and Escape remove them.
 TEST(DevPanelProgram, AssetsViewerAndOutlinesOverTheApplication)
@@ -360,14 +332,14 @@ TEST(DevPanelProgram, AssetsViewerAndOutlinesOverTheApplication)
     // the viewer's dark background over the screen.
     const int viewerX = 84, viewerY = 20;
     const unsigned long screen = 0x4080bf;
-    ASSERT_TRUE(PollUntil([&] { return Near(screen, pixel(viewerX, viewerY), 2); }))
+    ASSERT_TRUE(PollUntil([&] { return VuHostTestNearColor(screen, pixel(viewerX, viewerY), 2); }))
         << std::hex << pixel(viewerX, viewerY);
     key(XK_F3);
     key(XK_4);
-    EXPECT_TRUE(PollUntil([&] { return Near(0x0c1024, pixel(viewerX, viewerY), 12); }))
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0x0c1024, pixel(viewerX, viewerY), 12); }))
         << std::hex << pixel(viewerX, viewerY) << "\n" << program.Error();
     key(XK_Escape);
-    EXPECT_TRUE(PollUntil([&] { return Near(screen, pixel(viewerX, viewerY), 2); }))
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(screen, pixel(viewerX, viewerY), 2); }))
         << std::hex << pixel(viewerX, viewerY);
 
     // The blue square's left edge (x 10 of 150) under the thin outline of depth
@@ -378,7 +350,7 @@ TEST(DevPanelProgram, AssetsViewerAndOutlinesOverTheApplication)
         return ((p >> 8) & 0xff) > 0x60 && ((p >> 16) & 0xff) < 0x20 && (p & 0xff) < 0xc0;
     };
     auto edgeTinted = [&] { return greenTinted(pixel(10, edgeY)) || greenTinted(pixel(11, edgeY)); };
-    ASSERT_TRUE(PollUntil([&] { return Near(0x0000ff, pixel(11, edgeY), 2); })) << std::hex << pixel(11, edgeY);
+    ASSERT_TRUE(PollUntil([&] { return VuHostTestNearColor(0x0000ff, pixel(11, edgeY), 2); })) << std::hex << pixel(11, edgeY);
     key(XK_F3);
     key(XK_8);
     EXPECT_TRUE(PollUntil(edgeTinted)) << std::hex << pixel(10, edgeY) << " " << pixel(11, edgeY) << "\n"
@@ -386,7 +358,7 @@ TEST(DevPanelProgram, AssetsViewerAndOutlinesOverTheApplication)
     key(XK_F3);
     key(XK_8);
     key(XK_Escape);
-    EXPECT_TRUE(PollUntil([&] { return Near(0x0000ff, pixel(10, edgeY), 2) && Near(0x0000ff, pixel(11, edgeY), 2); }))
+    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0x0000ff, pixel(10, edgeY), 2) && VuHostTestNearColor(0x0000ff, pixel(11, edgeY), 2); }))
         << std::hex << pixel(10, edgeY) << " " << pixel(11, edgeY);
     XCloseDisplay(display);
 #endif

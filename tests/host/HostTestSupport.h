@@ -67,14 +67,15 @@ inline unsigned long VuHostTestWindowPixel(Display* display, Window window, int 
     return pixel;
 }
 
-// Whether two 0xRRGGBB colours differ by at most one in every channel.
-inline bool VuHostTestNearColor(unsigned long expected, unsigned long actual)
+// Whether two 0xRRGGBB colours differ by at most tolerance (one by default) in
+// every channel.
+inline bool VuHostTestNearColor(unsigned long expected, unsigned long actual, int tolerance = 1)
 {
     for (int shift : {0, 8, 16})
     {
         const int a = static_cast<int>((expected >> shift) & 0xff);
         const int b = static_cast<int>((actual >> shift) & 0xff);
-        if (a - b > 1 || b - a > 1)
+        if (a - b > tolerance || b - a > tolerance)
             return false;
     }
     return true;
