@@ -81,7 +81,9 @@ TEST(AVPlayerGL, DecodedFramesAppearUprightInTheView)
         }
     };
     auto pump = [&](const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // Generous: it ends as soon as the condition holds, and a loaded machine
+        // decodes several times slower than real time.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done() && std::chrono::steady_clock::now() < end) frame();
         return done();
     };
