@@ -1,7 +1,7 @@
 #ifndef BITMAPBENCHSUPPORT_H
 #define BITMAPBENCHSUPPORT_H
 
-#include "VuBitmapPriv.h"
+#include "graphics/VuBitmapPriv.h"
 
 // Creates a bitmap whose bytes follow a fixed pattern, different per seed.
 inline void PrepareBitmap(CVUBitmapPriv& bitmap, int width, int height, int depth, bool alpha, VU_UINT8 seed)

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "../../tests/graphics/TextTestSupport.h"
-#include "VuTextRendererFT.h"
+#include "graphics/VuTextRendererFT.h"
 #include "graphics/VuSDFTextAtlas.h"
 #include "graphics/VuTextAtlas.h"
 #include "graphics/VuTextEngine.h"

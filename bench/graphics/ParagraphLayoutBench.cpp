@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "../../tests/graphics/TextTestSupport.h"
-#include "VuFontRuns.h"
-#include "VuLEFontInstanceFT.h"
-#include "VuParagraphLayout.h"
-#include "VuTextRendererFT.h"
+#include "graphics/VuFontRuns.h"
+#include "graphics/VuLEFontInstanceFT.h"
+#include "graphics/VuParagraphLayout.h"
+#include "graphics/VuTextRendererFT.h"
 #include "graphics/VuTextEngine.h"
 
 namespace

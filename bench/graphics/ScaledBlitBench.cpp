@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "BitmapBenchSupport.h"
-#include "VuBitmapPriv.h"
+#include "graphics/VuBitmapPriv.h"
 
 #ifdef VU_HAVE_PIXMAN
 #include <pixman.h>

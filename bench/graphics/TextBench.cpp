@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../../tests/graphics/TextTestSupport.h"
-#include "VuTextRendererFT.h"
+#include "graphics/VuTextRendererFT.h"
 #include "graphics/VuBitmap.h"
 #include "graphics/VuTextEngine.h"
 

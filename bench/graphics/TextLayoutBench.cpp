@@ -15,8 +15,8 @@
 #include <string>
 
 #include "../../tests/graphics/TextTestSupport.h"
-#include "VuTextLayoutICU.h"
-#include "VuTextRendererFT.h"
+#include "graphics/VuTextLayoutICU.h"
+#include "graphics/VuTextRendererFT.h"
 #include "graphics/VuTextEngine.h"
 #include "smartptr/VuSharedPtr.h"
 

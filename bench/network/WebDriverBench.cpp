@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "event/VuEventDispatcher.h"
 #include "framework/VuApp.h"
 #include "logging/VuLog.h"

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "VuRendererGL2.h"
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererGL2.h"
+#include "renderer/VuRendererPriv.h"
 #include "asset/VuAssetManager.h"
 #include "asset/VuAssetShaderProgram.h"
 #include "asset/VuAssetTextureBase.h"

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "VuRendererGL2.h"
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererGL2.h"
+#include "renderer/VuRendererPriv.h"
 #include "renderer/VuGL.h"
 #include "renderer/VuGLShaderProgram.h"
 

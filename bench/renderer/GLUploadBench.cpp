@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "VuBitmapPriv.h"
-#include "VuRendererGL2.h"
-#include "VuRendererPriv.h"
+#include "graphics/VuBitmapPriv.h"
+#include "renderer/VuRendererGL2.h"
+#include "renderer/VuRendererPriv.h"
 #include "asset/VuAssetShaderObject.h"
 #include "asset/VuAssetShaderProgram.h"
 #include "asset/VuAssetTexture.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "asset/VuAssetManager.h"
 #include "asset/VuAssetTexture.h"
 #include "asset/VuSystemAssetHelper.h"

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "VuFocusPriv.h"
-#include "VuRendererPriv.h"
+#include "scenetree/VuFocusPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "framework/VuAppContext.h"
 #include "framework/VuScreen.h"
 #include "renderer/VuRenderSystem.h"

@@ -9,7 +9,7 @@
 #include <new>
 #include <thread>
 
-#include "VuStateMachinePriv.h"
+#include "state/VuStateMachinePriv.h"
 #include "event/VuEventDispatcher.h"
 #include "event/VuEventDispatcherThread.h"
 #include "state/VuSignalTransition.h"

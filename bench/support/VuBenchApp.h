@@ -11,7 +11,7 @@
 #include <memory>
 #include <new>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "framework/VuApp.h"
 #include "renderer/VuSurface.h"
 #include "utility/VuStdLib.h"

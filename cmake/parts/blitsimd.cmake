@@ -10,7 +10,7 @@ if(NOT VU_BLIT_SIMD)
 endif()
 
 if(TARGET test_graphics AND VU_BLIT_SIMD)
-  file(GLOB VU_BLIT_SOURCES ${CMAKE_SOURCE_DIR}/core/dist/src/VuBitmapBlit*.cpp)
+  file(GLOB VU_BLIT_SOURCES ${CMAKE_SOURCE_DIR}/core/dist/src/graphics/VuBitmapBlit*.cpp)
   file(GLOB VU_BLIT_TESTS ${CMAKE_SOURCE_DIR}/tests/graphics/*Blit*.cpp)
   add_executable(test_graphics_blit_scalar ${VU_BLIT_TESTS} ${VU_BLIT_SOURCES}
     "$<FILTER:$<TARGET_OBJECTS:vuro_engine>,EXCLUDE,/VuBitmapBlit[^/]*\\.o$>")

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "VuConsoleWidgetPriv.h"
+#include "debug/VuConsoleWidgetPriv.h"
 
 using namespace VuConsoleWidgetPriv;
 

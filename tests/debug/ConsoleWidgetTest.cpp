@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "VuConsoleWidgetPriv.h"
+#include "debug/VuConsoleWidgetPriv.h"
 #include "debug/VuConsoleWidget.h"
 #include "debug/VuDevPanel.h"
 #include "framework/AppTestSupport.h"

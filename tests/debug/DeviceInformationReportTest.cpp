@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "VuDeviceInformationWidgetPriv.h"
+#include "debug/VuDeviceInformationWidgetPriv.h"
 #include "debug/VuDeviceInformationWidget.h"
 #include "framework/VuApp.h"
 #include "framework/VuAppContext.h"

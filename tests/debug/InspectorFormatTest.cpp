@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "VuInspectorWidgetPriv.h"
+#include "debug/VuInspectorWidgetPriv.h"
 #include "scenetree/VuSceneNode.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "InspectorTestSupport.h"
-#include "VuInspectorWidgetPriv.h"
+#include "debug/VuInspectorWidgetPriv.h"
 #include "asset/VuAssetTexture.h"
 #include "debug/VuDevPanel.h"
 #include "debug/VuInspectorWidget.h"

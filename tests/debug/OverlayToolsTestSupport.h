@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "VuRendererPriv.h"
-#include "VuSceneTreeViewerPriv.h"
+#include "renderer/VuRendererPriv.h"
+#include "debug/VuSceneTreeViewerPriv.h"
 #include "framework/VuAppContext.h"
 #include "renderer/VuSurface.h"
 

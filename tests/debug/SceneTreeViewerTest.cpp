@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "OverlayToolsTestSupport.h"
-#include "VuSceneTreeViewerPriv.h"
+#include "debug/VuSceneTreeViewerPriv.h"
 #include "debug/VuSceneTreeViewer.h"
 #include "event/VuKeyEvent.h"
 #include "renderer/VuRenderTarget.h"

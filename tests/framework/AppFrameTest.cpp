@@ -4,7 +4,7 @@
 #include <string>
 
 #include "AppTestSupport.h"
-#include "VuAppPriv.h"
+#include "framework/VuAppPriv.h"
 #include "event/VuKeyEvent.h"
 #include "framework/VuAppContext.h"
 #include "framework/VuFramework.h"

@@ -8,7 +8,7 @@
 #include "event/VuEventDispatcher.h"
 #include "event/VuEventFilter.h"
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "framework/VuApp.h"
 #include "renderer/VuSurface.h"
 

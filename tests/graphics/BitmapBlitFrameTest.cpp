@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "BitmapTestSupport.h"
-#include "VuBitmapBlitInternal.h"
-#include "VuBitmapPriv.h"
+#include "graphics/VuBitmapBlitInternal.h"
+#include "graphics/VuBitmapPriv.h"
 #include "graphics/VuBitmap.h"
 
 namespace

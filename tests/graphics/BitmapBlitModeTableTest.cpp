@@ -9,7 +9,7 @@
 #include <string>
 
 #include "BitmapTestSupport.h"
-#include "VuBitmapPriv.h"
+#include "graphics/VuBitmapPriv.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BitmapTestSupport.h"
-#include "VuBitmapPriv.h"
+#include "graphics/VuBitmapPriv.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BitmapTestSupport.h"
-#include "VuBitmapPriv.h"
+#include "graphics/VuBitmapPriv.h"
 #include "graphics/VuBitmap.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "BitmapTestSupport.h"
-#include "VuBitmapPriv.h"
+#include "graphics/VuBitmapPriv.h"
 #include "graphics/VuBitmap.h"
 #include "utility/VuStdLib.h"
 

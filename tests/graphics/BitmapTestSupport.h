@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "VuBitmapPriv.h"
+#include "graphics/VuBitmapPriv.h"
 #include "support/VuTestStderrCapture.h"
 
 // Captures what is written to standard error meanwhile (the default log policy writes

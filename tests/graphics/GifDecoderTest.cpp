@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "DecoderTestSupport.h"
-#include "VuAnimatedGIF.h"
-#include "VuBitmapPriv.h"
+#include "asset/VuAnimatedGIF.h"
+#include "graphics/VuBitmapPriv.h"
 #include "asset/VuImageDecoderGIF.h"
 #include "utility/VuStdLib.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "VuGlyphMetricsCache.h"
+#include "graphics/VuGlyphMetricsCache.h"
 #include "support/VuTestLogCapture.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TextFontFixture.h"
-#include "VuLEFontInstanceFT.h"
+#include "graphics/VuLEFontInstanceFT.h"
 #include "support/VuTestLogCapture.h"
 
 namespace

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "TextFontFixture.h"
-#include "VuFontRuns.h"
-#include "VuLEFontInstanceFT.h"
-#include "VuParagraphLayout.h"
+#include "graphics/VuFontRuns.h"
+#include "graphics/VuLEFontInstanceFT.h"
+#include "graphics/VuParagraphLayout.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TextFontFixture.h"
-#include "VuBitmapPriv.h"
+#include "graphics/VuBitmapPriv.h"
 #include "graphics/VuBitmap.h"
 #include "support/VuTestLogCapture.h"
 

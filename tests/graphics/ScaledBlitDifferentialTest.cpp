@@ -10,8 +10,8 @@
 
 #include "BitmapTestSupport.h"
 #include "BlitReference.h"
-#include "VuBitmapBlitInternal.h"
-#include "VuBitmapPriv.h"
+#include "graphics/VuBitmapBlitInternal.h"
+#include "graphics/VuBitmapPriv.h"
 
 namespace
 {

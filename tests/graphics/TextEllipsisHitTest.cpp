@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TextFontFixture.h"
-#include "VuTextLayoutICU.h"
+#include "graphics/VuTextLayoutICU.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TextTestSupport.h"
-#include "VuTextRendererFT.h"
+#include "graphics/VuTextRendererFT.h"
 #include "framework/VuFramework.h"
 #include "graphics/VuBitmap.h"
 #include "graphics/VuSDFTextAtlas.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TextTestSupport.h"
-#include "VuTextRendererFT.h"
+#include "graphics/VuTextRendererFT.h"
 #include "graphics/VuTextEngine.h"
 
 // A text engine with DejaVu Sans registered as font 0.

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "VuTextLayoutLine.h"
-#include "VuTextLayoutLineRun.h"
+#include "graphics/VuTextLayoutLine.h"
+#include "graphics/VuTextLayoutLineRun.h"
 #include "graphics/VuTextLayout.h"
 #include "graphics/VuTextRenderInfo.h"
 #include "../support/VuTestFonts.h"

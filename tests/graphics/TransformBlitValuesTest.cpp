@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "BitmapTestSupport.h"
-#include "VuBitmapBlitInternal.h"
-#include "VuBitmapPriv.h"
+#include "graphics/VuBitmapBlitInternal.h"
+#include "graphics/VuBitmapPriv.h"
 
 namespace
 {

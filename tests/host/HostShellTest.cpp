@@ -12,7 +12,7 @@
 #include "HostTestApp.h"
 #include "HostTestSupport.h"
 #include "VuHost_Linux.h"
-#include "VuRendererGL2.h"
+#include "renderer/VuRendererGL2.h"
 #include "framework/VuPersistentStore.h"
 #include "platform/VuAppLifeCycleBridge.h"
 #include "platform/VuAppLifeCycleBridgeLocator.h"

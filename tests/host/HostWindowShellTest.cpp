@@ -16,7 +16,7 @@
 #include "HostTestSupport.h"
 #include "HostXvfb.h"
 #include "VuHost_Linux.h"
-#include "VuRendererGL2.h"
+#include "renderer/VuRendererGL2.h"
 #include "framework/VuAppContext.h"
 #include "framework/VuScreen.h"
 #include "platform/VuHostSettings.h"

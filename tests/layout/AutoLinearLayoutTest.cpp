@@ -7,7 +7,7 @@
 #include "framework/AppTestSupport.h"
 #include "framework/VuAppContext.h"
 #include "layout/VuAutoLinearLayout.h"
-#include "VuLoggerPriv.h"
+#include "logging/VuLoggerPriv.h"
 #include "support/VuTestLogCapture.h"
 
 using namespace layouttest;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "VuGridArrangementPriv.h"
+#include "layout/VuGridArrangementPriv.h"
 
 using vuro_private::Arrangement;
 using vuro_private::Child;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "LayoutTestSupport.h"
-#include "VuGridArrangementPriv.h"
+#include "layout/VuGridArrangementPriv.h"
 #include <unicode/locid.h>
 
 #include "layout/VuAutoLinearLayout.h"

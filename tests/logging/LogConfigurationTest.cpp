@@ -4,7 +4,7 @@
 #include <string>
 
 #include "LogTestPolicy.h"
-#include "VuLoggerPriv.h"
+#include "logging/VuLoggerPriv.h"
 #include "logging/VuLogger.h"
 #include "logging/VuPreferences.h"
 

@@ -8,7 +8,7 @@
 #include "LogTestPolicy.h"
 #include "logging/VuLog.h"
 #include "logging/VuLogger.h"
-#include "VuLoggerPriv.h"
+#include "logging/VuLoggerPriv.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "LogTestPolicy.h"
 #include "logging/VuLoggingThread.h"
 #include "thread/VuThread.h"
-#include "VuLoggerPriv.h"
+#include "logging/VuLoggerPriv.h"
 #include "logging/VuLogger.h"
 
 namespace

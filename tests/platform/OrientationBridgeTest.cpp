@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "framework/VuApp.h"
 #include "framework/VuAppLifecycleDeleteQueue.h"
 #include "platform/VuApplicationOrientationBridge.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "event/VuEventDispatcher.h"
 #include "event/VuEventFilter.h"
 #include "event/VuKeyEvent.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "asset/VuAssetDecoderShaderObject.h"
 #include "asset/VuAssetLoader.h"
 #include "framework/VuFramework.h"

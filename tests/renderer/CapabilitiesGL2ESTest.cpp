@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "renderer/VuCapabilities.h"
 #include "renderer/VuGL.h"
 #include "support/VuFakeGL.h"

@@ -8,7 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "animation/VuTimelineTrack.h"
 #include "asset/VuAssetFramebuffer.h"
 #include "asset/VuAssetManager.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "VuRendererGL2.h"
+#include "renderer/VuRendererGL2.h"
 #include "asset/VuAssetBufferObjectData.h"
 #include "asset/VuAssetTexture.h"
 #include "renderer/VuGL.h"

@@ -11,7 +11,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "VuRendererGL2.h"
+#include "renderer/VuRendererGL2.h"
 #include "asset/VuAssetBufferObjectData.h"
 #include "asset/VuAssetManager.h"
 #include "asset/VuAssetShaderProgram.h"

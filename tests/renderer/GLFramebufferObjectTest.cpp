@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "VuRendererGL2.h"
+#include "renderer/VuRendererGL2.h"
 #include "asset/VuAssetBufferObjectData.h"
 #include "asset/VuAssetFramebuffer.h"
 #include "renderer/VuCapabilities.h"

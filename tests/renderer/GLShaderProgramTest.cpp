@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "asset/VuAssetShaderObject.h"
 #include "asset/VuAssetShaderProgram.h"
 #include "asset/VuAssetTexture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "VuRendererGL2.h"
+#include "renderer/VuRendererGL2.h"
 #include "asset/VuAssetShaderObject.h"
 #include "asset/VuAssetShaderProgram.h"
 #include "renderer/VuGL.h"

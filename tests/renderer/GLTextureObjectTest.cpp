@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "VuBitmapPriv.h"
-#include "VuRendererGL2.h"
+#include "graphics/VuBitmapPriv.h"
+#include "renderer/VuRendererGL2.h"
 #include "asset/VuAssetBufferObjectData.h"
 #include "asset/VuAssetTexture.h"
 #include "asset/VuAssetTextureFramebuffer.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "VuGeometryBatchFont.h"
-#include "VuRendererPriv.h"
+#include "renderer/VuGeometryBatchFont.h"
+#include "renderer/VuRendererPriv.h"
 #include "asset/VuAssetBufferObjectData.h"
 #include "asset/VuAssetDecoderPNG.h"
 #include "asset/VuAssetLoader.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "asset/VuAssetManager.h"
 #include "asset/VuAssetShaderProgram.h"
 #include "asset/VuAssetTexture.h"

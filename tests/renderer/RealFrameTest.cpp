@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "VuRendererGL2.h"
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererGL2.h"
+#include "renderer/VuRendererPriv.h"
 #include "asset/VuAssetManager.h"
 #include "asset/VuAssetShaderObject.h"
 #include "asset/VuAssetShaderProgram.h"

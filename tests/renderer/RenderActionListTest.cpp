@@ -10,7 +10,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "asset/VuAssetManager.h"
 #include "asset/VuAssetShaderProgram.h"
 #include "asset/VuAssetTexture.h"

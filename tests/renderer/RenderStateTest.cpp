@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "renderer/VuGL.h"
 #include "renderer/VuRenderState.h"
 #include "support/VuFakeGL.h"

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "renderer/VuRenderSystem.h"
 #include "renderer/VuUniformBufferId.h"
 

@@ -2,8 +2,8 @@
 // through their GPU events by the engine.
 #include <gtest/gtest.h>
 
-#include "VuRendererGL2.h"
-#include "VuRendererNull.h"
+#include "renderer/VuRendererGL2.h"
+#include "renderer/VuRendererNull.h"
 #include "asset/VuAssetFramebuffer.h"
 #include "asset/VuAssetManager.h"
 #include "asset/VuAssetTextureFramebuffer.h"

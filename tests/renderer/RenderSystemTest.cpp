@@ -1,7 +1,7 @@
 // The render system with the null back end, and the uniform ids it interns.
 #include <gtest/gtest.h>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "asset/VuAssetFramebuffer.h"
 #include "asset/VuAssetManager.h"
 #include "asset/VuAssetTexture.h"

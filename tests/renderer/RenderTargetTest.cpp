@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "VuRendererGL2.h"
+#include "renderer/VuRendererGL2.h"
 #include "asset/VuAssetFramebuffer.h"
 #include "asset/VuAssetManager.h"
 #include "framework/VuFramework.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "VuRendererGL2.h"
+#include "renderer/VuRendererGL2.h"
 #include "renderer/VuGL.h"
 #include "support/VuFakeGL.h"
 #include "support/VuTestGLContext.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "VuRendererPriv.h"
-#include "VuSurfacePriv.h"
+#include "renderer/VuRendererPriv.h"
+#include "renderer/VuSurfacePriv.h"
 #include "renderer/VuGL.h"
 #include "renderer/VuSurface.h"
 #include "support/VuFakeGL.h"

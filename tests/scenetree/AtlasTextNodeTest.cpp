@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "VuTextLayoutLine.h"
-#include "VuTextLayoutLineRun.h"
+#include "graphics/VuTextLayoutLine.h"
+#include "graphics/VuTextLayoutLineRun.h"
 #include "asset/VuAssetManager.h"
 #include "asset/VuAssetTexture.h"
 #include "asset/VuSystemAssetHelper.h"

@@ -2,7 +2,7 @@
 // single-line text, the maximum text width and creation by name.
 #include "DrawableTextNodeTest.h"
 
-#include "VuTextLayoutLine.h"
+#include "graphics/VuTextLayoutLine.h"
 #include "asset/VuAssetTexture.h"
 #include "graphics/VuTextLayout.h"
 #include "smartptr/VuRtti.h"

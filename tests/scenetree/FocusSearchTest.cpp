@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "FocusTestScene.h"
-#include "VuFocusPriv.h"
+#include "scenetree/VuFocusPriv.h"
 #include "support/VuTestLogCapture.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "event/VuEventDispatcher.h"
 #include "event/VuEventHandler.h"
 #include "framework/VuAppContext.h"

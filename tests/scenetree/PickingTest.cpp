@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "event/VuActionEvent.h"
 #include "event/VuEventDispatcher.h"
 #include "framework/VuAppContext.h"

@@ -2,8 +2,8 @@
 // atlas, its vertices and material, its tight rectangle and a scale from 0.
 #include "DrawableTextNodeTest.h"
 
-#include "VuTextLayoutLine.h"
-#include "VuTextLayoutLineRun.h"
+#include "graphics/VuTextLayoutLine.h"
+#include "graphics/VuTextLayoutLineRun.h"
 #include "animation/VuTimeline.h"
 #include "animation/VuTimelineBackingStore.h"
 #include "animation/VuTimelineTrack.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "framework/VuAppContext.h"
 #include "renderer/VuRenderSystem.h"
 #include "renderer/VuRenderTarget.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "SceneDrawListText.h"
-#include "VuRenderSystemPriv.h"
-#include "VuRendererNull.h"
-#include "VuRendererPriv.h"
+#include "renderer/VuRenderSystemPriv.h"
+#include "renderer/VuRendererNull.h"
+#include "renderer/VuRendererPriv.h"
 #include "animation/VuTimeline.h"
 #include "animation/VuTimelineBackingStore.h"
 #include "event/VuEventDispatcher.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SceneDrawListText.h"
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "renderer/VuEffect.h"
 #include "renderer/VuMask.h"
 #include "renderer/VuMaterial.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "animation/VuVariant.h"
 #include "renderer/VuEffect.h"
 #include "renderer/VuMask.h"

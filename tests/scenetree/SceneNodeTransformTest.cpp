@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "VuSceneNodePriv.h"
+#include "scenetree/VuSceneNodePriv.h"
 #include "renderer/VuRenderTarget.h"
 #include "renderer/VuScreenRenderTarget.h"
 #include "renderer/VuViewport.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "renderer/VuMesh.h"
 #include "renderer/VuRenderSystem.h"
 #include "scenetree/VuPerspectiveCameraSceneNode.h"

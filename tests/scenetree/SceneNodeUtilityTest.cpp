@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "framework/VuAppContext.h"
 #include "renderer/VuRenderSystem.h"
 #include "renderer/VuRenderTarget.h"

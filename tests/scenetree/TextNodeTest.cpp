@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TextTestNode.h"
-#include "VuTextLayoutLine.h"
+#include "graphics/VuTextLayoutLine.h"
 #include "graphics/VuTextLayout.h"
 #include "layout/VuLayoutConfig.h"
 #include "renderer/VuMesh.h"

@@ -1,5 +1,5 @@
 #include "StateTestSupport.h"
-#include "VuCompoundStatePriv.h"
+#include "state/VuCompoundStatePriv.h"
 #include "support/VuTestLogCapture.h"
 
 namespace

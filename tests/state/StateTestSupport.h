@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "VuAbstractStatePriv.h"
-#include "VuHistoryStatePriv.h"
-#include "VuStateMachinePriv.h"
-#include "VuStatePriv.h"
+#include "state/VuAbstractStatePriv.h"
+#include "state/VuHistoryStatePriv.h"
+#include "state/VuStateMachinePriv.h"
+#include "state/VuStatePriv.h"
 #include "event/VuEvent.h"
 #include "event/VuEventDispatcher.h"
 #include "event/VuEventDispatcherThread.h"

@@ -1,7 +1,7 @@
 #include "StateTestSupport.h"
 
 #include "TimedTransitionSupport.h"
-#include "VuTransitionPriv.h"
+#include "state/VuTransitionPriv.h"
 #include "framework/VuFramework.h"
 #include "state/VuAbstractSignalTransition.h"
 

@@ -1,6 +1,6 @@
 #include "StateTestSupport.h"
 #include "TimedTransitionSupport.h"
-#include "VuEventTransitionHandler.h"
+#include "state/VuEventTransitionHandler.h"
 #include "event/VuEventTarget.h"
 #include "event/VuStateMachineEvent.h"
 #include "event/VuStateMachineSignalEvent.h"

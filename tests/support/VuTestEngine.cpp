@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "VuRendererPriv.h"
+#include "renderer/VuRendererPriv.h"
 #include "framework/VuFramework.h"
 #include "logging/VuLog.h"
 #include "renderer/VuGPUEvent.h"

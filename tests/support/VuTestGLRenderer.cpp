@@ -1,7 +1,7 @@
 #include "support/VuTestGLRenderer.h"
 
-#include "VuRenderSystemPriv.h"
-#include "VuRendererGL2.h"
+#include "renderer/VuRenderSystemPriv.h"
+#include "renderer/VuRendererGL2.h"
 #include "renderer/VuRenderSystem.h"
 
 CVUTestGLRenderer::CVUTestGLRenderer()

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "VuLoggerPriv.h"
+#include "logging/VuLoggerPriv.h"
 #include "logging/VuLogPolicy.h"
 #include "logging/VuLoggingParams.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "VuCheckedIterator.h"
-#include "VuStringInternal.h"
+#include "utility/VuCheckedIterator.h"
+#include "utility/VuStringInternal.h"
 
 TEST(StringInternal, CheckedIteratorStaysInsideItsRange)
 {

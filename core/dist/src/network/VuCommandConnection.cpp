@@ -1,7 +1,7 @@
 #include "network/VuCommandConnection.h"
 
-#include "VuSocketStreamPair.h"
-#include "VuNetworkRequire.h"
+#include "network/VuSocketStreamPair.h"
+#include "network/VuNetworkRequire.h"
 #include "platform/VuPollLoop.h"
 
 #include <stdlib.h>

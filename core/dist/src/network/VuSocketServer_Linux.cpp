@@ -3,8 +3,8 @@
 
 #include "network/VuSocketServerPriv.h"
 
-#include "VuSocketStreamPair.h"
-#include "VuNetworkRequire.h"
+#include "network/VuSocketStreamPair.h"
+#include "network/VuNetworkRequire.h"
 #include "platform/VuHostSettings.h"
 #include "platform/VuPollLoop.h"
 #include "platform/VuSystemLog.h"

@@ -1,4 +1,4 @@
-#include "VuSocketStreamPair.h"
+#include "network/VuSocketStreamPair.h"
 
 #include "platform/VuPollLoop.h"
 

@@ -1,6 +1,6 @@
 #include "platform/VuAppLifeCycleBridgeLocator.h"
 
-#include "VuBridgeLocatorPriv.h"
+#include "platform/VuBridgeLocatorPriv.h"
 #include "platform/VuAppLifeCycleBridge.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "platform/VuApplicationUIBridgeLocator.h"
 
-#include "VuBridgeLocatorPriv.h"
+#include "platform/VuBridgeLocatorPriv.h"
 #include "platform/VuApplicationNavigationBarBridge.h"
 #include "platform/VuApplicationOrientationBridgeLinux.h"
 #include "platform/VuApplicationStatusBarBridge.h"

@@ -1,6 +1,6 @@
 #include "platform/VuDeviceBridgeLocator.h"
 
-#include "VuBridgeLocatorPriv.h"
+#include "platform/VuBridgeLocatorPriv.h"
 #include "platform/VuDeviceInformationBridgeLinux.h"
 #include "platform/VuDevicePowerManagementBridge.h"
 #include "platform/VuDeviceTypeBridgeLinux.h"

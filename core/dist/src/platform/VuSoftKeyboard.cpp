@@ -1,6 +1,6 @@
 #include "platform/VuSoftKeyboard.h"
 
-#include "VuSoftKeyboardPriv.h"
+#include "platform/VuSoftKeyboardPriv.h"
 #include "framework/VuFramework.h"
 #include "logging/VuLog.h"
 #include "platform/VuKeyGLKView.h"

@@ -1,6 +1,6 @@
 #include "platform/VuSystemInformationBridgeLocator.h"
 
-#include "VuBridgeLocatorPriv.h"
+#include "platform/VuBridgeLocatorPriv.h"
 #include "platform/VuLocaleBridgeLinux.h"
 
 namespace

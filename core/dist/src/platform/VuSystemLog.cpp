@@ -1,6 +1,6 @@
 #include "platform/VuSystemLog.h"
 
-#include "VuLoggerPriv.h"
+#include "logging/VuLoggerPriv.h"
 
 #include <errno.h>
 #include <stdio.h>

@@ -1,7 +1,0 @@
-#include "VuRenderStateNull.h"
-
-CVURenderStateNull::CVURenderStateNull() {}
-
-CVURenderStateNull::~CVURenderStateNull() {}
-
-void CVURenderStateNull::Apply() {}

@@ -1,0 +1,103 @@
+#include "animation/VuTimelineGroupPriv.h"
+
+#include <cmath>
+
+#include "animation/VuTimelineGroup.h"
+#include "logging/VuLog.h"
+
+CVUTimelineGroupPriv::CVUTimelineGroupPriv() : CVUAbstractTimelinePriv() {}
+
+CVUTimelineGroupPriv::~CVUTimelineGroupPriv() {}
+
+void CVUTimelineGroupPriv::SetFrameModes(CVUAbstractTimeline::VU_FRAME_MODE startMode,
+                                         CVUAbstractTimeline::VU_FRAME_MODE endMode)
+{
+    const VU_UINT32 count = GetTimelineCount();
+    for (VU_UINT32 i = 0; i < count; ++i)
+    {
+        GetChildAt(i)->SetFrameModes(startMode, endMode);
+    }
+}
+
+bool CVUTimelineGroupPriv::ForEveryChild(bool (CVUAbstractTimelinePriv::*operation)(CVUSceneNode*, const glm::vec3&),
+                                         CVUSceneNode* node, const glm::vec3& position)
+{
+    bool taken = false;
+    const VU_UINT32 count = GetTimelineCount();
+    for (VU_UINT32 i = 0; i < count; ++i)
+    {
+        // Every child is called, also after one took the value.
+        taken = (GetChildAt(i)->*operation)(node, position) || taken;
+    }
+    return taken;
+}
+
+bool CVUTimelineGroupPriv::ForEveryChild(bool (CVUAbstractTimelinePriv::*operation)(CVUSceneNode*),
+                                         CVUSceneNode* node)
+{
+    bool taken = false;
+    const VU_UINT32 count = GetTimelineCount();
+    for (VU_UINT32 i = 0; i < count; ++i)
+    {
+        taken = (GetChildAt(i)->*operation)(node) || taken;
+    }
+    return taken;
+}
+
+bool CVUTimelineGroupPriv::SetSourcePositions(CVUSceneNode* node, const glm::vec3& position)
+{
+    return ForEveryChild(&CVUAbstractTimelinePriv::SetSourcePositions, node, position);
+}
+
+bool CVUTimelineGroupPriv::ClearSourcePositions(CVUSceneNode* node)
+{
+    return ForEveryChild(&CVUAbstractTimelinePriv::ClearSourcePositions, node);
+}
+
+bool CVUTimelineGroupPriv::SetTargetPositions(CVUSceneNode* node, const glm::vec3& position)
+{
+    return ForEveryChild(&CVUAbstractTimelinePriv::SetTargetPositions, node, position);
+}
+
+bool CVUTimelineGroupPriv::ClearTargetPositions(CVUSceneNode* node)
+{
+    return ForEveryChild(&CVUAbstractTimelinePriv::ClearTargetPositions, node);
+}
+
+void CVUTimelineGroupPriv::SendChildTimelineCompletedEvent(CVUAbstractTimeline* child)
+{
+    CVUTimelineGroup* group = static_cast<CVUTimelineGroup*>(m_pPub);
+    if (group != nullptr)
+    {
+        group->ChildTimelineCompletedEvent(child);
+    }
+}
+
+bool CVUTimelineGroupPriv::IsChildGiven(const CVUAbstractTimelinePriv* child)
+{
+    if (child == nullptr)
+    {
+        VU_LOG("CVUTimelineGroupPriv", VU_LOG_SEVERITY_ERROR, "No timeline specified - timeline not added");
+        return false;
+    }
+    return true;
+}
+
+VU_UINT32 CVUTimelineGroupPriv::FindTimeline(const CVUAbstractTimelinePriv* child) const
+{
+    const VU_UINT32 count = GetTimelineCount();
+    for (VU_UINT32 i = 0; i < count; ++i)
+    {
+        if (GetChildAt(i) == child)
+        {
+            return i;
+        }
+    }
+    return count;
+}
+
+void CVUTimelineGroupPriv::SeekToPercentage(float percentage)
+{
+    const float clamped = std::isnan(percentage) || percentage < 0.0f ? 0.0f : (percentage > 1.0f ? 1.0f : percentage);
+    SeekToTime(static_cast<VU_UINT64>(clamped * static_cast<float>(m_uEndTime)));
+}

@@ -1,0 +1,583 @@
+// The scaled blitters: a rectangle of one bitmap stretched over a rectangle of another
+// size, nearest-sample (Copy) or bilinear (Filter), in every blit mode of every format
+// pair.
+//
+// Every kernel is one instantiation of ScaledWalk over a pair's rules, a sampler, the
+// form of its colour-key test, the weight of the source and the 50 % blend; the mode
+// is decoded once per blit through the pair's table, so the per-pixel loops test
+// nothing but the colour key and, in the Filter kernels, the edge band.
+
+#include "graphics/VuBitmapBlitInternal.h"
+
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+// The 32-bit pixel words are taken apart as little-endian bytes.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the blitters assume a little-endian machine");
+
+namespace
+{
+using namespace VuBlit;
+
+// How a kernel compares the colour key with the sample it has read (for the Filter
+// kernels the pixel at the integer position, before any mixing).
+enum
+{
+    KEY_NONE,   // no colour key
+    KEY_WORD,   // the sample as loaded: the whole word, or a 16- or 24-bit pixel zero-extended
+    KEY_OPAQUE, // the sample with bits 24-31 set
+    KEY_RGB     // bits 0-23 of the key against the 24-bit sample
+};
+
+template <int KEY>
+inline bool KeyMatches(VU_UINT32 s, VU_UINT32 uKey)
+{
+    if constexpr (KEY == KEY_OPAQUE)
+        return (s | 0xFF000000) == uKey;
+    else if constexpr (KEY == KEY_RGB)
+        return s == (uKey & 0xFFFFFF);
+    else
+        return s == uKey;
+}
+
+// The walk every scaled kernel shares. Destination pixel (i, j) samples the source at
+// x = i * stepX and y = j * stepY (16.16, accumulated by addition, no half-pixel
+// offset). A Filter kernel mixes the pixel at (x >> 16, y >> 16) with its right, lower
+// and lower-right neighbours where the integer position lies below srcW - 2 and
+// srcH - 2; in that two-column, two-row edge band it draws the pixel itself, colour-
+// keyed or not. The colour key is tested on that pixel before any mixing.
+template <class R, class SAMPLER, int KEY, int W, bool BLEND>
+void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, int nDestXStep, int nDestYStep,
+                int nStepX, int nStepY, int nSrcXStep, int nSrcYStep, int nSrcWidth, int nSrcHeight, VU_UINT32 uKey,
+                VU_UINT8 uGlobalAlpha)
+{
+    typedef typename R::Dst D;
+    typedef typename R::Src S;
+    typename D::Elem* pd = reinterpret_cast<typename D::Elem*>(pDest);
+    const typename S::Elem* ps = reinterpret_cast<const typename S::Elem*>(pSrc);
+    if constexpr (!SAMPLER::FILTER && KEY == KEY_NONE && W == W_NONE && !BLEND &&
+                  std::is_same<typename R::Src, typename R::Dst>::value)
+    {
+        // A plain copy between equal formats at unit horizontal scale moves whole rows.
+        const int nPixel = sizeof(typename S::Elem) == 1 ? 3 : 1;
+        if (nStepX == 0x10000 && nSrcXStep == nPixel && nDestXStep == nPixel && nWidth > 0)
+        {
+            const size_t nRowBytes = static_cast<size_t>(nWidth) * nPixel * sizeof(typename S::Elem);
+            VU_INT32 nAccY = 0;
+            for (; nHeight > 0; --nHeight, pd += nDestYStep, nAccY += nStepY)
+                memmove(pd, ps + static_cast<ptrdiff_t>(nAccY >> 16) * nSrcYStep, nRowBytes);
+            return;
+        }
+    }
+    const VU_UINT32 g = uGlobalAlpha;
+    const VU_INT32 nFilterX = nSrcWidth - 2;
+    const VU_INT32 nFilterY = nSrcHeight - 2;
+    const ptrdiff_t nRight = nSrcXStep;
+    const ptrdiff_t nBelow = nSrcYStep;
+    VU_INT32 nAccY = 0;
+    for (; nHeight > 0; --nHeight, pd += nDestYStep, nAccY += nStepY)
+    {
+        const VU_INT32 nY = nAccY >> 16;
+        const typename S::Elem* pRow = ps + static_cast<ptrdiff_t>(nY) * nSrcYStep;
+        const VU_UINT32 fy = static_cast<VU_UINT32>(nAccY) & 0xFFFF;
+        const bool bRowFiltered = nY < nFilterY;
+        typename D::Elem* d = pd;
+        VU_INT32 nAccX = 0;
+        int n = nWidth;
+#if VU_BLIT_SIMD
+        // A Filter row whose samples all fall on whole texels (no y fraction, a whole x
+        // step) mixes nothing: Bilinear888 of fractions 0 is p00 itself, as in the edge band.
+        constexpr bool bWholeTexelFilter = std::is_same<SAMPLER, Bilinear888>::value;
+        if constexpr ((!SAMPLER::FILTER || bWholeTexelFilter) && KEY == KEY_NONE && VectorRules<R>::AVAILABLE &&
+                      std::is_same<typename S::Elem, typename D::Elem>::value)
+        {
+            // Nearest samples of adjacent pixels: a vector's worth gathered at a time
+            // through the pair's vector rules, where the row cannot read what it writes.
+            const bool bWholeTexels = !SAMPLER::FILTER || (fy == 0 && (nStepX & 0xFFFF) == 0);
+            typedef VectorRules<R> V;
+            const size_t nElem = sizeof(typename S::Elem);
+            const VU_INT64 nLastX = (static_cast<VU_INT64>(nWidth - 1) * nStepX) >> 16;
+            if (bWholeTexels && nDestXStep == 1 && nSrcXStep == 1 && nStepX > 0 && nWidth >= V::LANES &&
+                RangesApart(pd, static_cast<size_t>(nWidth) * nElem, pRow, static_cast<size_t>(nLastX + 1) * nElem))
+            {
+                const auto gv = V::Global(g);
+                const V128 key = V::Key(uKey);
+                for (; n >= V::LANES; n -= V::LANES, d += V::LANES)
+                {
+                    const V128 s = GatherScaled(pRow, nAccX, nStepX, nSrcWidth);
+                    const V128 dv = (W == W_NONE && !BLEND) ? s : LoadV(d);
+                    StoreV(d, V::template Pixel<W, false, BLEND>(s, dv, gv, key));
+                }
+            }
+        }
+        if constexpr (std::is_same<SAMPLER, Bilinear888>::value && KEY == KEY_NONE && VectorRules<R>::AVAILABLE &&
+                      std::is_same<typename S::Elem, VU_UINT32>::value &&
+                      std::is_same<typename D::Elem, VU_UINT32>::value)
+        {
+            // Bilinear samples of adjacent pixels inside the filtered band: four at a time
+            // through the vector sampler and the pair's vector rules.
+            const VU_INT64 nLastX = (static_cast<VU_INT64>(nWidth - 1) * nStepX) >> 16;
+            if (bRowFiltered && nDestXStep == 1 && nSrcXStep == 1 && nBelow > 0 && nStepX > 0 && nWidth >= 4 &&
+                RangesApart(pd, static_cast<size_t>(nWidth) * 4, pRow, static_cast<size_t>(nBelow + nLastX + 2) * 4))
+            {
+                typedef VectorRules<R> V;
+                const auto gv = V::Global(g);
+                const V128 key = V::Key(uKey);
+                for (; n >= 4 && ((nAccX + 3 * static_cast<VU_INT64>(nStepX)) >> 16) < nFilterX; n -= 4, d += 4)
+                {
+                    const V128 s = ScaledBilinear4(pRow, nBelow, nAccX, nStepX, fy);
+                    const V128 dv = (W == W_NONE && !BLEND) ? s : LoadV(d);
+                    StoreV(d, V::template Pixel<W, false, BLEND>(s, dv, gv, key));
+                }
+            }
+        }
+#endif
+        for (; n > 0; --n, d += nDestXStep, nAccX += nStepX)
+        {
+            const VU_INT32 nX = nAccX >> 16;
+            const typename S::Elem* p = pRow + static_cast<ptrdiff_t>(nX) * nSrcXStep;
+            VU_UINT32 sv = S::Load(p);
+            if constexpr (KEY != KEY_NONE)
+            {
+                if (KeyMatches<KEY>(sv, uKey))
+                    continue;
+            }
+            if constexpr (SAMPLER::FILTER)
+            {
+                if (bRowFiltered && nX < nFilterX)
+                    sv = SAMPLER::Mix(sv, S::Load(p + nRight), S::Load(p + nBelow), S::Load(p + nRight + nBelow),
+                                      static_cast<VU_UINT32>(nAccX) & 0xFFFF, fy);
+            }
+            if constexpr (W == W_NONE && !BLEND)
+                D::Store(d, R::template Pixel<W, KEY != KEY_NONE, BLEND>(sv, 0, g));
+            else
+                D::Store(d, R::template Pixel<W, KEY != KEY_NONE, BLEND>(sv, D::Load(d), g));
+        }
+    }
+}
+
+// ---- the named kernels -------------------------------------------------------------------
+// The pair 16A onto 16A copies and colour-keys whole words with the 32-bit kernels.
+
+// 16 onto 16
+const VU_SCALED_FN ScaledBlitCopy_16_16 = &ScaledWalk<Pair1616, Nearest, KEY_NONE, W_NONE, false>;
+const VU_SCALED_FN ScaledTransCopy_16_16 = &ScaledWalk<Pair1616, Nearest, KEY_WORD, W_NONE, false>;
+const VU_SCALED_FN ScaledBlendCopy_16_16 = &ScaledWalk<Pair1616, Nearest, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendCopy_16_16 = &ScaledWalk<Pair1616, Nearest, KEY_WORD, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaCopy_16_16 = &ScaledWalk<Pair1616, Nearest, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaCopy_16_16 = &ScaledWalk<Pair1616, Nearest, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaCopy_16_16 = &ScaledWalk<Pair1616, Nearest, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaCopy_16_16 = &ScaledWalk<Pair1616, Nearest, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledBlitFilter_16_16 = &ScaledWalk<Pair1616, Bilinear565, KEY_NONE, W_NONE, false>;
+const VU_SCALED_FN ScaledTransFilter_16_16 = &ScaledWalk<Pair1616, Bilinear565, KEY_WORD, W_NONE, false>;
+const VU_SCALED_FN ScaledBlendFilter_16_16 = &ScaledWalk<Pair1616, Bilinear565, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendFilter_16_16 = &ScaledWalk<Pair1616, Bilinear565, KEY_WORD, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaFilter_16_16 = &ScaledWalk<Pair1616, Bilinear565, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaFilter_16_16 = &ScaledWalk<Pair1616, Bilinear565, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_16_16 = &ScaledWalk<Pair1616, Bilinear565, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_16_16 =
+    &ScaledWalk<Pair1616, Bilinear565, KEY_WORD, W_GLOBAL, true>;
+
+// 16A onto 16
+const VU_SCALED_FN ScaledBlitCopy_16A_16 = &ScaledWalk<Pair16A16, Nearest, KEY_NONE, W_NONE, false>;
+const VU_SCALED_FN ScaledTransCopy_16A_16 = &ScaledWalk<Pair16A16, Nearest, KEY_WORD, W_NONE, false>;
+const VU_SCALED_FN ScaledBlendCopy_16A_16 = &ScaledWalk<Pair16A16, Nearest, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendCopy_16A_16 = &ScaledWalk<Pair16A16, Nearest, KEY_WORD, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaCopy_16A_16 = &ScaledWalk<Pair16A16, Nearest, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaCopy_16A_16 = &ScaledWalk<Pair16A16, Nearest, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaCopy_16A_16 = &ScaledWalk<Pair16A16, Nearest, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaCopy_16A_16 = &ScaledWalk<Pair16A16, Nearest, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledAlphaCopy_16A_16 = &ScaledWalk<Pair16A16, Nearest, KEY_NONE, W_ALPHA, false>;
+const VU_SCALED_FN ScaledTransAlphaCopy_16A_16 = &ScaledWalk<Pair16A16, Nearest, KEY_WORD, W_ALPHA, false>;
+const VU_SCALED_FN ScaledBlendAlphaCopy_16A_16 = &ScaledWalk<Pair16A16, Nearest, KEY_NONE, W_ALPHA, true>;
+const VU_SCALED_FN ScaledTransBlendAlphaCopy_16A_16 = &ScaledWalk<Pair16A16, Nearest, KEY_WORD, W_ALPHA, true>;
+const VU_SCALED_FN ScaledBlitFilter_16A_16 = &ScaledWalk<Pair16A16, Bilinear565, KEY_NONE, W_NONE, false>;
+const VU_SCALED_FN ScaledTransFilter_16A_16 = &ScaledWalk<Pair16A16, Bilinear565, KEY_WORD, W_NONE, false>;
+const VU_SCALED_FN ScaledBlendFilter_16A_16 = &ScaledWalk<Pair16A16, Bilinear565, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendFilter_16A_16 = &ScaledWalk<Pair16A16, Bilinear565, KEY_WORD, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaFilter_16A_16 = &ScaledWalk<Pair16A16, Bilinear565, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaFilter_16A_16 = &ScaledWalk<Pair16A16, Bilinear565, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_16A_16 = &ScaledWalk<Pair16A16, Bilinear565, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_16A_16 =
+    &ScaledWalk<Pair16A16, Bilinear565, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledAlphaFilter_16A_16 = &ScaledWalk<Pair16A16, Bilinear565, KEY_NONE, W_ALPHA, false>;
+
+// 16 onto 16A
+const VU_SCALED_FN ScaledBlitCopy_16_16A = &ScaledWalk<ScaledPair1616A, Nearest, KEY_NONE, W_NONE, false>;
+const VU_SCALED_FN ScaledTransCopy_16_16A = &ScaledWalk<ScaledPair1616A, Nearest, KEY_WORD, W_NONE, false>;
+const VU_SCALED_FN ScaledBlendCopy_16_16A = &ScaledWalk<ScaledPair1616A, Nearest, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendCopy_16_16A = &ScaledWalk<ScaledPair1616A, Nearest, KEY_WORD, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaCopy_16_16A = &ScaledWalk<ScaledPair1616A, Nearest, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaCopy_16_16A = &ScaledWalk<ScaledPair1616A, Nearest, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaCopy_16_16A = &ScaledWalk<ScaledPair1616A, Nearest, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaCopy_16_16A =
+    &ScaledWalk<ScaledPair1616A, Nearest, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledBlitFilter_16_16A = &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_NONE, W_NONE, false>;
+const VU_SCALED_FN ScaledTransFilter_16_16A = &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_WORD, W_NONE, false>;
+const VU_SCALED_FN ScaledBlendFilter_16_16A = &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendFilter_16_16A = &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_WORD, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaFilter_16_16A =
+    &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaFilter_16_16A =
+    &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_16_16A =
+    &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_16_16A =
+    &ScaledWalk<ScaledPair1616A, Bilinear565, KEY_WORD, W_GLOBAL, true>;
+
+// 16A onto 16A
+const VU_SCALED_FN ScaledBlendCopy_16A_16A = &ScaledWalk<Pair16A16A, Nearest, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendCopy_16A_16A = &ScaledWalk<Pair16A16A, Nearest, KEY_WORD, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaCopy_16A_16A = &ScaledWalk<Pair16A16A, Nearest, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaCopy_16A_16A = &ScaledWalk<Pair16A16A, Nearest, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaCopy_16A_16A = &ScaledWalk<Pair16A16A, Nearest, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaCopy_16A_16A = &ScaledWalk<Pair16A16A, Nearest, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledAlphaCopy_16A_16A = &ScaledWalk<Pair16A16A, Nearest, KEY_NONE, W_ALPHA, false>;
+const VU_SCALED_FN ScaledTransAlphaCopy_16A_16A = &ScaledWalk<Pair16A16A, Nearest, KEY_WORD, W_ALPHA, false>;
+const VU_SCALED_FN ScaledBlendAlphaCopy_16A_16A = &ScaledWalk<Pair16A16A, Nearest, KEY_NONE, W_ALPHA, true>;
+const VU_SCALED_FN ScaledTransBlendAlphaCopy_16A_16A = &ScaledWalk<Pair16A16A, Nearest, KEY_WORD, W_ALPHA, true>;
+const VU_SCALED_FN ScaledBlitFilter_16A_16A = &ScaledWalk<Pair16A16A, Bilinear565, KEY_NONE, W_NONE, false>;
+const VU_SCALED_FN ScaledTransFilter_16A_16A = &ScaledWalk<Pair16A16A, Bilinear565, KEY_WORD, W_NONE, false>;
+const VU_SCALED_FN ScaledBlendFilter_16A_16A = &ScaledWalk<Pair16A16A, Bilinear565, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendFilter_16A_16A = &ScaledWalk<Pair16A16A, Bilinear565, KEY_WORD, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaFilter_16A_16A = &ScaledWalk<Pair16A16A, Bilinear565, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaFilter_16A_16A =
+    &ScaledWalk<Pair16A16A, Bilinear565, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_16A_16A =
+    &ScaledWalk<Pair16A16A, Bilinear565, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_16A_16A =
+    &ScaledWalk<Pair16A16A, Bilinear565, KEY_WORD, W_GLOBAL, true>;
+
+// 24 onto 24
+const VU_SCALED_FN ScaledBlitCopy_24_24 = &ScaledWalk<Pair2424, Nearest, KEY_NONE, W_NONE, false>;
+const VU_SCALED_FN ScaledTransCopy_24_24 = &ScaledWalk<Pair2424, Nearest, KEY_WORD, W_NONE, false>;
+const VU_SCALED_FN ScaledBlendCopy_24_24 = &ScaledWalk<Pair2424, Nearest, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendCopy_24_24 = &ScaledWalk<Pair2424, Nearest, KEY_RGB, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaCopy_24_24 = &ScaledWalk<Pair2424, Nearest, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaCopy_24_24 = &ScaledWalk<Pair2424, Nearest, KEY_OPAQUE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaCopy_24_24 = &ScaledWalk<Pair2424, Nearest, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaCopy_24_24 = &ScaledWalk<Pair2424, Nearest, KEY_OPAQUE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledBlitFilter_24_24 = &ScaledWalk<Pair2424, Bilinear888, KEY_NONE, W_NONE, false>;
+const VU_SCALED_FN ScaledTransFilter_24_24 = &ScaledWalk<Pair2424, Bilinear888, KEY_WORD, W_NONE, false>;
+const VU_SCALED_FN ScaledBlendFilter_24_24 = &ScaledWalk<Pair2424, Bilinear888, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendFilter_24_24 = &ScaledWalk<Pair2424, Bilinear888, KEY_WORD, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaFilter_24_24 = &ScaledWalk<Pair2424, Bilinear888, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaFilter_24_24 = &ScaledWalk<Pair2424, Bilinear888, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_24_24 = &ScaledWalk<Pair2424, Bilinear888, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_24_24 =
+    &ScaledWalk<Pair2424, Bilinear888, KEY_WORD, W_GLOBAL, true>;
+
+// 24A onto 24
+const VU_SCALED_FN ScaledBlitCopy_24A_24 = &ScaledWalk<Pair24A24, Nearest, KEY_NONE, W_NONE, false>;
+const VU_SCALED_FN ScaledTransCopy_24A_24 = &ScaledWalk<Pair24A24, Nearest, KEY_WORD, W_NONE, false>;
+const VU_SCALED_FN ScaledBlendCopy_24A_24 = &ScaledWalk<Pair24A24, Nearest, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendCopy_24A_24 = &ScaledWalk<Pair24A24, Nearest, KEY_WORD, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaCopy_24A_24 = &ScaledWalk<Pair24A24, Nearest, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaCopy_24A_24 = &ScaledWalk<Pair24A24, Nearest, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaCopy_24A_24 = &ScaledWalk<Pair24A24, Nearest, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaCopy_24A_24 = &ScaledWalk<Pair24A24, Nearest, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledAlphaCopy_24A_24 = &ScaledWalk<Pair24A24, Nearest, KEY_NONE, W_ALPHA, false>;
+const VU_SCALED_FN ScaledTransAlphaCopy_24A_24 = &ScaledWalk<Pair24A24, Nearest, KEY_WORD, W_ALPHA, false>;
+const VU_SCALED_FN ScaledBlendAlphaCopy_24A_24 = &ScaledWalk<Pair24A24, Nearest, KEY_NONE, W_ALPHA, true>;
+const VU_SCALED_FN ScaledTransBlendAlphaCopy_24A_24 = &ScaledWalk<Pair24A24, Nearest, KEY_WORD, W_ALPHA, true>;
+const VU_SCALED_FN ScaledBlitFilter_24A_24 = &ScaledWalk<Pair24A24, Bilinear888, KEY_NONE, W_NONE, false>;
+const VU_SCALED_FN ScaledTransFilter_24A_24 = &ScaledWalk<Pair24A24, Bilinear888, KEY_WORD, W_NONE, false>;
+const VU_SCALED_FN ScaledBlendFilter_24A_24 = &ScaledWalk<Pair24A24, Bilinear888, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendFilter_24A_24 = &ScaledWalk<Pair24A24, Bilinear888, KEY_WORD, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaFilter_24A_24 = &ScaledWalk<Pair24A24, Bilinear888, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaFilter_24A_24 = &ScaledWalk<Pair24A24, Bilinear888, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_24A_24 = &ScaledWalk<Pair24A24, Bilinear888, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_24A_24 =
+    &ScaledWalk<Pair24A24, Bilinear888, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledAlphaFilter_24A_24 = &ScaledWalk<Pair24A24, Bilinear888, KEY_NONE, W_ALPHA, false>;
+
+// 24 onto 24A
+const VU_SCALED_FN ScaledBlitCopy_24_24A = &ScaledWalk<ScaledPair2424A, Nearest, KEY_NONE, W_NONE, false>;
+const VU_SCALED_FN ScaledTransCopy_24_24A = &ScaledWalk<ScaledPair2424A, Nearest, KEY_WORD, W_NONE, false>;
+const VU_SCALED_FN ScaledBlendCopy_24_24A = &ScaledWalk<ScaledPair2424A, Nearest, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendCopy_24_24A = &ScaledWalk<ScaledPair2424A, Nearest, KEY_WORD, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaCopy_24_24A = &ScaledWalk<ScaledPair2424A, Nearest, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaCopy_24_24A = &ScaledWalk<ScaledPair2424A, Nearest, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaCopy_24_24A = &ScaledWalk<ScaledPair2424A, Nearest, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaCopy_24_24A =
+    &ScaledWalk<ScaledPair2424A, Nearest, KEY_OPAQUE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledBlitFilter_24_24A = &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_NONE, W_NONE, false>;
+const VU_SCALED_FN ScaledTransFilter_24_24A = &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_WORD, W_NONE, false>;
+const VU_SCALED_FN ScaledBlendFilter_24_24A = &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendFilter_24_24A = &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_WORD, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaFilter_24_24A =
+    &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaFilter_24_24A =
+    &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_24_24A =
+    &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_24_24A =
+    &ScaledWalk<ScaledPair2424A, Bilinear888, KEY_WORD, W_GLOBAL, true>;
+
+// 32 onto 32
+const VU_SCALED_FN ScaledBlitCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_NONE, W_NONE, false>;
+const VU_SCALED_FN ScaledTransCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_WORD, W_NONE, false>;
+const VU_SCALED_FN ScaledBlendCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_WORD, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaCopy_32_32 =
+    &ScaledWalk<ScaledPair3232, Nearest, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledAlphaCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_NONE, W_ALPHA, false>;
+const VU_SCALED_FN ScaledTransAlphaCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_WORD, W_ALPHA, false>;
+const VU_SCALED_FN ScaledBlendAlphaCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_NONE, W_ALPHA, true>;
+const VU_SCALED_FN ScaledTransBlendAlphaCopy_32_32 = &ScaledWalk<ScaledPair3232, Nearest, KEY_WORD, W_ALPHA, true>;
+const VU_SCALED_FN ScaledBlitFilter_32_32 = &ScaledWalk<ScaledPair3232, Bilinear888, KEY_NONE, W_NONE, false>;
+const VU_SCALED_FN ScaledTransFilter_32_32 = &ScaledWalk<ScaledPair3232, Bilinear888, KEY_WORD, W_NONE, false>;
+const VU_SCALED_FN ScaledBlendFilter_32_32 = &ScaledWalk<ScaledPair3232, Bilinear888, KEY_NONE, W_NONE, true>;
+const VU_SCALED_FN ScaledTransBlendFilter_32_32 = &ScaledWalk<ScaledPair3232, Bilinear888, KEY_WORD, W_NONE, true>;
+const VU_SCALED_FN ScaledGlobalAlphaFilter_32_32 = &ScaledWalk<ScaledPair3232, Bilinear888, KEY_NONE, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledTransGlobalAlphaFilter_32_32 =
+    &ScaledWalk<ScaledPair3232, Bilinear888, KEY_WORD, W_GLOBAL, false>;
+const VU_SCALED_FN ScaledBlendGlobalAlphaFilter_32_32 =
+    &ScaledWalk<ScaledPair3232, Bilinear888, KEY_NONE, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledTransBlendGlobalAlphaFilter_32_32 =
+    &ScaledWalk<ScaledPair3232, Bilinear888, KEY_WORD, W_GLOBAL, true>;
+const VU_SCALED_FN ScaledAlphaFilter_32_32 = &ScaledWalk<ScaledPair3232, Bilinear888, KEY_NONE, W_ALPHA, false>;
+// ---- pair tables -------------------------------------------------------------------------
+
+struct VU_SCALED_ENTRY
+{
+    VU_SCALED_FN pfn;
+    const char* szName;
+};
+
+#define VU_SK(NAME) {NAME, #NAME}
+
+const VU_SCALED_ENTRY NOTHING = {nullptr, nullptr};
+
+// A group of global-alpha modes that looks at the value before it chooses, in the order
+// 255, 128, then any other value above 0; 0 draws nothing.
+struct VU_SCALED_GA_RULE
+{
+    bool bTested;
+    VU_SCALED_ENTRY e255;
+    VU_SCALED_ENTRY e128;
+    VU_SCALED_ENTRY eOther;
+};
+
+const VU_SCALED_GA_RULE NO_GA_RULE = {false, NOTHING, NOTHING, NOTHING};
+
+// The rules' slots: the Copy modes 2-3 and 6-7 and the Filter modes 514-515 and 518-519,
+// each without a logic field.
+enum
+{
+    RULE_COPY_GLOBAL,
+    RULE_COPY_TRANS_GLOBAL,
+    RULE_FILTER_GLOBAL,
+    RULE_FILTER_TRANS_GLOBAL,
+    RULE_COUNT
+};
+
+// The kernels of one pair: by the four low mode bits for the nearest-sample and the
+// bilinear modes, the bilinear kernel of mode 513, and the global-alpha rules.
+struct VU_SCALED_TABLE
+{
+    VU_SCALED_ENTRY copy[16];
+    VU_SCALED_ENTRY filter[16];
+    VU_SCALED_ENTRY alphaFilter;
+    VU_SCALED_GA_RULE rules[RULE_COUNT];
+    VU_LOGIC_KIND eLogic;
+};
+
+// The row of a source without alpha, where mode bit 0x1 changes nothing; Copy or Filter.
+#define VU_SCALED_ROW(FORM, SUF)                                                                                    \
+    {                                                                                                               \
+        VU_SK(ScaledBlit##FORM##SUF), VU_SK(ScaledBlit##FORM##SUF), VU_SK(ScaledGlobalAlpha##FORM##SUF),            \
+            VU_SK(ScaledGlobalAlpha##FORM##SUF), VU_SK(ScaledTrans##FORM##SUF), VU_SK(ScaledTrans##FORM##SUF),      \
+            VU_SK(ScaledTransGlobalAlpha##FORM##SUF), VU_SK(ScaledTransGlobalAlpha##FORM##SUF),                     \
+            VU_SK(ScaledBlend##FORM##SUF), VU_SK(ScaledBlend##FORM##SUF), VU_SK(ScaledBlendGlobalAlpha##FORM##SUF), \
+            VU_SK(ScaledBlendGlobalAlpha##FORM##SUF), VU_SK(ScaledTransBlend##FORM##SUF),                           \
+            VU_SK(ScaledTransBlend##FORM##SUF), VU_SK(ScaledTransBlendGlobalAlpha##FORM##SUF),                      \
+            VU_SK(ScaledTransBlendGlobalAlpha##FORM##SUF)                                                           \
+    }
+
+// The Copy row of a source with alpha, where mode bit 0x1 picks the Alpha kinds.
+#define VU_SCALED_ALPHA_COPY_ROW(SUF, BLIT, TRANS)                                                                \
+    {                                                                                                             \
+        BLIT, VU_SK(ScaledAlphaCopy##SUF), VU_SK(ScaledGlobalAlphaCopy##SUF), VU_SK(ScaledGlobalAlphaCopy##SUF),  \
+            TRANS, VU_SK(ScaledTransAlphaCopy##SUF), VU_SK(ScaledTransGlobalAlphaCopy##SUF),                      \
+            VU_SK(ScaledTransGlobalAlphaCopy##SUF), VU_SK(ScaledBlendCopy##SUF), VU_SK(ScaledBlendAlphaCopy##SUF), \
+            VU_SK(ScaledBlendGlobalAlphaCopy##SUF), VU_SK(ScaledBlendGlobalAlphaCopy##SUF),                       \
+            VU_SK(ScaledTransBlendCopy##SUF), VU_SK(ScaledTransBlendAlphaCopy##SUF),                              \
+            VU_SK(ScaledTransBlendGlobalAlphaCopy##SUF), VU_SK(ScaledTransBlendGlobalAlphaCopy##SUF)              \
+    }
+
+// The bilinear global-alpha rules every pair has: 255 runs E255 (the plain filter, or
+// the source-alpha filter), 128 the blend, anything else above 0 the global alpha.
+#define VU_SCALED_FILTER_RULES(SUF, E255)                                                                        \
+    {true, E255, VU_SK(ScaledBlendFilter##SUF), VU_SK(ScaledGlobalAlphaFilter##SUF)},                            \
+    {                                                                                                            \
+        true, VU_SK(ScaledTransFilter##SUF), VU_SK(ScaledTransBlendFilter##SUF),                                 \
+            VU_SK(ScaledTransGlobalAlphaFilter##SUF)                                                             \
+    }
+
+const VU_SCALED_TABLE SCALED_1616 = {
+    VU_SCALED_ROW(Copy, _16_16),
+    VU_SCALED_ROW(Filter, _16_16),
+    VU_SK(ScaledBlitFilter_16_16),
+    {{true, VU_SK(ScaledBlitCopy_16_16), VU_SK(ScaledBlendCopy_16_16), VU_SK(ScaledGlobalAlphaCopy_16_16)},
+     {true, VU_SK(ScaledTransCopy_16_16), VU_SK(ScaledTransBlendCopy_16_16), VU_SK(ScaledTransGlobalAlphaCopy_16_16)},
+     VU_SCALED_FILTER_RULES(_16_16, VU_SK(ScaledBlitFilter_16_16))},
+    LOGIC_16};
+
+const VU_SCALED_TABLE SCALED_16A16 = {
+    VU_SCALED_ALPHA_COPY_ROW(_16A_16, VU_SK(ScaledBlitCopy_16A_16), VU_SK(ScaledTransCopy_16A_16)),
+    VU_SCALED_ROW(Filter, _16A_16),
+    VU_SK(ScaledAlphaFilter_16A_16),
+    {NO_GA_RULE, NO_GA_RULE, VU_SCALED_FILTER_RULES(_16A_16, VU_SK(ScaledAlphaFilter_16A_16))},
+    LOGIC_16};
+
+const VU_SCALED_TABLE SCALED_1616A = {
+    VU_SCALED_ROW(Copy, _16_16A),
+    VU_SCALED_ROW(Filter, _16_16A),
+    VU_SK(ScaledBlitFilter_16_16A),
+    {NO_GA_RULE, NO_GA_RULE, VU_SCALED_FILTER_RULES(_16_16A, VU_SK(ScaledBlitFilter_16_16A))},
+    LOGIC_32};
+
+const VU_SCALED_TABLE SCALED_16A16A = {
+    VU_SCALED_ALPHA_COPY_ROW(_16A_16A, VU_SK(ScaledBlitCopy_32_32), VU_SK(ScaledTransCopy_32_32)),
+    VU_SCALED_ROW(Filter, _16A_16A),
+    VU_SK(ScaledBlitFilter_16A_16A),
+    {NO_GA_RULE, NO_GA_RULE, VU_SCALED_FILTER_RULES(_16A_16A, VU_SK(ScaledBlitFilter_16A_16A))},
+    LOGIC_32};
+
+const VU_SCALED_TABLE SCALED_2424 = {
+    VU_SCALED_ROW(Copy, _24_24),
+    VU_SCALED_ROW(Filter, _24_24),
+    VU_SK(ScaledBlitFilter_24_24),
+    {NO_GA_RULE, NO_GA_RULE, VU_SCALED_FILTER_RULES(_24_24, VU_SK(ScaledBlitFilter_24_24))},
+    LOGIC_24};
+
+const VU_SCALED_TABLE SCALED_24A24 = {
+    VU_SCALED_ALPHA_COPY_ROW(_24A_24, VU_SK(ScaledBlitCopy_24A_24), VU_SK(ScaledTransCopy_24A_24)),
+    VU_SCALED_ROW(Filter, _24A_24),
+    VU_SK(ScaledAlphaFilter_24A_24),
+    {NO_GA_RULE, NO_GA_RULE, VU_SCALED_FILTER_RULES(_24A_24, VU_SK(ScaledAlphaFilter_24A_24))},
+    LOGIC_24};
+
+const VU_SCALED_TABLE SCALED_2424A = {
+    VU_SCALED_ROW(Copy, _24_24A),
+    VU_SCALED_ROW(Filter, _24_24A),
+    VU_SK(ScaledBlitFilter_24_24A),
+    {NO_GA_RULE, NO_GA_RULE, VU_SCALED_FILTER_RULES(_24_24A, VU_SK(ScaledBlitFilter_24_24A))},
+    LOGIC_32};
+
+const VU_SCALED_TABLE SCALED_3232 = {
+    VU_SCALED_ALPHA_COPY_ROW(_32_32, VU_SK(ScaledBlitCopy_32_32), VU_SK(ScaledTransCopy_32_32)),
+    VU_SCALED_ROW(Filter, _32_32),
+    VU_SK(ScaledAlphaFilter_32_32),
+    {{true, VU_SK(ScaledAlphaCopy_32_32), VU_SK(ScaledBlendAlphaCopy_32_32), VU_SK(ScaledGlobalAlphaCopy_32_32)},
+     NO_GA_RULE,
+     VU_SCALED_FILTER_RULES(_32_32, VU_SK(ScaledBlitFilter_32_32))},
+    LOGIC_32};
+
+// By VU_SCALED_PAIR.
+const VU_SCALED_TABLE* const SCALED_TABLES[SCALED_PAIR_COUNT] = {
+    &SCALED_1616, &SCALED_16A16, &SCALED_1616A, &SCALED_16A16A,
+    &SCALED_2424, &SCALED_24A24, &SCALED_2424A, &SCALED_3232};
+
+} // namespace
+
+VU_SCALED_DECISION VuBlit::DecodeScaledMode(VU_SCALED_PAIR ePair, VU_UINT32 uMode, VU_UINT8 uGlobalAlpha,
+                                            VU_UINT32 uLogicValue)
+{
+    VU_SCALED_DECISION r = {false, nullptr, nullptr, false, false, -1, false, 0};
+    const VU_UINT32 uFiltered = uMode & VU_BLIT_MODE_FILTER;
+    const VU_UINT32 uRest = uMode & ~static_cast<VU_UINT32>(VU_BLIT_MODE_FILTER);
+    if (static_cast<unsigned>(ePair) >= SCALED_PAIR_COUNT || !IsValidMode(uRest))
+        return r;
+    r.bKnown = true;
+
+    const VU_SCALED_TABLE& table = *SCALED_TABLES[ePair];
+    const VU_UINT32 uLow = uRest & 0x0F;
+    VU_SCALED_ENTRY entry = uFiltered ? table.filter[uLow] : table.copy[uLow];
+    if (uMode == (VU_BLIT_MODE_FILTER | VU_BLIT_MODE_ALPHA))
+        entry = table.alphaFilter;
+
+    // Global alpha alone or with the colour key, and no logic field: some pairs look at
+    // the value first.
+    if ((uRest & 0xF0) == 0 && (uLow & (VU_BLIT_MODE_GLOBAL_ALPHA | VU_BLIT_MODE_BLEND)) == VU_BLIT_MODE_GLOBAL_ALPHA)
+    {
+        const VU_SCALED_GA_RULE& rule =
+            table.rules[(uFiltered ? RULE_FILTER_GLOBAL : RULE_COPY_GLOBAL) + ((uLow & VU_BLIT_MODE_TRANS) ? 1 : 0)];
+        if (rule.bTested)
+        {
+            switch (uGlobalAlpha)
+            {
+            case 255:
+                entry = rule.e255;
+                break;
+            case 128:
+                entry = rule.e128;
+                break;
+            case 0:
+                entry = NOTHING;
+                break;
+            default:
+                entry = rule.eOther;
+                break;
+            }
+        }
+    }
+
+    r.pfnKernel = entry.pfn;
+    r.szKernel = entry.szName;
+    if (entry.szName)
+    {
+        r.bKey = strstr(entry.szName, "Trans") != nullptr;
+        r.bGlobalAlpha = strstr(entry.szName, "GlobalAlpha") != nullptr;
+    }
+    const int nOperation = LogicOperation(uRest);
+    if (nOperation >= 0 && uLogicValue != 0)
+    {
+        r.nLogicOperation = nOperation;
+        r.bLogicComplement = (uRest & VU_BLIT_MODE_LOGIC_NOT) != 0;
+        r.uLogicValue = r.bLogicComplement ? ~uLogicValue : uLogicValue;
+    }
+    return r;
+}
+
+VU_SCALED_FN VuBlit::FindScaledKernel(const char* szName)
+{
+    if (!szName)
+        return nullptr;
+    for (const VU_SCALED_TABLE* pTable : SCALED_TABLES)
+    {
+        for (int i = 0; i < 16; ++i)
+        {
+            if (strcmp(pTable->copy[i].szName, szName) == 0)
+                return pTable->copy[i].pfn;
+            if (strcmp(pTable->filter[i].szName, szName) == 0)
+                return pTable->filter[i].pfn;
+        }
+        if (strcmp(pTable->alphaFilter.szName, szName) == 0)
+            return pTable->alphaFilter.pfn;
+    }
+    return nullptr;
+}
+
+bool VuBlit::RunScaledPair(VU_SCALED_PAIR ePair, const VU_BLIT_PARAMS& params, VU_UINT8* pDest, const VU_UINT8* pSrc,
+                           VU_UINT32 uBlitMode, const VU_RECT_REL* pSrcRect, VU_INT32 nSrcXStep, VU_INT32 nSrcYStep,
+                           VU_INT32 nDestXStep, VU_INT32 nDestYStep, VU_INT32 nWidth, VU_INT32 nHeight,
+                           VU_INT32 nStepX, VU_INT32 nStepY)
+{
+    const VU_SCALED_DECISION decision = DecodeScaledMode(ePair, uBlitMode, params.uGlobalAlpha, params.uLogicValue);
+    if (!decision.bKnown)
+        return false;
+    if (decision.pfnKernel)
+        decision.pfnKernel(pDest, pSrc, nWidth, nHeight, nDestXStep, nDestYStep, nStepX, nStepY, nSrcXStep,
+                           nSrcYStep, pSrcRect ? pSrcRect->width : 0, pSrcRect ? pSrcRect->height : 0,
+                           params.uColorKey, params.uGlobalAlpha);
+    if (decision.nLogicOperation >= 0)
+        ApplyLogic(SCALED_TABLES[ePair]->eLogic, static_cast<VU_UINT8>(decision.nLogicOperation), decision.uLogicValue,
+                   pDest, nWidth, nHeight, nDestXStep, nDestYStep);
+    return true;
+}

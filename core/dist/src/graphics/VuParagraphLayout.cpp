@@ -1,0 +1,748 @@
+#include "graphics/VuParagraphLayout.h"
+
+#include <hb.h>
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/ubidi.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utext.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+#include "graphics/VuFontRuns.h"
+
+namespace
+{
+const float FIXED_ONE = 65536.0f;  // HarfBuzz positions are 16.16 pixels
+const float MAX_PIXELS = 32767.0f;  // the largest 16.16 value
+
+// Pixels as 16.16, clamped to what the shaper's positions hold; NaN gives 0.
+hb_position_t ToFixed(float pixels)
+{
+    if (!(pixels > -MAX_PIXELS))
+    {
+        return pixels < 0.0f ? static_cast<hb_position_t>(-MAX_PIXELS * FIXED_ONE) : 0;
+    }
+    return static_cast<hb_position_t>(std::min(pixels, MAX_PIXELS) * FIXED_ONE);
+}
+
+hb_bool_t NominalGlyph(hb_font_t*, void* fontData, hb_codepoint_t unicode, hb_codepoint_t* glyph, void*)
+{
+    const CVULEFontInstance* font = static_cast<const CVULEFontInstance*>(fontData);
+    // The shaper has already replaced a bracket of a right-to-left run by its mirror.
+    const VU_UINT32 id = font->mapCharToGlyph(unicode, nullptr, true) & 0xFFFF;
+    *glyph = id;
+    return id != 0;
+}
+
+hb_position_t GlyphHAdvance(hb_font_t*, void* fontData, hb_codepoint_t glyph, void*)
+{
+    const CVULEFontInstance* font = static_cast<const CVULEFontInstance*>(fontData);
+    VU_LE_POINT advance;
+    font->getGlyphAdvance(glyph, advance);
+    return ToFixed(advance.fX);
+}
+
+hb_bool_t GlyphContourPoint(hb_font_t*, void* fontData, hb_codepoint_t glyph, unsigned int pointIndex,
+                            hb_position_t* x, hb_position_t* y, void*)
+{
+    const CVULEFontInstance* font = static_cast<const CVULEFontInstance*>(fontData);
+    VU_LE_POINT point;
+    if (!font->getGlyphPoint(glyph, static_cast<VU_INT32>(pointIndex), point))
+    {
+        return false;
+    }
+    *x = ToFixed(point.fX);
+    *y = ToFixed(point.fY);
+    return true;
+}
+
+// The font functions every paragraph's fonts share: made once, immutable.
+hb_font_funcs_t* LayoutFontFuncs()
+{
+    static hb_font_funcs_t* funcs = [] {
+        hb_font_funcs_t* made = hb_font_funcs_create();
+        hb_font_funcs_set_nominal_glyph_func(made, NominalGlyph, nullptr, nullptr);
+        hb_font_funcs_set_glyph_h_advance_func(made, GlyphHAdvance, nullptr, nullptr);
+        hb_font_funcs_set_glyph_contour_point_func(made, GlyphContourPoint, nullptr, nullptr);
+        hb_font_funcs_make_immutable(made);
+        return made;
+    }();
+    return funcs;
+}
+
+hb_blob_t* ReferenceTable(hb_face_t*, hb_tag_t tag, void* userData)
+{
+    if (tag == 0)
+    {
+        return nullptr;
+    }
+    const CVULEFontInstance* font = static_cast<const CVULEFontInstance*>(userData);
+    size_t length = 0;
+    const void* data = font->getFontTable(tag, length);
+    if (data == nullptr || length == 0 || length > UINT_MAX)
+    {
+        return nullptr;
+    }
+    // The instance keeps its tables, unchanged, until it dies.
+    return hb_blob_create(static_cast<const char*>(data), static_cast<unsigned int>(length),
+                          HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+}
+
+// A HarfBuzz font over a font instance: the instance's tables, glyph mapping
+// and advances, at its size in 16.16 pixels so that positioning values arrive
+// in pixels.
+hb_font_t* CreateShapingFont(const CVULEFontInstance* font)
+{
+    hb_face_t* face = hb_face_create_for_tables(ReferenceTable, const_cast<CVULEFontInstance*>(font), nullptr);
+    hb_face_set_upem(face, static_cast<unsigned int>(font->getUnitsPerEM()));
+    hb_font_t* parent = hb_font_create(face);
+    hb_face_destroy(face);
+    hb_font_t* shaping = hb_font_create_sub_font(parent);
+    hb_font_destroy(parent);
+    hb_font_set_funcs(shaping, LayoutFontFuncs(), const_cast<CVULEFontInstance*>(font), nullptr);
+    const int scale = ToFixed(font->getXPixelsPerEm());
+    hb_font_set_scale(shaping, scale, scale);
+    return shaping;
+}
+
+bool IsNeutralScript(UScriptCode script)
+{
+    return script == USCRIPT_COMMON || script == USCRIPT_INHERITED || script == USCRIPT_UNKNOWN ||
+           script == USCRIPT_INVALID_CODE;
+}
+
+bool IsComplexScript(UScriptCode script)
+{
+    switch (script)
+    {
+    case USCRIPT_ARABIC:
+    case USCRIPT_HEBREW:
+    case USCRIPT_SYRIAC:
+    case USCRIPT_THAANA:
+    case USCRIPT_NKO:
+    case USCRIPT_DEVANAGARI:
+    case USCRIPT_BENGALI:
+    case USCRIPT_GURMUKHI:
+    case USCRIPT_GUJARATI:
+    case USCRIPT_ORIYA:
+    case USCRIPT_TAMIL:
+    case USCRIPT_TELUGU:
+    case USCRIPT_KANNADA:
+    case USCRIPT_MALAYALAM:
+    case USCRIPT_SINHALA:
+    case USCRIPT_THAI:
+    case USCRIPT_LAO:
+    case USCRIPT_TIBETAN:
+    case USCRIPT_MYANMAR:
+    case USCRIPT_KHMER:
+    case USCRIPT_MONGOLIAN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+hb_script_t ToShapingScript(VU_INT32 script)
+{
+    const char* name = uscript_getShortName(static_cast<UScriptCode>(script));
+    return name != nullptr ? hb_script_from_string(name, -1) : HB_SCRIPT_COMMON;
+}
+
+// A line break iterator of the root locale (dictionary breaking for Thai and
+// the like), cloned from one made once per thread: making one from the locale
+// costs more than the fitting of a whole paragraph.
+icu::BreakIterator* CreateLineBreakIterator()
+{
+    thread_local std::unique_ptr<icu::BreakIterator> prototype;
+    if (prototype == nullptr)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        prototype.reset(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+        {
+            prototype.reset();
+            return nullptr;
+        }
+    }
+    return prototype->clone();
+}
+
+VU_TEXT_DIRECTION ToTextDirection(UBiDiDirection direction)
+{
+    switch (direction)
+    {
+    case UBIDI_LTR:
+        return VU_TEXT_DIRECTION_LTR;
+    case UBIDI_RTL:
+        return VU_TEXT_DIRECTION_RTL;
+    case UBIDI_MIXED:
+        return VU_TEXT_DIRECTION_MIXED;
+    default:
+        return VU_TEXT_DIRECTION_NEUTRAL;
+    }
+}
+
+// Vertical measures over a set of fonts: maxima, with the leading that keeps
+// the largest descent + leading.
+template <typename FontRange>
+void MaxMetrics(const FontRange& fonts, VU_INT32& ascent, VU_INT32& descent, VU_INT32& leading)
+{
+    ascent = 0;
+    descent = 0;
+    VU_INT32 descentAndLeading = 0;
+    for (const CVULEFontInstance* font : fonts)
+    {
+        ascent = std::max(ascent, font->getAscent());
+        descent = std::max(descent, font->getDescent());
+        descentAndLeading = std::max(descentAndLeading, font->getDescent() + font->getLeading());
+    }
+    leading = descentAndLeading - descent;
+}
+}  // namespace
+
+// --- VisualRun ---------------------------------------------------------------
+
+VU_INT32 CVUParagraphLayout::VisualRun::getAscent() const
+{
+    return m_pFont->getAscent();
+}
+
+VU_INT32 CVUParagraphLayout::VisualRun::getDescent() const
+{
+    return m_pFont->getDescent();
+}
+
+VU_INT32 CVUParagraphLayout::VisualRun::getLeading() const
+{
+    return m_pFont->getLeading();
+}
+
+// --- Line --------------------------------------------------------------------
+
+CVUParagraphLayout::Line::~Line()
+{
+    for (VisualRun* run : m_runs)
+    {
+        delete run;
+    }
+}
+
+const CVUParagraphLayout::VisualRun* CVUParagraphLayout::Line::getVisualRun(VU_INT32 runIndex) const
+{
+    return runIndex >= 0 && runIndex < countRuns() ? m_runs[static_cast<size_t>(runIndex)] : nullptr;
+}
+
+// --- CVUParagraphLayout --------------------------------------------------------
+
+CVUParagraphLayout::CVUParagraphLayout(const VU_UINT16 chars[], VU_INT32 count, const CVUFontRuns* fontRuns,
+                                       VU_UINT8 paragraphLevel, VU_LE_ERROR_CODE& status)
+    : m_count(0),
+      m_pBidi(nullptr),
+      m_pLineBidi(nullptr),
+      m_pText(nullptr),
+      m_pBreakIterator(nullptr),
+      m_lineEnd(0),
+      m_bLaidOut(false),
+      m_ascent(0),
+      m_descent(0),
+      m_leading(0)
+{
+    if (VU_LE_FAILURE(status))
+    {
+        return;
+    }
+    if (chars == nullptr || count <= 0 || fontRuns == nullptr || fontRuns->getCount() == 0 ||
+        fontRuns->getLimit() != count)
+    {
+        status = VU_LE_ILLEGAL_ARGUMENT_ERROR;
+        return;
+    }
+    m_count = count;
+    m_chars.assign(chars, chars + count);
+    m_chars.push_back(0);
+
+    UErrorCode icuStatus = U_ZERO_ERROR;
+    m_pBidi = ubidi_openSized(count, 0, &icuStatus);
+    m_pLineBidi = ubidi_openSized(count, 0, &icuStatus);
+    if (U_SUCCESS(icuStatus))
+    {
+        ubidi_setPara(m_pBidi, m_chars.data(), count, paragraphLevel, nullptr, &icuStatus);
+    }
+    if (U_FAILURE(icuStatus))
+    {
+        // An unknown paragraph level is the caller's; anything else is ours.
+        status = icuStatus == U_ILLEGAL_ARGUMENT_ERROR ? VU_LE_ILLEGAL_ARGUMENT_ERROR : VU_LE_INTERNAL_ERROR;
+        return;
+    }
+    if (!ComputeRuns(fontRuns))
+    {
+        status = VU_LE_ILLEGAL_ARGUMENT_ERROR;
+        return;
+    }
+    if (!Shape())
+    {
+        status = VU_LE_INTERNAL_ERROR;
+        return;
+    }
+    ComputeMaps();
+    ComputeMetrics();
+    m_bLaidOut = true;
+}
+
+CVUParagraphLayout::~CVUParagraphLayout()
+{
+    delete m_pBreakIterator;
+    if (m_pText != nullptr)
+    {
+        utext_close(m_pText);
+    }
+    if (m_pLineBidi != nullptr)
+    {
+        ubidi_close(m_pLineBidi);
+    }
+    if (m_pBidi != nullptr)
+    {
+        ubidi_close(m_pBidi);
+    }
+}
+
+VU_UINT32 CVUParagraphLayout::CodePointAt(VU_INT32 index) const
+{
+    UChar32 ch = 0;
+    U16_GET(m_chars.data(), 0, index, m_count, ch);
+    return static_cast<VU_UINT32>(ch);
+}
+
+bool CVUParagraphLayout::ComputeRuns(const CVUFontRuns* fontRuns)
+{
+    // Font runs: limits never decrease; empty runs are dropped.
+    std::vector<std::pair<VU_INT32, VU_INT32>> fonts;  // (limit, font index)
+    VU_INT32 previous = 0;
+    for (VU_INT32 i = 0; i < fontRuns->getCount(); ++i)
+    {
+        const VU_INT32 limit = fontRuns->getLimit(i);
+        const CVULEFontInstance* font = fontRuns->getFont(i);
+        if (font == nullptr || limit < previous || limit > m_count)
+        {
+            return false;
+        }
+        if (limit == previous)
+        {
+            continue;
+        }
+        const auto known = std::find(m_fonts.begin(), m_fonts.end(), font);
+        const VU_INT32 index = static_cast<VU_INT32>(known - m_fonts.begin());
+        if (known == m_fonts.end())
+        {
+            m_fonts.push_back(font);
+        }
+        fonts.emplace_back(limit, index);
+        previous = limit;
+    }
+
+    // Script runs: neutral characters join the run before them, or the first
+    // real script after them at the start of the paragraph; a closing bracket
+    // takes the script of its opening one.
+    std::vector<std::pair<VU_INT32, VU_INT32>> scripts;  // (limit, script)
+    std::vector<std::pair<UChar32, VU_INT32>> brackets;  // (expected closing bracket, script at the opening)
+    VU_INT32 current = USCRIPT_INVALID_CODE;
+    for (VU_INT32 i = 0; i < m_count;)
+    {
+        UChar32 ch = 0;
+        const VU_INT32 start = i;
+        U16_NEXT(m_chars.data(), i, m_count, ch);
+        UErrorCode icuStatus = U_ZERO_ERROR;
+        VU_INT32 script = uscript_getScript(ch, &icuStatus);
+        if (U_FAILURE(icuStatus) || IsNeutralScript(static_cast<UScriptCode>(script)))
+        {
+            const VU_INT32 bracket = u_getIntPropertyValue(ch, UCHAR_BIDI_PAIRED_BRACKET_TYPE);
+            script = current;
+            if (bracket == U_BPT_OPEN)
+            {
+                brackets.emplace_back(u_getBidiPairedBracket(ch), current);
+            }
+            else if (bracket == U_BPT_CLOSE)
+            {
+                for (size_t b = brackets.size(); b-- > 0;)
+                {
+                    if (brackets[b].first == ch)
+                    {
+                        script = brackets[b].second;
+                        brackets.resize(b);
+                        break;
+                    }
+                }
+            }
+            if (script == USCRIPT_INVALID_CODE || script == current)
+            {
+                continue;
+            }
+        }
+        if (script == current)
+        {
+            continue;
+        }
+        if (current == USCRIPT_INVALID_CODE)
+        {
+            // The leading neutral characters, and the brackets they opened, take it too.
+            for (auto& open : brackets)
+            {
+                open.second = open.second == USCRIPT_INVALID_CODE ? script : open.second;
+            }
+            current = script;
+            continue;
+        }
+        scripts.emplace_back(start, current);
+        current = script;
+    }
+    scripts.emplace_back(m_count, current == USCRIPT_INVALID_CODE ? USCRIPT_COMMON : current);
+
+    // Bidi level runs.
+    std::vector<std::pair<VU_INT32, VU_UINT8>> levels;  // (limit, level)
+    for (VU_INT32 start = 0; start < m_count;)
+    {
+        VU_INT32 limit = m_count;
+        UBiDiLevel level = 0;
+        ubidi_getLogicalRun(m_pBidi, start, &limit, &level);
+        if (limit <= start)
+        {
+            return false;
+        }
+        levels.emplace_back(limit, level);
+        start = limit;
+    }
+
+    // Style runs: the intersection of the three.
+    size_t f = 0, s = 0, l = 0;
+    for (VU_INT32 start = 0; start < m_count;)
+    {
+        const VU_INT32 limit = std::min(fonts[f].first, std::min(scripts[s].first, levels[l].first));
+        m_styleRuns.push_back(StyleRun{start, limit, levels[l].second, scripts[s].second, fonts[f].second, 0, 0});
+        start = limit;
+        f += fonts[f].first == limit && f + 1 < fonts.size() ? 1 : 0;
+        s += scripts[s].first == limit && s + 1 < scripts.size() ? 1 : 0;
+        l += levels[l].first == limit && l + 1 < levels.size() ? 1 : 0;
+    }
+    return true;
+}
+
+bool CVUParagraphLayout::Shape()
+{
+    std::vector<hb_font_t*> shapingFonts;
+    shapingFonts.reserve(m_fonts.size());
+    for (const CVULEFontInstance* font : m_fonts)
+    {
+        shapingFonts.push_back(CreateShapingFont(font));
+    }
+    hb_buffer_t* buffer = hb_buffer_create();
+    bool shaped = hb_buffer_allocation_successful(buffer);
+    const uint16_t* text = reinterpret_cast<const uint16_t*>(m_chars.data());
+    for (size_t r = 0; shaped && r < m_styleRuns.size(); ++r)
+    {
+        StyleRun& run = m_styleRuns[r];
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_set_direction(buffer, (run.level & 1) != 0 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer, ToShapingScript(run.script));
+        hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+        unsigned int flags = HB_BUFFER_FLAG_PRESERVE_DEFAULT_IGNORABLES;
+        flags |= run.start == 0 ? HB_BUFFER_FLAG_BOT : 0u;
+        flags |= run.limit == m_count ? HB_BUFFER_FLAG_EOT : 0u;
+        hb_buffer_set_flags(buffer, static_cast<hb_buffer_flags_t>(flags));
+        // The whole paragraph is the context of the run.
+        hb_buffer_add_utf16(buffer, text, m_count, static_cast<unsigned int>(run.start),
+                            run.limit - run.start);
+        hb_shape(shapingFonts[static_cast<size_t>(run.font)], buffer, nullptr, 0);
+        if (!hb_buffer_allocation_successful(buffer))
+        {
+            shaped = false;
+            break;
+        }
+        unsigned int glyphCount = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphCount);
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+        run.glyphStart = static_cast<VU_INT32>(m_glyphs.size());
+        for (unsigned int g = 0; g < glyphCount; ++g)
+        {
+            const hb_codepoint_t glyph = infos[g].codepoint;
+            const VU_INT32 ch = static_cast<VU_INT32>(infos[g].cluster);
+            // Keep the glyph word's script bits, as the font maps it.
+            VU_LE_GLYPH_ID word = glyph & 0xFFFF;
+            if (word != VU_LE_DELETED_GLYPH && ch >= 0 && ch < m_count)
+            {
+                word |= static_cast<VU_UINT32>(run.script & 0xFF) << 16;
+            }
+            m_glyphs.push_back(word);
+            m_advances.push_back(static_cast<float>(positions[g].x_advance) / FIXED_ONE);
+            m_xOffsets.push_back(static_cast<float>(positions[g].x_offset) / FIXED_ONE);
+            m_yOffsets.push_back(-static_cast<float>(positions[g].y_offset) / FIXED_ONE);
+            m_glyphToChar.push_back(std::min(std::max(ch, run.start), run.limit - 1));
+        }
+        run.glyphLimit = static_cast<VU_INT32>(m_glyphs.size());
+    }
+    hb_buffer_destroy(buffer);
+    for (hb_font_t* font : shapingFonts)
+    {
+        hb_font_destroy(font);
+    }
+    m_glyphToChar.push_back(m_count);
+    return shaped;
+}
+
+void CVUParagraphLayout::ComputeMaps()
+{
+    m_charToMinGlyph.assign(static_cast<size_t>(m_count), INT_MAX);
+    m_charToMaxGlyph.assign(static_cast<size_t>(m_count), -1);
+    const VU_INT32 glyphCount = getGlyphCount();
+    for (VU_INT32 g = 0; g < glyphCount; ++g)
+    {
+        const size_t ch = static_cast<size_t>(m_glyphToChar[static_cast<size_t>(g)]);
+        m_charToMinGlyph[ch] = std::min(m_charToMinGlyph[ch], g);
+        m_charToMaxGlyph[ch] = std::max(m_charToMaxGlyph[ch], g);
+    }
+    // A character inside a cluster shares the glyphs of the cluster's first character.
+    for (const StyleRun& run : m_styleRuns)
+    {
+        for (VU_INT32 ch = run.start + 1; ch < run.limit; ++ch)
+        {
+            const size_t c = static_cast<size_t>(ch);
+            if (m_charToMaxGlyph[c] < 0)
+            {
+                m_charToMinGlyph[c] = m_charToMinGlyph[c - 1];
+                m_charToMaxGlyph[c] = m_charToMaxGlyph[c - 1];
+            }
+        }
+    }
+    m_logicalGlyphs.clear();
+    m_logicalGlyphs.reserve(static_cast<size_t>(glyphCount));
+    for (const StyleRun& run : m_styleRuns)
+    {
+        if ((run.level & 1) != 0)
+        {
+            for (VU_INT32 g = run.glyphLimit - 1; g >= run.glyphStart; --g)
+            {
+                m_logicalGlyphs.push_back(g);
+            }
+        }
+        else
+        {
+            for (VU_INT32 g = run.glyphStart; g < run.glyphLimit; ++g)
+            {
+                m_logicalGlyphs.push_back(g);
+            }
+        }
+    }
+    m_logicalChars.resize(m_logicalGlyphs.size());
+    for (size_t i = 0; i < m_logicalGlyphs.size(); ++i)
+    {
+        m_logicalChars[i] = m_glyphToChar[static_cast<size_t>(m_logicalGlyphs[i])];
+    }
+}
+
+void CVUParagraphLayout::ComputeMetrics()
+{
+    MaxMetrics(m_fonts, m_ascent, m_descent, m_leading);
+}
+
+VU_UINT8 CVUParagraphLayout::getParagraphLevel() const
+{
+    return m_pBidi != nullptr ? ubidi_getParaLevel(m_pBidi) : 0;
+}
+
+VU_TEXT_DIRECTION CVUParagraphLayout::getTextDirection() const
+{
+    return m_pBidi != nullptr ? ToTextDirection(ubidi_getDirection(m_pBidi)) : VU_TEXT_DIRECTION_NEUTRAL;
+}
+
+bool CVUParagraphLayout::isComplex(const VU_UINT16 chars[], VU_INT32 count)
+{
+    if (chars == nullptr)
+    {
+        return false;
+    }
+    for (VU_INT32 i = 0; i < count;)
+    {
+        UChar32 ch = 0;
+        U16_NEXT(chars, i, count, ch);
+        UErrorCode status = U_ZERO_ERROR;
+        if (IsComplexScript(uscript_getScript(ch, &status)) && U_SUCCESS(status))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+CVUParagraphLayout::Line* CVUParagraphLayout::nextLine(float width)
+{
+    if (!m_bLaidOut || m_lineEnd >= m_count)
+    {
+        return nullptr;
+    }
+    const VU_INT32 lineStart = m_lineEnd;
+    const VU_INT32 lineEnd = width > 0.0f ? FitLine(lineStart, width) : m_count;
+    Line* line = BuildLine(lineStart, lineEnd);
+    if (line != nullptr)
+    {
+        m_lineEnd = lineEnd;
+    }
+    return line;
+}
+
+VU_INT32 CVUParagraphLayout::FitLine(VU_INT32 lineStart, float width)
+{
+    const VU_INT32 glyphCount = static_cast<VU_INT32>(m_logicalGlyphs.size());
+    const VU_INT32 first =
+        static_cast<VU_INT32>(std::lower_bound(m_logicalChars.begin(), m_logicalChars.end(), lineStart) -
+                              m_logicalChars.begin());
+    VU_INT32 glyph = first;
+    float sum = 0.0f;
+    while (glyph < glyphCount)
+    {
+        const float advance = m_advances[static_cast<size_t>(m_logicalGlyphs[static_cast<size_t>(glyph)])];
+        if (sum + advance > width)
+        {
+            break;
+        }
+        sum += advance;
+        ++glyph;
+    }
+    if (glyph == first && glyph < glyphCount)
+    {
+        ++glyph;  // at least one glyph per line
+    }
+    const VU_INT32 firstNotFitting = glyph;
+    VU_INT32 candidate = glyph < glyphCount ? m_logicalChars[static_cast<size_t>(glyph)] : m_count;
+    // Trailing white space and controls hang on this line.
+    while (candidate < m_count)
+    {
+        const UChar32 ch = static_cast<UChar32>(CodePointAt(candidate));
+        if (!u_isWhitespace(ch) && !u_iscntrl(ch))
+        {
+            break;
+        }
+        candidate += U16_LENGTH(ch);
+    }
+    if (m_pBreakIterator == nullptr)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        m_pText = utext_openUChars(nullptr, m_chars.data(), m_count, &status);
+        m_pBreakIterator = CreateLineBreakIterator();
+        if (U_SUCCESS(status) && m_pBreakIterator != nullptr)
+        {
+            m_pBreakIterator->setText(m_pText, status);
+        }
+        if (U_FAILURE(status))
+        {
+            delete m_pBreakIterator;
+            m_pBreakIterator = nullptr;
+        }
+    }
+    VU_INT32 end = m_count;
+    if (candidate < m_count)
+    {
+        end = m_pBreakIterator != nullptr ? m_pBreakIterator->preceding(candidate + 1) : candidate;
+    }
+    else if (m_pBreakIterator != nullptr)
+    {
+        end = m_pBreakIterator->last();
+    }
+    if (end <= lineStart)
+    {
+        // No break inside the width: break the word at the width.
+        end = m_count;
+        for (VU_INT32 g = firstNotFitting; g < glyphCount; ++g)
+        {
+            const VU_INT32 ch = m_logicalChars[static_cast<size_t>(g)];
+            if (ch > lineStart)
+            {
+                end = ch;
+                break;
+            }
+        }
+    }
+    return std::min(end, m_count);
+}
+
+CVUParagraphLayout::Line* CVUParagraphLayout::BuildLine(VU_INT32 lineStart, VU_INT32 lineEnd)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    ubidi_setLine(m_pBidi, lineStart, lineEnd, m_pLineBidi, &status);
+    const VU_INT32 runCount = U_SUCCESS(status) ? ubidi_countRuns(m_pLineBidi, &status) : 0;
+    if (U_FAILURE(status))
+    {
+        return nullptr;
+    }
+    Line* line = new Line();
+    line->m_start = lineStart;
+    line->m_limit = lineEnd;
+    float x = 0.0f;
+    std::vector<size_t> pieces;
+    for (VU_INT32 v = 0; v < runCount; ++v)
+    {
+        VU_INT32 logicalStart = 0;
+        VU_INT32 length = 0;
+        const UBiDiDirection direction = ubidi_getVisualRun(m_pLineBidi, v, &logicalStart, &length);
+        const VU_INT32 start = lineStart + logicalStart;
+        const VU_INT32 limit = start + length;
+        pieces.clear();
+        for (size_t r = 0; r < m_styleRuns.size(); ++r)
+        {
+            if (m_styleRuns[r].start < limit && m_styleRuns[r].limit > start)
+            {
+                pieces.push_back(r);
+            }
+        }
+        if (direction == UBIDI_RTL)
+        {
+            std::reverse(pieces.begin(), pieces.end());
+        }
+        for (size_t r : pieces)
+        {
+            const StyleRun& styleRun = m_styleRuns[r];
+            const VU_INT32 first = std::max(start, styleRun.start);
+            const VU_INT32 last = std::min(limit, styleRun.limit) - 1;
+            VU_INT32 minGlyph = INT_MAX;
+            VU_INT32 maxGlyph = -1;
+            for (VU_INT32 ch = first; ch <= last; ++ch)
+            {
+                minGlyph = std::min(minGlyph, m_charToMinGlyph[static_cast<size_t>(ch)]);
+                maxGlyph = std::max(maxGlyph, m_charToMaxGlyph[static_cast<size_t>(ch)]);
+            }
+            if (maxGlyph < minGlyph)
+            {
+                continue;
+            }
+            VisualRun* run = new VisualRun();
+            run->m_pFont = m_fonts[static_cast<size_t>(styleRun.font)];
+            run->m_direction = direction == UBIDI_RTL ? VU_TEXT_DIRECTION_RTL : VU_TEXT_DIRECTION_LTR;
+            const size_t count = static_cast<size_t>(maxGlyph - minGlyph + 1);
+            run->m_glyphs.assign(m_glyphs.begin() + minGlyph, m_glyphs.begin() + maxGlyph + 1);
+            run->m_glyphToChar.assign(m_glyphToChar.begin() + minGlyph, m_glyphToChar.begin() + maxGlyph + 1);
+            run->m_positions.resize(2 * (count + 1));
+            for (size_t k = 0; k < count; ++k)
+            {
+                const size_t g = static_cast<size_t>(minGlyph) + k;
+                run->m_positions[2 * k] = x + m_xOffsets[g];
+                run->m_positions[2 * k + 1] = m_yOffsets[g];
+                x += m_advances[g];
+            }
+            run->m_positions[2 * count] = x;
+            run->m_positions[2 * count + 1] = 0.0f;
+            line->m_runs.push_back(run);
+        }
+    }
+    line->m_width = x;
+    std::vector<const CVULEFontInstance*> fonts;
+    fonts.reserve(line->m_runs.size());
+    for (const VisualRun* run : line->m_runs)
+    {
+        fonts.push_back(run->m_pFont);
+    }
+    MaxMetrics(fonts, line->m_ascent, line->m_descent, line->m_leading);
+    return line;
+}

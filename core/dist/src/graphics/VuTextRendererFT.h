@@ -1,0 +1,97 @@
+#ifndef VUTEXTRENDERERFT_H
+#define VUTEXTRENDERERFT_H
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_CACHE_H
+#include FT_SIZES_H
+
+#include <vector>
+
+#include "graphics/VuGlyphMetricsCache.h"
+#include "graphics/VuTextRenderer.h"
+
+// The glyph renderer on FreeType 2 and its cache subsystem. A font id is the
+// index of the font's face, handed out in order of successful loads.
+//
+// The FreeType cache manager only ever holds references to the renderer's
+// faces (its face requester takes one for each face it hands over), so the
+// cache may flush faces freely without closing a face the renderer still uses.
+class CVUTextRendererFT : public CVUTextRenderer
+{
+public:
+    // One loaded glyph. The bitmap is 8-bit coverage owned by FreeType's glyph
+    // slot, valid until the next glyph load of that face; null when the glyph
+    // has no ink or when it is not needed.
+    struct VuFTGlyphInfo
+    {
+        VU_INT16 width;
+        VU_INT16 height;
+        VU_INT16 left;
+        VU_INT16 top;
+        VU_INT16 pitch;
+        float xAdvance;
+        float yAdvance;
+        const VU_UINT8* bitmap;
+    };
+
+    enum METRICS_REQUEST_TYPE
+    {
+        METRICS_REQUEST_LOAD = 0,   // always load the glyph (the bitmap is wanted)
+        METRICS_REQUEST_CACHED = 1  // the metrics cache may answer (no bitmap)
+    };
+
+    // FreeType load flags: metrics only, and metrics with an anti-aliased bitmap.
+    static const FT_ULong LOAD_FLAGS_METRICS = FT_LOAD_NO_HINTING;
+    static const FT_ULong LOAD_FLAGS_RENDER = FT_LOAD_NO_HINTING | FT_LOAD_RENDER;
+
+    CVUTextRendererFT();
+    ~CVUTextRendererFT() override;
+
+    // Starts FreeType with a cache manager of maxFonts faces and sizes (20 for 0).
+    bool Init(VU_UINT16 maxFonts) override;
+    bool IsInitialized() const override { return m_library != nullptr; }
+    VU_UID AddFont(const CVUString& path, CVUString* family, CVUString* style) override;
+    // FreeType reads the bytes in place: the caller keeps them for the renderer's lifetime.
+    VU_UID AddFont(const VU_UINT8* data, VU_UINT32 size, CVUString* family, CVUString* style) override;
+    bool IsFontInFile(const CVUString& family, const CVUString& style, const CVUString& path) override;
+    VU_INT64 GetNumFonts() const override { return m_numFonts; }
+    VU_TEXT_HEIGHT GetTextHeight(VU_UID fontId, float size) const override;
+    bool RenderText(CVUBitmap* bitmap, const CVUTextLayout* layout, const VU_TEXT_RENDER_INFO& info,
+                    const glm::vec2& offset, const VU_FLOAT_RECT* bounds) override;
+    // 0 when the glyph was placed, 1 otherwise.
+    int RenderGlyphIntoAtlas(VU_GLYPH_DETAILS* details, CVUAbstractTextAtlas* atlas) override;
+    bool GetGlyphFontInfo(VU_UID fontId, float size, VU_UINT32 glyphIndex, VU_GLYPH_FONT_INFO& info) const override;
+
+    // Logs "Font id [%d] is not valid." when false.
+    bool IsValidFont(VU_UID fontId) const;
+    FT_Face GetFace(VU_UID fontId) const;
+    // Glyph index of a code point, 0 when the font has none or the id is invalid.
+    VU_UINT32 GetCharacterIndex(VU_UID fontId, VU_UINT32 codePoint) const;
+    // FreeType error code, 0 on success.
+    FT_Error GetGlyphInfo(FTC_Scaler scaler, FT_ULong loadFlags, FT_UInt glyphIndex, VuFTGlyphInfo& info,
+                          METRICS_REQUEST_TYPE request) const;
+    static void CreateFTScaler(FTC_ScalerRec& scaler, float size, VU_UID fontId);
+    FTC_Manager GetFTCManager() const { return m_cacheManager; }
+
+    // Number of glyphs loaded through FreeType so far (the metrics cache's
+    // answers are not counted).
+    VU_UINT64 GetGlyphLoadCount() const { return m_uGlyphLoads; }
+
+private:
+    CVUTextRendererFT(const CVUTextRendererFT&) = delete;
+    CVUTextRendererFT& operator=(const CVUTextRendererFT&) = delete;
+
+    static FT_Error FaceRequester(FTC_FaceID faceId, FT_Library library, FT_Pointer requestData, FT_Face* face);
+    VU_UID RegisterFace(FT_Face face, CVUString* family, CVUString* style);
+
+    FT_Library m_library;
+    FTC_Manager m_cacheManager;
+    FTC_CMapCache m_cmapCache;
+    VU_INT64 m_numFonts;
+    std::vector<FT_Face> m_faces;
+    mutable CVUGlyphMetricsCache m_metricsCache;
+    mutable VU_UINT64 m_uGlyphLoads;
+};
+
+#endif

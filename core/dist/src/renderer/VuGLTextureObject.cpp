@@ -1,0 +1,236 @@
+#include "renderer/VuGLTextureObject.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "graphics/VuBitmapPriv.h"
+#include "renderer/VuRendererGL2.h"
+#include "asset/VuAssetTexture.h"
+#include "graphics/VuBitmap.h"
+#include "logging/VuLog.h"
+#include "renderer/VuGL.h"
+
+namespace
+{
+const CVUString LOG_TAG("CVUGLTextureObject");
+const int RGBA_BYTES = 4;
+
+// A configuration may hold values outside its enumerations (it is read from
+// files); they are read as plain integers and fall back to the defaults.
+template <class E>
+int ValueOf(const E& field)
+{
+    static_assert(sizeof(E) == sizeof(int), "enumerations are int-sized");
+    int value = 0;
+    std::memcpy(&value, &field, sizeof(value));
+    return value;
+}
+
+GLint Filter(const CVUAssetTextureBase::VU_MIN_MAG_FILTER& filter)
+{
+    return ValueOf(filter) == CVUAssetTextureBase::VU_MIN_MAG_FILTER_NEAREST ? GL_NEAREST : GL_LINEAR;
+}
+
+GLint Wrap(const CVUAssetTextureBase::VU_TEXTURE_WRAP& wrap)
+{
+    switch (ValueOf(wrap))
+    {
+    case CVUAssetTextureBase::VU_TEXTURE_WRAP_MIRRORED_REPEAT:
+        return GL_MIRRORED_REPEAT;
+    case CVUAssetTextureBase::VU_TEXTURE_WRAP_REPEAT:
+        return GL_REPEAT;
+    default:
+        return GL_CLAMP_TO_EDGE;
+    }
+}
+
+bool IsPackedRGBA(const CVUBitmapPriv& bitmap)
+{
+    return bitmap.GetDepth() == 32 && bitmap.GetAlpha() && bitmap.GetXPitch() == RGBA_BYTES &&
+           bitmap.GetYPitch() == bitmap.GetWidth() * RGBA_BYTES;
+}
+
+// The bitmap's pixels as packed RGBA8 rows: its own buffer when it already is
+// that, else a converted copy made through the blit engine, which the caller
+// keeps alive for the upload (the asset's bitmap is left as it is).
+const unsigned char* PackedPixels(CVUBitmapPriv& bitmap, std::unique_ptr<CVUBitmapPriv>& copy)
+{
+    if (IsPackedRGBA(bitmap))
+        return bitmap.GetBuffer();
+    copy.reset(bitmap.Clone(-1, -1));
+    if (!copy || !copy->ChangeBitDepth(32) || !copy->SetAlpha(true) || !IsPackedRGBA(*copy))
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Unable to convert a %d-bit bitmap to RGBA for upload",
+               static_cast<int>(bitmap.GetDepth()));
+        copy.reset();
+        return nullptr;
+    }
+    return copy->GetBuffer();
+}
+}
+
+CVUGLTextureObject::CVUGLTextureObject()
+    : CVUGLAbstractBufferObject(0),
+      m_nLevel(0),
+      m_nInternalFormat(0),
+      m_nWidth(0),
+      m_nHeight(0),
+      m_nBorder(0),
+      m_uFormat(0),
+      m_uType(0),
+      m_bFullUpload(true)
+{
+}
+
+CVUGLTextureObject::~CVUGLTextureObject() {}
+
+void CVUGLTextureObject::Configure(int level, int internalFormat, int width, int height, int border,
+                                   unsigned int format, unsigned int type)
+{
+    m_nLevel = level;
+    m_nInternalFormat = internalFormat;
+    m_nWidth = width;
+    m_nHeight = height;
+    m_nBorder = border;
+    m_uFormat = format;
+    m_uType = type;
+    m_bFullUpload = true;
+}
+
+void CVUGLTextureObject::Generate()
+{
+    if (m_uHandle != 0)
+        return;
+    VuGLGenTextures(1, &m_uHandle);
+    SetStatus(VU_GPU_OBJECT_STATUS_HANDLE);
+    m_bFullUpload = true;
+}
+
+bool CVUGLTextureObject::Load(const CVUSharedPtr<CVUAssetHardware>& asset)
+{
+    if (m_uHandle == 0)
+        return false;
+    CVUSharedPtr<CVUAssetTextureBase> texture = asset.DynamicCast<CVUAssetTextureBase>();
+    if (texture.Get() == nullptr)
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Incorrect asset type: %s",
+               asset.Get() != nullptr ? asset->GetRuntimeTypeInfo().GetName().GetData() : "null");
+        SetStatus(GetStatus() == VU_GPU_OBJECT_STATUS_LOADED ? VU_GPU_OBJECT_STATUS_RELOAD_FAILED
+                                                             : VU_GPU_OBJECT_STATUS_HANDLE);
+        return false;
+    }
+
+    const CVUAssetTextureBase::VU_TEXTURE_CONFIG& config = texture->GetConfiguration();
+    Use();
+    VuGLTexParameteri(m_uTarget, GL_TEXTURE_MIN_FILTER, Filter(config.minFilter));
+    VuGLTexParameteri(m_uTarget, GL_TEXTURE_MAG_FILTER, Filter(config.magFilter));
+    VuGLTexParameteri(m_uTarget, GL_TEXTURE_WRAP_S, Wrap(config.wrapS));
+    VuGLTexParameteri(m_uTarget, GL_TEXTURE_WRAP_T, Wrap(config.wrapT));
+
+    CVUSharedPtr<CVUBitmap> bitmap;
+    CVUSharedPtr<CVUAssetTexture> bitmapTexture = asset.DynamicCast<CVUAssetTexture>();
+    if (bitmapTexture.Get() != nullptr)
+        bitmap = bitmapTexture->GetBitmap();
+    CVUBitmapPriv* source = bitmap.Get() != nullptr ? bitmap->GetPriv() : nullptr;
+    if (source != nullptr && source->GetBuffer() == nullptr)
+        source = nullptr;
+
+    const std::vector<VU_RECT_REL>& regions = texture->GetDirtyRegions();
+    std::unique_ptr<CVUBitmapPriv> converted;
+    const unsigned char* pixels = nullptr;
+    if (source != nullptr)
+    {
+        if (source->GetWidth() != m_nWidth)
+        {
+            m_nWidth = source->GetWidth();
+            m_bFullUpload = true;
+        }
+        if (source->GetHeight() != m_nHeight)
+        {
+            m_nHeight = source->GetHeight();
+            m_bFullUpload = true;
+        }
+        if (!m_bFullUpload && regions.size() == 1 && regions[0].width == m_nWidth && regions[0].height == m_nHeight)
+            m_bFullUpload = true;
+        if (m_bFullUpload || !regions.empty())
+            pixels = PackedPixels(*source, converted);
+    }
+
+    if (m_bFullUpload)
+    {
+        if (source == nullptr || pixels != nullptr)
+        {
+            m_bFullUpload = false;
+            VuGLTexImage2D(m_uTarget, m_nLevel, m_nInternalFormat, m_nWidth, m_nHeight, m_nBorder, m_uFormat,
+                           m_uType, pixels);
+        }
+    }
+    else if (pixels != nullptr)
+    {
+        for (const VU_RECT_REL& region : regions)
+        {
+            // Regions may reach past the bitmap: only the part inside is sent.
+            const long long x0 = std::max(0LL, static_cast<long long>(region.x));
+            const long long y0 = std::max(0LL, static_cast<long long>(region.y));
+            const long long x1 = std::min(static_cast<long long>(m_nWidth),
+                                          static_cast<long long>(region.x) + region.width);
+            const long long y1 = std::min(static_cast<long long>(m_nHeight),
+                                          static_cast<long long>(region.y) + region.height);
+            if (x1 <= x0 || y1 <= y0)
+                continue;
+            UploadRegion(pixels, m_nWidth * RGBA_BYTES, static_cast<int>(x0), static_cast<int>(y0),
+                         static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+        }
+    }
+    texture->ClearDirtyRegions();
+    SetStatus(VU_GPU_OBJECT_STATUS_LOADED);
+    return true;
+}
+
+void CVUGLTextureObject::UploadRegion(const unsigned char* pixels, int pitch, int x, int y, int width, int height)
+{
+    const unsigned char* first = pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * RGBA_BYTES;
+    const size_t rowBytes = static_cast<size_t>(width) * RGBA_BYTES;
+    if (rowBytes != static_cast<size_t>(pitch))
+    {
+        // ES 2 has no unpack row length: a narrower region's rows are packed first.
+        m_regionRows.resize(rowBytes * static_cast<size_t>(height));
+        for (int row = 0; row < height; ++row)
+            std::memcpy(&m_regionRows[row * rowBytes], first + static_cast<size_t>(row) * pitch, rowBytes);
+        first = m_regionRows.data();
+    }
+    VuGLTexSubImage2D(m_uTarget, m_nLevel, x, y, width, height, m_uFormat, m_uType, first);
+}
+
+void CVUGLTextureObject::Unload()
+{
+    Free();
+    m_bFullUpload = true;
+}
+
+void CVUGLTextureObject::Use() const
+{
+    if (m_uHandle == 0)
+        return;
+    CVURendererGL2* renderer = CVURendererGL2::Find(LOG_TAG, __PRETTY_FUNCTION__, __LINE__);
+    if (renderer != nullptr)
+        renderer->BindTexture(m_uTarget, m_uHandle);
+}
+
+void CVUGLTextureObject::Free()
+{
+    if (m_uHandle != 0)
+    {
+        CVURendererGL2* renderer = CVURendererGL2::Find(LOG_TAG, __PRETTY_FUNCTION__, __LINE__);
+        if (renderer != nullptr)
+            renderer->DeleteTexture(m_uHandle);
+    }
+    InvalidateHandle();
+}
+
+void CVUGLTextureObject::InvalidateHandle()
+{
+    m_uHandle = 0;
+    SetStatus(VU_GPU_OBJECT_STATUS_NO_HANDLE);
+}

@@ -1,0 +1,7 @@
+#include "renderer/VuRenderStateNull.h"
+
+CVURenderStateNull::CVURenderStateNull() {}
+
+CVURenderStateNull::~CVURenderStateNull() {}
+
+void CVURenderStateNull::Apply() {}

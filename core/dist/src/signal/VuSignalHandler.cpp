@@ -1,0 +1,255 @@
+#include "signal/VuSignalHandler.h"
+
+#include "signal/VuSignalBase.h"
+#include "signal/VuSignalLockPriv.h"
+#include "thread/VuThreadHandlePriv.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace
+{
+// pthread_t is an integer here, and pthread_self never answers 0 (it is the address
+// of the thread's descriptor), so 0 can stand for a handle that names no thread.
+static_assert(std::is_integral<pthread_t>::value && sizeof(pthread_t) <= sizeof(std::uintptr_t),
+              "thread keys hold a pthread_t");
+
+std::uintptr_t KeyOf(const CVUThreadHandle& handle)
+{
+    const CVUThreadHandlePriv* priv = handle.GetPriv();
+    return priv->m_bValid ? static_cast<std::uintptr_t>(priv->m_thread) : 0;
+}
+}  // namespace
+
+CVUSignalHandler::CVUSignalHandler()
+    : m_pMovedToThread(nullptr), m_threadAffinityKey(GetCurrentThreadKey()),
+      m_threadAffinity(CVUThread::GetCurrentThreadId())
+{
+}
+
+CVUSignalHandler::CVUSignalHandler(const CVUSignalHandler& other)
+    : CVUThread::Listener(other), m_pMovedToThread(nullptr), m_threadAffinityKey(GetCurrentThreadKey()),
+      m_threadAffinity(CVUThread::GetCurrentThreadId())
+{
+}
+
+CVUSignalHandler& CVUSignalHandler::operator=(const CVUSignalHandler&)
+{
+    return *this;
+}
+
+CVUSignalHandler::~CVUSignalHandler()
+{
+    CVURecursiveMutex* lock = m_handlerMutex.TryGet();
+    if (lock != nullptr)
+    {
+        ExclusiveLock(lock);
+        RemoveAllSignals(VU_NOTIFY_OTHER);
+        CVUThread* moved = m_pMovedToThread.exchange(nullptr);
+        if (moved != nullptr)
+        {
+            moved->RemoveThreadListener(this);
+        }
+        ExclusiveUnlock(lock);
+    }
+}
+
+void CVUSignalHandler::OnThreadDestroyed(CVUThread* thread)
+{
+    // Called by the dying thread object under its listener lock: no handler lock here.
+    CVUThread* expected = thread;
+    m_pMovedToThread.compare_exchange_strong(expected, nullptr);
+}
+
+bool CVUSignalHandler::IsConnected() const
+{
+    CVURecursiveMutex* lock = m_handlerMutex.TryGet();
+    if (lock == nullptr)
+    {
+        return false;
+    }
+    CVUAutoMutex guard(*lock);
+    return !m_signals.empty();
+}
+
+bool CVUSignalHandler::IsConnected(const CVUSignalBase& signal) const
+{
+    CVURecursiveMutex* lock = m_handlerMutex.TryGet();
+    if (lock == nullptr)
+    {
+        return false;
+    }
+    CVUAutoMutex guard(*lock);
+    return HasSignal(signal);
+}
+
+void CVUSignalHandler::Disconnect(CVUSignalBase& signal)
+{
+    CVURecursiveMutex* lock = m_handlerMutex.TryGet();
+    if (lock == nullptr)
+    {
+        return;
+    }
+    ExclusiveLock(signal, lock);
+    RemoveSignal(signal, VU_NOTIFY_OTHER);
+    ExclusiveUnlock(signal, lock);
+}
+
+void CVUSignalHandler::DisconnectAll()
+{
+    CVURecursiveMutex* lock = m_handlerMutex.TryGet();
+    if (lock == nullptr)
+    {
+        return;
+    }
+    ExclusiveLock(lock);
+    RemoveAllSignals(VU_NOTIFY_OTHER);
+    ExclusiveUnlock(lock);
+}
+
+void CVUSignalHandler::AddSignal(CVUSignalBase& signal)
+{
+    if (!HasSignal(signal))
+    {
+        m_signals.push_back(&signal);
+    }
+}
+
+void CVUSignalHandler::RemoveSignal(CVUSignalBase& signal, VU_NOTIFY_FLAG notify)
+{
+    std::list<CVUSignalBase*>::iterator it = std::find(m_signals.begin(), m_signals.end(), &signal);
+    if (it == m_signals.end())
+    {
+        return;
+    }
+    if (notify == VU_NOTIFY_OTHER)
+    {
+        signal.RemoveConnection(*this, VU_NOTIFY_NONE);
+    }
+    m_signals.erase(it);
+}
+
+bool CVUSignalHandler::HasSignal(const CVUSignalBase& signal) const
+{
+    return std::find(m_signals.begin(), m_signals.end(), &signal) != m_signals.end();
+}
+
+void CVUSignalHandler::RemoveAllSignals(VU_NOTIFY_FLAG notify)
+{
+    for (std::list<CVUSignalBase*>::iterator it = m_signals.begin(); it != m_signals.end(); ++it)
+    {
+        CVUSignalBase* signal = *it;
+        if (notify == VU_NOTIFY_OTHER)
+        {
+            signal->RemoveConnection(*this, VU_NOTIFY_NONE);
+        }
+        signal->m_signalMutex.Get()->Unlock();
+    }
+    m_signals.clear();
+}
+
+CVUThreadHandle CVUSignalHandler::GetThreadAffinity() const
+{
+    CVUAutoMutex guard(*m_handlerMutex.Get());
+    CVUThread* moved = m_pMovedToThread.load();
+    if (moved != nullptr && moved->IsRunning())
+    {
+        return moved->GetThreadId();
+    }
+    return m_threadAffinity;
+}
+
+std::uintptr_t CVUSignalHandler::LoadCurrentThreadKey()
+{
+    s_currentThreadKey = static_cast<std::uintptr_t>(pthread_self());
+    return s_currentThreadKey;
+}
+
+bool CVUSignalHandler::MovedThreadHasKey(std::uintptr_t threadKey) const
+{
+    return KeyOf(GetThreadAffinity()) == threadKey;
+}
+
+void CVUSignalHandler::SetThreadAffinity(const CVUThreadHandle& thread)
+{
+    CVUAutoMutex guard(*m_handlerMutex.Get());
+    CVUThread* moved = m_pMovedToThread.exchange(nullptr);
+    if (moved != nullptr)
+    {
+        moved->RemoveThreadListener(this);
+    }
+    m_threadAffinity = thread;
+    m_threadAffinityKey.store(KeyOf(thread), std::memory_order_release);
+}
+
+void CVUSignalHandler::MoveToThread(CVUThread* thread)
+{
+    CVUAutoMutex guard(*m_handlerMutex.Get());
+    CVUThread* moved = m_pMovedToThread.exchange(nullptr);
+    if (moved != nullptr)
+    {
+        moved->RemoveThreadListener(this);
+    }
+    if (thread != nullptr)
+    {
+        thread->AddThreadListener(this);
+    }
+    m_pMovedToThread.store(thread);
+}
+
+void CVUSignalHandler::ExclusiveLock(CVURecursiveMutex* handlerLock)
+{
+    std::vector<CVURecursiveMutex*> taken;
+    for (;;)
+    {
+        if (!handlerLock->Lock())
+        {
+            continue;
+        }
+        if (m_signals.empty())
+        {
+            return;
+        }
+        taken.clear();
+        bool failed = false;
+        for (std::list<CVUSignalBase*>::iterator it = m_signals.begin(); it != m_signals.end(); ++it)
+        {
+            CVURecursiveMutex* signalLock = (*it)->m_signalMutex.Get();
+            if (!signalLock->TryLock())
+            {
+                failed = true;
+                break;
+            }
+            taken.push_back(signalLock);
+        }
+        if (!failed)
+        {
+            return;
+        }
+        for (size_t i = 0; i < taken.size(); ++i)
+        {
+            taken[i]->Unlock();
+        }
+        handlerLock->Unlock();
+        VuSignalLock::BackOff((unsigned int)taken.size());
+    }
+}
+
+void CVUSignalHandler::ExclusiveUnlock(CVURecursiveMutex* handlerLock)
+{
+    for (std::list<CVUSignalBase*>::iterator it = m_signals.begin(); it != m_signals.end(); ++it)
+    {
+        (*it)->m_signalMutex.Get()->Unlock();
+    }
+    handlerLock->Unlock();
+}
+
+void CVUSignalHandler::ExclusiveLock(const CVUSignalBase& signal, CVURecursiveMutex* handlerLock)
+{
+    VuSignalLock::LockPair(handlerLock, signal.m_signalMutex.Get(), [this] { return (unsigned int)m_signals.size(); });
+}
+
+void CVUSignalHandler::ExclusiveUnlock(const CVUSignalBase& signal, CVURecursiveMutex* handlerLock)
+{
+    VuSignalLock::UnlockPair(handlerLock, signal.m_signalMutex.Get());
+}

@@ -1,0 +1,554 @@
+#include "thread/VuThread.h"
+
+#include <errno.h>
+#include <pthread.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "logging/VuLog.h"
+#include "smartptr/VuLazy.h"
+#include "thread/VuAtomic.h"
+#include "thread/VuMutex.h"
+#include "thread/VuWaitCondition.h"
+#include "thread/VuThreadHandlePriv.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace
+{
+enum RunState
+{
+    STATE_NOT_STARTED = 0,
+    STATE_STARTING = 1,
+    STATE_RUNNING = 2,
+    STATE_FINISHED = 3
+};
+
+VU_UINT64 MonotonicMilliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<VU_UINT64>(now.tv_sec) * 1000ull + static_cast<VU_UINT64>(now.tv_nsec) / 1000000ull;
+}
+
+// Engine priorities never select real-time scheduling: a real-time policy found on a
+// thread is replaced by the default one.
+int NonRealTimePolicy(int policy)
+{
+    return (policy == SCHED_FIFO || policy == SCHED_RR) ? SCHED_OTHER : policy;
+}
+} // namespace
+
+// The state of one CVUThread.
+class CVUThreadPriv
+{
+public:
+    CVUThreadPriv(CVUThread* owner, const CVUString& name, VU_PRIORITY priority, VU_UINT32 stackSize)
+        : m_name(name),
+          m_state(STATE_NOT_STARTED),
+          m_priority(priority),
+          m_stackSize(stackSize),
+          m_bTerminationRequested(false),
+          m_bTerminationEnabled(true),
+          m_bJoined(true),
+          m_thread(),
+          m_pPublic(owner)
+    {
+    }
+
+    virtual ~CVUThreadPriv();
+
+    static void* ThreadMain(void* argument);
+    static void CleanUp(void* argument);
+    static void ConfigureThreadAttribute(pthread_attr_t* attribute, VU_PRIORITY priority, VU_UINT32 stackSize);
+
+    bool StartThread(CVUThread::VU_START_TYPE type);
+    void Terminate();
+    bool Join(bool timed, VU_UINT32 timeoutMs);
+    CVUThreadHandle GetThreadId();
+    void WaitWhileStarting();
+    void Notify(VU_THREAD_LISTENER_EVENT event);
+    CVUMutex* GetListenerMutex(bool create);
+    bool IsActive() const { return m_state == STATE_STARTING || m_state == STATE_RUNNING; }
+
+    CVUString m_name;
+    int m_state;
+    VU_PRIORITY m_priority;
+    CVUAtomic<unsigned int> m_stackSize;
+    bool m_bTerminationRequested;
+    bool m_bTerminationEnabled;
+    bool m_bJoined;
+    pthread_t m_thread;
+    bool m_bHasIdentity = false;
+    CVURecursiveMutex m_lock;
+    CVUWaitCondition m_started;
+    CVUWaitCondition m_finished;
+    std::vector<CVUThread::Listener*> m_listeners;
+    CVULazy<CVUMutex> m_listenerMutex;  // created by the first AddThreadListener
+    CVUThread* m_pPublic;
+};
+
+CVUMutex* CVUThreadPriv::GetListenerMutex(bool create)
+{
+    return create ? m_listenerMutex.Get() : m_listenerMutex.TryGet();
+}
+
+void CVUThreadPriv::Notify(VU_THREAD_LISTENER_EVENT event)
+{
+    CVUMutex* mutex = GetListenerMutex(false);
+    if (mutex == nullptr)
+        return;
+    CVUAutoMutex lock(*mutex);
+    for (CVUThread::Listener* listener : m_listeners)
+    {
+        switch (event)
+        {
+        case VU_THREAD_LISTENER_EVENT_STARTED: listener->OnThreadStarted(m_pPublic); break;
+        case VU_THREAD_LISTENER_EVENT_TERMINATED: listener->OnThreadTerminated(m_pPublic); break;
+        case VU_THREAD_LISTENER_EVENT_FINISHED: listener->OnThreadFinished(m_pPublic); break;
+        case VU_THREAD_LISTENER_EVENT_DESTROYED: listener->OnThreadDestroyed(m_pPublic); break;
+        }
+    }
+}
+
+void CVUThreadPriv::WaitWhileStarting()
+{
+    while (m_state == STATE_STARTING)
+        m_started.Wait(m_lock);
+}
+
+void* CVUThreadPriv::ThreadMain(void* argument)
+{
+    CVUThreadPriv* priv = static_cast<CVUThreadPriv*>(argument);
+    pthread_cleanup_push(&CVUThreadPriv::CleanUp, priv);
+    priv->m_lock.Lock();
+    priv->m_state = STATE_RUNNING;
+    // The platform names the calling thread only, with at most 15 bytes.
+    char name[CVUThread::MAX_OS_NAME_BYTES + 1];
+    const size_t bytes = std::min<size_t>(priv->m_name.GetSizeInBytes(), CVUThread::MAX_OS_NAME_BYTES);
+    memcpy(name, priv->m_name.GetData(), bytes);
+    name[bytes] = '\0';
+    pthread_setname_np(pthread_self(), name);
+    priv->Notify(VU_THREAD_LISTENER_EVENT_STARTED);
+    priv->m_started.WakeAll();
+    priv->m_lock.Unlock();
+
+    priv->m_pPublic->Run();
+
+    pthread_cleanup_pop(1);
+    return nullptr;
+}
+
+void CVUThreadPriv::CleanUp(void* argument)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // A cancelled thread gets here through the cancellation unwinder, which leaves the
+    // frames it abandoned marked as live: clear them before calling further.
+    __asan_handle_no_return();
+#endif
+    CVUThreadPriv* priv = static_cast<CVUThreadPriv*>(argument);
+    CVUAutoMutex lock(priv->m_lock);
+    priv->m_state = STATE_FINISHED;
+    if (priv->m_bTerminationRequested)
+    {
+        VU_LOG("CVUThreadPriv::threadCleanUpFunction", VU_LOG_SEVERITY_WARNING,
+               "thread '%s' (0x%p) execution was aborted.", priv->m_name.GetData(), static_cast<void*>(priv->m_pPublic));
+        priv->Notify(VU_THREAD_LISTENER_EVENT_TERMINATED);
+    }
+    else
+    {
+        priv->Notify(VU_THREAD_LISTENER_EVENT_FINISHED);
+    }
+    priv->m_finished.WakeAll();
+}
+
+void CVUThreadPriv::ConfigureThreadAttribute(pthread_attr_t* attribute, VU_PRIORITY priority, VU_UINT32 stackSize)
+{
+    pthread_attr_setdetachstate(attribute, PTHREAD_CREATE_JOINABLE);
+    if (priority == VU_PRIORITY_INHERIT)
+    {
+        pthread_attr_setinheritsched(attribute, PTHREAD_INHERIT_SCHED);
+    }
+    else if (priority >= VU_PRIORITY_LOWEST && priority <= VU_PRIORITY_HIGHEST)
+    {
+        int policy = SCHED_OTHER;
+        pthread_attr_getschedpolicy(attribute, &policy);
+        policy = NonRealTimePolicy(policy);
+        sched_param param;
+        memset(&param, 0, sizeof(param));
+        param.sched_priority =
+            CVUThread::MapPriority(priority, sched_get_priority_min(policy), sched_get_priority_max(policy));
+        pthread_attr_setinheritsched(attribute, PTHREAD_EXPLICIT_SCHED);
+        pthread_attr_setschedpolicy(attribute, policy);
+        pthread_attr_setschedparam(attribute, &param);
+    }
+    if (stackSize > 0)
+        pthread_attr_setstacksize(attribute, stackSize);
+}
+
+bool CVUThreadPriv::StartThread(CVUThread::VU_START_TYPE type)
+{
+    CVUAutoMutex lock(m_lock);
+    if (type == CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING)
+        WaitWhileStarting();
+    if (m_state == STATE_FINISHED)
+    {
+        pthread_join(m_thread, nullptr);
+        m_state = STATE_NOT_STARTED;
+    }
+    if (m_state != STATE_NOT_STARTED)
+    {
+        VU_LOG("CVUThreadPriv::StartThread", VU_LOG_SEVERITY_WARNING,
+               "Thread '%s' (0x%p) is already running.", m_name.GetData(), static_cast<void*>(m_pPublic));
+        return false;
+    }
+    m_state = STATE_STARTING;
+    m_bTerminationRequested = false;
+
+    pthread_attr_t attribute;
+    pthread_attr_init(&attribute);
+    ConfigureThreadAttribute(&attribute, m_priority, m_stackSize.Load());
+    const int error = pthread_create(&m_thread, &attribute, &CVUThreadPriv::ThreadMain, this);
+    pthread_attr_destroy(&attribute);
+    if (error != 0)
+    {
+        VU_LOG("CVUThreadPriv::StartThread", VU_LOG_SEVERITY_ERROR,
+               "Thread '%s' (0x%p) creation error : %d", m_name.GetData(), static_cast<void*>(m_pPublic), error);
+        m_state = STATE_NOT_STARTED;
+        return false;
+    }
+    m_bHasIdentity = true;
+    m_bJoined = false;
+    if (type == CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING)
+        WaitWhileStarting();
+    return true;
+}
+
+void CVUThreadPriv::Terminate()
+{
+    CVUAutoMutex lock(m_lock);
+    m_bTerminationRequested = true;
+    if (!m_bTerminationEnabled)
+        return;  // Run is expected to poll IsTerminationRequested and return
+    WaitWhileStarting();
+    if (m_state == STATE_RUNNING)
+    {
+        const int error = pthread_cancel(m_thread);
+        if (error != 0)
+            VU_LOG("CVUThreadPriv::Terminate", VU_LOG_SEVERITY_ERROR,
+                   "Thread '%s' (0x%p) termination error: %d", m_name.GetData(), static_cast<void*>(m_pPublic), error);
+    }
+}
+
+bool CVUThreadPriv::Join(bool timed, VU_UINT32 timeoutMs)
+{
+    CVUAutoMutex lock(m_lock);
+    if (IsActive())
+    {
+        if (pthread_equal(m_thread, pthread_self()))
+        {
+            VU_LOG("CVUThreadPriv::Join", VU_LOG_SEVERITY_WARNING,
+                   "Cannot join '%s' (0x%p) to itself. Deadlock Avoided.",
+                   m_name.GetData(),
+                   static_cast<void*>(m_pPublic));
+            return false;
+        }
+        VU_LOG("CVUThreadPriv::Join", VU_LOG_SEVERITY_INFO,
+               "Thread '%s' (0x%p) is still running. Waiting for thread to finish.",
+               m_name.GetData(),
+               static_cast<void*>(m_pPublic));
+        if (!timed || timeoutMs == 0xFFFFFFFFu)
+        {
+            while (IsActive())
+                m_finished.Wait(m_lock);
+        }
+        else
+        {
+            // Waits out the whole time-out on the monotonic clock, also across
+            // spurious wake-ups.
+            const VU_UINT64 deadline = MonotonicMilliseconds() + timeoutMs;
+            while (IsActive())
+            {
+                const VU_UINT64 now = MonotonicMilliseconds();
+                if (now >= deadline)
+                    break;
+                m_finished.Wait(m_lock, deadline - now);
+            }
+            if (IsActive())
+                return false;
+        }
+    }
+    m_bJoined = true;
+    return true;
+}
+
+CVUThreadHandle CVUThreadPriv::GetThreadId()
+{
+    CVUAutoMutex lock(m_lock);
+    if (m_state == STATE_NOT_STARTED)
+        VU_LOG("CVUThreadPriv::GetThreadId", VU_LOG_SEVERITY_WARNING,
+               "Thread '%s' (0x%p) Not started.", m_name.GetData(), static_cast<void*>(m_pPublic));
+    // Before the first start the identity is null; afterwards it is the last thread's.
+    if (!m_bHasIdentity)
+        return CVUThreadHandle();
+    CVUThreadHandlePriv identity(m_thread);
+    return CVUThreadHandle(&identity);
+}
+
+CVUThreadPriv::~CVUThreadPriv()
+{
+    Notify(VU_THREAD_LISTENER_EVENT_DESTROYED);
+    m_lock.Lock();
+    if (!m_bJoined)
+    {
+        VU_LOG("CVUThreadPriv::~CVUThreadPriv", VU_LOG_SEVERITY_FATAL,
+               "Thread '%s' (0x%p) has not been Join()'ed prior to destruction. It is highly recommended that "
+              "subclasses of CVUThread call Join() at the top of their destructor.",
+               m_name.GetData(),
+               static_cast<void*>(m_pPublic));
+        abort();
+    }
+    if (m_state != STATE_NOT_STARTED)
+        pthread_join(m_thread, nullptr);
+    m_pPublic = nullptr;
+    m_lock.Unlock();
+}
+
+CVUThread::CVUThread(const CVUString& name, VU_PRIORITY priority, VU_UINT32 stackSize)
+    : m_pPriv(new CVUThreadPriv(this, name, priority, stackSize))
+{
+}
+
+CVUThread::~CVUThread()
+{
+    delete m_pPriv;
+}
+
+bool CVUThread::StartThread(VU_START_TYPE type)
+{
+    return m_pPriv->StartThread(type);
+}
+
+void CVUThread::Terminate()
+{
+    m_pPriv->Terminate();
+}
+
+void CVUThread::EnableTermination()
+{
+    CVUAutoMutex lock(m_pPriv->m_lock);
+    m_pPriv->m_bTerminationEnabled = true;
+}
+
+void CVUThread::DisableTermination()
+{
+    CVUAutoMutex lock(m_pPriv->m_lock);
+    m_pPriv->m_bTerminationEnabled = false;
+}
+
+bool CVUThread::IsTerminationEnabled() const
+{
+    CVUAutoMutex lock(m_pPriv->m_lock);
+    return m_pPriv->m_bTerminationEnabled;
+}
+
+bool CVUThread::IsTerminationRequested() const
+{
+    CVUAutoMutex lock(m_pPriv->m_lock);
+    return m_pPriv->m_bTerminationRequested;
+}
+
+bool CVUThread::Join()
+{
+    return m_pPriv->Join(false, 0);
+}
+
+bool CVUThread::Join(VU_UINT32 timeoutMs)
+{
+    return m_pPriv->Join(true, timeoutMs);
+}
+
+bool CVUThread::IsRunning() const
+{
+    CVUAutoMutex lock(m_pPriv->m_lock);
+    return m_pPriv->IsActive();
+}
+
+CVUThreadHandle CVUThread::GetThreadId() const
+{
+    return m_pPriv->GetThreadId();
+}
+
+void CVUThread::SetName(const CVUString& name)
+{
+    CVUAutoMutex lock(m_pPriv->m_lock);
+    if (m_pPriv->m_name == name)
+        return;
+    m_pPriv->m_name = name;
+    m_pPriv->WaitWhileStarting();
+}
+
+const CVUString& CVUThread::GetName() const
+{
+    CVUAutoMutex lock(m_pPriv->m_lock);
+    return m_pPriv->m_name;
+}
+
+void CVUThread::SetPriority(VU_PRIORITY priority)
+{
+    CVUAutoMutex lock(m_pPriv->m_lock);
+    if (priority == m_pPriv->m_priority)
+        return;
+    m_pPriv->m_priority = priority;
+    m_pPriv->WaitWhileStarting();
+    if (m_pPriv->m_state != STATE_RUNNING)
+        return;
+    if (priority == VU_PRIORITY_INHERIT)
+    {
+        VU_LOG("CVUThread::SetPriority", VU_LOG_SEVERITY_WARNING,
+               "Please restart thread '%s' (0x%p) to make your thread priority inherit from a parent thread priority.",
+               m_pPriv->m_name.GetData(),
+               static_cast<void*>(this));
+        return;
+    }
+    if (priority < VU_PRIORITY_LOWEST || priority > VU_PRIORITY_HIGHEST)
+        return;
+    int policy = SCHED_OTHER;
+    sched_param param;
+    memset(&param, 0, sizeof(param));
+    if (pthread_getschedparam(m_pPriv->m_thread, &policy, &param) != 0)
+        return;
+    policy = NonRealTimePolicy(policy);
+    param.sched_priority = MapPriority(priority, sched_get_priority_min(policy), sched_get_priority_max(policy));
+    pthread_setschedparam(m_pPriv->m_thread, policy, &param);
+}
+
+VU_PRIORITY CVUThread::GetPriority() const
+{
+    CVUAutoMutex lock(m_pPriv->m_lock);
+    return m_pPriv->m_priority;
+}
+
+bool CVUThread::SetStackSize(VU_UINT32 size)
+{
+    CVUAutoMutex lock(m_pPriv->m_lock);
+    m_pPriv->m_stackSize = size;
+    if (m_pPriv->IsActive())
+    {
+        VU_LOG("CVUThread::SetStackSize", VU_LOG_SEVERITY_ERROR,
+               "Please restart thread '%s' (0x%p) to apply the new stack size.",
+               m_pPriv->m_name.GetData(),
+               static_cast<void*>(this));
+        return false;
+    }
+    return true;
+}
+
+VU_UINT32 CVUThread::GetStackSize() const
+{
+    CVUAutoMutex lock(m_pPriv->m_lock);
+    return m_pPriv->m_stackSize.Load();
+}
+
+bool CVUThread::AddThreadListener(Listener* listener)
+{
+    CVUMutex* mutex = m_pPriv->GetListenerMutex(true);
+    if (mutex == nullptr || !mutex->Lock())
+        return false;
+    std::vector<Listener*>& listeners = m_pPriv->m_listeners;
+    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+    return mutex->Unlock();
+}
+
+bool CVUThread::RemoveThreadListener(Listener* listener)
+{
+    CVUMutex* mutex = m_pPriv->GetListenerMutex(false);
+    if (mutex == nullptr || !mutex->Lock())
+        return false;
+    std::vector<Listener*>& listeners = m_pPriv->m_listeners;
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+    return mutex->Unlock();
+}
+
+CVUThreadHandle CVUThread::GetCurrentThreadId()
+{
+    CVUThreadHandlePriv identity(pthread_self());
+    return CVUThreadHandle(&identity);
+}
+
+void CVUThread::Sleep(VU_UINT32 milliseconds)
+{
+    // In steps, since usleep may refuse a second or more.
+    VU_UINT64 remaining = static_cast<VU_UINT64>(milliseconds) * 1000ull;
+    while (remaining > 0)
+    {
+        const VU_UINT64 step = std::min<VU_UINT64>(remaining, 500000ull);
+        usleep(static_cast<useconds_t>(step));
+        remaining -= step;
+    }
+}
+
+void CVUThread::YieldCurrentThread()
+{
+    sched_yield();
+}
+
+VU_UINT32 CVUThread::GetOSIdealThreadCount()
+{
+    return 0;
+}
+
+int CVUThread::MapPriority(VU_PRIORITY priority, int minimum, int maximum)
+{
+    const int span = maximum - minimum;
+    switch (priority)
+    {
+    case VU_PRIORITY_LOWEST: return minimum;
+    case VU_PRIORITY_LOW: return minimum + span / 4;
+    case VU_PRIORITY_NORMAL: return minimum + span / 2;
+    case VU_PRIORITY_HIGH: return minimum + 3 * span / 4;
+    case VU_PRIORITY_HIGHEST: return maximum;
+    default: return minimum;
+    }
+}
+
+void CVUThread::ReportDefaults()
+{
+    static const char* const TAG = "CVUThreadPriv::ReportDefaults";
+    pthread_attr_t attribute;
+    pthread_attr_init(&attribute);
+    CVUThreadPriv::ConfigureThreadAttribute(&attribute, VU_PRIORITY_INHERIT, DEFAULT_STACK_SIZE);
+
+    int detach = -1;
+    pthread_attr_getdetachstate(&attribute, &detach);
+    const char* detachText = detach == PTHREAD_CREATE_JOINABLE   ? "PTHREAD_CREATE_JOINABLE"
+                             : detach == PTHREAD_CREATE_DETACHED ? "PTHREAD_CREATE_DETACHED"
+                                                                 : "???";
+    int policy = -1;
+    pthread_attr_getschedpolicy(&attribute, &policy);
+    const char* policyText = policy == SCHED_OTHER ? "SCHED_OTHER"
+                             : policy == SCHED_FIFO ? "SCHED_FIFO"
+                             : policy == SCHED_RR   ? "SCHED_RR"
+                                                    : "???";
+    sched_param param;
+    memset(&param, 0, sizeof(param));
+    pthread_attr_getschedparam(&attribute, &param);
+    size_t stackSize = 0;
+    pthread_attr_getstacksize(&attribute, &stackSize);
+
+    VU_LOG(TAG, VU_LOG_SEVERITY_DEBUG, "%sDetach state        = %s", "\t", detachText);
+    VU_LOG(TAG, VU_LOG_SEVERITY_DEBUG, "%sScheduling policy   = %s", "\t", policyText);
+    VU_LOG(TAG, VU_LOG_SEVERITY_DEBUG, "%sScheduling priority = %d", "\t", param.sched_priority);
+    VU_LOG(TAG, VU_LOG_SEVERITY_DEBUG,
+           "%sStack size          = 0x%x bytes", "\t", static_cast<unsigned int>(stackSize));
+    pthread_attr_destroy(&attribute);
+}
