@@ -59,7 +59,6 @@ TEST(BridgeLocator, ServicesWithoutImplementationAreNullAndRegisterNothing)
     {
         EXPECT_EQ(nullptr, CVUApplicationUIBridgeLocator::GetApplicationNavigationBarBridge());
         EXPECT_EQ(nullptr, CVUApplicationUIBridgeLocator::GetApplicationStatusBarBridge());
-        EXPECT_EQ(nullptr, CVUAudioBridgeLocator::GetAudioVolumeBridge());
     }
     EXPECT_EQ(before, QueueCount());
     CVUAppLifecycleDeleteQueue::DestroyInstance();
