@@ -20,5 +20,7 @@ pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET
 # the sound server (output volume).
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(LIBPULSE REQUIRED IMPORTED_TARGET libpulse)
+# The web view: WPE WebKit with its freedesktop back end (frames in shared memory).
+pkg_check_modules(WPEWEBKIT REQUIRED IMPORTED_TARGET wpe-webkit-1.1 wpebackend-fdo-1.0 wayland-server)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
