@@ -45,6 +45,7 @@ public:
     int GetWebViewWidth() const { return m_nWidth; }
     int GetWebViewHeight() const;
     bool IsHidden() const;
+    const CVUWebViewBridgeBase* GetBridge() const { return m_pBridge; }
 
     // The last frame WebKit drew: RGBA rows from the top, GetFrameWidth() x
     // GetFrameHeight(); a counter that grows with each new frame.

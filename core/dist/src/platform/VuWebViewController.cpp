@@ -11,6 +11,7 @@
 
 #include "logging/VuLog.h"
 #include "platform/VuWebViewBridgeBase.h"
+#include "platform/VuWebViewLayer.h"
 
 const char* const CVUWebViewController::LOG_TAG = "CVUWebViewController";
 
@@ -97,6 +98,7 @@ CVUWebViewController::CVUWebViewController(int x, int y, int width, int height, 
 
 CVUWebViewController::~CVUWebViewController()
 {
+    CVUWebViewLayer::Remove(this);
     ForgetAuthentication();
     if (m_pWebView != nullptr)
     {
@@ -167,6 +169,7 @@ bool CVUWebViewController::Load()
     g_signal_connect(m_pWebView, "load-changed", G_CALLBACK(LoadChanged), this);
     g_signal_connect(m_pWebView, "load-failed", G_CALLBACK(LoadFailed), this);
     g_signal_connect(m_pWebView, "authenticate", G_CALLBACK(Authenticate), this);
+    CVUWebViewLayer::Add(this);
 
     const std::string resource(m_pBridge->GetResource().GetData());
     switch (m_pBridge->GetResourceType())
