@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <wpe/webkit.h>
+
 #include "platform/VuWebViewBridgeLinux.h"
 #include "platform/VuWebViewController.h"
 #include "signal/VuSignal.h"
@@ -314,4 +316,43 @@ TEST(WebViewController, NavigationBarTakesItsHeightFromTheWebView)
     EXPECT_FALSE(controller.IsHidden());
     bridge.SetDisplayWebView(false);
     EXPECT_TRUE(controller.IsHidden());
+}
+
+// Basic, Digest and NTLM are passed on; every other scheme is refused.
+TEST(WebViewController, OnlyBasicDigestAndNtlmChallengesArePassedOn)
+{
+    const struct
+    {
+        int scheme;
+        bool passed;
+    } rows[] = {{WEBKIT_AUTHENTICATION_SCHEME_HTTP_BASIC, true},
+                {WEBKIT_AUTHENTICATION_SCHEME_HTTP_DIGEST, true},
+                {WEBKIT_AUTHENTICATION_SCHEME_NTLM, true},
+                {WEBKIT_AUTHENTICATION_SCHEME_DEFAULT, false},
+                {WEBKIT_AUTHENTICATION_SCHEME_HTML_FORM, false},
+                {WEBKIT_AUTHENTICATION_SCHEME_NEGOTIATE, false},
+                {WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_REQUESTED, false},
+                {WEBKIT_AUTHENTICATION_SCHEME_SERVER_TRUST_EVALUATION_REQUESTED, false},
+                {WEBKIT_AUTHENTICATION_SCHEME_UNKNOWN, false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(row.passed, CVUWebViewController::CanAuthenticateAgainstScheme(row.scheme)) << row.scheme;
+}
+
+// A cancelled challenge stays the waiting one until WebKit drops the request;
+// credentials given after that find nothing waiting.
+TEST(WebViewController, CancelledChallengeIsForgottenWhenTheRequestGoes)
+{
+    BasicAuthServer server;
+    ASSERT_NE(0, server.GetPort());
+    CVUWebViewBridgeLinux bridge;
+    Recorder recorder(bridge);
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.GetPort()) + "/secret.html";
+    bridge.SetResource(CVUString(url.c_str()), CVUWebViewBridge::RESOURCE_TYPE_URL);
+    ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString("/nonexistent")));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Has("authenticate"); }));
+    bridge.CancelAuthentication();
+    ASSERT_TRUE(PumpUntil([&] { return !bridge.GetController()->IsAuthenticationWaiting(); }));
+    bridge.AuthenticateWithUsername(CVUString("user"), CVUString("pa55-word"));
+    CVUWebViewController::Pump();
+    EXPECT_EQ(0, server.GetAuthorizedCount());
 }
