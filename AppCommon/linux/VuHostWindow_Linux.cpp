@@ -1,6 +1,7 @@
 #include "VuHostWindow_Linux.h"
 
 #include <X11/XKBlib.h>
+#include <X11/extensions/scrnsaver.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <clocale>
@@ -152,6 +153,19 @@ void CVUHostWindowLinux::Close()
     XCloseDisplay(AsDisplay(m_pDisplay));
     m_pDisplay = nullptr;
     m_window = 0;
+}
+
+bool CVUHostWindowLinux::SuspendScreenSaver(bool suspend)
+{
+    if (m_pDisplay == nullptr)
+        return false;
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XScreenSaverQueryExtension(AsDisplay(m_pDisplay), &eventBase, &errorBase))
+        return false;
+    XScreenSaverSuspend(AsDisplay(m_pDisplay), suspend ? True : False);
+    XFlush(AsDisplay(m_pDisplay));
+    return true;
 }
 
 int CVUHostWindowLinux::GetDescriptor() const

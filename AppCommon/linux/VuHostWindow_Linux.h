@@ -54,6 +54,10 @@ public:
     void ProcessEvents(Listener& listener);
     // Sends the queued requests to the server.
     void Flush();
+    // Suspends (true) or gives back (false) the display's screen saver through the
+    // X screen saver extension; false when the window is closed or the server has
+    // no such extension. The server resumes it when this client disconnects.
+    bool SuspendScreenSaver(bool suspend);
 
     // What a pointer event of the window system means for the engine: an X event
     // type (ButtonPress, ButtonRelease, MotionNotify), its button and its state

@@ -8,6 +8,7 @@
 #include "VuAppFactory.h"
 #include "VuHostKeyboard_Linux.h"
 #include "VuHostPaths_Linux.h"
+#include "platform/VuDevicePowerManagementBridgeLinux.h"
 #include "platform/VuHostSettings.h"
 #include "platform/VuPollLoop.h"
 #include "platform/VuRenderSurfaceViewController_Linux.h"
@@ -56,6 +57,9 @@ bool CVUHostLinux::Open(const char* displayVariable)
         }
         m_pPasteboard.reset(new CVUHostPasteboardLinux(m_window.GetDisplay(), m_window.GetWindow()));
         CVUPasteboard::SetGeneralPasteboard(m_pPasteboard.get());
+        // Keeping the screen on suspends this display's screen saver.
+        CVUDevicePowerManagementBridgeLinux::SetScreenSaverControl(
+            [this](bool suspend) { m_window.SuspendScreenSaver(suspend); });
         const int fd = m_window.GetDescriptor();
         CVUPollLoop::GetInstance().AddDescriptor(fd, POLLIN, [this](int, short) { m_window.ProcessEvents(*this); });
     }
@@ -204,6 +208,7 @@ void CVUHostLinux::Teardown()
         CVUPasteboard::SetGeneralPasteboard(nullptr);
         m_pPasteboard.reset();
     }
+    CVUDevicePowerManagementBridgeLinux::SetScreenSaverControl(nullptr);
     m_window.Close();
 }
 

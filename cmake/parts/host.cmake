@@ -4,12 +4,14 @@
 # engine itself keeps linking only the dynamic loader.
 if(NOT VU_CONCURRENCY_TESTS_ONLY)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+  # The screen saver extension: keeping the screen on suspends the screen saver.
+  pkg_check_modules(XSS REQUIRED IMPORTED_TARGET xscrnsaver)
 
   file(GLOB VU_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/AppCommon/linux/*.cpp)
   list(FILTER VU_HOST_SOURCES EXCLUDE REGEX "/main_Linux\\.cpp$")
   add_library(vuro_host OBJECT ${VU_HOST_SOURCES})
   target_include_directories(vuro_host PUBLIC ${CMAKE_SOURCE_DIR}/AppCommon/linux)
-  target_link_libraries(vuro_host PUBLIC vuro_engine PkgConfig::EGL PkgConfig::X11)
+  target_link_libraries(vuro_host PUBLIC vuro_engine PkgConfig::EGL PkgConfig::X11 PkgConfig::XSS)
 
   # The bundle's version texts of every application executable.
   set(VU_HOST_VERSION_SUFFIX "" CACHE STRING

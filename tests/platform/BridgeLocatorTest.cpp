@@ -2,6 +2,8 @@
 
 #include <sys/utsname.h>
 
+#include <vector>
+
 #include "framework/VuAppLifecycleDeleteQueue.h"
 #include "platform/VuAppLifeCycleBridge.h"
 #include "platform/VuAppLifeCycleBridgeLocator.h"
@@ -9,6 +11,7 @@
 #include "platform/VuAudioBridgeLocator.h"
 #include "platform/VuDeviceBridgeLocator.h"
 #include "platform/VuDeviceInformationBridge.h"
+#include "platform/VuDevicePowerManagementBridgeLinux.h"
 #include "platform/VuDeviceTypeBridge.h"
 #include "platform/VuLocaleBridge.h"
 #include "platform/VuSystemInformationBridgeLocator.h"
@@ -56,8 +59,6 @@ TEST(BridgeLocator, ServicesWithoutImplementationAreNullAndRegisterNothing)
     {
         EXPECT_EQ(nullptr, CVUApplicationUIBridgeLocator::GetApplicationNavigationBarBridge());
         EXPECT_EQ(nullptr, CVUApplicationUIBridgeLocator::GetApplicationStatusBarBridge());
-        EXPECT_EQ(nullptr, CVUDeviceBridgeLocator::GetDevicePowerManagementBridge());
-        EXPECT_EQ(nullptr, CVUAudioBridgeLocator::GetAudioVolumeBridge());
     }
     EXPECT_EQ(before, QueueCount());
     CVUAppLifecycleDeleteQueue::DestroyInstance();
@@ -94,4 +95,32 @@ TEST(ViewProperty, OrientationAndBarPredicates)
         EXPECT_EQ(value == 1, VUViewProperty::IsStatusBarHidden(value)) << value;
         EXPECT_EQ(value == 1, VUViewProperty::IsNavigationBarHidden(value)) << value;
     }
+}
+
+// Headless there is no screen saver to suspend: the wish is recorded, and a control
+// installed later (a window) is told the current wish at once.
+TEST(LinuxBridges, PowerManagementRecordsTheWishAndTellsTheHostControl)
+{
+    const std::size_t before = QueueCount();
+    CVUDevicePowerManagementBridge* power = CVUDeviceBridgeLocator::GetDevicePowerManagementBridge();
+    ASSERT_NE(nullptr, power);
+    EXPECT_EQ(power, CVUDeviceBridgeLocator::GetDevicePowerManagementBridge());
+    EXPECT_EQ(before + 1, QueueCount());
+    EXPECT_FALSE(CVUDevicePowerManagementBridgeLinux::HasScreenSaverControl());
+    EXPECT_FALSE(CVUDevicePowerManagementBridgeLinux::IsScreenKeptOn());
+    power->KeepDeviceScreenOn(true);
+    EXPECT_TRUE(CVUDevicePowerManagementBridgeLinux::IsScreenKeptOn());
+
+    std::vector<bool> told;
+    CVUDevicePowerManagementBridgeLinux::SetScreenSaverControl([&told](bool suspend) { told.push_back(suspend); });
+    ASSERT_EQ(1u, told.size());
+    EXPECT_TRUE(told[0]);
+    power->KeepDeviceScreenOn(false);
+    power->KeepDeviceScreenOn(true);
+    EXPECT_EQ((std::vector<bool>{true, false, true}), told);
+    CVUDevicePowerManagementBridgeLinux::SetScreenSaverControl(nullptr);
+    power->KeepDeviceScreenOn(false);
+    EXPECT_EQ(3u, told.size());
+    EXPECT_FALSE(CVUDevicePowerManagementBridgeLinux::IsScreenKeptOn());
+    CVUAppLifecycleDeleteQueue::DestroyInstance();
 }

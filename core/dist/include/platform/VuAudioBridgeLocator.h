@@ -3,7 +3,7 @@
 
 class CVUAudioVolumeBridge;
 
-// Finds the audio-volume bridge; null on a platform without an observable volume.
+// Finds the audio-volume bridge (the sound server's output volume).
 class CVUAudioBridgeLocator
 {
 public:

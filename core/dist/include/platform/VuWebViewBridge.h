@@ -7,8 +7,8 @@
 // A native web view over the engine's surface showing a web page, a file of the
 // application's resources or an HTML text, with an optional navigation bar.
 // The platform side reports loads, failures, authentication requests and the
-// user's wish to close through the signals. This host has no web view: nothing
-// creates a bridge.
+// user's wish to close through the signals. On Linux the bridge is
+// CVUWebViewBridgeLinux (WPE WebKit).
 class CVUWebViewBridge
 {
 public:

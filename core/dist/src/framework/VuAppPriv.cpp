@@ -21,6 +21,7 @@
 #include "asset/VuAssetLocator.h"
 #include "asset/VuAssetManager.h"
 #include "debug/VuDevPanel.h"
+#include "platform/VuWebViewLayer.h"
 #include "event/VuActionEvent.h"
 #include "event/VuKeyEvent.h"
 #include "framework/VuApp.h"
@@ -429,6 +430,15 @@ void CVUAppPriv::HandleKeyInputs(const CVUKeyEvent& event)
     {
         return;
     }
+    // A web view that was pressed last takes the keys (characters as themselves).
+    if ((event.GetType() == VU_KEY_DOWN || event.GetType() == VU_KEY_UP) &&
+        CVUWebViewLayer::HandleKey(event.GetCharacterCode() != 0 ? static_cast<unsigned int>(event.GetCharacterCode())
+                                                                 : static_cast<unsigned int>(event.GetKeyCode()),
+                                   static_cast<unsigned int>(event.GetCharacterCode()),
+                                   event.GetType() == VU_KEY_DOWN))
+    {
+        return;
+    }
     CVUEvent* copy = event.Clone();
     if (!PostEvent(copy, 0, false))
     {
@@ -446,6 +456,11 @@ void CVUAppPriv::HandleActionInputs(int x, int y, int z, unsigned char attribute
         return;
     }
     if (m_pDevPanel != nullptr && m_pDevPanel->HandleActionInputs(x, y, z, attribute, type, pointerId, hover))
+    {
+        return;
+    }
+    // Web views lie over the scene: input on them is theirs.
+    if (!hover && pointerId == 0 && CVUWebViewLayer::HandlePointer(x, y, z, static_cast<int>(type)))
     {
         return;
     }
@@ -525,6 +540,7 @@ bool CVUAppPriv::OnUpdate(bool force, bool advanceTime)
     {
         changed |= m_pSceneManager->Update(force);
     }
+    changed |= CVUWebViewLayer::Update();
     changed |= UpdateFPSDisplay();
     return changed;
 }
@@ -578,6 +594,7 @@ void CVUAppPriv::Draw()
     m_pPub->OnPreDraw();
     m_pSceneManager->Draw();
     m_pPub->OnPostDraw();
+    CVUWebViewLayer::Draw();
     if (m_pDevPanel != nullptr)
     {
         m_pDevPanel->Draw();

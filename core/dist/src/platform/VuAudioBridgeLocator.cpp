@@ -1,9 +1,14 @@
 #include "platform/VuAudioBridgeLocator.h"
 
-#include "platform/VuAudioVolumeBridge.h"
+#include "platform/VuAudioVolumeBridgeLinux.h"
+#include "platform/VuBridgeLocatorPriv.h"
+
+namespace
+{
+CVUAudioVolumeBridge* spCachedAudioVolumeBridge = nullptr;
+}  // namespace
 
 CVUAudioVolumeBridge* CVUAudioBridgeLocator::GetAudioVolumeBridge()
 {
-    // No audio stack to read or observe the output volume on this platform.
-    return nullptr;
+    return VuLocateBridge<CVUAudioVolumeBridge, CVUAudioVolumeBridgeLinux>(spCachedAudioVolumeBridge);
 }

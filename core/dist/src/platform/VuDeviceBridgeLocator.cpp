@@ -2,13 +2,14 @@
 
 #include "platform/VuBridgeLocatorPriv.h"
 #include "platform/VuDeviceInformationBridgeLinux.h"
-#include "platform/VuDevicePowerManagementBridge.h"
+#include "platform/VuDevicePowerManagementBridgeLinux.h"
 #include "platform/VuDeviceTypeBridgeLinux.h"
 
 namespace
 {
 CVUDeviceInformationBridge* spCachedDeviceInformationBridge = nullptr;
 CVUDeviceTypeBridge* spCachedDeviceTypeBridge = nullptr;
+CVUDevicePowerManagementBridge* spCachedDevicePowerManagementBridge = nullptr;
 }  // namespace
 
 CVUDeviceInformationBridge* CVUDeviceBridgeLocator::GetDeviceInformationBridge()
@@ -19,8 +20,8 @@ CVUDeviceInformationBridge* CVUDeviceBridgeLocator::GetDeviceInformationBridge()
 
 CVUDevicePowerManagementBridge* CVUDeviceBridgeLocator::GetDevicePowerManagementBridge()
 {
-    // No screen-saver control on this platform, and nothing asks for it.
-    return nullptr;
+    return VuLocateBridge<CVUDevicePowerManagementBridge, CVUDevicePowerManagementBridgeLinux>(
+        spCachedDevicePowerManagementBridge);
 }
 
 CVUDeviceTypeBridge* CVUDeviceBridgeLocator::GetDeviceTypeBridge()

@@ -1,0 +1,85 @@
+#ifndef VUSYSTEMVOLUMEOBSERVERLINUX_H
+#define VUSYSTEMVOLUMEOBSERVERLINUX_H
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class CVUAudioVolumeBridge;
+struct pa_threaded_mainloop;
+struct pa_context;
+
+// The process's link to the sound server, created on first request and kept for
+// the rest of the process. It speaks to the server on libpulse's threaded main
+// loop, so no call waits on the server for longer than a short deadline: a
+// missing server fails at once, one that does not answer fails after the
+// deadline. While observing, every change of the default sink's volume (also a
+// change of the default sink) emits VolumeChanged of the bridge that is
+// registered, once per change, on the observer's own notifying thread and never
+// under the connection's locks, so that listeners may ask for the volume there.
+// Listeners pick their connection type accordingly.
+class CVUSystemVolumeObserverLinux
+{
+public:
+    static CVUSystemVolumeObserverLinux* GetSharedInstance();
+
+    // The default sink's volume (the channels' average, 1.0 at the server's
+    // normal volume and clamped to 0..1). False when no server answered; the
+    // reason is in `reason`.
+    bool QueryVolume(float& volume, const char*& reason);
+
+    // Idempotent. Start answers false (observing nothing) without a server.
+    bool StartObserving();
+    void StopObserving();
+    bool IsObserving();
+
+    // The bridge whose signal is emitted (null: none). Its destructor unregisters it.
+    void SetBridge(CVUAudioVolumeBridge* bridge);
+
+    // How long a call waits for the server at most, in milliseconds.
+    static constexpr int DEADLINE_MS = 2000;
+
+    // One volume query in flight (shared with the server's callbacks).
+    struct Query;
+
+private:
+    CVUSystemVolumeObserverLinux();
+    ~CVUSystemVolumeObserverLinux();
+    CVUSystemVolumeObserverLinux(const CVUSystemVolumeObserverLinux&) = delete;
+    CVUSystemVolumeObserverLinux& operator=(const CVUSystemVolumeObserverLinux&) = delete;
+
+    bool EnsureConnectedLocked(const char*& reason);
+    void DisconnectLocked();
+    bool RunQueryLocked(float& volume, const char*& reason);
+    void StartVolumeQueryInLoop(const std::shared_ptr<Query>& query);
+    void OnObservedVolume(float volume);
+    void NotifyLoop();
+
+    static void OnContextState(pa_context* context, void* userdata);
+    static void OnSubscription(pa_context* context, int type, unsigned int index, void* userdata);
+
+    // Connection state, guarded by m_mutex (the server's callbacks take the main
+    // loop's lock instead).
+    std::mutex m_mutex;
+    pa_threaded_mainloop* m_pMainloop;
+    pa_context* m_pContext;
+    bool m_bObserving;
+    std::shared_ptr<Query> m_pObservedQuery;
+
+    // Notification: guarded by m_notifyMutex.
+    std::mutex m_notifyMutex;
+    std::condition_variable m_notifyCondition;
+    int m_nPendingChanges;
+    bool m_bNotifierStop;
+    bool m_bHaveObservedVolume;
+    float m_fObservedVolume;
+    std::thread m_notifier;
+
+    // The bridge, guarded by m_bridgeMutex (held while emitting, so that the
+    // bridge is not deleted under an emission).
+    std::mutex m_bridgeMutex;
+    CVUAudioVolumeBridge* m_pBridge;
+};
+
+#endif

@@ -1,0 +1,40 @@
+#ifndef VUWEBVIEWBRIDGELINUX_H
+#define VUWEBVIEWBRIDGELINUX_H
+
+#include <memory>
+
+#include "platform/VuWebViewBridgeBase.h"
+
+class CVUWebViewController;
+
+// The web view bridge of this platform: opens a web view controller (WPE WebKit)
+// over a frame of the engine's surface, keeps WebKit's work running from the
+// bridge's timer while it is open, and passes the navigation bar's back button
+// and the answers to authentication challenges on to the controller.
+class CVUWebViewBridgeLinux : public CVUWebViewBridgeBase, public CVUSignalHandler
+{
+public:
+    CVUWebViewBridgeLinux();
+    ~CVUWebViewBridgeLinux() override;
+
+    // Shows the resource in a web view of the frame (surface pixels); the assets
+    // folder holds the files of RESOURCE_TYPE_FILE. False when the web view could
+    // not be made. An open web view is closed first.
+    bool Open(int x, int y, int width, int height, const CVUString& assetsFolder);
+    // Closes the web view: its cookies and cached responses go with it.
+    void Close();
+    bool IsOpen() const { return m_pController != nullptr; }
+    CVUWebViewController* GetController() const { return m_pController.get(); }
+
+    // The navigation bar's back button.
+    void NavigationBarBack();
+    void AuthenticateWithUsername(const CVUString& user, const CVUString& password);
+    void CancelAuthentication();
+
+private:
+    void OnTimer(int timerId);
+
+    std::unique_ptr<CVUWebViewController> m_pController;
+};
+
+#endif

@@ -1,0 +1,109 @@
+#ifndef VUWEBVIEWCONTROLLER_H
+#define VUWEBVIEWCONTROLLER_H
+
+#include <string>
+#include <vector>
+
+#include "utility/VuString.h"
+
+class CVUWebViewBridgeBase;
+
+// The web view of a web view bridge, on WPE WebKit with its freedesktop back end:
+// a headless web view the size of the given frame whose drawn frames arrive as
+// shared-memory buffers and are kept as RGBA pixels for the engine to draw over
+// its surface. It loads the bridge's resource (a URL, a file of the application's
+// assets folder, or HTML text), answers the navigation policy ("js-frame:"
+// requests are refused without a signal), reports loads and failures to the
+// bridge (a cancelled load gives no signal), passes HTTP Basic, Digest and NTLM
+// challenges on as AuthenticationRequested (other schemes are refused) and
+// answers the waiting one with credentials or a cancellation. Its web context is
+// ephemeral: cached responses and cookies go with the controller. Typed
+// credentials are never logged. WebKit works on the GLib main context of the
+// thread that made the controller; Pump() runs it without waiting.
+class CVUWebViewController
+{
+public:
+    static const char* const LOG_TAG;  // "CVUWebViewController"
+    // Height of the navigation bar drawn by the engine above the web view, in pixels.
+    static const int NAVIGATION_BAR_HEIGHT = 44;
+
+    // The frame in the engine's surface pixels; the assets folder stands in for
+    // the application bundle for file resources.
+    CVUWebViewController(int x, int y, int width, int height, CVUWebViewBridgeBase* bridge,
+                         const CVUString& assetsFolder);
+    ~CVUWebViewController();
+
+    // Builds the web view (below the navigation bar when the bridge shows one)
+    // and loads the resource. False when WebKit could not be set up.
+    bool Load();
+    // Runs WebKit's pending work without waiting.
+    static void Pump();
+
+    // The web view's rectangle in the surface (below the bar when it is shown).
+    int GetWebViewX() const { return m_nX; }
+    int GetWebViewY() const;
+    int GetWebViewWidth() const { return m_nWidth; }
+    int GetWebViewHeight() const;
+    bool IsHidden() const;
+    const CVUWebViewBridgeBase* GetBridge() const { return m_pBridge; }
+
+    // The last frame WebKit drew: RGBA rows from the top, GetFrameWidth() x
+    // GetFrameHeight(); a counter that grows with each new frame.
+    const std::vector<unsigned char>& GetFramePixels() const { return m_framePixels; }
+    int GetFrameWidth() const { return m_nFrameWidth; }
+    int GetFrameHeight() const { return m_nFrameHeight; }
+    int GetFrameCount() const { return m_nFrameCount; }
+
+    // The navigation bar's back button: back in the history, or CloseRequested
+    // without one.
+    void NavigationBarBack();
+
+    // Answers the waiting challenge once (nothing waits: nothing happens).
+    void AuthenticateWithUsername(const CVUString& user, const CVUString& password);
+    // Cancels the waiting challenge; it stays the waiting one until it goes.
+    void CancelAuthentication();
+    bool IsAuthenticationWaiting() const { return m_pPendingAuthentication != nullptr; }
+
+    // The navigation policy and the challenge filter (also used by WebKit's callbacks).
+    static bool IsRefusedRequest(const std::string& url);
+    // Scheme values of WebKit's authentication request.
+    static bool CanAuthenticateAgainstScheme(int scheme);
+
+    // Web view input in the web view's own pixels: pointer (button 1 down, move,
+    // up) and wheel steps, keys as X keysyms with their UTF-32 character.
+    void SendPointer(int type, int x, int y);
+    void SendWheel(int x, int y, int steps);
+    void SendKey(unsigned int keysym, unsigned int unicode, bool pressed);
+
+    // Callbacks of WebKit (not for application code).
+    bool OnDecidePolicy(void* decision, int type);
+    void OnLoadChanged(int event);
+    void OnLoadFailed(const char* uri, const void* error);
+    bool OnAuthenticate(void* request);
+    void OnAuthenticationCancelled(void* request);
+    void OnFrame(void* buffer);
+
+private:
+    CVUWebViewController(const CVUWebViewController&) = delete;
+    CVUWebViewController& operator=(const CVUWebViewController&) = delete;
+
+    void ForgetAuthentication();
+
+    int m_nX;
+    int m_nY;
+    int m_nWidth;
+    int m_nHeight;
+    CVUWebViewBridgeBase* m_pBridge;
+    CVUString m_assetsFolder;
+    void* m_pExportable;
+    void* m_pContext;
+    void* m_pWebView;
+    void* m_pPendingAuthentication;
+    bool m_bLoadFailed;
+    std::vector<unsigned char> m_framePixels;
+    int m_nFrameWidth;
+    int m_nFrameHeight;
+    int m_nFrameCount;
+};
+
+#endif

@@ -1,0 +1,35 @@
+#ifndef VUWEBVIEWLAYER_H
+#define VUWEBVIEWLAYER_H
+
+#include <cstddef>
+
+class CVUWebViewController;
+
+// The engine's top layer of web views: every loaded web view controller, drawn
+// over the frame (after the scene, below the developer panel) as a textured quad
+// of its last frame, with the navigation bar (a dark band with the back button's
+// text on the left and the title in the middle) above it when the bridge shows
+// one. Pointer and wheel input on a web view's rectangle goes to the web view,
+// a press on the bar's back button to the bar; keys go to the web view that was
+// pressed last. Main thread only.
+class CVUWebViewLayer
+{
+public:
+    static void Add(CVUWebViewController* controller);
+    static void Remove(CVUWebViewController* controller);
+    static std::size_t GetCount();
+
+    // Runs WebKit's pending work and hands new frames to the textures; true when
+    // something on screen changed (a new frame, a web view came or went).
+    static bool Update();
+    // Draws the visible web views with the geometry batch.
+    static void Draw();
+    // Pointer input in surface pixels (an engine action type; z the wheel step);
+    // true when it fell on a web view or its bar and was taken.
+    static bool HandlePointer(int x, int y, int z, int type);
+    // A key for the web view that has the focus (X keysym, UTF-32 character);
+    // false when no web view has it.
+    static bool HandleKey(unsigned int keysym, unsigned int unicode, bool pressed);
+};
+
+#endif

@@ -1,0 +1,401 @@
+#include "platform/VuSystemVolumeObserverLinux.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "platform/VuAudioVolumeBridge.h"
+
+struct CVUSystemVolumeObserverLinux::Query
+{
+    std::mutex mutex;
+    std::condition_variable condition;
+    bool done = false;
+    bool ok = false;
+    float volume = 0.0f;
+    // An observed query reports its answer to the observer (a change check).
+    bool observed = false;
+};
+
+namespace
+{
+std::atomic<CVUSystemVolumeObserverLinux*> sTheObserver(nullptr);
+std::mutex sTheObserverMutex;
+
+typedef std::shared_ptr<CVUSystemVolumeObserverLinux::Query> QueryPtr;
+}  // namespace
+
+// The steps of one volume query, run on the main loop's thread (or under its lock):
+// the server's default sink name, then that sink's volume.
+namespace VuSystemVolumeDetail
+{
+struct InFlight
+{
+    QueryPtr query;
+    CVUSystemVolumeObserverLinux* observer;
+    void (*report)(CVUSystemVolumeObserverLinux*, float);
+};
+
+void Finish(InFlight* flight, bool ok, float volume)
+{
+    {
+        std::lock_guard<std::mutex> lock(flight->query->mutex);
+        if (!flight->query->done)
+        {
+            flight->query->done = true;
+            flight->query->ok = ok;
+            flight->query->volume = volume;
+        }
+    }
+    flight->query->condition.notify_all();
+    if (ok && flight->query->observed)
+        flight->report(flight->observer, volume);
+    delete flight;
+}
+
+void OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata)
+{
+    InFlight* flight = static_cast<InFlight*>(userdata);
+    if (eol < 0)
+    {
+        Finish(flight, false, 0.0f);
+        return;
+    }
+    if (info != nullptr)
+    {
+        float volume = static_cast<float>(pa_cvolume_avg(&info->volume)) / static_cast<float>(PA_VOLUME_NORM);
+        if (volume < 0.0f)
+            volume = 0.0f;
+        if (volume > 1.0f)
+            volume = 1.0f;
+        std::lock_guard<std::mutex> lock(flight->query->mutex);
+        flight->query->volume = volume;
+        flight->query->ok = true;
+        return;
+    }
+    bool ok = false;
+    float volume = 0.0f;
+    {
+        std::lock_guard<std::mutex> lock(flight->query->mutex);
+        ok = flight->query->ok;
+        volume = flight->query->volume;
+    }
+    Finish(flight, ok, volume);
+}
+
+void OnServerInfo(pa_context* context, const pa_server_info* info, void* userdata)
+{
+    InFlight* flight = static_cast<InFlight*>(userdata);
+    if (info == nullptr || info->default_sink_name == nullptr)
+    {
+        Finish(flight, false, 0.0f);
+        return;
+    }
+    pa_operation* operation = pa_context_get_sink_info_by_name(context, info->default_sink_name, OnSinkInfo, flight);
+    if (operation == nullptr)
+    {
+        Finish(flight, false, 0.0f);
+        return;
+    }
+    pa_operation_unref(operation);
+}
+}  // namespace VuSystemVolumeDetail
+
+CVUSystemVolumeObserverLinux* CVUSystemVolumeObserverLinux::GetSharedInstance()
+{
+    CVUSystemVolumeObserverLinux* observer = sTheObserver.load(std::memory_order_acquire);
+    if (observer != nullptr)
+        return observer;
+    std::lock_guard<std::mutex> lock(sTheObserverMutex);
+    observer = sTheObserver.load(std::memory_order_relaxed);
+    if (observer == nullptr)
+    {
+        // Kept for the rest of the process.
+        observer = new CVUSystemVolumeObserverLinux();
+        sTheObserver.store(observer, std::memory_order_release);
+    }
+    return observer;
+}
+
+CVUSystemVolumeObserverLinux::CVUSystemVolumeObserverLinux()
+    : m_pMainloop(nullptr)
+    , m_pContext(nullptr)
+    , m_bObserving(false)
+    , m_nPendingChanges(0)
+    , m_bNotifierStop(false)
+    , m_bHaveObservedVolume(false)
+    , m_fObservedVolume(0.0f)
+    , m_pBridge(nullptr)
+{
+}
+
+CVUSystemVolumeObserverLinux::~CVUSystemVolumeObserverLinux()
+{
+    StopObserving();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    DisconnectLocked();
+}
+
+void CVUSystemVolumeObserverLinux::SetBridge(CVUAudioVolumeBridge* bridge)
+{
+    std::lock_guard<std::mutex> lock(m_bridgeMutex);
+    m_pBridge = bridge;
+}
+
+void CVUSystemVolumeObserverLinux::OnContextState(pa_context*, void* userdata)
+{
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(userdata), 0);
+}
+
+bool CVUSystemVolumeObserverLinux::EnsureConnectedLocked(const char*& reason)
+{
+    if (m_pContext != nullptr)
+    {
+        pa_threaded_mainloop_lock(m_pMainloop);
+        const pa_context_state_t state = pa_context_get_state(m_pContext);
+        pa_threaded_mainloop_unlock(m_pMainloop);
+        if (state == PA_CONTEXT_READY)
+            return true;
+        // The server went away: a fresh connection.
+        DisconnectLocked();
+    }
+    m_pMainloop = pa_threaded_mainloop_new();
+    if (m_pMainloop == nullptr)
+    {
+        reason = "no main loop";
+        return false;
+    }
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_pMainloop);
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Vuro Engine");
+    m_pContext = pa_context_new_with_proplist(api, "Vuro Engine", properties);
+    pa_proplist_free(properties);
+    if (m_pContext == nullptr)
+    {
+        reason = "no context";
+        DisconnectLocked();
+        return false;
+    }
+    pa_context_set_state_callback(m_pContext, OnContextState, m_pMainloop);
+    // Never start a server: one that is not running is not there.
+    if (pa_context_connect(m_pContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    {
+        reason = pa_strerror(pa_context_errno(m_pContext));
+        DisconnectLocked();
+        return false;
+    }
+    if (pa_threaded_mainloop_start(m_pMainloop) < 0)
+    {
+        reason = "the main loop did not start";
+        DisconnectLocked();
+        return false;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(DEADLINE_MS);
+    pa_threaded_mainloop_lock(m_pMainloop);
+    pa_context_state_t state = pa_context_get_state(m_pContext);
+    pa_threaded_mainloop_unlock(m_pMainloop);
+    while (state != PA_CONTEXT_READY && state != PA_CONTEXT_FAILED && state != PA_CONTEXT_TERMINATED &&
+           std::chrono::steady_clock::now() < end)
+    {
+        // The state callback wakes the main loop's waiters; a short sleep bounds
+        // the wait without holding the loop's lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pa_threaded_mainloop_lock(m_pMainloop);
+        state = pa_context_get_state(m_pContext);
+        pa_threaded_mainloop_unlock(m_pMainloop);
+    }
+    if (state != PA_CONTEXT_READY)
+    {
+        pa_threaded_mainloop_lock(m_pMainloop);
+        const int error = pa_context_errno(m_pContext);
+        pa_threaded_mainloop_unlock(m_pMainloop);
+        reason = state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED ? pa_strerror(error)
+                                                                              : "the server did not answer in time";
+        DisconnectLocked();
+        return false;
+    }
+    return true;
+}
+
+void CVUSystemVolumeObserverLinux::DisconnectLocked()
+{
+    if (m_pMainloop != nullptr)
+        pa_threaded_mainloop_stop(m_pMainloop);
+    if (m_pContext != nullptr)
+    {
+        pa_context_set_state_callback(m_pContext, nullptr, nullptr);
+        pa_context_set_subscribe_callback(m_pContext, nullptr, nullptr);
+        pa_context_disconnect(m_pContext);
+        pa_context_unref(m_pContext);
+        m_pContext = nullptr;
+    }
+    if (m_pMainloop != nullptr)
+    {
+        pa_threaded_mainloop_free(m_pMainloop);
+        m_pMainloop = nullptr;
+    }
+    m_bObserving = false;
+}
+
+void CVUSystemVolumeObserverLinux::StartVolumeQueryInLoop(const std::shared_ptr<Query>& query)
+{
+    VuSystemVolumeDetail::InFlight* flight = new VuSystemVolumeDetail::InFlight{
+        query, this, [](CVUSystemVolumeObserverLinux* observer, float volume) { observer->OnObservedVolume(volume); }};
+    pa_operation* operation = pa_context_get_server_info(m_pContext, VuSystemVolumeDetail::OnServerInfo, flight);
+    if (operation == nullptr)
+    {
+        VuSystemVolumeDetail::Finish(flight, false, 0.0f);
+        return;
+    }
+    pa_operation_unref(operation);
+}
+
+bool CVUSystemVolumeObserverLinux::RunQueryLocked(float& volume, const char*& reason)
+{
+    QueryPtr query = std::make_shared<Query>();
+    pa_threaded_mainloop_lock(m_pMainloop);
+    StartVolumeQueryInLoop(query);
+    pa_threaded_mainloop_unlock(m_pMainloop);
+    std::unique_lock<std::mutex> lock(query->mutex);
+    if (!query->condition.wait_for(lock, std::chrono::milliseconds(DEADLINE_MS), [&] { return query->done; }))
+    {
+        reason = "the server did not answer in time";
+        return false;
+    }
+    if (!query->ok)
+    {
+        reason = "the server has no default sink";
+        return false;
+    }
+    volume = query->volume;
+    return true;
+}
+
+bool CVUSystemVolumeObserverLinux::QueryVolume(float& volume, const char*& reason)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!EnsureConnectedLocked(reason))
+        return false;
+    return RunQueryLocked(volume, reason);
+}
+
+void CVUSystemVolumeObserverLinux::OnSubscription(pa_context*, int type, unsigned int, void* userdata)
+{
+    CVUSystemVolumeObserverLinux* observer = static_cast<CVUSystemVolumeObserverLinux*>(userdata);
+    const int facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    const int kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    // A sink changed (its volume, among other things) or the default sink did:
+    // the default sink's volume is read again and compared.
+    if ((facility == PA_SUBSCRIPTION_EVENT_SINK && kind == PA_SUBSCRIPTION_EVENT_CHANGE) ||
+        facility == PA_SUBSCRIPTION_EVENT_SERVER)
+    {
+        QueryPtr query = std::make_shared<Query>();
+        query->observed = true;
+        observer->StartVolumeQueryInLoop(query);
+    }
+}
+
+void CVUSystemVolumeObserverLinux::OnObservedVolume(float volume)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_notifyMutex);
+        if (m_bHaveObservedVolume && volume == m_fObservedVolume)
+            return;
+        const bool first = !m_bHaveObservedVolume;
+        m_bHaveObservedVolume = true;
+        m_fObservedVolume = volume;
+        if (first)
+            return;
+        ++m_nPendingChanges;
+    }
+    m_notifyCondition.notify_all();
+}
+
+void CVUSystemVolumeObserverLinux::NotifyLoop()
+{
+    for (;;)
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_notifyMutex);
+            m_notifyCondition.wait(lock, [this] { return m_bNotifierStop || m_nPendingChanges > 0; });
+            if (m_bNotifierStop)
+                return;
+            --m_nPendingChanges;
+        }
+        std::lock_guard<std::mutex> lock(m_bridgeMutex);
+        if (m_pBridge != nullptr)
+            m_pBridge->VolumeChanged();
+    }
+}
+
+bool CVUSystemVolumeObserverLinux::StartObserving()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bObserving)
+        return true;
+    const char* reason = nullptr;
+    if (!EnsureConnectedLocked(reason))
+        return false;
+    // The volume when observing starts is the base that changes are measured from.
+    float volume = 0.0f;
+    const bool known = RunQueryLocked(volume, reason);
+    {
+        std::lock_guard<std::mutex> notifyLock(m_notifyMutex);
+        m_bHaveObservedVolume = known;
+        m_fObservedVolume = volume;
+        m_nPendingChanges = 0;
+        m_bNotifierStop = false;
+    }
+    if (!m_notifier.joinable())
+        m_notifier = std::thread(&CVUSystemVolumeObserverLinux::NotifyLoop, this);
+    pa_threaded_mainloop_lock(m_pMainloop);
+    pa_context_set_subscribe_callback(
+        m_pContext,
+        [](pa_context* context, pa_subscription_event_type_t type, uint32_t index, void* userdata) {
+            OnSubscription(context, static_cast<int>(type), index, userdata);
+        },
+        this);
+    pa_operation* operation = pa_context_subscribe(
+        m_pContext, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
+        nullptr, nullptr);
+    if (operation != nullptr)
+        pa_operation_unref(operation);
+    pa_threaded_mainloop_unlock(m_pMainloop);
+    m_bObserving = true;
+    return true;
+}
+
+void CVUSystemVolumeObserverLinux::StopObserving()
+{
+    std::thread notifier;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_bObserving && m_pContext != nullptr)
+        {
+            pa_threaded_mainloop_lock(m_pMainloop);
+            pa_context_set_subscribe_callback(m_pContext, nullptr, nullptr);
+            pa_operation* operation = pa_context_subscribe(m_pContext, PA_SUBSCRIPTION_MASK_NULL, nullptr, nullptr);
+            if (operation != nullptr)
+                pa_operation_unref(operation);
+            pa_threaded_mainloop_unlock(m_pMainloop);
+        }
+        m_bObserving = false;
+        {
+            std::lock_guard<std::mutex> notifyLock(m_notifyMutex);
+            m_bNotifierStop = true;
+            m_nPendingChanges = 0;
+        }
+        m_notifyCondition.notify_all();
+        notifier = std::move(m_notifier);
+    }
+    // Joined outside the lock: a listener may be asking for the volume.
+    if (notifier.joinable())
+        notifier.join();
+}
+
+bool CVUSystemVolumeObserverLinux::IsObserving()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bObserving;
+}

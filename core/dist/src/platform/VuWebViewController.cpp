@@ -1,0 +1,450 @@
+#include "platform/VuWebViewController.h"
+
+#include <sys/stat.h>
+#include <wayland-server.h>
+#include <wpe/fdo.h>
+#include <wpe/unstable/fdo-shm.h>
+#include <wpe/webkit.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "logging/VuLog.h"
+#include "platform/VuWebViewBridgeBase.h"
+#include "platform/VuWebViewLayer.h"
+
+const char* const CVUWebViewController::LOG_TAG = "CVUWebViewController";
+
+namespace
+{
+// The freedesktop back end, loaded and set up once per process for frames in
+// shared memory (no GPU buffer sharing needed, headless included).
+bool InitializeBackend()
+{
+    static int state = 0;  // 0 untried, 1 ready, -1 failed
+    if (state == 0)
+        state = wpe_loader_init("libWPEBackend-fdo-1.0.so.1") && wpe_fdo_initialize_shm() ? 1 : -1;
+    return state == 1;
+}
+
+WebKitWebView* View(void* view)
+{
+    return static_cast<WebKitWebView*>(view);
+}
+
+wpe_view_backend_exportable_fdo* Exportable(void* exportable)
+{
+    return static_cast<wpe_view_backend_exportable_fdo*>(exportable);
+}
+
+uint32_t NowMilliseconds()
+{
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self)
+{
+    return static_cast<CVUWebViewController*>(self)->OnDecidePolicy(decision, static_cast<int>(type)) ? TRUE
+                                                                                                       : FALSE;
+}
+
+void LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self)
+{
+    static_cast<CVUWebViewController*>(self)->OnLoadChanged(static_cast<int>(event));
+}
+
+gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self)
+{
+    static_cast<CVUWebViewController*>(self)->OnLoadFailed(uri, error);
+    return TRUE;  // no error page
+}
+
+gboolean Authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer self)
+{
+    return static_cast<CVUWebViewController*>(self)->OnAuthenticate(request) ? TRUE : FALSE;
+}
+
+void AuthenticationCancelled(WebKitAuthenticationRequest* request, gpointer self)
+{
+    static_cast<CVUWebViewController*>(self)->OnAuthenticationCancelled(request);
+}
+
+void ExportShmBuffer(void* self, wpe_fdo_shm_exported_buffer* buffer)
+{
+    static_cast<CVUWebViewController*>(self)->OnFrame(buffer);
+}
+}  // namespace
+
+CVUWebViewController::CVUWebViewController(int x, int y, int width, int height, CVUWebViewBridgeBase* bridge,
+                                           const CVUString& assetsFolder)
+    : m_nX(x)
+    , m_nY(y)
+    , m_nWidth(width > 0 ? width : 1)
+    , m_nHeight(height > 0 ? height : 1)
+    , m_pBridge(bridge)
+    , m_assetsFolder(assetsFolder)
+    , m_pExportable(nullptr)
+    , m_pContext(nullptr)
+    , m_pWebView(nullptr)
+    , m_pPendingAuthentication(nullptr)
+    , m_bLoadFailed(false)
+    , m_nFrameWidth(0)
+    , m_nFrameHeight(0)
+    , m_nFrameCount(0)
+{
+}
+
+CVUWebViewController::~CVUWebViewController()
+{
+    CVUWebViewLayer::Remove(this);
+    ForgetAuthentication();
+    if (m_pWebView != nullptr)
+    {
+        g_signal_handlers_disconnect_by_data(m_pWebView, this);
+        webkit_web_view_stop_loading(View(m_pWebView));
+        // Cookies and cached responses: the context is ephemeral, and cleared
+        // here as well before it goes.
+        WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(
+            static_cast<WebKitWebContext*>(m_pContext));
+        webkit_website_data_manager_clear(
+            data, static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE |
+                                                      WEBKIT_WEBSITE_DATA_COOKIES),
+            0, nullptr, nullptr, nullptr);
+        // The view owns its back end, which frees the exportable.
+        g_object_unref(m_pWebView);
+        m_pWebView = nullptr;
+        m_pExportable = nullptr;
+    }
+    if (m_pContext != nullptr)
+        g_object_unref(m_pContext);
+    m_pBridge = nullptr;
+}
+
+int CVUWebViewController::GetWebViewY() const
+{
+    return m_pBridge != nullptr && m_pBridge->ShouldDisplayNavigationBar() ? m_nY + NAVIGATION_BAR_HEIGHT : m_nY;
+}
+
+int CVUWebViewController::GetWebViewHeight() const
+{
+    int height = m_nHeight;
+    if (m_pBridge != nullptr && m_pBridge->ShouldDisplayNavigationBar())
+        height -= NAVIGATION_BAR_HEIGHT;
+    return height > 1 ? height : 1;
+}
+
+bool CVUWebViewController::IsHidden() const
+{
+    return m_pBridge == nullptr || !m_pBridge->ShouldDisplayWebView();
+}
+
+bool CVUWebViewController::Load()
+{
+    if (m_pBridge == nullptr || m_pWebView != nullptr)
+        return false;
+    if (!InitializeBackend())
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "The web view's back end could not be set up");
+        return false;
+    }
+    static const wpe_view_backend_exportable_fdo_client client = {nullptr, nullptr, ExportShmBuffer, nullptr,
+                                                                  nullptr};
+    wpe_view_backend_exportable_fdo* exportable = wpe_view_backend_exportable_fdo_create(
+        &client, this, static_cast<uint32_t>(GetWebViewWidth()), static_cast<uint32_t>(GetWebViewHeight()));
+    if (exportable == nullptr)
+    {
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "The web view's back end could not be set up");
+        return false;
+    }
+    m_pExportable = exportable;
+    WebKitWebViewBackend* backend = webkit_web_view_backend_new(
+        wpe_view_backend_exportable_fdo_get_view_backend(exportable),
+        [](gpointer data) { wpe_view_backend_exportable_fdo_destroy(static_cast<wpe_view_backend_exportable_fdo*>(data)); },
+        exportable);
+    m_pContext = webkit_web_context_new_ephemeral();
+    m_pWebView = g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", backend, "web-context", m_pContext, nullptr);
+    g_signal_connect(m_pWebView, "decide-policy", G_CALLBACK(DecidePolicy), this);
+    g_signal_connect(m_pWebView, "load-changed", G_CALLBACK(LoadChanged), this);
+    g_signal_connect(m_pWebView, "load-failed", G_CALLBACK(LoadFailed), this);
+    g_signal_connect(m_pWebView, "authenticate", G_CALLBACK(Authenticate), this);
+    CVUWebViewLayer::Add(this);
+
+    const std::string resource(m_pBridge->GetResource().GetData());
+    switch (m_pBridge->GetResourceType())
+    {
+    case CVUWebViewBridge::RESOURCE_TYPE_URL:
+    {
+        GUri* uri = g_uri_parse(resource.c_str(), G_URI_FLAGS_NONE, nullptr);
+        if (uri == nullptr)
+        {
+            VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: Can't create NSURL object for (%s)",
+                   CVUWebViewBridgeBase::RedactUrlForLog(CVUString(resource.c_str())).GetData());
+            break;
+        }
+        g_uri_unref(uri);
+        webkit_web_view_load_uri(View(m_pWebView), resource.c_str());
+        break;
+    }
+    case CVUWebViewBridge::RESOURCE_TYPE_FILE:
+    {
+        // The assets folder stands in for the bundle: the file must be there.
+        const std::string path = std::string(m_assetsFolder.GetData()) + "/" + resource;
+        struct stat info;
+        gchar* uri = nullptr;
+        if (!resource.empty() && resource.find("..") == std::string::npos && stat(path.c_str(), &info) == 0 &&
+            S_ISREG(info.st_mode))
+            uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+        if (uri == nullptr)
+        {
+            VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: Can't create NSURL object for (%s)",
+                   resource.c_str());
+            break;
+        }
+        webkit_web_view_load_uri(View(m_pWebView), uri);
+        g_free(uri);
+        break;
+    }
+    case CVUWebViewBridge::RESOURCE_TYPE_HTML:
+        webkit_web_view_load_html(View(m_pWebView), resource.c_str(), nullptr);
+        break;
+    default:
+        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: Unsupported URL type (%d)",
+               static_cast<int>(m_pBridge->GetResourceType()));
+        break;
+    }
+    return true;
+}
+
+void CVUWebViewController::Pump()
+{
+    while (g_main_context_iteration(nullptr, FALSE))
+    {
+    }
+}
+
+bool CVUWebViewController::IsRefusedRequest(const std::string& url)
+{
+    return url.compare(0, 9, "js-frame:") == 0;
+}
+
+bool CVUWebViewController::CanAuthenticateAgainstScheme(int scheme)
+{
+    return scheme == WEBKIT_AUTHENTICATION_SCHEME_HTTP_BASIC || scheme == WEBKIT_AUTHENTICATION_SCHEME_HTTP_DIGEST ||
+           scheme == WEBKIT_AUTHENTICATION_SCHEME_NTLM;
+}
+
+bool CVUWebViewController::OnDecidePolicy(void* decision, int type)
+{
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || m_pBridge == nullptr)
+        return false;  // WebKit's own decision
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = webkit_uri_request_get_uri(request);
+    const std::string url(uri != nullptr ? uri : "");
+    VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, "request: %s",
+           CVUWebViewBridgeBase::RedactUrlForLog(CVUString(url.c_str())).GetData());
+    if (IsRefusedRequest(url))
+    {
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+        return true;
+    }
+    m_bLoadFailed = false;
+    m_pBridge->SetLastRequestUrl(CVUString(url.c_str()));
+    m_pBridge->OnWebViewEvent(CVUWebViewBridge::WEBVIEW_EVENT_LOAD_STARTED);
+    webkit_policy_decision_use(WEBKIT_POLICY_DECISION(decision));
+    return true;
+}
+
+void CVUWebViewController::OnLoadChanged(int event)
+{
+    if (event != WEBKIT_LOAD_FINISHED || m_pBridge == nullptr)
+        return;
+    // A failed load finishes too; it was reported as a failure.
+    if (m_bLoadFailed)
+        return;
+    const char* uri = webkit_web_view_get_uri(View(m_pWebView));
+    if (uri != nullptr && uri[0] != '\0')
+        m_pBridge->SetLastRequestUrl(CVUString(uri));
+    m_pBridge->OnWebViewEvent(CVUWebViewBridge::WEBVIEW_EVENT_LOAD_FINISHED);
+}
+
+void CVUWebViewController::OnLoadFailed(const char* uri, const void* errorPointer)
+{
+    const GError* error = static_cast<const GError*>(errorPointer);
+    m_bLoadFailed = true;
+    VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, "Error (%s) loading web page",
+           error != nullptr && error->message != nullptr ? error->message : "unknown");
+    // A cancelled load (and one the policy stopped) is no failure.
+    if (error != nullptr && (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                             g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                             WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)))
+        return;
+    if (m_pBridge == nullptr)
+        return;
+    const char* current = webkit_web_view_get_uri(View(m_pWebView));
+    if (current != nullptr && current[0] != '\0')
+        m_pBridge->SetLastRequestUrl(CVUString(current));
+    else if (uri != nullptr && uri[0] != '\0')
+        m_pBridge->SetLastRequestUrl(CVUString(uri));
+    m_pBridge->OnWebViewEvent(CVUWebViewBridge::WEBVIEW_EVENT_LOAD_ERROR);
+}
+
+void CVUWebViewController::NavigationBarBack()
+{
+    if (m_pWebView != nullptr && webkit_web_view_can_go_back(View(m_pWebView)))
+        webkit_web_view_go_back(View(m_pWebView));
+    else if (m_pBridge != nullptr)
+        m_pBridge->OnWebViewEvent(CVUWebViewBridge::WEBVIEW_EVENT_CLOSE);
+}
+
+bool CVUWebViewController::OnAuthenticate(void* requestPointer)
+{
+    WebKitAuthenticationRequest* request = static_cast<WebKitAuthenticationRequest*>(requestPointer);
+    if (!CanAuthenticateAgainstScheme(static_cast<int>(webkit_authentication_request_get_scheme(request))))
+    {
+        // Client certificates, server trust and other schemes are refused.
+        webkit_authentication_request_cancel(request);
+        return true;
+    }
+    // One challenge waits at a time: a new one replaces the kept one.
+    ForgetAuthentication();
+    m_pPendingAuthentication = g_object_ref(request);
+    g_signal_connect(request, "cancelled", G_CALLBACK(AuthenticationCancelled), this);
+    const char* host = webkit_authentication_request_get_host(request);
+    const char* realm = webkit_authentication_request_get_realm(request);
+    if (m_pBridge != nullptr)
+        m_pBridge->AuthenticationRequested(CVUString(host != nullptr ? host : ""),
+                                           CVUString(realm != nullptr ? realm : ""));
+    return true;
+}
+
+void CVUWebViewController::OnAuthenticationCancelled(void* request)
+{
+    if (request == m_pPendingAuthentication)
+        ForgetAuthentication();
+}
+
+void CVUWebViewController::ForgetAuthentication()
+{
+    if (m_pPendingAuthentication == nullptr)
+        return;
+    void* request = m_pPendingAuthentication;
+    m_pPendingAuthentication = nullptr;
+    g_signal_handlers_disconnect_by_data(request, this);
+    g_object_unref(request);
+}
+
+void CVUWebViewController::AuthenticateWithUsername(const CVUString& user, const CVUString& password)
+{
+    if (m_pPendingAuthentication == nullptr)
+        return;
+    WebKitCredential* credential =
+        webkit_credential_new(user.GetData(), password.GetData(), WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
+    WebKitAuthenticationRequest* request = static_cast<WebKitAuthenticationRequest*>(m_pPendingAuthentication);
+    g_object_ref(request);
+    ForgetAuthentication();
+    webkit_authentication_request_authenticate(request, credential);
+    webkit_credential_free(credential);
+    g_object_unref(request);
+}
+
+void CVUWebViewController::CancelAuthentication()
+{
+    if (m_pPendingAuthentication == nullptr)
+        return;
+    // Kept until WebKit reports the request gone.
+    webkit_authentication_request_cancel(static_cast<WebKitAuthenticationRequest*>(m_pPendingAuthentication));
+}
+
+void CVUWebViewController::OnFrame(void* bufferPointer)
+{
+    wpe_fdo_shm_exported_buffer* buffer = static_cast<wpe_fdo_shm_exported_buffer*>(bufferPointer);
+    wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
+    if (shm != nullptr)
+    {
+        wl_shm_buffer_begin_access(shm);
+        const int width = wl_shm_buffer_get_width(shm);
+        const int height = wl_shm_buffer_get_height(shm);
+        const int stride = wl_shm_buffer_get_stride(shm);
+        const uint32_t format = wl_shm_buffer_get_format(shm);
+        const unsigned char* data = static_cast<const unsigned char*>(wl_shm_buffer_get_data(shm));
+        if (data != nullptr && width > 0 && height > 0 && stride >= width * 4 &&
+            (format == WL_SHM_FORMAT_ARGB8888 || format == WL_SHM_FORMAT_XRGB8888))
+        {
+            // Little-endian ARGB words are B, G, R, A bytes: turned into RGBA.
+            m_framePixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+            for (int row = 0; row < height; ++row)
+            {
+                const unsigned char* source = data + static_cast<size_t>(row) * static_cast<size_t>(stride);
+                unsigned char* target = &m_framePixels[static_cast<size_t>(row) * static_cast<size_t>(width) * 4];
+                for (int column = 0; column < width; ++column, source += 4, target += 4)
+                {
+                    target[0] = source[2];
+                    target[1] = source[1];
+                    target[2] = source[0];
+                    target[3] = format == WL_SHM_FORMAT_ARGB8888 ? source[3] : 255;
+                }
+            }
+            m_nFrameWidth = width;
+            m_nFrameHeight = height;
+            ++m_nFrameCount;
+        }
+        wl_shm_buffer_end_access(shm);
+    }
+    wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(Exportable(m_pExportable), buffer);
+    wpe_view_backend_exportable_fdo_dispatch_frame_complete(Exportable(m_pExportable));
+}
+
+void CVUWebViewController::SendPointer(int type, int x, int y)
+{
+    if (m_pExportable == nullptr)
+        return;
+    wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(Exportable(m_pExportable));
+    wpe_input_pointer_event event = {};
+    event.time = NowMilliseconds();
+    event.x = x;
+    event.y = y;
+    // type: 0 down, 1 move, 2 up (button 1).
+    if (type == 1)
+    {
+        event.type = wpe_input_pointer_event_type_motion;
+    }
+    else
+    {
+        event.type = wpe_input_pointer_event_type_button;
+        event.button = 1;
+        event.state = type == 0 ? 1 : 0;
+    }
+    wpe_view_backend_dispatch_pointer_event(backend, &event);
+}
+
+void CVUWebViewController::SendWheel(int x, int y, int steps)
+{
+    if (m_pExportable == nullptr)
+        return;
+    wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(Exportable(m_pExportable));
+    wpe_input_axis_event event = {};
+    event.type = wpe_input_axis_event_type_motion;
+    event.time = NowMilliseconds();
+    event.x = x;
+    event.y = y;
+    event.axis = 0;  // vertical
+    event.value = -steps * 40;
+    wpe_view_backend_dispatch_axis_event(backend, &event);
+}
+
+void CVUWebViewController::SendKey(unsigned int keysym, unsigned int unicode, bool pressed)
+{
+    (void)unicode;
+    if (m_pExportable == nullptr)
+        return;
+    wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(Exportable(m_pExportable));
+    wpe_input_keyboard_event event = {};
+    event.time = NowMilliseconds();
+    event.key_code = keysym;
+    event.pressed = pressed;
+    wpe_view_backend_dispatch_keyboard_event(backend, &event);
+}

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+#include "framework/VuAppLifecycleDeleteQueue.h"
+#include "platform/VuAudioBridgeLocator.h"
+#include "platform/VuAudioVolumeBridgeLinux.h"
+#include "platform/VuSystemVolumeObserverLinux.h"
+#include "signal/VuSignal.h"
+#include "support/VuTestLogCapture.h"
+#include "support/VuTestServices.h"
+
+namespace
+{
+// Counts the changes and reads the volume inside the signal, on the thread that
+// delivers it.
+struct VolumeListener : public CVUSignalHandler
+{
+    explicit VolumeListener(CVUAudioVolumeBridge* bridge) : bridge(bridge) {}
+    void OnVolumeChanged()
+    {
+        float volume = -1.0f;
+        const bool read = bridge->GetVolume(volume);
+        std::lock_guard<std::mutex> lock(mutex);
+        volumes.push_back(read ? volume : -1.0f);
+        ++count;
+    }
+    int Count()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return count;
+    }
+    float Last()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return volumes.empty() ? -2.0f : volumes.back();
+    }
+    CVUAudioVolumeBridge* bridge;
+    std::mutex mutex;
+    std::vector<float> volumes;
+    int count = 0;
+};
+
+template <typename Condition>
+bool WaitUntil(Condition condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        poll(nullptr, 0, 10);
+    }
+    return true;
+}
+
+class AudioVolumeBridge : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        CVUSystemVolumeObserverLinux::GetSharedInstance()->StopObserving();
+        CVUAppLifecycleDeleteQueue::DestroyInstance();
+        unsetenv("PULSE_SERVER");
+    }
+
+    // A private server with a null sink; false (with the test skipped or failed) without.
+    void StartServer()
+    {
+        if (m_server.Start())
+            return;
+        if (m_server.IsMissing())
+            GTEST_SKIP() << m_server.GetError();
+        FAIL() << m_server.GetError();
+    }
+
+    CVUTestSoundServer m_server;
+};
+}  // namespace
+
+TEST_F(AudioVolumeBridge, WithoutServerGetVolumeFailsWithOneLogLineAndObservingDoesNothing)
+{
+    setenv("PULSE_SERVER", "unix:/nonexistent/vu-no-sound-server", 1);
+    CVUAudioVolumeBridge* bridge = CVUAudioBridgeLocator::GetAudioVolumeBridge();
+    ASSERT_NE(nullptr, bridge);
+    EXPECT_EQ(bridge, CVUAudioBridgeLocator::GetAudioVolumeBridge());
+    CVUTestLogCapture capture;
+    float volume = 0.25f;
+    EXPECT_FALSE(bridge->GetVolume(volume));
+    EXPECT_FLOAT_EQ(0.25f, volume);
+    EXPECT_EQ(1u, capture.Lines().size());
+    capture.Clear();
+    bridge->StartObservingVolumeChanges();
+    EXPECT_FALSE(CVUSystemVolumeObserverLinux::GetSharedInstance()->IsObserving());
+    bridge->StopObservingVolumeChanges();
+    EXPECT_LE(capture.Lines().size(), 1u);
+    EXPECT_FALSE(bridge->AdjustVolume(0.5f));
+    EXPECT_FALSE(bridge->SetMuteEnabled(true));
+}
+
+TEST_F(AudioVolumeBridge, GetVolumeReadsTheDefaultSinkAndSettingIsNotOffered)
+{
+    StartServer();
+    if (IsSkipped() || HasFailure())
+        return;
+    CVUAudioVolumeBridge* bridge = CVUAudioBridgeLocator::GetAudioVolumeBridge();
+    ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "50%"}));
+    float volume = -1.0f;
+    ASSERT_TRUE(bridge->GetVolume(volume));
+    EXPECT_NEAR(0.5f, volume, 0.01f);
+    EXPECT_FALSE(bridge->AdjustVolume(0.9f));
+    EXPECT_FALSE(bridge->SetMuteEnabled(true));
+    ASSERT_TRUE(bridge->GetVolume(volume));
+    EXPECT_NEAR(0.5f, volume, 0.01f);
+    // Above the normal volume is reported as full.
+    ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "130%"}));
+    ASSERT_TRUE(bridge->GetVolume(volume));
+    EXPECT_FLOAT_EQ(1.0f, volume);
+}
+
+TEST_F(AudioVolumeBridge, EachChangeWhileObservingEmitsOnceAndNoneAfterStop)
+{
+    StartServer();
+    if (IsSkipped() || HasFailure())
+        return;
+    CVUAudioVolumeBridge* bridge = CVUAudioBridgeLocator::GetAudioVolumeBridge();
+    CVUSystemVolumeObserverLinux* observer = CVUSystemVolumeObserverLinux::GetSharedInstance();
+    EXPECT_EQ(observer, CVUSystemVolumeObserverLinux::GetSharedInstance());
+    ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "40%"}));
+    VolumeListener listener(bridge);
+    bridge->VolumeChanged.Connect(listener, &VolumeListener::OnVolumeChanged, VU_CONNECTION_DIRECT);
+
+    bridge->StopObservingVolumeChanges();  // without a start: nothing
+    bridge->StartObservingVolumeChanges();
+    bridge->StartObservingVolumeChanges();  // once only
+    ASSERT_TRUE(observer->IsObserving());
+
+    ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "30%"}));
+    ASSERT_TRUE(WaitUntil([&] { return listener.Count() >= 1; }));
+    EXPECT_NEAR(0.3f, listener.Last(), 0.01f);
+    ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "70%"}));
+    ASSERT_TRUE(WaitUntil([&] { return listener.Count() >= 2; }));
+    EXPECT_NEAR(0.7f, listener.Last(), 0.01f);
+    // A round trip to the server: any further event would have come before its answer.
+    float volume = 0.0f;
+    ASSERT_TRUE(bridge->GetVolume(volume));
+    EXPECT_EQ(2, listener.Count());
+
+    bridge->StopObservingVolumeChanges();
+    EXPECT_FALSE(observer->IsObserving());
+    ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "20%"}));
+    ASSERT_TRUE(bridge->GetVolume(volume));
+    EXPECT_NEAR(0.2f, volume, 0.01f);
+    EXPECT_EQ(2, listener.Count());
+    bridge->VolumeChanged.Disconnect(listener, &VolumeListener::OnVolumeChanged);
+}

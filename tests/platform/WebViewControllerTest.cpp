@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wpe/webkit.h>
+
+#include "platform/VuWebViewBridgeLinux.h"
+#include "platform/VuWebViewController.h"
+#include "signal/VuSignal.h"
+#include "support/VuTestLogCapture.h"
+#include "support/VuTestServices.h"
+
+namespace
+{
+// The bridge's signals in the order they came.
+struct Recorder : public CVUSignalHandler
+{
+    explicit Recorder(CVUWebViewBridge& bridge)
+    {
+        bridge.PageLoadStarted.Connect(*this, &Recorder::OnStarted, VU_CONNECTION_DIRECT);
+        bridge.PageLoadFinished.Connect(*this, &Recorder::OnFinished, VU_CONNECTION_DIRECT);
+        bridge.PageLoadFailed.Connect(*this, &Recorder::OnFailed, VU_CONNECTION_DIRECT);
+        bridge.AuthenticationRequested.Connect(*this, &Recorder::OnAuthentication, VU_CONNECTION_DIRECT);
+        bridge.CloseRequested.Connect(*this, &Recorder::OnClose, VU_CONNECTION_DIRECT);
+    }
+    void OnStarted(const CVUString& url) { events.push_back(std::string("started ") + url.GetData()); }
+    void OnFinished(const CVUString& url) { events.push_back(std::string("finished ") + url.GetData()); }
+    void OnFailed(const CVUString& url) { events.push_back(std::string("failed ") + url.GetData()); }
+    void OnAuthentication(const CVUString& host, const CVUString& realm)
+    {
+        events.push_back(std::string("authenticate ") + host.GetData() + " " + realm.GetData());
+    }
+    void OnClose() { events.push_back("close"); }
+    bool Has(const std::string& prefix) const
+    {
+        for (const std::string& event : events)
+            if (event.compare(0, prefix.size(), prefix) == 0)
+                return true;
+        return false;
+    }
+    std::vector<std::string> events;
+};
+
+template <typename Condition>
+bool PumpUntil(Condition condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        CVUWebViewController::Pump();
+        poll(nullptr, 0, 5);
+    }
+    return true;
+}
+
+// RGB of a pixel of the controller's last frame.
+unsigned int FramePixel(const CVUWebViewController& controller, int x, int y)
+{
+    const std::vector<unsigned char>& pixels = controller.GetFramePixels();
+    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(controller.GetFrameWidth()) + x) * 4;
+    return (static_cast<unsigned int>(pixels[at]) << 16) | (static_cast<unsigned int>(pixels[at + 1]) << 8) |
+           pixels[at + 2];
+}
+
+const char* const kBlockPage =
+    "<html><body style='margin:0;background:#00ff00'>"
+    "<div style='position:absolute;left:100px;top:50px;width:100px;height:100px;background:#ff0000'></div>"
+    "</body></html>";
+
+// A page that is drawn: the green ground and the red block where the page put them.
+void ExpectBlockDrawn(CVUWebViewController& controller)
+{
+    ASSERT_TRUE(PumpUntil([&] {
+        return controller.GetFrameCount() > 0 && controller.GetFrameWidth() == 200 &&
+               FramePixel(controller, 150, 100) == 0xff0000;
+    }));
+    EXPECT_EQ(150, controller.GetFrameHeight());
+    EXPECT_EQ(0x00ff00u, FramePixel(controller, 10, 10));
+    EXPECT_EQ(0xff0000u, FramePixel(controller, 150, 100));
+    EXPECT_EQ(0x00ff00u, FramePixel(controller, 90, 100));
+}
+
+// A one-thread HTTP server on 127.0.0.1 that asks for Basic credentials and
+// serves the block page once they are "user" and "pa55-word".
+class BasicAuthServer
+{
+public:
+    BasicAuthServer()
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(m_listener, 8) != 0)
+            return;
+        socklen_t length = sizeof(address);
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~BasicAuthServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        close(m_listener);
+    }
+    int GetPort() const { return m_port; }
+    int GetAuthorizedCount() const { return m_authorized; }
+
+private:
+    void Serve()
+    {
+        while (!m_stop)
+        {
+            struct pollfd fd = {m_listener, POLLIN, 0};
+            if (poll(&fd, 1, 50) <= 0)
+                continue;
+            const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536)
+            {
+                struct pollfd in = {client, POLLIN, 0};
+                if (poll(&in, 1, 5000) <= 0)
+                    break;
+                const ssize_t got = read(client, buffer, sizeof(buffer));
+                if (got <= 0)
+                    break;
+                request.append(buffer, static_cast<size_t>(got));
+            }
+            std::string response;
+            // "user:pa55-word" in base64.
+            if (request.find("Authorization: Basic dXNlcjpwYTU1LXdvcmQ=") != std::string::npos)
+            {
+                ++m_authorized;
+                response = std::string("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                                       "Content-Length: ") +
+                           std::to_string(strlen(kBlockPage)) + "\r\n\r\n" + kBlockPage;
+            }
+            else
+                response =
+                    "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"vu-test\"\r\n"
+                    "Content-Type: text/html\r\nConnection: close\r\nContent-Length: 6\r\n\r\ndenied";
+            if (write(client, response.data(), response.size()) < 0)
+            {
+                // The client went; nothing to answer.
+            }
+            close(client);
+        }
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_authorized{0};
+    std::thread m_thread;
+};
+}  // namespace
+
+TEST(WebViewController, HtmlStringIsDrawnAndLoadEventsComeInOrder)
+{
+    CVUWebViewBridgeLinux bridge;
+    Recorder recorder(bridge);
+    bridge.SetResource(CVUString(kBlockPage), CVUWebViewBridge::RESOURCE_TYPE_HTML);
+    ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString("/nonexistent")));
+    ExpectBlockDrawn(*bridge.GetController());
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Has("finished"); }));
+    EXPECT_EQ((std::vector<std::string>{"started about:blank", "finished about:blank"}), recorder.events);
+    EXPECT_STREQ("about:blank", bridge.GetLastRequestUrl().GetData());
+
+    // Back without history asks to close, once.
+    bridge.NavigationBarBack();
+    EXPECT_EQ("close", recorder.events.back());
+    EXPECT_EQ(3u, recorder.events.size());
+}
+
+TEST(WebViewController, AssetsFileIsDrawnAndAMissingOneLoadsNothing)
+{
+    CVUTestServiceFolder folder;
+    {
+        std::ofstream file(folder.GetPath() + "/page.html");
+        file << kBlockPage;
+    }
+    CVUWebViewBridgeLinux bridge;
+    Recorder recorder(bridge);
+    bridge.SetResource(CVUString("page.html"), CVUWebViewBridge::RESOURCE_TYPE_FILE);
+    ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString(folder.GetPath().c_str())));
+    ExpectBlockDrawn(*bridge.GetController());
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Has("finished"); }));
+    const std::string url = "file://" + folder.GetPath() + "/page.html";
+    EXPECT_EQ((std::vector<std::string>{"started " + url, "finished " + url}), recorder.events);
+
+    CVUTestLogCapture capture;
+    recorder.events.clear();
+    bridge.SetResource(CVUString("missing.html"), CVUWebViewBridge::RESOURCE_TYPE_FILE);
+    ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString(folder.GetPath().c_str())));
+    bool reported = false;
+    for (const CVUTestLogCapture::Line& line : capture.Lines())
+        reported = reported || (line.severity == VU_LOG_SEVERITY_FATAL &&
+                                line.text.find("Assertion failed: Can't create NSURL object for (missing.html)") !=
+                                    std::string::npos);
+    EXPECT_TRUE(reported);
+    CVUWebViewController::Pump();
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+// A request to "js-frame:" is refused without a signal; the page's next request loads.
+TEST(WebViewController, JsFrameRequestIsRefusedWithoutSignal)
+{
+    CVUTestServiceFolder folder;
+    {
+        std::ofstream first(folder.GetPath() + "/first.html");
+        first << "<html><body><script>setTimeout(function(){location.href='js-frame:ping';"
+                 "setTimeout(function(){location.href='next.html'},50)},0)</script></body></html>";
+        std::ofstream next(folder.GetPath() + "/next.html");
+        next << "<html><body>next</body></html>";
+    }
+    CVUWebViewBridgeLinux bridge;
+    Recorder recorder(bridge);
+    bridge.SetResource(CVUString("first.html"), CVUWebViewBridge::RESOURCE_TYPE_FILE);
+    ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString(folder.GetPath().c_str())));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.events.size() >= 4; }));
+    const std::string first = "file://" + folder.GetPath() + "/first.html";
+    const std::string next = "file://" + folder.GetPath() + "/next.html";
+    EXPECT_EQ((std::vector<std::string>{"started " + first, "finished " + first, "started " + next,
+                                        "finished " + next}),
+              recorder.events);
+    EXPECT_TRUE(CVUWebViewController::IsRefusedRequest("js-frame:anything"));
+    EXPECT_FALSE(CVUWebViewController::IsRefusedRequest("http://js-frame:80/"));
+
+    // Back with history goes back and emits no close request.
+    bridge.NavigationBarBack();
+    ASSERT_TRUE(PumpUntil([&] { return recorder.events.size() >= 6; }));
+    EXPECT_EQ("finished " + first, recorder.events.back());
+    for (const std::string& event : recorder.events)
+        EXPECT_NE("close", event);
+}
+
+// A page behind HTTP Basic authentication: the challenge reaches the signal with
+// host and realm, the given credentials load the page, and they are never logged.
+TEST(WebViewController, BasicAuthenticationChallengeIsAnsweredWithCredentials)
+{
+    BasicAuthServer server;
+    ASSERT_NE(0, server.GetPort());
+    CVUTestLogCapture capture;
+    CVUWebViewBridgeLinux bridge;
+    Recorder recorder(bridge);
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.GetPort()) + "/secret.html";
+    bridge.SetResource(CVUString(url.c_str()), CVUWebViewBridge::RESOURCE_TYPE_URL);
+    ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString("/nonexistent")));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Has("authenticate"); }));
+    EXPECT_EQ((std::vector<std::string>{"started " + url, "authenticate 127.0.0.1 vu-test"}), recorder.events);
+    ASSERT_TRUE(bridge.GetController()->IsAuthenticationWaiting());
+
+    bridge.AuthenticateWithUsername(CVUString("user"), CVUString("pa55-word"));
+    EXPECT_FALSE(bridge.GetController()->IsAuthenticationWaiting());
+    // A second answer finds nothing waiting.
+    bridge.AuthenticateWithUsername(CVUString("user"), CVUString("pa55-word"));
+    ExpectBlockDrawn(*bridge.GetController());
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Has("finished"); }));
+    EXPECT_EQ("finished " + url, recorder.events.back());
+    EXPECT_GE(server.GetAuthorizedCount(), 1);
+    for (const CVUTestLogCapture::Line& line : capture.Lines())
+        EXPECT_EQ(std::string::npos, line.text.find("pa55")) << line.text;
+}
+
+TEST(WebViewController, UnreachablePageFailsWithTheLastRequestUrl)
+{
+    // A port that was free a moment ago: nothing listens there.
+    int port = 0;
+    {
+        BasicAuthServer probe;
+        port = probe.GetPort();
+    }
+    CVUTestLogCapture capture;
+    CVUWebViewBridgeLinux bridge;
+    Recorder recorder(bridge);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/gone.html";
+    bridge.SetResource(CVUString(url.c_str()), CVUWebViewBridge::RESOURCE_TYPE_URL);
+    ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString("/nonexistent")));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Has("failed"); }));
+    CVUWebViewController::Pump();
+    EXPECT_EQ((std::vector<std::string>{"started " + url, "failed " + url}), recorder.events);
+    EXPECT_TRUE(capture.Contains("WebView loading error: " + url));
+}
+
+TEST(WebViewController, NavigationBarTakesItsHeightFromTheWebView)
+{
+    CVUWebViewBridgeLinux bridge;
+    bridge.SetDisplayNavigationBar(true);
+    CVUWebViewController controller(10, 20, 300, 400, &bridge, CVUString("/nonexistent"));
+    EXPECT_EQ(10, controller.GetWebViewX());
+    EXPECT_EQ(20 + CVUWebViewController::NAVIGATION_BAR_HEIGHT, controller.GetWebViewY());
+    EXPECT_EQ(400 - CVUWebViewController::NAVIGATION_BAR_HEIGHT, controller.GetWebViewHeight());
+    bridge.SetDisplayNavigationBar(false);
+    EXPECT_EQ(20, controller.GetWebViewY());
+    EXPECT_EQ(400, controller.GetWebViewHeight());
+    EXPECT_FALSE(controller.IsHidden());
+    bridge.SetDisplayWebView(false);
+    EXPECT_TRUE(controller.IsHidden());
+}
+
+// Basic, Digest and NTLM are passed on; every other scheme is refused.
+TEST(WebViewController, OnlyBasicDigestAndNtlmChallengesArePassedOn)
+{
+    const struct
+    {
+        int scheme;
+        bool passed;
+    } rows[] = {{WEBKIT_AUTHENTICATION_SCHEME_HTTP_BASIC, true},
+                {WEBKIT_AUTHENTICATION_SCHEME_HTTP_DIGEST, true},
+                {WEBKIT_AUTHENTICATION_SCHEME_NTLM, true},
+                {WEBKIT_AUTHENTICATION_SCHEME_DEFAULT, false},
+                {WEBKIT_AUTHENTICATION_SCHEME_HTML_FORM, false},
+                {WEBKIT_AUTHENTICATION_SCHEME_NEGOTIATE, false},
+                {WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_REQUESTED, false},
+                {WEBKIT_AUTHENTICATION_SCHEME_SERVER_TRUST_EVALUATION_REQUESTED, false},
+                {WEBKIT_AUTHENTICATION_SCHEME_UNKNOWN, false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(row.passed, CVUWebViewController::CanAuthenticateAgainstScheme(row.scheme)) << row.scheme;
+}
+
+// A cancelled challenge stays the waiting one until WebKit drops the request;
+// credentials given after that find nothing waiting.
+TEST(WebViewController, CancelledChallengeIsForgottenWhenTheRequestGoes)
+{
+    BasicAuthServer server;
+    ASSERT_NE(0, server.GetPort());
+    CVUWebViewBridgeLinux bridge;
+    Recorder recorder(bridge);
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.GetPort()) + "/secret.html";
+    bridge.SetResource(CVUString(url.c_str()), CVUWebViewBridge::RESOURCE_TYPE_URL);
+    ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString("/nonexistent")));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Has("authenticate"); }));
+    bridge.CancelAuthentication();
+    ASSERT_TRUE(PumpUntil([&] { return !bridge.GetController()->IsAuthenticationWaiting(); }));
+    bridge.AuthenticateWithUsername(CVUString("user"), CVUString("pa55-word"));
+    CVUWebViewController::Pump();
+    EXPECT_EQ(0, server.GetAuthorizedCount());
+}

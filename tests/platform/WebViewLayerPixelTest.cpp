@@ -1,0 +1,154 @@
+// A web view drawn for real on Mesa llvmpipe: the page's frame as a textured
+// quad over a white frame, below the navigation bar drawn by the engine, and
+// pointer input on the bar's back button.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "asset/VuAssetDecoderPNG.h"
+#include "asset/VuAssetLoader.h"
+#include "event/VuEvent.h"
+#include "framework/VuAppContext.h"
+#include "framework/VuFramework.h"
+#include "platform/VuWebViewBridgeLinux.h"
+#include "platform/VuWebViewController.h"
+#include "platform/VuWebViewLayer.h"
+#include "renderer/VuGL.h"
+#include "renderer/VuGeometryBatch.h"
+#include "renderer/VuRenderAction.h"
+#include "renderer/VuRenderSystem.h"
+#include "renderer/VuRenderTarget.h"
+#include "renderer/VuRenderer.h"
+#include "renderer/VuScreenRenderTarget.h"
+#include "renderer/VuSurface.h"
+#include "renderer/VuViewport.h"
+#include "scenetree/VuSceneNode.h"
+#include "signal/VuSignal.h"
+#include "support/VuTestEngine.h"
+#include "support/VuTestGLContext.h"
+
+namespace
+{
+const int W = 200;
+const int H = 194;  // the bar (44) and a 150-pixel web view
+
+struct Pixel
+{
+    int r, g, b;
+};
+
+Pixel At(int x, int y)
+{
+    unsigned char p[4] = {0, 0, 0, 0};
+    VuGLReadPixels(x, H - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return Pixel{p[0], p[1], p[2]};
+}
+
+bool Near(const Pixel& p, int r, int g, int b, int tolerance = 3)
+{
+    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
+}
+
+class WhiteFrame
+{
+public:
+    WhiteFrame() : m_pRoot(new CVUSceneNode())
+    {
+        CVUSharedPtr<CVURenderTarget> target(CVURenderTarget::CreateScreenTarget(CVUViewport(0, 0, W, H)));
+        target->SetClearColor(CVUColor(1.0f, 1.0f, 1.0f, 1.0f));
+        target->SetAttribute(CVURenderTarget::VU_RENDER_TARGET_ATTR_CLEAR, true);
+        m_pRoot->SetRenderTarget(target);
+    }
+    ~WhiteFrame() { delete m_pRoot; }
+    void Draw()
+    {
+        m_pRoot->Update(true);
+        m_list.clear();
+        m_pRoot->BuildDrawList(m_list);
+        CVURenderSystem::GetInstance()->GetSceneRenderer()->RenderNodes(m_list);
+    }
+
+private:
+    CVUSceneNode* m_pRoot;
+    std::vector<CVURenderAction> m_list;
+};
+
+struct CloseCounter : public CVUSignalHandler
+{
+    void OnClose() { ++count; }
+    int count = 0;
+};
+}  // namespace
+
+TEST(WebViewLayerPixels, PageAndNavigationBarReachTheFrameAndTheBackButtonCloses)
+{
+    ASSERT_NE(nullptr, CVUTestGLContext::Shared()) << "no llvmpipe context";
+    CVUTestGLContext context(W, H);
+    ASSERT_TRUE(context.IsValid()) << context.GetError();
+    CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_GL);
+    CVUSurface::Config config = {W, H, 32, false, nullptr};
+    std::unique_ptr<CVUSurface> surface(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
+    CVUFramework::GetInstance()->GetAssetLoader()->AddDecoder(new CVUAssetDecoderPNG());
+    CVUAppContext::GetInstance()->SetSurface(surface.get());
+    CVUGeometryBatch::GetInstance();
+    WhiteFrame frame;
+    engine.RunFrame();
+
+    {
+        CVUWebViewBridgeLinux bridge;
+        CloseCounter closes;
+        bridge.CloseRequested.Connect(closes, &CloseCounter::OnClose, VU_CONNECTION_DIRECT);
+        bridge.SetDisplayNavigationBar(true);
+        bridge.SetTitle(CVUString("Page"));
+        bridge.SetResource(CVUString("<html><body style='margin:0;background:#00ff00'>"
+                                     "<div style='position:absolute;left:100px;top:50px;width:100px;"
+                                     "height:100px;background:#ff0000'></div></body></html>"),
+                           CVUWebViewBridge::RESOURCE_TYPE_HTML);
+        ASSERT_TRUE(bridge.Open(0, 0, W, H, CVUString("/nonexistent")));
+        EXPECT_EQ(1u, CVUWebViewLayer::GetCount());
+        CVUWebViewController* controller = bridge.GetController();
+        ASSERT_EQ(44, controller->GetWebViewY());
+        ASSERT_EQ(150, controller->GetWebViewHeight());
+
+        // The layer takes the page's frame once the block is drawn.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool drawn = false;
+        while (!drawn && std::chrono::steady_clock::now() < end)
+        {
+            CVUWebViewLayer::Update();
+            const std::vector<unsigned char>& pixels = controller->GetFramePixels();
+            const size_t at = (static_cast<size_t>(100) * W + 150) * 4;
+            drawn = controller->GetFrameWidth() == W && pixels.size() > at && pixels[at] == 255 && pixels[at + 1] == 0;
+            if (!drawn)
+                poll(nullptr, 0, 5);
+        }
+        ASSERT_TRUE(drawn);
+        engine.RunFrame();  // the texture reaches the GPU
+        frame.Draw();
+        CVUWebViewLayer::Draw();
+        EXPECT_TRUE(Near(At(10, 44 + 10), 0, 255, 0)) << At(10, 54).r << " " << At(10, 54).g << " " << At(10, 54).b;
+        EXPECT_TRUE(Near(At(150, 44 + 100), 255, 0, 0)) << At(150, 144).r << " " << At(150, 144).g;
+        EXPECT_TRUE(Near(At(90, 44 + 100), 0, 255, 0));
+        // The bar: dark, away from its texts.
+        EXPECT_TRUE(Near(At(195, 40), 38, 38, 46, 4)) << At(195, 40).r << " " << At(195, 40).g;
+
+        // A press and release on the back button without history asks to close;
+        // a press on the page is the page's.
+        EXPECT_TRUE(CVUWebViewLayer::HandlePointer(20, 20, 0, VU_ACTION_DOWN));
+        EXPECT_TRUE(CVUWebViewLayer::HandlePointer(20, 20, 0, VU_ACTION_UP));
+        EXPECT_EQ(1, closes.count);
+        EXPECT_TRUE(CVUWebViewLayer::HandlePointer(50, 100, 0, VU_ACTION_DOWN));
+        EXPECT_TRUE(CVUWebViewLayer::HandlePointer(50, 100, 0, VU_ACTION_UP));
+        EXPECT_EQ(1, closes.count);
+        bridge.SetDisplayWebView(false);
+        EXPECT_FALSE(CVUWebViewLayer::HandlePointer(50, 100, 0, VU_ACTION_DOWN));
+        bridge.Close();
+        EXPECT_EQ(0u, CVUWebViewLayer::GetCount());
+    }
+    CVUAppContext::GetInstance()->SetSurface(nullptr);
+}

@@ -1,0 +1,119 @@
+#ifndef VUTESTSERVICES_H
+#define VUTESTSERVICES_H
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// Private desktop services for one test process, each in a folder of its own
+// that is removed afterwards: a D-Bus session bus (without service activation, so
+// nothing starts behind the test's back), an unlocked secret store on it
+// (gnome-keyring) and a sound server with a null sink (PulseAudio). Each is
+// stopped (SIGTERM, then SIGKILL after a deadline) when its object goes. Start()
+// fails with a reason in GetError(); a program that is not installed is told
+// apart by IsMissing(), so that tests can skip only then.
+
+// A child process: started with extra environment and an optional text on its
+// standard input, stopped when the object goes.
+class CVUTestChild
+{
+public:
+    CVUTestChild() = default;
+    ~CVUTestChild() { Stop(); }
+    // argv[0] is the program's path. Output descriptor 3 of the child, when
+    // wanted, is a pipe whose first line ReadLine returns.
+    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+               const std::string& input, bool withPipe3);
+    // The first line on descriptor 3 (without the line break), waiting at most
+    // the deadline; empty when none came.
+    std::string ReadLine(int deadlineMilliseconds);
+    bool IsRunning();
+    void Stop();
+    pid_t GetPid() const { return m_pid; }
+    // The caller reaped the child itself.
+    void Forget() { m_pid = -1; }
+
+private:
+    CVUTestChild(const CVUTestChild&) = delete;
+    CVUTestChild& operator=(const CVUTestChild&) = delete;
+    pid_t m_pid = -1;
+    int m_pipe = -1;
+};
+
+class CVUTestServiceFolder
+{
+public:
+    CVUTestServiceFolder();
+    ~CVUTestServiceFolder();
+    const std::string& GetPath() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// A session bus; its address is put into DBUS_SESSION_BUS_ADDRESS of this process.
+class CVUTestDBusSession
+{
+public:
+    CVUTestDBusSession() = default;
+    ~CVUTestDBusSession();
+    bool Start();
+    bool IsMissing() const { return m_bMissing; }
+    const std::string& GetError() const { return m_error; }
+    const std::string& GetAddress() const { return m_address; }
+    // Waits until a name has an owner on the bus.
+    bool WaitForName(const std::string& name, int deadlineMilliseconds);
+
+private:
+    CVUTestServiceFolder m_folder;
+    CVUTestChild m_daemon;
+    std::string m_address;
+    std::string m_error;
+    bool m_bMissing = false;
+};
+
+// The Secret Service on the session: gnome-keyring with its login keyring
+// created and unlocked by a test password.
+class CVUTestKeyring
+{
+public:
+    explicit CVUTestKeyring(CVUTestDBusSession& session) : m_session(session) {}
+    ~CVUTestKeyring() { Stop(); }
+    bool Start();
+    void Stop() { m_daemon.Stop(); }
+    bool IsMissing() const { return m_bMissing; }
+    const std::string& GetError() const { return m_error; }
+
+private:
+    CVUTestDBusSession& m_session;
+    CVUTestServiceFolder m_folder;
+    CVUTestChild m_daemon;
+    std::string m_error;
+    bool m_bMissing = false;
+};
+
+// A PulseAudio server with one null sink, "vu_test_sink", as the default sink.
+// Its runtime folder is private; PULSE_SERVER of this process points at it.
+class CVUTestSoundServer
+{
+public:
+    CVUTestSoundServer() = default;
+    ~CVUTestSoundServer() { Stop(); }
+    bool Start();
+    void Stop() { m_daemon.Stop(); }
+    bool IsMissing() const { return m_bMissing; }
+    const std::string& GetError() const { return m_error; }
+    const std::string& GetServer() const { return m_server; }
+    // Runs pactl against this server with the arguments; true on success.
+    bool Pactl(const std::vector<std::string>& arguments);
+
+private:
+    CVUTestServiceFolder m_folder;
+    CVUTestChild m_daemon;
+    std::string m_server;
+    std::string m_error;
+    bool m_bMissing = false;
+};
+
+#endif
