@@ -1,7 +1,9 @@
 #include "renderer/VuGLTextureObject.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <memory>
 
 #include "graphics/VuBitmapPriv.h"
@@ -51,13 +53,62 @@ bool IsPackedRGBA(const CVUBitmapPriv& bitmap)
            bitmap.GetYPitch() == bitmap.GetWidth() * RGBA_BYTES;
 }
 
+// A 24-bit bitmap without alpha as packed RGBA8 rows in one pass: each pixel's
+// three bytes, then 0xFF (what the general conversion below makes of them).
+std::unique_ptr<unsigned char[]> PackedFrom24(const CVUBitmapPriv& bitmap)
+{
+    const int width = bitmap.GetWidth();
+    const int height = bitmap.GetHeight();
+    const int xPitch = bitmap.GetXPitch();
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (width <= 0 || height <= 0 || count > SIZE_MAX / RGBA_BYTES)
+        return nullptr;
+    std::unique_ptr<unsigned char[]> rows(new (std::nothrow) unsigned char[count * RGBA_BYTES]);
+    if (rows == nullptr)
+        return nullptr;
+    unsigned char* out = rows.get();
+    for (int y = 0; y < height; ++y)
+    {
+        const unsigned char* in = bitmap.GetBuffer() + static_cast<ptrdiff_t>(y) * bitmap.GetYPitch();
+        int x = 0;
+        if (xPitch == 3)
+        {
+            // Four bytes read per pixel, the fourth (the next pixel's) replaced by 0xFF;
+            // the row's last pixel is read byte by byte.
+            for (; x + 1 < width; ++x, in += 3, out += RGBA_BYTES)
+            {
+                uint32_t word;
+                std::memcpy(&word, in, sizeof(word));
+                word = (word & 0x00FFFFFFu) | 0xFF000000u;
+                std::memcpy(out, &word, sizeof(word));
+            }
+        }
+        for (; x < width; ++x, in += xPitch, out += RGBA_BYTES)
+        {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = 0xFF;
+        }
+    }
+    return rows;
+}
+
 // The bitmap's pixels as packed RGBA8 rows: its own buffer when it already is
-// that, else a converted copy made through the blit engine, which the caller
-// keeps alive for the upload (the asset's bitmap is left as it is).
-const unsigned char* PackedPixels(CVUBitmapPriv& bitmap, std::unique_ptr<CVUBitmapPriv>& copy)
+// that, a 24-bit one converted in one pass into rows, else a converted copy made
+// through the blit engine; the caller keeps rows and copy alive for the upload
+// (the asset's bitmap is left as it is).
+const unsigned char* PackedPixels(CVUBitmapPriv& bitmap, std::unique_ptr<CVUBitmapPriv>& copy,
+                                  std::unique_ptr<unsigned char[]>& rows)
 {
     if (IsPackedRGBA(bitmap))
         return bitmap.GetBuffer();
+    if (bitmap.GetDepth() == 24 && !bitmap.GetAlpha() && bitmap.GetXPitch() >= 3)
+    {
+        rows = PackedFrom24(bitmap);
+        if (rows != nullptr)
+            return rows.get();
+    }
     copy.reset(bitmap.Clone(-1, -1));
     if (!copy || !copy->ChangeBitDepth(32) || !copy->SetAlpha(true) || !IsPackedRGBA(*copy))
     {
@@ -138,6 +189,7 @@ bool CVUGLTextureObject::Load(const CVUSharedPtr<CVUAssetHardware>& asset)
 
     const std::vector<VU_RECT_REL>& regions = texture->GetDirtyRegions();
     std::unique_ptr<CVUBitmapPriv> converted;
+    std::unique_ptr<unsigned char[]> convertedRows;
     const unsigned char* pixels = nullptr;
     if (source != nullptr)
     {
@@ -154,7 +206,7 @@ bool CVUGLTextureObject::Load(const CVUSharedPtr<CVUAssetHardware>& asset)
         if (!m_bFullUpload && regions.size() == 1 && regions[0].width == m_nWidth && regions[0].height == m_nHeight)
             m_bFullUpload = true;
         if (m_bFullUpload || !regions.empty())
-            pixels = PackedPixels(*source, converted);
+            pixels = PackedPixels(*source, converted, convertedRows);
     }
 
     if (m_bFullUpload)
