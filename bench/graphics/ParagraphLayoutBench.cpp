@@ -11,13 +11,15 @@
 //   bidi and run-splitting cost).
 // - Layout/<text> against Shape/<text>: 2,000 UTF-16 units fitted to 600-pixel lines
 //   (construction plus every nextLine) against bare hb_shape over the same script
-//   runs with a HarfBuzz font of the same file and size (font and buffer reused), for
+//   runs (cut by ICU's scripts, as the layout cuts them) with a HarfBuzz font of the
+//   same file and size (font and buffer reused), for
 //   Latin, Arabic and Latin, and CJK. The ratio is the layout's time over the
 //   shaping's. Run with --benchmark_enable_random_interleaving=true and repetitions.
 
 #include <benchmark/benchmark.h>
 
 #include <hb.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <memory>
@@ -150,19 +152,41 @@ struct LongText
     std::vector<VU_UINT16> units;
     std::vector<std::pair<unsigned int, unsigned int>> runs;  // (start, length)
     std::vector<const Segment*> runSegments;
+    std::vector<UScriptCode> runScripts;
 };
 
+// The segments repeated to 2,000 units, cut into the script runs the layout makes
+// (characters of no particular script join the run before them), each shaped in
+// the segment's direction with its script.
 LongText MakeLongText(const std::vector<Segment>& segments)
 {
     const size_t LONG_LENGTH = 2000;
     LongText text;
+    UScriptCode current = USCRIPT_INVALID_CODE;
     for (size_t i = 0; text.units.size() < LONG_LENGTH; i = (i + 1) % segments.size())
     {
         const Segment& segment = segments[i];
         const size_t length = std::min(segment.text.size(), LONG_LENGTH - text.units.size());
-        text.runs.emplace_back(static_cast<unsigned int>(text.units.size()), static_cast<unsigned int>(length));
-        text.runSegments.push_back(&segment);
-        text.units.insert(text.units.end(), segment.text.begin(), segment.text.begin() + length);
+        for (size_t k = 0; k < length; ++k)
+        {
+            UErrorCode status = U_ZERO_ERROR;
+            const UScriptCode script = uscript_getScript(segment.text[k], &status);
+            const bool neutral = script == USCRIPT_COMMON || script == USCRIPT_INHERITED;
+            if (text.runs.empty() || (!neutral && script != current && text.runScripts.back() != USCRIPT_COMMON))
+            {
+                text.runs.emplace_back(static_cast<unsigned int>(text.units.size()), 0u);
+                text.runScripts.push_back(neutral ? USCRIPT_COMMON : script);
+                text.runSegments.push_back(&segment);
+                current = neutral ? current : script;
+            }
+            else if (text.runScripts.back() == USCRIPT_COMMON && !neutral)
+            {
+                text.runScripts.back() = script;
+                current = script;
+            }
+            ++text.runs.back().second;
+            text.units.push_back(segment.text[k]);
+        }
     }
     return text;
 }
@@ -235,7 +259,7 @@ void ShapeLong(benchmark::State& state, const std::vector<Segment>& (*segments)(
         {
             hb_buffer_clear_contents(buffer);
             hb_buffer_set_direction(buffer, text.runSegments[r]->direction);
-            hb_buffer_set_script(buffer, text.runSegments[r]->script);
+            hb_buffer_set_script(buffer, hb_script_from_string(uscript_getShortName(text.runScripts[r]), -1));
             hb_buffer_add_utf16(buffer, text.units.data(), static_cast<int>(text.units.size()), text.runs[r].first,
                                 static_cast<int>(text.runs[r].second));
             hb_shape(font, buffer, nullptr, 0);

@@ -474,20 +474,23 @@ inline void MixRowHorizontally(const VU_UINT32* pRow, int nCount, VU_INT32 nStep
 {
     const V128 zero = _mm_setzero_si128();
     const V128 alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    // The four positions of a step side by side (modulo 2^32, as the scalar walk
+    // accumulates them), for their fractions.
+    const V128 fractionBits = _mm_set1_epi32(0xFFFF);
+    const V128 step4 = _mm_set1_epi32(static_cast<int>(static_cast<VU_UINT32>(nStepX) * 4u));
+    V128 positions = _mm_set_epi32(static_cast<int>(static_cast<VU_UINT32>(nStepX) * 3u),
+                                   static_cast<int>(static_cast<VU_UINT32>(nStepX) * 2u), nStepX, 0);
     VU_INT32 nAccX = 0;
     for (int i = 0; i < nCount; i += 4, out += 16)
     {
         const VU_UINT32* p[4];
-        VU_INT32 f[4];
         for (int k = 0; k < 4; ++k, nAccX += nStepX)
-        {
             p[k] = pRow + (nAccX >> 16);
-            f[k] = nAccX & 0xFFFF;
-        }
         V128 a, b;
         GatherPairs(p, 0, a, b);
         // As in Bilinear888V: the fraction in each 16-bit lane of its pixel.
-        V128 fx = _mm_set_epi32(f[3], f[2], f[1], f[0]);
+        V128 fx = _mm_and_si128(positions, fractionBits);
+        positions = _mm_add_epi32(positions, step4);
         fx = _mm_or_si128(fx, _mm_slli_epi32(fx, 16));
         const V128 fxLo = _mm_unpacklo_epi32(fx, fx);
         const V128 fxHi = _mm_unpackhi_epi32(fx, fx);

@@ -13,6 +13,7 @@
 #include <climits>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "graphics/VuFontRuns.h"
 #include "graphics/VuLEFontInstanceFT.h"
@@ -60,10 +61,24 @@ bool IsComplexScript(UScriptCode script)
     }
 }
 
-hb_script_t ToShapingScript(VU_INT32 script)
+hb_script_t ShapingScriptOf(VU_INT32 script)
 {
     const char* name = uscript_getShortName(static_cast<UScriptCode>(script));
     return name != nullptr ? hb_script_from_string(name, -1) : HB_SCRIPT_COMMON;
+}
+
+// The shaper's script of an ICU script code, looked up by name once per code.
+hb_script_t ToShapingScript(VU_INT32 script)
+{
+    static const std::vector<hb_script_t> known = [] {
+        std::vector<hb_script_t> table(static_cast<size_t>(USCRIPT_CODE_LIMIT));
+        for (VU_INT32 code = 0; code < USCRIPT_CODE_LIMIT; ++code)
+        {
+            table[static_cast<size_t>(code)] = ShapingScriptOf(code);
+        }
+        return table;
+    }();
+    return script >= 0 && script < USCRIPT_CODE_LIMIT ? known[static_cast<size_t>(script)] : ShapingScriptOf(script);
 }
 
 // Line break iterators of the root locale (dictionary breaking for Thai and
@@ -631,7 +646,7 @@ VU_INT32 CVUParagraphLayout::FitLine(VU_INT32 lineStart, float width)
     VU_INT32 end = m_count;
     if (candidate < m_count)
     {
-        end = m_pBreakIterator != nullptr ? m_pBreakIterator->preceding(candidate + 1) : candidate;
+        end = m_pBreakIterator != nullptr ? LastBreakUpTo(lineStart, candidate) : candidate;
     }
     else if (m_pBreakIterator != nullptr)
     {
@@ -652,6 +667,20 @@ VU_INT32 CVUParagraphLayout::FitLine(VU_INT32 lineStart, float width)
         }
     }
     return std::min(end, m_count);
+}
+
+VU_INT32 CVUParagraphLayout::LastBreakUpTo(VU_INT32 lineStart, VU_INT32 limit)
+{
+    // The last break at or before limit, found going forward from the line's start
+    // (ICU answers a backward query by scanning back for a safe point, which costs as
+    // much as the text before it): lineStart itself when no break lies after it.
+    VU_INT32 last = lineStart;
+    for (VU_INT32 next = m_pBreakIterator->following(lineStart);
+         next != icu::BreakIterator::DONE && next <= limit; next = m_pBreakIterator->next())
+    {
+        last = next;
+    }
+    return last;
 }
 
 CVUParagraphLayout::Line* CVUParagraphLayout::BuildLine(VU_INT32 lineStart, VU_INT32 lineEnd)

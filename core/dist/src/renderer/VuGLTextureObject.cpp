@@ -53,9 +53,29 @@ bool IsPackedRGBA(const CVUBitmapPriv& bitmap)
            bitmap.GetYPitch() == bitmap.GetWidth() * RGBA_BYTES;
 }
 
+// The rows a 24-bit upload converts into, kept by the uploading thread for the next
+// one (a fresh buffer of a large texture costs more in page faults than the
+// conversion): at least bytes long, or null.
+unsigned char* ConversionRows(size_t bytes)
+{
+    struct Rows
+    {
+        std::unique_ptr<unsigned char[]> data;
+        size_t size = 0;
+    };
+    thread_local Rows rows;
+    if (rows.size < bytes)
+    {
+        rows.data.reset(new (std::nothrow) unsigned char[bytes]);
+        rows.size = rows.data != nullptr ? bytes : 0;
+    }
+    return rows.data.get();
+}
+
 // A 24-bit bitmap without alpha as packed RGBA8 rows in one pass: each pixel's
-// three bytes, then 0xFF (what the general conversion below makes of them).
-std::unique_ptr<unsigned char[]> PackedFrom24(const CVUBitmapPriv& bitmap)
+// three bytes, then 0xFF (what the general conversion below makes of them). The
+// rows are the thread's conversion rows, valid until its next conversion.
+const unsigned char* PackedFrom24(const CVUBitmapPriv& bitmap)
 {
     const int width = bitmap.GetWidth();
     const int height = bitmap.GetHeight();
@@ -63,10 +83,10 @@ std::unique_ptr<unsigned char[]> PackedFrom24(const CVUBitmapPriv& bitmap)
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (width <= 0 || height <= 0 || count > SIZE_MAX / RGBA_BYTES)
         return nullptr;
-    std::unique_ptr<unsigned char[]> rows(new (std::nothrow) unsigned char[count * RGBA_BYTES]);
+    unsigned char* rows = ConversionRows(count * RGBA_BYTES);
     if (rows == nullptr)
         return nullptr;
-    unsigned char* out = rows.get();
+    unsigned char* out = rows;
     for (int y = 0; y < height; ++y)
     {
         const unsigned char* in = bitmap.GetBuffer() + static_cast<ptrdiff_t>(y) * bitmap.GetYPitch();
@@ -95,19 +115,17 @@ std::unique_ptr<unsigned char[]> PackedFrom24(const CVUBitmapPriv& bitmap)
 }
 
 // The bitmap's pixels as packed RGBA8 rows: its own buffer when it already is
-// that, a 24-bit one converted in one pass into rows, else a converted copy made
-// through the blit engine; the caller keeps rows and copy alive for the upload
-// (the asset's bitmap is left as it is).
-const unsigned char* PackedPixels(CVUBitmapPriv& bitmap, std::unique_ptr<CVUBitmapPriv>& copy,
-                                  std::unique_ptr<unsigned char[]>& rows)
+// that, a 24-bit one converted in one pass into the thread's conversion rows, else
+// a converted copy made through the blit engine, which the caller keeps alive for
+// the upload (the asset's bitmap is left as it is).
+const unsigned char* PackedPixels(CVUBitmapPriv& bitmap, std::unique_ptr<CVUBitmapPriv>& copy)
 {
     if (IsPackedRGBA(bitmap))
         return bitmap.GetBuffer();
     if (bitmap.GetDepth() == 24 && !bitmap.GetAlpha() && bitmap.GetXPitch() >= 3)
     {
-        rows = PackedFrom24(bitmap);
-        if (rows != nullptr)
-            return rows.get();
+        if (const unsigned char* rows = PackedFrom24(bitmap))
+            return rows;
     }
     copy.reset(bitmap.Clone(-1, -1));
     if (!copy || !copy->ChangeBitDepth(32) || !copy->SetAlpha(true) || !IsPackedRGBA(*copy))
@@ -189,7 +207,6 @@ bool CVUGLTextureObject::Load(const CVUSharedPtr<CVUAssetHardware>& asset)
 
     const std::vector<VU_RECT_REL>& regions = texture->GetDirtyRegions();
     std::unique_ptr<CVUBitmapPriv> converted;
-    std::unique_ptr<unsigned char[]> convertedRows;
     const unsigned char* pixels = nullptr;
     if (source != nullptr)
     {
@@ -206,7 +223,7 @@ bool CVUGLTextureObject::Load(const CVUSharedPtr<CVUAssetHardware>& asset)
         if (!m_bFullUpload && regions.size() == 1 && regions[0].width == m_nWidth && regions[0].height == m_nHeight)
             m_bFullUpload = true;
         if (m_bFullUpload || !regions.empty())
-            pixels = PackedPixels(*source, converted, convertedRows);
+            pixels = PackedPixels(*source, converted);
     }
 
     if (m_bFullUpload)
