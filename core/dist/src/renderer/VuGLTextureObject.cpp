@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 
 #include "graphics/VuBitmapPriv.h"
@@ -91,6 +94,24 @@ const unsigned char* PackedFrom24(const CVUBitmapPriv& bitmap)
     {
         const unsigned char* in = bitmap.GetBuffer() + static_cast<ptrdiff_t>(y) * bitmap.GetYPitch();
         int x = 0;
+#if defined(__SSE2__)
+        if (xPitch == 3)
+        {
+            // Four pixels a step from one 16-byte load (while the load stays inside the
+            // row): each pixel's three bytes moved into its own 32-bit lane.
+            const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+            const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            for (; x + 6 <= width; x += 4, in += 12, out += 4 * RGBA_BYTES)
+            {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+                const __m128i ab = _mm_unpacklo_epi32(v, _mm_srli_si128(v, 3));
+                const __m128i cd = _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9));
+                const __m128i pixels = _mm_unpacklo_epi64(ab, cd);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                                 _mm_or_si128(_mm_and_si128(pixels, colour), opaque));
+            }
+        }
+#endif
         if (xPitch == 3)
         {
             // Four bytes read per pixel, the fourth (the next pixel's) replaced by 0xFF;
