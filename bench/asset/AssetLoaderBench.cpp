@@ -1,6 +1,8 @@
 // 100 BIF containers decoded as jobs on the six load threads against a
 // synchronous loop over the same files.
 #include <benchmark/benchmark.h>
+
+#include <thread>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -96,8 +98,11 @@ void BM_LoadAsyncOnLoadThreads(benchmark::State& state)
         {
             for (const CVUString& path : files.paths)
                 loader.LoadAsyncFromPath(CVUAssetBif::GetClassTypeInfo(), path, nullptr, &counter, nullptr);
+            // A frame loop's wait: the processor goes to the load threads while no
+            // completion is queued (on one core a spinning loop would starve them).
             while (loader.GetAsyncJobsCount() > 0)
-                dispatcher->ProcessAllEvents();
+                if (!dispatcher->ProcessAllEvents())
+                    std::this_thread::yield();
         }
         state.SetItemsProcessed(state.iterations() * CONTAINERS);
         if (counter.decoded != state.iterations() * CONTAINERS)

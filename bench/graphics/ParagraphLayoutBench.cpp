@@ -9,11 +9,19 @@
 //   shaping.
 // - BM_ParagraphLayout_Mixed: the same length of mixed Hebrew and Latin (the
 //   bidi and run-splitting cost).
+// - Layout/<text> against Shape/<text>: 2,000 UTF-16 units fitted to 600-pixel lines
+//   (construction plus every nextLine) against bare hb_shape over the same script
+//   runs (cut by ICU's scripts, as the layout cuts them) with a HarfBuzz font of the
+//   same file and size (font and buffer reused), for
+//   Latin, Arabic and Latin, and CJK. The ratio is the layout's time over the
+//   shaping's. Run with --benchmark_enable_random_interleaving=true and repetitions.
 
 #include <benchmark/benchmark.h>
 
 #include <hb.h>
+#include <unicode/uscript.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,4 +137,142 @@ void BM_HarfBuzz_Latin(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_HarfBuzz_Latin);
+// ---- 2,000 units at 600 pixels against bare shaping --------------------------------
+
+struct Segment
+{
+    std::u16string text;
+    hb_script_t script;
+    hb_direction_t direction;
+};
+
+// The segments repeated to 2,000 units; each piece of a segment is one script run.
+struct LongText
+{
+    std::vector<VU_UINT16> units;
+    std::vector<std::pair<unsigned int, unsigned int>> runs;  // (start, length)
+    std::vector<const Segment*> runSegments;
+    std::vector<UScriptCode> runScripts;
+};
+
+// The segments repeated to 2,000 units, cut into the script runs the layout makes
+// (characters of no particular script join the run before them), each shaped in
+// the segment's direction with its script.
+LongText MakeLongText(const std::vector<Segment>& segments)
+{
+    const size_t LONG_LENGTH = 2000;
+    LongText text;
+    UScriptCode current = USCRIPT_INVALID_CODE;
+    for (size_t i = 0; text.units.size() < LONG_LENGTH; i = (i + 1) % segments.size())
+    {
+        const Segment& segment = segments[i];
+        const size_t length = std::min(segment.text.size(), LONG_LENGTH - text.units.size());
+        for (size_t k = 0; k < length; ++k)
+        {
+            UErrorCode status = U_ZERO_ERROR;
+            const UScriptCode script = uscript_getScript(segment.text[k], &status);
+            const bool neutral = script == USCRIPT_COMMON || script == USCRIPT_INHERITED;
+            if (text.runs.empty() || (!neutral && script != current && text.runScripts.back() != USCRIPT_COMMON))
+            {
+                text.runs.emplace_back(static_cast<unsigned int>(text.units.size()), 0u);
+                text.runScripts.push_back(neutral ? USCRIPT_COMMON : script);
+                text.runSegments.push_back(&segment);
+                current = neutral ? current : script;
+            }
+            else if (text.runScripts.back() == USCRIPT_COMMON && !neutral)
+            {
+                text.runScripts.back() = script;
+                current = script;
+            }
+            ++text.runs.back().second;
+            text.units.push_back(segment.text[k]);
+        }
+    }
+    return text;
+}
+
+const std::vector<Segment>& LatinSegments()
+{
+    static const std::vector<Segment> segments = {
+        {u"The quick brown fox jumps over the lazy dog while five wizards box quietly. ", HB_SCRIPT_LATIN,
+         HB_DIRECTION_LTR}};
+    return segments;
+}
+
+const std::vector<Segment>& ArabicLatinSegments()
+{
+    static const std::vector<Segment> segments = {
+        {u"The quick brown fox jumps over ", HB_SCRIPT_LATIN, HB_DIRECTION_LTR},
+        {u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 \u0627\u0644\u0639\u0631\u0628\u064A ",
+         HB_SCRIPT_ARABIC, HB_DIRECTION_RTL}};
+    return segments;
+}
+
+const std::vector<Segment>& CjkSegments()
+{
+    static const std::vector<Segment> segments = {
+        {u"\u4ECA\u65E5\u306F\u826F\u3044\u5929\u6C17\u3067\u3059\u3002\u6771\u4EAC\u3068\u5927\u962A"
+         u"\u3078\u884C\u304D\u307E\u3059\u3002",
+         HB_SCRIPT_HAN, HB_DIRECTION_LTR}};
+    return segments;
+}
+
+const float FITTED_WIDTH = 600.0f;
+
+void LayoutLong(benchmark::State& state, const std::vector<Segment>& (*segments)())
+{
+    const LongText text = MakeLongText(segments());
+    Fixture fixture(true);
+    CVUFontRuns runs;
+    runs.add(fixture.instance.get(), static_cast<VU_INT32>(text.units.size()));
+    int lines = 0;
+    for (auto _ : state)
+    {
+        VU_LE_ERROR_CODE status = VU_LE_NO_ERROR;
+        CVUParagraphLayout layout(text.units.data(), static_cast<VU_INT32>(text.units.size()), &runs, 0xFE, status);
+        lines = 0;
+        while (CVUParagraphLayout::Line* line = layout.nextLine(FITTED_WIDTH))
+        {
+            benchmark::DoNotOptimize(line->getWidth());
+            delete line;
+            ++lines;
+        }
+    }
+    state.counters["lines"] = lines;
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.units.size()));
+}
+BENCHMARK_CAPTURE(LayoutLong, Latin, LatinSegments);
+BENCHMARK_CAPTURE(LayoutLong, ArabicLatin, ArabicLatinSegments);
+BENCHMARK_CAPTURE(LayoutLong, CJK, CjkSegments);
+
+void ShapeLong(benchmark::State& state, const std::vector<Segment>& (*segments)())
+{
+    const LongText text = MakeLongText(segments());
+    hb_blob_t* blob = hb_blob_create_from_file(FontPath("DejaVuSans.ttf").c_str());
+    hb_face_t* face = hb_face_create(blob, 0);
+    hb_font_t* font = hb_font_create(face);
+    hb_font_set_scale(font, static_cast<int>(SIZE * 64.0f), static_cast<int>(SIZE * 64.0f));
+    hb_buffer_t* buffer = hb_buffer_create();
+    for (auto _ : state)
+    {
+        for (size_t r = 0; r < text.runs.size(); ++r)
+        {
+            hb_buffer_clear_contents(buffer);
+            hb_buffer_set_direction(buffer, text.runSegments[r]->direction);
+            hb_buffer_set_script(buffer, hb_script_from_string(uscript_getShortName(text.runScripts[r]), -1));
+            hb_buffer_add_utf16(buffer, text.units.data(), static_cast<int>(text.units.size()), text.runs[r].first,
+                                static_cast<int>(text.runs[r].second));
+            hb_shape(font, buffer, nullptr, 0);
+            benchmark::DoNotOptimize(hb_buffer_get_glyph_positions(buffer, nullptr));
+        }
+    }
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.units.size()));
+}
+BENCHMARK_CAPTURE(ShapeLong, Latin, LatinSegments);
+BENCHMARK_CAPTURE(ShapeLong, ArabicLatin, ArabicLatinSegments);
+BENCHMARK_CAPTURE(ShapeLong, CJK, CjkSegments);
 }  // namespace

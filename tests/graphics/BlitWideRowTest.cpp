@@ -78,6 +78,45 @@ TEST(BlitWideRow, UnscaledRowEqualsItsPixelsOneByOne)
                 }
 }
 
+// A sprite's row: runs of fully transparent words (0), of opaque words (alpha 255, any
+// colour) and soft edges, each run 1 to 9 pixels long, starting anywhere in a vector.
+TEST(BlitWideRow, SpriteRunsOverTheDestinationEqualTheirPixelsOneByOne)
+{
+    TestRandom random;
+    for (int round = 0; round < 200; ++round)
+    {
+        const int width = 1 + static_cast<int>(random.Next() % 34);
+        CVUBitmapPriv src, dest, expected;
+        ASSERT_TRUE(src.Create(W, H, 32, true));
+        ASSERT_TRUE(dest.Create(W, H, 32, true));
+        FillRandom(dest, random);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W;)
+            {
+                const uint32_t kind = random.Next() % 3;
+                for (int n = 1 + static_cast<int>(random.Next() % 9); n > 0 && x < W; --n, ++x)
+                {
+                    const uint32_t colour = random.Next();
+                    const uint32_t word = kind == 0 ? 0u : kind == 1 ? (colour | 0xFF000000u) : colour;
+                    SetRawPixel(src, x, y, word);
+                }
+            }
+        ASSERT_TRUE(expected.Create(W, H, 32, true));
+        memcpy(expected.GetBuffer(), dest.GetBuffer(), static_cast<size_t>(dest.GetSize()));
+
+        const int sx = static_cast<int>(random.Next() % 4);
+        VU_RECT_REL d(2, 0, width, H), s(sx, 0, width, H);
+        dest.InternalBitBlit(&src, VU_BLIT_MODE_ALPHA, &d, &s);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                VU_RECT_REL d1(2 + x, y, 1, 1), s1(sx + x, y, 1, 1);
+                expected.InternalBitBlit(&src, VU_BLIT_MODE_ALPHA, &d1, &s1);
+            }
+        ASSERT_EQ(BufferBytes(expected), BufferBytes(dest)) << "round " << round << " width " << width;
+    }
+}
+
 TEST(BlitWideRow, UnscaledOverlappingRowReadsWhatItHasWritten)
 {
     // Source and destination in one bitmap, the source a few pixels left or right of the
@@ -175,6 +214,107 @@ TEST(BlitWideRow, ScaledKernelsMatchTheReferenceOnWideRows)
                             << name << " g " << g << " source width " << sw << " onto " << w;
                     }
             }
+    }
+}
+
+// Bilinear kernels over whole blits at ratios that really mix (source : destination
+// 1:2, 3:2 and 7:10 on both axes, and mixed), with several destination rows reading
+// the same source rows, against the reference; also onto a destination that starts
+// inside the source bitmap's rows, where no row may be mixed ahead.
+TEST(BlitWideRow, ScaledBilinearKernelsMatchTheReferenceAtMixingRatios)
+{
+    TestRandom random;
+    struct Ratio
+    {
+        int srcW, srcH, w, h;
+    };
+    const Ratio RATIOS[] = {{19, 12, 38, 24}, {33, 21, 22, 14}, {21, 14, 30, 20}, {19, 21, 38, 14}, {33, 7, 22, 10}};
+    for (int p = 0; p < BlitRef::PAIR_COUNT; ++p)
+    {
+        const Pair ePair = static_cast<Pair>(p);
+        const BlitRef::PairInfo& info = BlitRef::Info(ePair);
+        if (info.nSrcDepth != 32 || info.nDestDepth != 32)
+            continue;
+        for (uint32_t mode = 0x200; mode < 0x210; ++mode)
+            for (uint32_t g : GLOBAL_ALPHAS)
+            {
+                const std::string name = BlitRef::ScaledKernelName(ePair, mode, g);
+                if (name.empty() || name == "?")
+                    continue;
+                const VuBlit::VU_SCALED_FN pfn = VuBlit::FindScaledKernel(name.c_str());
+                ASSERT_NE(nullptr, pfn) << name;
+                for (const Ratio& r : RATIOS)
+                {
+                    CVUBitmapPriv src, dest, expected;
+                    ASSERT_TRUE(src.Create(r.srcW + 3, r.srcH + 1, 32, info.bSrcAlphaFlag));
+                    ASSERT_TRUE(dest.Create(r.w + 2, r.h + 1, 32, info.bDestAlphaFlag));
+                    ASSERT_TRUE(expected.Create(r.w + 2, r.h + 1, 32, info.bDestAlphaFlag));
+                    FillRandom(src, random);
+                    FillRandom(dest, random);
+                    memcpy(expected.GetBuffer(), dest.GetBuffer(), static_cast<size_t>(dest.GetSize()));
+                    const int32_t nStepX = static_cast<int32_t>((static_cast<int64_t>(r.srcW) << 16) / r.w);
+                    const int32_t nStepY = static_cast<int32_t>((static_cast<int64_t>(r.srcH) << 16) / r.h);
+                    const uint8_t* pSrc = src.GetBuffer() + src.GetXPitch() + src.GetYPitch();
+                    pfn(dest.GetBuffer() + dest.GetXPitch(), pSrc, r.w, r.h, dest.GetXMov(), dest.GetYMov(), nStepX,
+                        nStepY, src.GetXMov(), src.GetYMov(), r.srcW, r.srcH, 0, static_cast<VU_UINT8>(g));
+
+                    BlitRef::ScaledCall call;
+                    call.pDest = expected.GetBuffer() + expected.GetXPitch();
+                    call.nDestXStep = expected.GetXPitch();
+                    call.nDestYStep = expected.GetYPitch();
+                    call.pSrc = pSrc;
+                    call.nSrcXStep = src.GetXPitch();
+                    call.nSrcYStep = src.GetYPitch();
+                    call.nWidth = r.w;
+                    call.nHeight = r.h;
+                    call.nStepX = nStepX;
+                    call.nStepY = nStepY;
+                    call.nSrcWidth = r.srcW;
+                    call.nSrcHeight = r.srcH;
+                    call.uKey = 0;
+                    call.uLogicValue = 0;
+                    call.uGlobalAlpha = g;
+                    BlitRef::ScaledKernel(ePair, name, call);
+                    ASSERT_EQ(BufferBytes(expected), BufferBytes(dest))
+                        << name << " g " << g << " " << r.srcW << "x" << r.srcH << " onto " << r.w << "x" << r.h;
+                }
+            }
+    }
+
+    // Source and destination in one bitmap, the destination a few rows below the
+    // source's top: each row must read the source as the rows above have left it.
+    for (int shift : {1, 2, 5})
+    {
+        CVUBitmapPriv bitmap, expected;
+        ASSERT_TRUE(bitmap.Create(48, 40, 32, true));
+        FillRandom(bitmap, random);
+        ASSERT_TRUE(expected.Create(48, 40, 32, true));
+        memcpy(expected.GetBuffer(), bitmap.GetBuffer(), static_cast<size_t>(bitmap.GetSize()));
+        const VuBlit::VU_SCALED_FN pfn = VuBlit::FindScaledKernel("ScaledBlitFilter_32_32");
+        ASSERT_NE(nullptr, pfn);
+        const int sw = 10, sh = 8, w = 20, h = 16;
+        const int32_t nStepX = (sw << 16) / w, nStepY = (sh << 16) / h;
+        const uint8_t* pSrc = bitmap.GetBuffer();
+        pfn(bitmap.GetBuffer() + shift * bitmap.GetYPitch(), pSrc, w, h, bitmap.GetXMov(), bitmap.GetYMov(), nStepX,
+            nStepY, bitmap.GetXMov(), bitmap.GetYMov(), sw, sh, 0, 255);
+        BlitRef::ScaledCall call;
+        call.pDest = expected.GetBuffer() + shift * expected.GetYPitch();
+        call.nDestXStep = expected.GetXPitch();
+        call.nDestYStep = expected.GetYPitch();
+        call.pSrc = expected.GetBuffer();
+        call.nSrcXStep = expected.GetXPitch();
+        call.nSrcYStep = expected.GetYPitch();
+        call.nWidth = w;
+        call.nHeight = h;
+        call.nStepX = nStepX;
+        call.nStepY = nStepY;
+        call.nSrcWidth = sw;
+        call.nSrcHeight = sh;
+        call.uKey = 0;
+        call.uLogicValue = 0;
+        call.uGlobalAlpha = 255;
+        BlitRef::ScaledKernel(BlitRef::P3232, "ScaledBlitFilter_32_32", call);
+        ASSERT_EQ(BufferBytes(expected), BufferBytes(bitmap)) << "shift " << shift;
     }
 }
 

@@ -10,6 +10,8 @@
 #include "graphics/VuFontRuns.h"
 #include "graphics/VuLEFontInstanceFT.h"
 #include "graphics/VuParagraphLayout.h"
+#include "graphics/VuShapingFontCache.h"
+#include "graphics/VuTextRendererFT.h"
 
 namespace
 {
@@ -550,4 +552,35 @@ TEST(ParagraphComplexTest, ComplexScriptsAreRecognised)
         EXPECT_EQ(c.complex, CVUParagraphLayout::isComplex(units.data(), static_cast<VU_INT32>(units.size())));
     }
     EXPECT_FALSE(CVUParagraphLayout::isComplex(nullptr, 3));
+}
+
+TEST_F(ParagraphLayoutTest, ShapingFontsAndTheirGlyphsAreKeptAcrossParagraphs)
+{
+    // Two instances of one font and size share one shaping font; once a paragraph has
+    // shaped its glyphs, the next one of the same characters loads none through
+    // FreeType and comes out the same.
+    const std::u16string text = SENTENCE;
+    std::unique_ptr<CVUParagraphLayout> first = Layout(text, Font(18.0f, true));
+    const size_t kept = m_renderer->GetShapingFonts().GetCount();
+    EXPECT_GE(kept, 1u);
+    const VU_UINT64 loads = m_renderer->GetGlyphLoadCount();
+    std::unique_ptr<CVUParagraphLayout> second = Layout(text, Font(18.0f, true));
+    EXPECT_EQ(kept, m_renderer->GetShapingFonts().GetCount());
+    EXPECT_EQ(loads, m_renderer->GetGlyphLoadCount());
+    ASSERT_EQ(first->getGlyphCount(), second->getGlyphCount());
+    auto a = Lines(*first, 150.0f);
+    auto b = Lines(*second, 150.0f);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        EXPECT_EQ(a[i]->getLimit(), b[i]->getLimit());
+        EXPECT_EQ(a[i]->getWidth(), b[i]->getWidth());
+    }
+
+    // Another size is another shaping font; more sizes than are kept drop the oldest.
+    Layout(text, Font(19.0f, true));
+    EXPECT_EQ(kept + 1, m_renderer->GetShapingFonts().GetCount());
+    for (int size = 0; size < 40; ++size)
+        Layout(text, Font(30.0f + size, true));
+    EXPECT_EQ(CVUShapingFontCache::MAX_FONTS, m_renderer->GetShapingFonts().GetCount());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -343,5 +344,28 @@ TEST_F(GLTextureLlvmpipe, A24BitBitmapUploadsOpaqueAndStays24Bit)
         EXPECT_EQ(colours[i] | 0xFF000000u, texels[i]) << i;
     EXPECT_EQ(24, bitmap->GetPriv()->GetDepth());
     EXPECT_EQ(3, bitmap->GetPriv()->GetXPitch());
+}
+
+TEST_F(GLTextureLlvmpipe, A24BitBitmapOfOddWidthUploadsAsTheGeneralConversionMakesIt)
+{
+    // 7 x 3: rows of an odd number of 3-byte pixels. The texels must be what the
+    // bitmap converts to through a 32-bit copy with alpha.
+    CVUSharedPtr<CVUAssetTexture> asset(new CVUAssetTexture());
+    CVUBitmap* bitmap = new CVUBitmap();
+    ASSERT_TRUE(bitmap->Create(7, 3));
+    for (int i = 0; i < 21; ++i)
+        bitmap->SetPixelPacked(i % 7, i / 7, 0x9E3779B9u * static_cast<unsigned int>(i + 1));
+    ASSERT_TRUE(bitmap->GetPriv()->SetAlpha(false));
+    ASSERT_TRUE(bitmap->GetPriv()->ChangeBitDepth(24));
+    std::unique_ptr<CVUBitmapPriv> general(bitmap->GetPriv()->Clone(-1, -1));
+    ASSERT_NE(nullptr, general);
+    ASSERT_TRUE(general->ChangeBitDepth(32));
+    ASSERT_TRUE(general->SetAlpha(true));
+    std::vector<unsigned int> expected(21);
+    std::memcpy(expected.data(), general->GetBuffer(), expected.size() * 4);
+    asset->SetBitmap(bitmap);
+    asset->SetLoaded(true);
+    ASSERT_TRUE(m_texture.Load(CVUSharedPtr<CVUAssetHardware>(asset)));
+    EXPECT_EQ(expected, ReadBack(m_texture.GetHandle(), 7, 3));
 }
 }

@@ -59,7 +59,7 @@ private:
 };
 }  // namespace
 
-TEST(LoadThreadManagerTest, SeventhLoadStartsOnlyAfterTheFirstEndedAndWasJoined)
+TEST(LoadThreadManagerTest, SeventhLoadStartsOnTheFirstLoadThreadThatIsFree)
 {
     Journal journal;
     std::vector<Gate> gates(7);
@@ -76,13 +76,10 @@ TEST(LoadThreadManagerTest, SeventhLoadStartsOnlyAfterTheFirstEndedAndWasJoined)
     EXPECT_EQ(-1, journal.IndexOf("start 6"));
     EXPECT_EQ(6, ThreadsNamed("LoadThread"));
     EXPECT_EQ(1, ThreadsNamed("LoadThreadMgr"));
-    // Finishing a younger one does not free a slot: the manager waits for the oldest.
+    // Any item that ends frees its load thread for the next one, the oldest or not.
     gates[3].open = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(-1, journal.IndexOf("start 6"));
-    gates[0].open = true;
     ASSERT_TRUE(WaitUntil([&] { return journal.IndexOf("start 6") >= 0; }));
-    EXPECT_LT(journal.IndexOf("end 0"), journal.IndexOf("start 6"));
+    EXPECT_LT(journal.IndexOf("end 3"), journal.IndexOf("start 6"));
     for (Gate& gate : gates)
         gate.open = true;
     for (Item* item : items)
@@ -93,6 +90,28 @@ TEST(LoadThreadManagerTest, SeventhLoadStartsOnlyAfterTheFirstEndedAndWasJoined)
                 return false;
         return true;
     }));
+    EXPECT_EQ(6, manager->GetLoadThreadCount());
+    delete manager;
+    EXPECT_EQ(0, ThreadsNamed("LoadThread"));
+}
+
+TEST(LoadThreadManagerTest, LoadThreadsStayForTheNextItems)
+{
+    // Item after item, each unloaded before the next is loaded: the one load thread
+    // started for the first runs them all.
+    Journal journal;
+    CVULoadThreadManager* manager = new CVULoadThreadManager(6);
+    manager->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+    for (int i = 0; i < 20; ++i)
+    {
+        Item* item = new Item(journal, std::to_string(i));
+        manager->Load(item);
+        ASSERT_TRUE(WaitUntil([&] { return journal.IndexOf("end " + std::to_string(i)) >= 0; }));
+        manager->Unload(item);
+        ASSERT_TRUE(WaitUntil([&] { return journal.IndexOf("~" + std::to_string(i)) >= 0; }));
+    }
+    EXPECT_EQ(1, manager->GetLoadThreadCount());
+    EXPECT_EQ(1, ThreadsNamed("LoadThread"));
     delete manager;
     EXPECT_EQ(0, ThreadsNamed("LoadThread"));
 }

@@ -8,14 +8,15 @@
 #include "thread/VuWaitCondition.h"
 
 #include <deque>
-#include <set>
 #include <utility>
 #include <vector>
 
-// Runs work items on a bounded number of short-lived load threads. It is itself a
-// thread ("LoadThreadMgr"): Load and Unload (from any thread) queue requests, and its
-// loop starts one "LoadThread" at the lowest priority for each load request and deletes
-// the items handed back for unloading, after their load threads ended.
+// Runs work items on a bounded number of persistent load threads. It is itself a
+// thread ("LoadThreadMgr"): Load and Unload (from any thread) queue requests. Its loop
+// starts "LoadThread" workers at the lowest priority as the queue needs them, up to
+// the maximum, which then stay and take queued items in order, one at a time each, until
+// the manager goes; and it deletes the items handed back for unloading once their work
+// has ended. (A thread per item cost more than the work of a small asset.)
 //
 // Ownership: an item passed to Load stays the caller's; an item passed to Unload
 // belongs to the manager, which deletes it in every case (also when it was still
@@ -35,23 +36,30 @@ public:
 
     virtual void Run() override;
 
-private:
-    typedef std::pair<IVURunOnThread*, CVULoadThread*> InProgress;
+    // The number of load threads started so far (they stay until the manager goes).
+    int GetLoadThreadCount();
 
-    // With the manager lock held: takes the unload requests for items still queued
-    // for loading out of both queues and adds the items to the given list.
-    void RemoveUnprocessed(std::vector<IVURunOnThread*>* doomed);
+private:
+    class Worker;
+
+    // The loop of a load thread: takes queued items until the manager stops.
+    void WorkerLoop();
+    // With the manager lock held: takes the unload requests whose items are not
+    // running out of the queues and adds the items to the given list.
+    void TakeUnloadable(std::vector<IVURunOnThread*>* doomed);
+    // With the manager lock held: whether one more load thread would have work.
+    bool NeedsWorker() const;
 
     std::deque<IVURunOnThread*> m_loadQueue;
     std::deque<IVURunOnThread*> m_unloadQueue;
-    std::deque<InProgress> m_inProgress;
+    std::deque<IVURunOnThread*> m_inProgress;  // items whose work is running
     CVUMutex m_mutex;
-    CVUWaitCondition m_condition;
+    CVUWaitCondition m_condition;      // the manager's: requests and ended work
+    CVUWaitCondition m_workCondition;  // the load threads': queued items
     bool m_bStop;
-    VU_UINT32 m_slotSetId;
-    CVUThreadManager* m_pSlotManager;
-    // The load threads the manager owns and has not deleted yet.
-    std::set<CVULoadThread*> m_loadThreads;
+    int m_maxThreads;
+    // The load threads the manager owns.
+    std::vector<CVUThread*> m_loadThreads;
 };
 
 #endif

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 // The 32-bit pixel words are taken apart as little-endian bytes.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the blitters assume a little-endian machine");
@@ -75,6 +77,41 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
     const VU_INT32 nFilterY = nSrcHeight - 2;
     const ptrdiff_t nRight = nSrcXStep;
     const ptrdiff_t nBelow = nSrcYStep;
+#if VU_BLIT_SIMD
+    // Bilinear rows of 32-bit pixels mix each source row horizontally once for every
+    // destination row that reads it (RowMixes), where no destination row can write
+    // what a later one reads: nCached samples of each row, those left of the right
+    // edge band, a multiple of 4.
+    constexpr bool bRowMixes = std::is_same<SAMPLER, Bilinear888>::value && KEY == KEY_NONE &&
+                               VectorRules<R>::AVAILABLE && std::is_same<typename S::Elem, VU_UINT32>::value &&
+                               std::is_same<typename D::Elem, VU_UINT32>::value;
+    int nCached = 0;
+    std::vector<VU_UINT16> mixed;
+    VU_UINT16* pMixTop = nullptr;
+    VU_UINT16* pMixBottom = nullptr;
+    VU_INT32 nMixTopRow = -1, nMixBottomRow = -1;
+    if constexpr (bRowMixes)
+    {
+        if (nDestXStep == 1 && nSrcXStep == 1 && nBelow > 0 && nDestYStep > 0 && nStepX > 0 && nStepY >= 0 &&
+            nWidth >= 4 && nFilterX > 0 && nFilterY > 0 && nHeight > 0)
+        {
+            // Samples left of the band: positions i * nStepX below nFilterX * 2^16.
+            const VU_INT64 nLimit = static_cast<VU_INT64>(nFilterX) << 16;
+            const VU_INT64 nInside = (nLimit + nStepX - 1) / nStepX;
+            const int nFiltered = static_cast<int>(nInside < nWidth ? nInside : nWidth);
+            const VU_INT64 nLastY = (static_cast<VU_INT64>(nHeight - 1) * nStepY) >> 16;
+            const size_t nSrcBytes = static_cast<size_t>((nLastY + 1) * nBelow + nSrcWidth) * 4;
+            const size_t nDestBytes = static_cast<size_t>(static_cast<VU_INT64>(nHeight - 1) * nDestYStep + nWidth) * 4;
+            if (nFiltered >= 4 && RangesApart(pd, nDestBytes, ps, nSrcBytes))
+            {
+                nCached = nFiltered & ~3;
+                mixed.resize(static_cast<size_t>(nCached) * 8);
+                pMixTop = mixed.data();
+                pMixBottom = mixed.data() + static_cast<size_t>(nCached) * 4;
+            }
+        }
+    }
+#endif
     VU_INT32 nAccY = 0;
     for (; nHeight > 0; --nHeight, pd += nDestYStep, nAccY += nStepY)
     {
@@ -86,6 +123,41 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
         VU_INT32 nAccX = 0;
         int n = nWidth;
 #if VU_BLIT_SIMD
+        if constexpr (bRowMixes)
+        {
+            if (nCached > 0 && bRowFiltered)
+            {
+                // The upper row, then the lower one where the sample has a y fraction,
+                // each mixed horizontally unless an earlier row already did.
+                if (nMixTopRow != nY)
+                {
+                    if (nMixBottomRow == nY)
+                    {
+                        std::swap(pMixTop, pMixBottom);
+                        nMixBottomRow = -1;
+                    }
+                    else
+                        MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow), nCached, nStepX, pMixTop);
+                    nMixTopRow = nY;
+                }
+                if (fy != 0 && nMixBottomRow != nY + 1)
+                {
+                    MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow + nBelow), nCached, nStepX, pMixBottom);
+                    nMixBottomRow = nY + 1;
+                }
+                typedef VectorRules<R> V;
+                const auto gv = V::Global(g);
+                const V128 key = V::Key(uKey);
+                typename D::Elem* row = d;
+                MixRowsVertically(pMixTop, pMixBottom, nCached, fy, [row, gv, key](int i, V128 s) {
+                    const V128 dv = (W == W_NONE && !BLEND) ? s : LoadV(row + i);
+                    StoreV(row + i, V::template Pixel<W, false, BLEND>(s, dv, gv, key));
+                });
+                n -= nCached;
+                d += nCached;
+                nAccX = static_cast<VU_INT32>(static_cast<VU_UINT32>(nCached) * static_cast<VU_UINT32>(nStepX));
+            }
+        }
         // A Filter row whose samples all fall on whole texels (no y fraction, a whole x
         // step) mixes nothing: Bilinear888 of fractions 0 is p00 itself, as in the edge band.
         constexpr bool bWholeTexelFilter = std::is_same<SAMPLER, Bilinear888>::value;

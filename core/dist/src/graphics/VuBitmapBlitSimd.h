@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace VuBlit
 {
@@ -279,6 +280,28 @@ inline int VectorRow(E* pd, const E* ps, int nWidth, VU_UINT32 uKey, VU_UINT32 g
         const V128 key = V::Key(uKey);
         const auto gv = V::Global(g);
         int i = 0;
+        if constexpr (std::is_same<P, Pair3232>::value && W == W_ALPHA && !TRANS && !BLEND)
+        {
+            // Source over by the source alpha (Over32): a source word of 0 leaves the
+            // destination word as it is, and one with alpha 255 replaces it, bit for bit.
+            // Sprites are mostly such runs: four pixels at a time are skipped or copied
+            // whole, and only the rest are mixed.
+            const V128 zero = _mm_setzero_si128();
+            const V128 opaque = _mm_set1_epi32(static_cast<int>(0xFF000000));
+            for (; i + 4 <= nWidth; i += 4)
+            {
+                const V128 s = LoadV(ps + i);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF)
+                    continue;
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xFFFF)
+                {
+                    StoreV(pd + i, s);
+                    continue;
+                }
+                StoreV(pd + i, OverV<false>(s, LoadV(pd + i), _mm_srli_epi32(s, 24)));
+            }
+            return i;
+        }
         for (; i + V::LANES <= nWidth; i += V::LANES)
         {
             const V128 s = LoadV(ps + i);
@@ -435,6 +458,79 @@ inline V128 ScaledBilinear4(const VU_UINT32* pRow, ptrdiff_t nBelow, VU_INT32& n
     V128 c, e;
     GatherPairs(p, nBelow, c, e);
     return Bilinear888V<true>(a, b, c, e, fx, _mm_set1_epi32(static_cast<int>(fy)));
+}
+
+// The bilinear rule split in its two passes (Bilinear888 mixes horizontally first and
+// truncates, then vertically): the horizontal pass of one source row, for the samples
+// of a destination row, kept as 16-bit channels, four per pixel, so that the rows of
+// a scaled blit that read the same source rows (an enlargement reads each twice or
+// more) mix them once. Channel 3 of each pixel holds the texel's own alpha byte, which
+// the sample takes unmixed from its top-left texel.
+//
+// MixRowHorizontally fills out[0, 4 * nCount) with the samples at 16.16 positions 0,
+// nStepX, 2 * nStepX, ... of pRow (each texel and its right neighbour are read);
+// nCount is a multiple of 4.
+inline void MixRowHorizontally(const VU_UINT32* pRow, int nCount, VU_INT32 nStepX, VU_UINT16* out)
+{
+    const V128 zero = _mm_setzero_si128();
+    const V128 alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    // The four positions of a step side by side (modulo 2^32, as the scalar walk
+    // accumulates them), for their fractions.
+    const V128 fractionBits = _mm_set1_epi32(0xFFFF);
+    const V128 step4 = _mm_set1_epi32(static_cast<int>(static_cast<VU_UINT32>(nStepX) * 4u));
+    V128 positions = _mm_set_epi32(static_cast<int>(static_cast<VU_UINT32>(nStepX) * 3u),
+                                   static_cast<int>(static_cast<VU_UINT32>(nStepX) * 2u), nStepX, 0);
+    VU_INT32 nAccX = 0;
+    for (int i = 0; i < nCount; i += 4, out += 16)
+    {
+        const VU_UINT32* p[4];
+        for (int k = 0; k < 4; ++k, nAccX += nStepX)
+            p[k] = pRow + (nAccX >> 16);
+        V128 a, b;
+        GatherPairs(p, 0, a, b);
+        // As in Bilinear888V: the fraction in each 16-bit lane of its pixel.
+        V128 fx = _mm_and_si128(positions, fractionBits);
+        positions = _mm_add_epi32(positions, step4);
+        fx = _mm_or_si128(fx, _mm_slli_epi32(fx, 16));
+        const V128 fxLo = _mm_unpacklo_epi32(fx, fx);
+        const V128 fxHi = _mm_unpackhi_epi32(fx, fx);
+        auto lerp = [](V128 p0, V128 p1, V128 f) {
+            const V128 diff = _mm_sub_epi16(p1, p0);
+            return _mm_add_epi16(p0, _mm_add_epi16(_mm_mulhi_epi16(diff, f), _mm_and_si128(diff, _mm_srai_epi16(f, 15))));
+        };
+        const V128 aLo = _mm_unpacklo_epi8(a, zero), aHi = _mm_unpackhi_epi8(a, zero);
+        const V128 lo = lerp(aLo, _mm_unpacklo_epi8(b, zero), fxLo);
+        const V128 hi = lerp(aHi, _mm_unpackhi_epi8(b, zero), fxHi);
+        StoreV(out, SelectV(alphaLanes, aLo, lo));
+        StoreV(out + 8, SelectV(alphaLanes, aHi, hi));
+    }
+}
+
+// The vertical pass: nCount pixels (a multiple of 4) from the horizontal passes of the
+// upper and lower source rows, with the y fraction fy; the alpha byte that of the upper
+// row's texel. With fy 0 the lower row is not read.
+template <class EMIT>
+inline void MixRowsVertically(const VU_UINT16* top, const VU_UINT16* bottom, int nCount, VU_UINT32 fy, EMIT emit)
+{
+    const V128 zero = _mm_setzero_si128();
+    const V128 one = _mm_set1_epi16(1);
+    const V128 alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const V128 f = _mm_set1_epi16(static_cast<short>(fy));
+    auto down = [zero, one, f](V128 t, V128 b) {
+        // t - ceil(t * fy / 2^16) + floor(b * fy / 2^16), as in Bilinear888V.
+        const V128 up = _mm_add_epi16(_mm_mulhi_epu16(t, f), _mm_andnot_si128(_mm_cmpeq_epi16(_mm_mullo_epi16(t, f), zero), one));
+        return _mm_add_epi16(_mm_sub_epi16(t, up), _mm_mulhi_epu16(b, f));
+    };
+    for (int i = 0; i < nCount; i += 4, top += 16, bottom += 16)
+    {
+        V128 lo = LoadV(top), hi = LoadV(top + 8);
+        if (fy != 0)
+        {
+            lo = SelectV(alphaLanes, lo, down(lo, LoadV(bottom)));
+            hi = SelectV(alphaLanes, hi, down(hi, LoadV(bottom + 8)));
+        }
+        emit(i, _mm_packus_epi16(lo, hi));
+    }
 }
 
 #endif // VU_BLIT_SIMD

@@ -53,6 +53,9 @@ public:
     VU_INT32 getLeading() const override;
     const void* getFontTable(VU_LE_TAG tableTag, size_t& length) const override;
 
+    const CVUTextRendererFT* GetRenderer() const { return m_pRenderer; }
+    // False for an invalid font id.
+    bool HasFace() const { return m_face != nullptr; }
     VU_UID GetFontID() const { return m_fontId; }
     float GetConfiguredFontSize() const { return m_fConfiguredFontSize; }
     float GetEffectiveFontSize() const { return m_fEffectiveFontSize; }

@@ -12,103 +12,17 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "graphics/VuFontRuns.h"
+#include "graphics/VuLEFontInstanceFT.h"
+#include "graphics/VuShapingFontCache.h"
+#include "graphics/VuTextRendererFT.h"
 
 namespace
 {
 const float FIXED_ONE = 65536.0f;  // HarfBuzz positions are 16.16 pixels
-const float MAX_PIXELS = 32767.0f;  // the largest 16.16 value
-
-// Pixels as 16.16, clamped to what the shaper's positions hold; NaN gives 0.
-hb_position_t ToFixed(float pixels)
-{
-    if (!(pixels > -MAX_PIXELS))
-    {
-        return pixels < 0.0f ? static_cast<hb_position_t>(-MAX_PIXELS * FIXED_ONE) : 0;
-    }
-    return static_cast<hb_position_t>(std::min(pixels, MAX_PIXELS) * FIXED_ONE);
-}
-
-hb_bool_t NominalGlyph(hb_font_t*, void* fontData, hb_codepoint_t unicode, hb_codepoint_t* glyph, void*)
-{
-    const CVULEFontInstance* font = static_cast<const CVULEFontInstance*>(fontData);
-    // The shaper has already replaced a bracket of a right-to-left run by its mirror.
-    const VU_UINT32 id = font->mapCharToGlyph(unicode, nullptr, true) & 0xFFFF;
-    *glyph = id;
-    return id != 0;
-}
-
-hb_position_t GlyphHAdvance(hb_font_t*, void* fontData, hb_codepoint_t glyph, void*)
-{
-    const CVULEFontInstance* font = static_cast<const CVULEFontInstance*>(fontData);
-    VU_LE_POINT advance;
-    font->getGlyphAdvance(glyph, advance);
-    return ToFixed(advance.fX);
-}
-
-hb_bool_t GlyphContourPoint(hb_font_t*, void* fontData, hb_codepoint_t glyph, unsigned int pointIndex,
-                            hb_position_t* x, hb_position_t* y, void*)
-{
-    const CVULEFontInstance* font = static_cast<const CVULEFontInstance*>(fontData);
-    VU_LE_POINT point;
-    if (!font->getGlyphPoint(glyph, static_cast<VU_INT32>(pointIndex), point))
-    {
-        return false;
-    }
-    *x = ToFixed(point.fX);
-    *y = ToFixed(point.fY);
-    return true;
-}
-
-// The font functions every paragraph's fonts share: made once, immutable.
-hb_font_funcs_t* LayoutFontFuncs()
-{
-    static hb_font_funcs_t* funcs = [] {
-        hb_font_funcs_t* made = hb_font_funcs_create();
-        hb_font_funcs_set_nominal_glyph_func(made, NominalGlyph, nullptr, nullptr);
-        hb_font_funcs_set_glyph_h_advance_func(made, GlyphHAdvance, nullptr, nullptr);
-        hb_font_funcs_set_glyph_contour_point_func(made, GlyphContourPoint, nullptr, nullptr);
-        hb_font_funcs_make_immutable(made);
-        return made;
-    }();
-    return funcs;
-}
-
-hb_blob_t* ReferenceTable(hb_face_t*, hb_tag_t tag, void* userData)
-{
-    if (tag == 0)
-    {
-        return nullptr;
-    }
-    const CVULEFontInstance* font = static_cast<const CVULEFontInstance*>(userData);
-    size_t length = 0;
-    const void* data = font->getFontTable(tag, length);
-    if (data == nullptr || length == 0 || length > UINT_MAX)
-    {
-        return nullptr;
-    }
-    // The instance keeps its tables, unchanged, until it dies.
-    return hb_blob_create(static_cast<const char*>(data), static_cast<unsigned int>(length),
-                          HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-}
-
-// A HarfBuzz font over a font instance: the instance's tables, glyph mapping
-// and advances, at its size in 16.16 pixels so that positioning values arrive
-// in pixels.
-hb_font_t* CreateShapingFont(const CVULEFontInstance* font)
-{
-    hb_face_t* face = hb_face_create_for_tables(ReferenceTable, const_cast<CVULEFontInstance*>(font), nullptr);
-    hb_face_set_upem(face, static_cast<unsigned int>(font->getUnitsPerEM()));
-    hb_font_t* parent = hb_font_create(face);
-    hb_face_destroy(face);
-    hb_font_t* shaping = hb_font_create_sub_font(parent);
-    hb_font_destroy(parent);
-    hb_font_set_funcs(shaping, LayoutFontFuncs(), const_cast<CVULEFontInstance*>(font), nullptr);
-    const int scale = ToFixed(font->getXPixelsPerEm());
-    hb_font_set_scale(shaping, scale, scale);
-    return shaping;
-}
 
 bool IsNeutralScript(UScriptCode script)
 {
@@ -147,29 +61,92 @@ bool IsComplexScript(UScriptCode script)
     }
 }
 
-hb_script_t ToShapingScript(VU_INT32 script)
+hb_script_t ShapingScriptOf(VU_INT32 script)
 {
     const char* name = uscript_getShortName(static_cast<UScriptCode>(script));
     return name != nullptr ? hb_script_from_string(name, -1) : HB_SCRIPT_COMMON;
 }
 
-// A line break iterator of the root locale (dictionary breaking for Thai and
-// the like), cloned from one made once per thread: making one from the locale
-// costs more than the fitting of a whole paragraph.
-icu::BreakIterator* CreateLineBreakIterator()
+// The shaper's script of an ICU script code, looked up by name once per code.
+hb_script_t ToShapingScript(VU_INT32 script)
 {
-    thread_local std::unique_ptr<icu::BreakIterator> prototype;
-    if (prototype == nullptr)
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        prototype.reset(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status))
+    static const std::vector<hb_script_t> known = [] {
+        std::vector<hb_script_t> table(static_cast<size_t>(USCRIPT_CODE_LIMIT));
+        for (VU_INT32 code = 0; code < USCRIPT_CODE_LIMIT; ++code)
         {
-            prototype.reset();
-            return nullptr;
+            table[static_cast<size_t>(code)] = ShapingScriptOf(code);
+        }
+        return table;
+    }();
+    return script >= 0 && script < USCRIPT_CODE_LIMIT ? known[static_cast<size_t>(script)] : ShapingScriptOf(script);
+}
+
+// Line break iterators of the root locale (dictionary breaking for Thai and
+// the like), kept for the next paragraph when a layout is done with one:
+// making one costs more than the fitting of a whole paragraph, setting its
+// text almost nothing. Shared by every thread; never freed.
+struct BreakIteratorPool
+{
+    static const size_t MAX_KEPT = 8;
+    std::mutex mutex;
+    std::vector<icu::BreakIterator*> kept;
+};
+
+BreakIteratorPool& BreakIterators()
+{
+    static BreakIteratorPool* pool = new BreakIteratorPool();
+    return *pool;
+}
+
+icu::BreakIterator* AcquireLineBreakIterator()
+{
+    BreakIteratorPool& pool = BreakIterators();
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        if (!pool.kept.empty())
+        {
+            icu::BreakIterator* iterator = pool.kept.back();
+            pool.kept.pop_back();
+            return iterator;
         }
     }
-    return prototype->clone();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+    return U_SUCCESS(status) ? made.release() : nullptr;
+}
+
+void ReleaseLineBreakIterator(icu::BreakIterator* iterator)
+{
+    if (iterator == nullptr)
+    {
+        return;
+    }
+    BreakIteratorPool& pool = BreakIterators();
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        if (pool.kept.size() < BreakIteratorPool::MAX_KEPT)
+        {
+            pool.kept.push_back(iterator);
+            return;
+        }
+    }
+    delete iterator;
+}
+
+// The shaping buffer of the thread, kept from one paragraph to the next.
+hb_buffer_t* ThreadShapingBuffer()
+{
+    struct Holder
+    {
+        hb_buffer_t* buffer = nullptr;
+        ~Holder() { hb_buffer_destroy(buffer); }
+    };
+    thread_local Holder holder;
+    if (holder.buffer == nullptr)
+    {
+        holder.buffer = hb_buffer_create();
+    }
+    return holder.buffer;
 }
 
 VU_TEXT_DIRECTION ToTextDirection(UBiDiDirection direction)
@@ -296,7 +273,7 @@ CVUParagraphLayout::CVUParagraphLayout(const VU_UINT16 chars[], VU_INT32 count, 
 
 CVUParagraphLayout::~CVUParagraphLayout()
 {
-    delete m_pBreakIterator;
+    ReleaseLineBreakIterator(m_pBreakIterator);
     if (m_pText != nullptr)
     {
         utext_close(m_pText);
@@ -433,13 +410,37 @@ bool CVUParagraphLayout::ComputeRuns(const CVUFontRuns* fontRuns)
 
 bool CVUParagraphLayout::Shape()
 {
+    // The fonts of the glyph renderer shape with the HarfBuzz fonts it keeps per
+    // font and size; any other font (and a paragraph of more fonts than the
+    // renderer keeps at once) with fonts of its own, made for this paragraph.
     std::vector<hb_font_t*> shapingFonts;
+    std::vector<hb_font_t*> ownFonts;
     shapingFonts.reserve(m_fonts.size());
+    const bool cached = m_fonts.size() <= CVUShapingFontCache::MAX_FONTS / 2;
     for (const CVULEFontInstance* font : m_fonts)
     {
-        shapingFonts.push_back(CreateShapingFont(font));
+        hb_font_t* shaping = nullptr;
+        if (cached && font->getDynamicClassID() == CVULEFontInstanceFT::getStaticClassID())
+        {
+            const CVULEFontInstanceFT* ft = static_cast<const CVULEFontInstanceFT*>(font);
+            if (ft->GetRenderer() != nullptr && ft->HasFace())
+            {
+                shaping = ft->GetRenderer()->GetShapingFonts().Get(*ft);
+            }
+        }
+        if (shaping == nullptr)
+        {
+            shaping = CVUShapingFontCache::CreateUncached(font);
+            ownFonts.push_back(shaping);
+        }
+        shapingFonts.push_back(shaping);
     }
-    hb_buffer_t* buffer = hb_buffer_create();
+    m_glyphs.reserve(static_cast<size_t>(m_count));
+    m_advances.reserve(static_cast<size_t>(m_count));
+    m_xOffsets.reserve(static_cast<size_t>(m_count));
+    m_yOffsets.reserve(static_cast<size_t>(m_count));
+    m_glyphToChar.reserve(static_cast<size_t>(m_count) + 1);
+    hb_buffer_t* buffer = ThreadShapingBuffer();
     bool shaped = hb_buffer_allocation_successful(buffer);
     const uint16_t* text = reinterpret_cast<const uint16_t*>(m_chars.data());
     for (size_t r = 0; shaped && r < m_styleRuns.size(); ++r)
@@ -484,8 +485,8 @@ bool CVUParagraphLayout::Shape()
         }
         run.glyphLimit = static_cast<VU_INT32>(m_glyphs.size());
     }
-    hb_buffer_destroy(buffer);
-    for (hb_font_t* font : shapingFonts)
+    hb_buffer_clear_contents(buffer);
+    for (hb_font_t* font : ownFonts)
     {
         hb_font_destroy(font);
     }
@@ -631,21 +632,21 @@ VU_INT32 CVUParagraphLayout::FitLine(VU_INT32 lineStart, float width)
     {
         UErrorCode status = U_ZERO_ERROR;
         m_pText = utext_openUChars(nullptr, m_chars.data(), m_count, &status);
-        m_pBreakIterator = CreateLineBreakIterator();
+        m_pBreakIterator = AcquireLineBreakIterator();
         if (U_SUCCESS(status) && m_pBreakIterator != nullptr)
         {
             m_pBreakIterator->setText(m_pText, status);
         }
         if (U_FAILURE(status))
         {
-            delete m_pBreakIterator;
+            ReleaseLineBreakIterator(m_pBreakIterator);
             m_pBreakIterator = nullptr;
         }
     }
     VU_INT32 end = m_count;
     if (candidate < m_count)
     {
-        end = m_pBreakIterator != nullptr ? m_pBreakIterator->preceding(candidate + 1) : candidate;
+        end = m_pBreakIterator != nullptr ? LastBreakUpTo(lineStart, candidate) : candidate;
     }
     else if (m_pBreakIterator != nullptr)
     {
@@ -666,6 +667,20 @@ VU_INT32 CVUParagraphLayout::FitLine(VU_INT32 lineStart, float width)
         }
     }
     return std::min(end, m_count);
+}
+
+VU_INT32 CVUParagraphLayout::LastBreakUpTo(VU_INT32 lineStart, VU_INT32 limit)
+{
+    // The last break at or before limit, found going forward from the line's start
+    // (ICU answers a backward query by scanning back for a safe point, which costs as
+    // much as the text before it): lineStart itself when no break lies after it.
+    VU_INT32 last = lineStart;
+    for (VU_INT32 next = m_pBreakIterator->following(lineStart);
+         next != icu::BreakIterator::DONE && next <= limit; next = m_pBreakIterator->next())
+    {
+        last = next;
+    }
+    return last;
 }
 
 CVUParagraphLayout::Line* CVUParagraphLayout::BuildLine(VU_INT32 lineStart, VU_INT32 lineEnd)

@@ -147,6 +147,7 @@ private:
     void ComputeMaps();
     void ComputeMetrics();
     VU_INT32 FitLine(VU_INT32 lineStart, float width);
+    VU_INT32 LastBreakUpTo(VU_INT32 lineStart, VU_INT32 limit);
     Line* BuildLine(VU_INT32 lineStart, VU_INT32 lineEnd);
     VU_UINT32 CodePointAt(VU_INT32 index) const;
 

@@ -9,6 +9,7 @@
 #include "graphics/VuTextLayoutLineRun.h"
 #include "graphics/VuAbstractTextAtlas.h"
 #include "graphics/VuBitmap.h"
+#include "graphics/VuShapingFontCache.h"
 #include "logging/VuLog.h"
 #include "utility/VuMath.h"
 
@@ -47,6 +48,8 @@ CVUTextRendererFT::CVUTextRendererFT()
 
 CVUTextRendererFT::~CVUTextRendererFT()
 {
+    // The shaping fonts hold font instances over the faces: they go first.
+    m_pShapingFonts.reset();
     if (m_cacheManager != nullptr)
     {
         FTC_Manager_Done(m_cacheManager);
@@ -62,6 +65,15 @@ CVUTextRendererFT::~CVUTextRendererFT()
         FT_Done_FreeType(m_library);
         m_library = nullptr;
     }
+}
+
+CVUShapingFontCache& CVUTextRendererFT::GetShapingFonts() const
+{
+    if (m_pShapingFonts == nullptr)
+    {
+        m_pShapingFonts.reset(new CVUShapingFontCache());
+    }
+    return *m_pShapingFonts;
 }
 
 FT_Error CVUTextRendererFT::FaceRequester(FTC_FaceID faceId, FT_Library, FT_Pointer requestData, FT_Face* face)

@@ -6,6 +6,7 @@
 #include FT_CACHE_H
 #include FT_SIZES_H
 
+#include <memory>
 #include <vector>
 
 #include "graphics/VuGlyphMetricsCache.h"
@@ -17,6 +18,8 @@
 // The FreeType cache manager only ever holds references to the renderer's
 // faces (its face requester takes one for each face it hands over), so the
 // cache may flush faces freely without closing a face the renderer still uses.
+class CVUShapingFontCache;
+
 class CVUTextRendererFT : public CVUTextRenderer
 {
 public:
@@ -78,6 +81,10 @@ public:
     // answers are not counted).
     VU_UINT64 GetGlyphLoadCount() const { return m_uGlyphLoads; }
 
+    // The paragraph layout's HarfBuzz fonts over this renderer's faces, kept
+    // from one paragraph to the next.
+    CVUShapingFontCache& GetShapingFonts() const;
+
 private:
     CVUTextRendererFT(const CVUTextRendererFT&) = delete;
     CVUTextRendererFT& operator=(const CVUTextRendererFT&) = delete;
@@ -92,6 +99,7 @@ private:
     std::vector<FT_Face> m_faces;
     mutable CVUGlyphMetricsCache m_metricsCache;
     mutable VU_UINT64 m_uGlyphLoads;
+    mutable std::unique_ptr<CVUShapingFontCache> m_pShapingFonts;
 };
 
 #endif

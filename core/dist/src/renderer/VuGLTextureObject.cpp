@@ -1,7 +1,12 @@
 #include "renderer/VuGLTextureObject.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 
 #include "graphics/VuBitmapPriv.h"
@@ -51,13 +56,98 @@ bool IsPackedRGBA(const CVUBitmapPriv& bitmap)
            bitmap.GetYPitch() == bitmap.GetWidth() * RGBA_BYTES;
 }
 
+// The rows a 24-bit upload converts into, kept by the uploading thread for the next
+// one (a fresh buffer of a large texture costs more in page faults than the
+// conversion): at least bytes long, or null.
+unsigned char* ConversionRows(size_t bytes)
+{
+    struct Rows
+    {
+        std::unique_ptr<unsigned char[]> data;
+        size_t size = 0;
+    };
+    thread_local Rows rows;
+    if (rows.size < bytes)
+    {
+        rows.data.reset(new (std::nothrow) unsigned char[bytes]);
+        rows.size = rows.data != nullptr ? bytes : 0;
+    }
+    return rows.data.get();
+}
+
+// A 24-bit bitmap without alpha as packed RGBA8 rows in one pass: each pixel's
+// three bytes, then 0xFF (what the general conversion below makes of them). The
+// rows are the thread's conversion rows, valid until its next conversion.
+const unsigned char* PackedFrom24(const CVUBitmapPriv& bitmap)
+{
+    const int width = bitmap.GetWidth();
+    const int height = bitmap.GetHeight();
+    const int xPitch = bitmap.GetXPitch();
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (width <= 0 || height <= 0 || count > SIZE_MAX / RGBA_BYTES)
+        return nullptr;
+    unsigned char* rows = ConversionRows(count * RGBA_BYTES);
+    if (rows == nullptr)
+        return nullptr;
+    unsigned char* out = rows;
+    for (int y = 0; y < height; ++y)
+    {
+        const unsigned char* in = bitmap.GetBuffer() + static_cast<ptrdiff_t>(y) * bitmap.GetYPitch();
+        int x = 0;
+#if defined(__SSE2__)
+        if (xPitch == 3)
+        {
+            // Four pixels a step from one 16-byte load (while the load stays inside the
+            // row): each pixel's three bytes moved into its own 32-bit lane.
+            const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+            const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            for (; x + 6 <= width; x += 4, in += 12, out += 4 * RGBA_BYTES)
+            {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+                const __m128i ab = _mm_unpacklo_epi32(v, _mm_srli_si128(v, 3));
+                const __m128i cd = _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9));
+                const __m128i pixels = _mm_unpacklo_epi64(ab, cd);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                                 _mm_or_si128(_mm_and_si128(pixels, colour), opaque));
+            }
+        }
+#endif
+        if (xPitch == 3)
+        {
+            // Four bytes read per pixel, the fourth (the next pixel's) replaced by 0xFF;
+            // the row's last pixel is read byte by byte.
+            for (; x + 1 < width; ++x, in += 3, out += RGBA_BYTES)
+            {
+                uint32_t word;
+                std::memcpy(&word, in, sizeof(word));
+                word = (word & 0x00FFFFFFu) | 0xFF000000u;
+                std::memcpy(out, &word, sizeof(word));
+            }
+        }
+        for (; x < width; ++x, in += xPitch, out += RGBA_BYTES)
+        {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = 0xFF;
+        }
+    }
+    return rows;
+}
+
 // The bitmap's pixels as packed RGBA8 rows: its own buffer when it already is
-// that, else a converted copy made through the blit engine, which the caller
-// keeps alive for the upload (the asset's bitmap is left as it is).
+// that, a 24-bit one converted in one pass into the thread's conversion rows, else
+// a converted copy made through the blit engine, which the caller keeps alive for
+// the upload (the asset's bitmap is left as it is).
 const unsigned char* PackedPixels(CVUBitmapPriv& bitmap, std::unique_ptr<CVUBitmapPriv>& copy)
 {
     if (IsPackedRGBA(bitmap))
         return bitmap.GetBuffer();
+    if (bitmap.GetDepth() == 24 && !bitmap.GetAlpha() && bitmap.GetXPitch() >= 3)
+    {
+        if (const unsigned char* rows = PackedFrom24(bitmap))
+            return rows;
+    }
     copy.reset(bitmap.Clone(-1, -1));
     if (!copy || !copy->ChangeBitDepth(32) || !copy->SetAlpha(true) || !IsPackedRGBA(*copy))
     {

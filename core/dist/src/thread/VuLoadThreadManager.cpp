@@ -3,36 +3,41 @@
 #include "logging/VuLog.h"
 
 #include <algorithm>
+#include <set>
+
+// A persistent load thread: runs the manager's worker loop.
+class CVULoadThreadManager::Worker : public CVUThread
+{
+public:
+    explicit Worker(CVULoadThreadManager& manager) : CVUThread("LoadThread", VU_PRIORITY_INHERIT, 0x20000), m_manager(manager)
+    {
+    }
+    ~Worker() override { Join(); }
+    void Run() override { m_manager.WorkerLoop(); }
+
+private:
+    CVULoadThreadManager& m_manager;
+};
 
 CVULoadThreadManager::CVULoadThreadManager(int maxThreads)
     : CVUThread("LoadThreadMgr", VU_PRIORITY_INHERIT, 0x20000),
       m_mutex(CVUMutex::VU_MUTEX_MODE_NORMAL),
       m_bStop(false),
-      m_slotSetId(0),
-      m_pSlotManager(new CVUThreadManager())
+      m_maxThreads(maxThreads < 1 ? 1 : maxThreads)
 {
-    if (maxThreads < 1)
-    {
-        maxThreads = 1;
-    }
-    m_slotSetId = m_pSlotManager->CreateManager(static_cast<VU_UINT32>(maxThreads));
 }
 
 CVULoadThreadManager::~CVULoadThreadManager()
 {
     StopManager();
     Join();
-    for (std::set<CVULoadThread*>::iterator it = m_loadThreads.begin(); it != m_loadThreads.end(); ++it)
+    // The load threads end after the work they are doing; queued items stay queued.
+    // (Nothing starts a load thread once the manager's loop has ended.)
+    for (size_t i = 0; i < m_loadThreads.size(); ++i)
     {
-        delete *it;  // joins it
+        delete m_loadThreads[i];  // joins it
     }
     m_loadThreads.clear();
-    if (m_slotSetId != 0)
-    {
-        m_pSlotManager->DeleteManager(m_slotSetId);
-    }
-    delete m_pSlotManager;
-    m_pSlotManager = nullptr;
     // Unload requests are owned: delete each item once. Items only queued for loading
     // stay their owners'.
     std::set<IVURunOnThread*> unloaded(m_unloadQueue.begin(), m_unloadQueue.end());
@@ -53,6 +58,7 @@ void CVULoadThreadManager::Load(IVURunOnThread* item)
     }
     CVUAutoMutex lock(m_mutex);
     m_loadQueue.push_back(item);
+    m_workCondition.WakeOne();
     m_condition.WakeOne();
 }
 
@@ -79,23 +85,71 @@ void CVULoadThreadManager::StopManager()
     CVUAutoMutex lock(m_mutex);
     m_bStop = true;
     m_condition.WakeAll();
+    m_workCondition.WakeAll();
 }
 
-void CVULoadThreadManager::RemoveUnprocessed(std::vector<IVURunOnThread*>* doomed)
+int CVULoadThreadManager::GetLoadThreadCount()
+{
+    CVUAutoMutex lock(m_mutex);
+    return static_cast<int>(m_loadThreads.size());
+}
+
+void CVULoadThreadManager::TakeUnloadable(std::vector<IVURunOnThread*>* doomed)
 {
     for (std::deque<IVURunOnThread*>::iterator it = m_unloadQueue.begin(); it != m_unloadQueue.end();)
     {
-        std::deque<IVURunOnThread*>::iterator queued = std::find(m_loadQueue.begin(), m_loadQueue.end(), *it);
-        if (queued == m_loadQueue.end())
+        IVURunOnThread* item = *it;
+        if (std::find(m_inProgress.begin(), m_inProgress.end(), item) != m_inProgress.end())
         {
-            ++it;
+            ++it;  // deleted once its work has ended
             continue;
         }
-        // Never run, but handed over for unloading: it is ours to delete.
-        doomed->push_back(*it);
-        m_loadQueue.erase(queued);
+        // Never run (then dropped from the load queue) or done: ours to delete.
+        std::deque<IVURunOnThread*>::iterator queued = std::find(m_loadQueue.begin(), m_loadQueue.end(), item);
+        if (queued != m_loadQueue.end())
+        {
+            m_loadQueue.erase(queued);
+        }
+        doomed->push_back(item);
         it = m_unloadQueue.erase(it);
     }
+}
+
+bool CVULoadThreadManager::NeedsWorker() const
+{
+    const size_t idle = m_loadThreads.size() - m_inProgress.size();
+    return m_loadQueue.size() > idle && static_cast<int>(m_loadThreads.size()) < m_maxThreads;
+}
+
+void CVULoadThreadManager::WorkerLoop()
+{
+    m_mutex.Lock();
+    for (;;)
+    {
+        while (m_loadQueue.empty() && !m_bStop)
+        {
+            m_workCondition.Wait(m_mutex);
+        }
+        if (m_bStop)
+        {
+            break;
+        }
+        IVURunOnThread* item = m_loadQueue.front();
+        m_loadQueue.pop_front();
+        m_inProgress.push_back(item);
+        m_mutex.Unlock();
+
+        item->DoInWorkerThread();
+
+        m_mutex.Lock();
+        m_inProgress.erase(std::find(m_inProgress.begin(), m_inProgress.end(), item));
+        // An unload request may have been waiting for this work to end.
+        if (!m_unloadQueue.empty())
+        {
+            m_condition.WakeOne();
+        }
+    }
+    m_mutex.Unlock();
 }
 
 void CVULoadThreadManager::Run()
@@ -104,76 +158,27 @@ void CVULoadThreadManager::Run()
     m_mutex.Lock();
     while (!m_bStop)
     {
-        while (m_loadQueue.empty() && m_unloadQueue.empty() && !m_bStop)
+        TakeUnloadable(&doomed);
+        const bool startWorker = NeedsWorker();
+        if (doomed.empty() && !startWorker)
         {
             m_condition.Wait(m_mutex);
+            continue;
         }
-        RemoveUnprocessed(&doomed);
-
-        if (!m_loadQueue.empty() && m_pSlotManager->GetThread(m_slotSetId, 0))
+        Worker* worker = nullptr;
+        if (startWorker)
         {
-            CVULoadThread* thread = new CVULoadThread();
-            m_loadThreads.insert(thread);
-            thread->SetPriority(VU_PRIORITY_LOWEST);
-            IVURunOnThread* item = m_loadQueue.front();
-            m_loadQueue.pop_front();
-            thread->ConfigureData(item);
-            m_inProgress.push_back(InProgress(item, thread));
-            thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
-        }
-
-        // The load thread of an unloaded item, joined once the lock is released.
-        CVULoadThread* finished = nullptr;
-        if (!m_unloadQueue.empty())
-        {
-            IVURunOnThread* item = m_unloadQueue.front();
-            m_unloadQueue.pop_front();
-            std::deque<InProgress>::iterator it = m_inProgress.begin();
-            while (it != m_inProgress.end() && it->first != item)
-            {
-                ++it;
-            }
-            if (it != m_inProgress.end())
-            {
-                finished = it->second;
-                m_inProgress.erase(it);
-                m_loadThreads.erase(finished);
-            }
-            doomed.push_back(item);
-        }
-
-        CVULoadThread* oldest = nullptr;
-        bool releaseOldest = false;
-        if (m_pSlotManager->GetAvailableThreadCount(m_slotSetId) == 0 && finished == nullptr)
-        {
-            if (!m_inProgress.empty())
-            {
-                oldest = m_inProgress.front().second;
-                m_inProgress.pop_front();
-                m_loadThreads.erase(oldest);
-            }
-            else
-            {
-                VU_LOG("CVULoadThreadManager::Run", VU_LOG_SEVERITY_ERROR, "Inconsistent state in LoadThreadManager");
-            }
-            releaseOldest = true;
+            worker = new Worker(*this);
+            m_loadThreads.push_back(worker);
         }
         m_mutex.Unlock();
 
-        if (finished != nullptr)
+        if (worker != nullptr)
         {
-            delete finished;  // joins it: the item's work has ended
-            m_pSlotManager->ReleaseThread(m_slotSetId);
+            worker->SetPriority(VU_PRIORITY_LOWEST);
+            worker->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
         }
-        if (oldest != nullptr)
-        {
-            oldest->Join();
-            delete oldest;
-        }
-        if (releaseOldest)
-        {
-            m_pSlotManager->ReleaseThread(m_slotSetId);
-        }
+        // Deleted without the lock held: an item's destructor may call back.
         for (size_t i = 0; i < doomed.size(); ++i)
         {
             delete doomed[i];
