@@ -40,7 +40,21 @@ bool ParseSize(const char* text, int& width, int& height)
 const char* CVUHostOptionsLinux::Usage()
 {
     return "usage: [--headless | --window] [--size WxH] [--density DPI] [--assets DIR] "
-           "[--automation-port N] [--automation-bind-all]";
+           "[--automation-port N] [--automation-bind-all] [--verbose] [--help]";
+}
+
+const char* CVUHostOptionsLinux::Help()
+{
+    return "  --headless              no window, even when DISPLAY is set\n"
+           "  --window                an X11 window (the start fails without a display)\n"
+           "  --size WxH              the screen in pixels (default 750x1334)\n"
+           "  --density DPI           dots per inch of the screen (default 326)\n"
+           "  --assets DIR            the assets folder (default: assets/ beside the program)\n"
+           "  --automation-port N     the automation server's port, 0 to 65535 (default 12345; 0 picks a free one)\n"
+           "  --automation-bind-all   the automation server listens on every interface, not only loopback\n"
+           "  --verbose               logs everything, down to debug lines (default: warnings, errors and\n"
+           "                          the application's lifecycle)\n"
+           "  --help                  prints this text and exits\n";
 }
 
 bool CVUHostOptionsLinux::Parse(int argc, const char* const* argv, CVUHostOptionsLinux& options,
@@ -50,6 +64,11 @@ bool CVUHostOptionsLinux::Parse(int argc, const char* const* argv, CVUHostOption
     {
         const std::string option = argv[i] != nullptr ? argv[i] : "";
         const bool hasValue = i + 1 < argc && argv[i + 1] != nullptr;
+        if (option == "--help" || option == "-h")
+        {
+            options.bHelp = true;
+            return true;
+        }
         if (option == "--headless")
         {
             options.eMode = MODE_HEADLESS;
@@ -61,6 +80,10 @@ bool CVUHostOptionsLinux::Parse(int argc, const char* const* argv, CVUHostOption
         else if (option == "--automation-bind-all")
         {
             options.bAutomationBindAll = true;
+        }
+        else if (option == "--verbose")
+        {
+            options.bVerbose = true;
         }
         else if (option == "--size" || option == "--density" || option == "--assets" ||
                  option == "--automation-port")

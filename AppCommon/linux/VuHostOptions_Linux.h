@@ -11,6 +11,9 @@
 //   --assets DIR               the assets folder (default: beside the executable)
 //   --automation-port N        0 to 65535; 0 lets the system pick a free port
 //   --automation-bind-all      the automation server listens on every interface
+//   --verbose                  every log line, down to debug (default: warnings,
+//                              errors and the "Lifecycle" lines)
+//   --help, -h                 prints the usage and the options, and exits with 0
 struct CVUHostOptionsLinux
 {
     enum MODE
@@ -28,6 +31,9 @@ struct CVUHostOptionsLinux
     std::string assetsDirectory;
     int nAutomationPort = 12345;
     bool bAutomationBindAll = false;
+    bool bVerbose = false;
+    // --help was given: the rest of the line is not read.
+    bool bHelp = false;
 
     // Reads argv[1..argc-1]. False, with the reason in error, for an unknown
     // option, a missing value or a value out of range.
@@ -35,6 +41,8 @@ struct CVUHostOptionsLinux
 
     // The one-line usage text (without a newline).
     static const char* Usage();
+    // One line per option, each ending with a newline.
+    static const char* Help();
 
     // Whether to open a window: asked for, or by default when a display is named.
     bool WantsWindow(const char* displayVariable) const;

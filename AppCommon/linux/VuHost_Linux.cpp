@@ -3,12 +3,15 @@
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "VuAppFactory.h"
 #include "VuHostKeyboard_Linux.h"
 #include "VuHostPaths_Linux.h"
 #include "platform/VuDevicePowerManagementBridgeLinux.h"
+#include "logging/VuLogPolicy.h"
+#include "logging/VuLogger.h"
 #include "platform/VuHostSettings.h"
 #include "platform/VuPollLoop.h"
 #include "platform/VuRenderSurfaceViewController_Linux.h"
@@ -342,6 +345,39 @@ int VuHostMain(int argc, char** argv, const CVUHostBuildInfoLinux& info)
     {
         fprintf(stderr, "%s\n%s\n", error.c_str(), CVUHostOptionsLinux::Usage());
         return 2;
+    }
+    if (options.bHelp)
+    {
+        fprintf(stdout, "%s\n%s", CVUHostOptionsLinux::Usage(), CVUHostOptionsLinux::Help());
+        return 0;
+    }
+    // A folder named by the user is checked now, before anything starts: a
+    // missing one is a failed start with a plain reason.
+    struct stat assets;
+    if (options.bAssetsGiven &&
+        (stat(options.assetsDirectory.c_str(), &assets) != 0 || !S_ISDIR(assets.st_mode)))
+    {
+        fprintf(stderr, "The assets folder '%s' does not exist or is not a folder (--assets).\n",
+                options.assetsDirectory.c_str());
+        return 1;
+    }
+    // A user sees warnings, errors and the application's lifecycle; the
+    // engine's working notes are debug lines, shown with --verbose.
+    CVUSharedPtr<CVULogPolicy> policy = CVULogger::GetLogPolicy();
+    if (policy)
+    {
+        if (options.bVerbose)
+        {
+            policy->SetGeneralThreshold(VU_LOG_SEVERITY_DEBUG);
+        }
+        else
+        {
+            // The GL back end's notes on missing extensions are no user's concern.
+            const std::string prefix = CVULogPolicy::PROP_TAG_PREFIX;
+            policy->SetGeneralThreshold(VU_LOG_SEVERITY_WARNING);
+            policy->SetSeverityThreshold(CVUString((prefix + "Lifecycle").c_str()), VU_LOG_SEVERITY_INFO);
+            policy->SetSeverityThreshold(CVUString((prefix + "CVUGL").c_str()), VU_LOG_SEVERITY_ERROR);
+        }
     }
     CVUHostSettings& settings = CVUHostSettings::GetInstance();
     settings.SetAutomationPort(options.nAutomationPort);

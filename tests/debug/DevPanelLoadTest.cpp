@@ -11,11 +11,14 @@
 #include <sstream>
 
 #include "event/VuEventDispatcher.h"
+#include "input/VuBackButtonHandler.h"
+#include "input/VuBackButtonOverlay.h"
 #include "renderer/VuViewport.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuTextSceneNode.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuSceneView.h"
+#include "view/VuScrollingView.h"
 
 using namespace devpaneltest;
 
@@ -169,4 +172,163 @@ TEST(DevPanelLoad, WithoutADefaultDispatcherThePanelWorksWithoutItsFilter)
                         "Could not locate default event dispatcher. Some widgets may not function properly."));
     EXPECT_TRUE(fixture.panel->IsLoaded());
     EXPECT_NE(nullptr, fixture.panel->GetPanelItem(9));
+}
+
+namespace
+{
+// The application's own back listener, as the sample's router registers one.
+class AppBackListener : public CVUBackButtonHandler::Listener
+{
+public:
+    bool OnBackButtonPressed() override
+    {
+        ++presses;
+        return true;
+    }
+    int presses = 0;
+};
+}  // namespace
+
+// Opening the panel over an application that listens for the back action
+// logs no warning; a back press reaches the open panel first and closes it,
+// the next one reaches the application.
+TEST(DevPanelLoad, OpenPanelTakesTheBackPressBeforeTheApplicationWithoutAWarning)
+{
+    PanelApp fixture;
+    ASSERT_TRUE(fixture.initialized);
+    CVUDevPanel* panel = fixture.panel;
+    AppBackListener application;
+    CVUBackButtonHandler::AddListener(&application);
+    CVUTestLogCapture capture;
+    panel->Open();
+    ASSERT_TRUE(panel->IsActive());
+    for (const CVUTestLogCapture::Line& line : capture.Lines())
+    {
+        EXPECT_GT(line.severity, VU_LOG_SEVERITY_WARNING) << line.tag << ": " << line.text;
+    }
+    EXPECT_TRUE(CVUBackButtonHandler::NotifyBackButtonPressed());
+    EXPECT_FALSE(panel->IsActive());
+    EXPECT_EQ(0, application.presses);
+    EXPECT_TRUE(CVUBackButtonHandler::NotifyBackButtonPressed());
+    EXPECT_EQ(1, application.presses);
+    CVUBackButtonHandler::RemoveListener(&application);
+}
+
+// A closed panel is off the stage while no widget shows a view, so the
+// scene update neither walks nor draws it; opening stages it again, and a
+// widget's view keeps it staged while the panel is closed.
+TEST(DevPanelLoad, ClosedPanelLeavesTheStageUntilNeeded)
+{
+    PanelApp fixture;
+    ASSERT_TRUE(fixture.initialized);
+    CVUDevPanel* panel = fixture.panel;
+    CVUSceneManager* manager = fixture.app->GetSceneManager();
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            fixture.StepFrames(1);
+            fixture.app->Update(false, false);
+        }
+    };
+    fixture.OpenFully();
+    EXPECT_TRUE(manager->IsSceneStaged(CVUString("DevPanel")));
+    panel->Close();
+    frames(30);
+    ASSERT_FALSE(panel->IsVisible());
+    EXPECT_FALSE(manager->IsSceneStaged(CVUString("DevPanel")));
+    EXPECT_EQ(panel->GetPanelView(), manager->GetScene(CVUString("DevPanel"))) << "still registered";
+
+    panel->Open();
+    EXPECT_TRUE(manager->IsSceneStaged(CVUString("DevPanel")));
+    frames(30);
+    // A view in the widgets container keeps the closed panel on the stage.
+    CVUSceneView* view = new CVUSceneView();
+    panel->GetWidgetsContainer()->AddChild(view);
+    panel->Close();
+    frames(30);
+    EXPECT_TRUE(manager->IsSceneStaged(CVUString("DevPanel")));
+    panel->GetWidgetsContainer()->RemoveChild(view);
+    delete view;
+    frames(2);
+    EXPECT_FALSE(manager->IsSceneStaged(CVUString("DevPanel")));
+}
+
+// Every panel item of the ten system widgets lies inside the list, none cut
+// at its bottom; subtitles are one line of box text that ends with an
+// ellipsis when it is longer than the item.
+TEST(DevPanelLoad, EveryPanelItemFitsTheListAndSubtitlesEndWithAnEllipsis)
+{
+    PanelApp fixture;
+    ASSERT_TRUE(fixture.initialized);
+    CVUDevPanel* panel = fixture.panel;
+    fixture.OpenFully();
+    for (int i = 0; i < 3; ++i)
+    {
+        fixture.app->Update(true, false);
+    }
+    CVUScrollingView* list = panel->GetPanelView()->GetNode<CVUScrollingView>(CVUString("ScrollingPanel"));
+    ASSERT_NE(nullptr, list);
+    const float listHeight = list->GetSize().y;
+    ASSERT_GT(listHeight, 0.0f);
+    ASSERT_EQ(10u, panel->GetWidgets().size());
+    for (unsigned int i = 0; i < 10; ++i)
+    {
+        SCOPED_TRACE(i);
+        CVUSceneView* item = panel->GetPanelItem(i);
+        ASSERT_NE(nullptr, item);
+        EXPECT_GE(item->GetPosition().y, 0.0f);
+        EXPECT_LE(item->GetPosition().y + item->GetSize().y, listHeight + 0.5f)
+            << "item at " << item->GetPosition().y << ", " << item->GetSize().y << " high, in a list "
+            << listHeight << " high";
+        CVUTextSceneNode* subtitle = item->GetNode<CVUTextSceneNode>(CVUString("Placeholder-Subtitle"));
+        ASSERT_NE(nullptr, subtitle);
+        EXPECT_FALSE(subtitle->IsPointType());
+        EXPECT_TRUE(subtitle->GetEllipses());
+    }
+}
+
+// A press where a panel item stood reaches nothing of the panel once it is
+// closed, also while a view in the widgets container keeps its scene staged.
+TEST(DevPanelLoad, ClosedPanelItemsAreNotPicked)
+{
+    PanelApp fixture;
+    ASSERT_TRUE(fixture.initialized);
+    CVUDevPanel* panel = fixture.panel;
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            fixture.StepFrames(1);
+            fixture.app->Update(false, false);
+        }
+    };
+    // The first item's button: x 85 to 555, from y 263 (the list at 260).
+    auto click = [&] {
+        fixture.app->HandleActionInputs(300, 300, VU_ACTION_DOWN, 0, false);
+        CVUEventDispatcher::GetDefaultDispatcher()->ProcessAllEvents();
+        fixture.app->HandleActionInputs(300, 300, VU_ACTION_UP, 0, false);
+        CVUEventDispatcher::GetDefaultDispatcher()->ProcessAllEvents();
+        frames(1);
+    };
+    fixture.OpenFully();
+    frames(3);
+    {
+        CVUTestLogCapture capture;
+        click();
+        EXPECT_EQ(1, CountLines(capture, "CVUDevPanel", "Dev widget clicked at index 0 with title 'FPS Indicator'"))
+            << "the open panel's first item is under the press";
+    }
+    CVUSceneView* view = new CVUSceneView();
+    panel->GetWidgetsContainer()->AddChild(view);
+    panel->Close();
+    frames(30);
+    ASSERT_FALSE(panel->IsVisible());
+    for (int round = 0; round < 2; ++round)
+    {
+        CVUTestLogCapture capture;
+        click();
+        EXPECT_EQ(0, CountLines(capture, "CVUDevPanel", "Dev widget clicked at index 0 with title 'FPS Indicator'"))
+            << "round " << round;
+    }
+    panel->GetWidgetsContainer()->RemoveChild(view);
+    delete view;
 }

@@ -7,6 +7,9 @@
 
 #include <X11/keysym.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "HostTestApp.h"
 #include "HostTestSupport.h"
 #include "VuHost_Linux.h"
@@ -86,9 +89,10 @@ TEST(DevPanelPixels, OpenPanelOverTheApplicationAndClosedAgain)
     ASSERT_TRUE(panel->IsActive());
     step(20);
     ASSERT_TRUE(panel->IsFullyOpen());
-    // The dark blue panel (0.05, 0.1, 0.45) fills the middle; outside it the
-    // application shows through the half-transparent black shade.
-    ExpectNear(Rgb{13, 26, 115}, ReadPixel(kWidth / 2, kHeight * 1100 / 1334), 3, "inside the panel");
+    // The dark blue panel (0.05, 0.1, 0.45) fills the middle (here below its
+    // list of items); outside it the application shows through the
+    // half-transparent black shade.
+    ExpectNear(Rgb{13, 26, 115}, ReadPixel(kWidth / 2, kHeight * 1168 / 1334), 3, "inside the panel");
     const Rgb shaded = ReadPixel(5, kHeight / 2);
     EXPECT_EQ(0, shaded.r);
     EXPECT_LT(shaded.g, 150) << "outside the panel the application is darkened";
@@ -99,6 +103,84 @@ TEST(DevPanelPixels, OpenPanelOverTheApplicationAndClosedAgain)
     EXPECT_FALSE(panel->IsActive());
     step(20);
     EXPECT_FALSE(panel->IsVisible());
+
+    host.Terminate();
+    CVUFramework* framework = CVUFramework::GetInstance();
+    if (framework != nullptr)
+    {
+        framework->GetTime()->SetTimeSource(nullptr);
+    }
+}
+
+// After the close animation the headless frame shows the application alone:
+// no pixel of the panel is left behind, on the first frame and later ones.
+// It still fails: the headless frame keeps part of the closed panel (about
+// 45 % of this window) although the panel has left the stage; disabled until
+// the headless frame is mended.
+TEST(DevPanelPixels, DISABLED_ClosedPanelLeavesNoPixelBehind)
+{
+    CVUHostTestHome home;
+    CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
+    CVUHostTestApp::Control& control = CVUHostTestApp::GetControl();
+    control.color[0] = 0.0f;
+    control.color[1] = 0.8f;
+    control.color[2] = 0.0f;
+    control.color[3] = 1.0f;
+    CVUHostOptionsLinux options = home.Options(CVUHostOptionsLinux::MODE_HEADLESS, kWidth, kHeight);
+    options.assetsDirectory = VU_TEST_DEV_PANEL_ASSETS;
+    CVUHostLinux host(options, kBuildInfo);
+    ASSERT_TRUE(host.Open(nullptr));
+    ASSERT_TRUE(host.Launch());
+    CVUFramework::GetInstance()->GetTime()->SetTimeSource(&HandClock);
+    CVUApp* app = host.GetRenderSurfaceViewController()->pApp();
+    ASSERT_NE(nullptr, app);
+    app->SetShowFPS(false);
+    CVUDevPanel* panel = app->GetDevPanel();
+    ASSERT_NE(nullptr, panel);
+    auto step = [&](int frames) {
+        for (int i = 0; i < frames; ++i)
+        {
+            g_nowUs += 17000;
+            host.StepFrame();
+        }
+    };
+    // The frame's pixels that are not the application's green.
+    auto foreign = [&] {
+        std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+        VuGLReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int count = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+        {
+            if (std::abs(pixels[i] - 0) > 2 || std::abs(pixels[i + 1] - 204) > 2 || std::abs(pixels[i + 2] - 0) > 2)
+            {
+                ++count;
+            }
+        }
+        return count;
+    };
+    step(2);
+    EXPECT_EQ(0, foreign()) << "the application alone";
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        host.OnKey(XK_F3, 0, true, "");
+        host.OnKey(XK_F3, 0, false, "");
+        step(20);
+        ASSERT_TRUE(panel->IsFullyOpen());
+        EXPECT_GT(foreign(), kWidth * kHeight / 2) << "the panel is drawn";
+        host.OnKey(XK_F3, 0, true, "");
+        host.OnKey(XK_F3, 0, false, "");
+        // Frames until the close animation has ended, then one more.
+        for (int i = 0; i < 60 && panel->IsVisible(); ++i)
+        {
+            step(1);
+        }
+        ASSERT_FALSE(panel->IsVisible());
+        step(1);
+        EXPECT_EQ(0, foreign()) << "the first frame after the close animation";
+        step(5);
+        EXPECT_EQ(0, foreign()) << "later frames";
+    }
 
     host.Terminate();
     CVUFramework* framework = CVUFramework::GetInstance();

@@ -3,11 +3,15 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "VuAppFactory.h"
 #include "event/VuActionEvent.h"
 #include "event/VuEventDispatcher.h"
 #include "event/VuKeyEvent.h"
 #include "logging/VuLog.h"
+#include "logging/VuLogPolicy.h"
+#include "logging/VuLogger.h"
 #include "renderer/VuGL.h"
 #include "scenetree/VuSceneManager.h"
 #include "view/VuPushButtonView.h"
@@ -31,6 +35,11 @@ CVUHostTestApp::~CVUHostTestApp()
 
 bool CVUHostTestApp::UserInit()
 {
+    // The tests read this application's own report lines at every log level.
+    CVUSharedPtr<CVULogPolicy> policy = CVULogger::GetLogPolicy();
+    if (policy)
+        policy->SetSeverityThreshold(CVUString((std::string(CVULogPolicy::PROP_TAG_PREFIX) + "CVUHostTestApp").c_str()),
+                                     VU_LOG_SEVERITY_INFO);
     const char* fails = getenv("VU_TEST_APP_USERINIT_FAILS");
     if (fails != nullptr && strcmp(fails, "1") == 0)
         return false;

@@ -249,6 +249,32 @@ TEST(AefPack, RefusesWhatTheEngineCannotLoad) {
   }
 }
 
+// A text field's "Text" layer scrolls only as point text without a width: a
+// boundsWidth there is warned about (the text would wrap), its absence is not.
+TEST(AefPack, TextFieldTextWithABoundsWidthIsWarnedAbout) {
+  const std::string field =
+      Edit(kBaseLayout, "name: \"Form\"", "name: \"Form\" classname: \"CVUTextEditView\"");
+  struct Case {
+    const char* name;
+    std::string layout;
+    bool warned;
+  };
+  const std::vector<Case> cases = {
+      {"field text with a width", field, true},
+      {"field text without a width", Edit(field, " boundsWidth: 300", ""), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    WriteFile(dir / "Form.layout.txtpb", c.layout);
+    const RunResult r = RunCommand(dir, kAefpack + " " + Quote((dir / "Form.layout.txtpb").string()) + " " +
+                                            Quote((dir / "Form.layout").string()));
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(c.warned, r.err.find("wraps at that width instead of scrolling") != std::string::npos) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("point text without boundsWidth")) << r.err;
+  }
+}
+
 // protoc --encode writes a file the engine would refuse; the packer does not.
 TEST(AefPack, MissingRequiredFieldFailsWhereProtocEncodeDoesNot) {
   ScratchDir dir;

@@ -2,9 +2,13 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 
+#include "SampleDriver.h"
 #include "SampleTestSupport.h"
 
 // The real sample, headless, with its packed layouts and fonts beside it:
@@ -16,9 +20,10 @@ TEST(SampleExecutable, StartsOnTheMainScreenAndEndsCleanlyOnSigterm)
 {
     ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(VU_TEST_SAMPLE_APP).parent_path() /
                                         "assets/layout/default/MainScreen_PageButton.layout"));
-    SampleProcess sample;
+    SampleProcess sample({"--headless", "--verbose"});
     ASSERT_TRUE(sample.WaitFor("Application did become active")) << sample.Error();
-    // The main screen's first change has run its in animation and loaded.
+    // The main screen's first change has run its in animation and loaded
+    // (a debug line: --verbose shows it).
     ASSERT_TRUE(sample.WaitFor("Proceeding with Load.")) << sample.Error();
     EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
     const std::string text = sample.Error();
@@ -33,4 +38,63 @@ TEST(SampleExecutable, StartsOnTheMainScreenAndEndsCleanlyOnSigterm)
     for (std::string line; std::getline(lines, line);)
         if (line.find(" E/") != std::string::npos && line.find("socket server") == std::string::npos)
             ADD_FAILURE() << line;
+}
+
+// "--assets" naming a folder that is not there: a failed start with status 1
+// and a message naming the folder, before anything starts (no abort).
+TEST(SampleExecutable, MissingAssetsFolderExitsWithStatus1)
+{
+    SampleProcess sample({"--headless", "--automation-port", "0", "--assets", "/nonexistent/vuro-assets"});
+    EXPECT_EQ(1, sample.Wait()) << sample.Error();
+    EXPECT_NE(std::string::npos, sample.Error().find("/nonexistent/vuro-assets")) << sample.Error();
+    EXPECT_EQ(std::string::npos, sample.Error().find("Application did become active")) << sample.Error();
+}
+
+// "--help" prints the usage and every option on standard output and ends
+// with status 0.
+TEST(SampleExecutable, HelpPrintsTheUsageAndExitsWith0)
+{
+    FILE* pipe = popen(VU_TEST_SAMPLE_APP " --help 2>/dev/null", "r");
+    ASSERT_NE(nullptr, pipe);
+    std::string out;
+    char buffer[512];
+    while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
+        out += buffer;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ(0u, out.find("usage:")) << out;
+    for (const char* option : {"--headless", "--window", "--size", "--density", "--assets", "--automation-port",
+                               "--automation-bind-all", "--help"})
+        EXPECT_NE(std::string::npos, out.find(std::string("\n  ") + option)) << option << "\n" << out;
+}
+
+// At the default log level a start-up writes what a user needs: the lines
+// the README and drivers rely on, warnings and errors, and few others.
+TEST(SampleExecutable, DefaultStartupLogIsShort)
+{
+    SampleProcess sample({"--headless", "--automation-port", "0"});
+    ASSERT_TRUE(sample.WaitFor("did start on port ")) << sample.Error();
+    ASSERT_TRUE(sample.WaitFor("Application did become active")) << sample.Error();
+    // The main screen is up once a driver finds its page button.
+    std::smatch match;
+    const std::string started = sample.Error();
+    ASSERT_TRUE(std::regex_search(started, match, std::regex("did start on port ([0-9]+)"))) << started;
+    sampledriver::Driver driver(static_cast<VU_UINT16>(std::stoul(match[1])), AF_INET);
+    ASSERT_TRUE(driver.IsConnected());
+    EXPECT_FALSE(sampledriver::Handle(sampledriver::PollUntil(driver, "getelementbyname", {"Buttons", ""},
+                                                              [](const std::string& r) {
+                                                                  return !sampledriver::Handle(r).empty();
+                                                              }))
+                     .empty());
+    EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
+    const std::string text = sample.Error();
+    std::istringstream lines(text);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        ++count;
+        EXPECT_EQ(std::string::npos, line.find(" D/")) << line;
+    }
+    EXPECT_LE(count, 20) << text;
 }

@@ -4,6 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+
 #include "../host/HostTestSupport.h"
 #include "ButtonScreenViewController.h"
 #include "MainScreenViewController.h"
@@ -144,6 +151,63 @@ std::vector<unsigned char> ReadPixel(int x, int y)
     return std::vector<unsigned char>(pixel, pixel + 4);
 }
 
+// The box of the pixels in a region of the frame that differ from the
+// background colour by more than the threshold in some channel (the drawn
+// ink); empty (right < left) when there is none.
+struct Ink
+{
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    bool Empty() const { return right < left; }
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+
+Ink FindInk(int x0, int y0, int x1, int y1, const std::vector<unsigned char>& background, int threshold = 60)
+{
+    const int w = x1 - x0;
+    const int h = y1 - y0;
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    VuGLReadPixels(x0, kHeight - y1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    Ink ink;
+    for (int row = 0; row < h; ++row)
+        for (int column = 0; column < w; ++column)
+        {
+            const unsigned char* p = &pixels[(static_cast<size_t>(row) * static_cast<size_t>(w) + column) * 4];
+            bool differs = false;
+            for (int c = 0; c < 3; ++c)
+                differs = differs || std::abs(static_cast<int>(p[c]) - static_cast<int>(background[c])) > threshold;
+            if (!differs)
+                continue;
+            const int x = x0 + column;
+            const int y = y1 - 1 - row;  // rows are read bottom up
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
+
+// The advance of a text in DejaVu Sans at a pixel size, from the font file.
+double AdvanceWidth(const std::string& text, int pixelSize)
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    double width = 0.0;
+    if (FT_Init_FreeType(&library) != 0)
+        return 0.0;
+    if (FT_New_Face(library, VU_TEST_SAMPLE_ASSETS "/DejaVuSans.ttf", 0, &face) == 0)
+    {
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+        for (char c : text)
+            if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_NO_HINTING) == 0)
+                width += face->glyph->linearHoriAdvance / 65536.0;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return width;
+}
+
 void ExpectColor(float r, float g, float b, const std::vector<unsigned char>& actual)
 {
     const float expected[3] = {r, g, b};
@@ -232,6 +296,45 @@ TEST_F(SampleScreens, ButtonScreenCountsPressesAcrossVisits)
     EXPECT_EQ("Pushed 4 Times", Label(push));
 }
 
+// The push button's label is drawn whole, on one line inside the button's
+// face, for one, ten and a thousand presses.
+TEST_F(SampleScreens, PushButtonLabelIsDrawnWholeForAnyCount)
+{
+    ASSERT_TRUE(Settle("MainScreen"));
+    Click(kButtonsX, kButtonsY);
+    ASSERT_TRUE(Settle("ButtonScreen"));
+    CVUPushButtonView* push = Node<CVUPushButtonView>("ButtonScreen", "PushButton");
+    ASSERT_NE(nullptr, push);
+    ASSERT_NE(nullptr, push->GetTextNode());
+    const int fontSize = push->GetTextNode()->GetFontSize(0);
+    const std::vector<unsigned char> face = {26, 153, 51};
+    int presses = 0;
+    for (int count : {1, 10, 1000})
+    {
+        while (presses < count - 1)
+        {
+            push->ButtonClicked(push->GetButtonID());
+            ++presses;
+        }
+        Click(kPushX, kPushY);
+        ++presses;
+        Step();
+        const std::string text = count == 1 ? "Pushed 1 Time" : "Pushed " + std::to_string(count) + " Times";
+        ASSERT_EQ(text, Label(push));
+        // The face spans x 225 to 525 and y 400 to 520.
+        const Ink ink = FindInk(225, 400, 525, 520, face);
+        SCOPED_TRACE(text);
+        ASSERT_FALSE(ink.Empty());
+        const double advance = AdvanceWidth(text, fontSize);
+        EXPECT_GT(ink.Width(), advance * 0.9) << "drawn from " << ink.left << " to " << ink.right;
+        EXPECT_LT(ink.Width(), advance * 1.05);
+        EXPECT_GT(ink.left, 225 + 4);
+        EXPECT_LT(ink.right, 525 - 4);
+        EXPECT_NEAR(375, (ink.left + ink.right) / 2, 6);
+        EXPECT_LT(ink.Height(), fontSize * 1.3) << "one line";
+    }
+}
+
 // Frames from the one that handles the click on "Buttons" to the button
 // screen's load: the out and in animations (250 ms, 15 frames of 17 ms each)
 // and the protocol's queued hops, max(3, N_out + 1) + N_in + 2 = 33. More
@@ -307,6 +410,81 @@ TEST_F(SampleScreens, TextEditScreenRoundTrip)
     Click(kBackX, kBackY);
     ASSERT_TRUE(Settle("MainScreen"));
     EXPECT_EQ(1u, StackSize());
+}
+
+// A text longer than the field scrolls: after typing it, the caret stands at
+// the text's end inside the field, and the last characters are drawn left of
+// it. The password field shows its last character in clear at its end. An
+// empty field shows a placeholder dimmer than typed text, and the caret
+// stands out from the field's face.
+TEST_F(SampleScreens, LongTextScrollsToShowTheCaretAndTheLastCharacters)
+{
+    ASSERT_TRUE(Settle("MainScreen"));
+    Click(kTextEditX, kTextEditY);
+    ASSERT_TRUE(Settle("TextEditScreen"));
+    Step();
+    const std::vector<unsigned char> face = {64, 69, 82};  // the fields' face (0.25, 0.27, 0.32)
+    // The fields: x 125 to 625; the text field y 400 to 490, the password 600 to 690.
+    struct Field
+    {
+        const char* name;
+        int top;
+        std::string typed;
+    };
+    const Field fields[] = {{"TextEdit", 400, "The quick brown fox jumps over the lazy dog"},
+                            {"PasswordEdit", 600, "correcthorsebatterystaplewithmoreletters"}};
+    for (const Field& field : fields)
+    {
+        SCOPED_TRACE(field.name);
+        CVUTextEditView* view = Node<CVUTextEditView>("TextEditScreen", field.name);
+        ASSERT_NE(nullptr, view);
+        ASSERT_NE(nullptr, view->GetTextNode());
+        // The placeholder is drawn, dimmer than typed text will be.
+        Ink placeholder;
+        for (int i = 0; i < 30 && placeholder.Empty(); ++i)
+        {
+            Step();
+            placeholder = FindInk(125, field.top, 625, field.top + 90, face);
+        }
+        ASSERT_FALSE(placeholder.Empty()) << "at 150," << field.top + 45 << ": "
+                                          << static_cast<int>(ReadPixel(150, field.top + 45)[0]);
+        const CVUColor placeholderFont = view->GetTextNode()->GetFontColor(0);
+
+        Click(375, field.top + 45);
+        for (char c : field.typed)
+        {
+            const std::string character(1, c);
+            m_host->OnKey(static_cast<unsigned long>(static_cast<unsigned char>(c)), 0, true, character);
+            m_host->OnKey(static_cast<unsigned long>(static_cast<unsigned char>(c)), 0, false, "");
+            Step();
+        }
+        Step();
+        const CVUColor typedFont = view->GetTextNode()->GetFontColor(0);
+        EXPECT_LT(placeholderFont.GetRed() + placeholderFont.GetGreen() + placeholderFont.GetBlue(),
+                  typedFont.GetRed() + typedFont.GetGreen() + typedFont.GetBlue() - 0.6f)
+            << "the placeholder is dimmer than typed text";
+        EXPECT_EQ(static_cast<int>(field.typed.size()), view->GetCaretIndex());
+        CVUSceneNode* caret = view->GetCaretNode();
+        ASSERT_NE(nullptr, caret);
+        // The caret stands near the field's right end (the text area ends at 476).
+        const float caretX = caret->GetPosition().x;
+        EXPECT_GT(caretX, 476.0f - 30.0f);
+        EXPECT_LE(caretX, 476.0f + 1.0f);
+        // Ink in the last 60 pixels before the caret: the last characters.
+        const int caretWindowX = 125 + static_cast<int>(caretX);
+        const Ink last = FindInk(caretWindowX - 60, field.top + 10, caretWindowX - 3, field.top + 80, face);
+        EXPECT_FALSE(last.Empty()) << "nothing drawn left of the caret";
+        // The caret is drawn (it blinks) in a colour far from the face's.
+        bool seen = false;
+        for (int i = 0; i < 40 && !seen; ++i)
+        {
+            const Ink bar = FindInk(caretWindowX - 1, field.top + 30, caretWindowX + 2, field.top + 60, face, 120);
+            seen = !bar.Empty();
+            if (!seen)
+                Step();
+        }
+        EXPECT_TRUE(seen) << "no caret drawn at x " << caretWindowX;
+    }
 }
 
 // A failed validation reaches the router, which reports the two fixed texts.

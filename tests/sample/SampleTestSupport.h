@@ -14,12 +14,13 @@
 #include <thread>
 #include <vector>
 
-// The sample program run headless in a fresh data folder, its standard error
-// written to a file of that folder.
+// The sample program run in a fresh data folder, its standard error written
+// to a file of that folder: headless, or on the X display given.
 class SampleProcess
 {
 public:
-    explicit SampleProcess(const std::vector<std::string>& options = {"--headless"})
+    explicit SampleProcess(const std::vector<std::string>& options = {"--headless"},
+                           const std::string& display = std::string())
     {
         char pattern[] = "/tmp/vu_sample_XXXXXX";
         const char* dir = mkdtemp(pattern);
@@ -33,7 +34,10 @@ public:
             if (freopen(m_log.c_str(), "w", stderr) == nullptr)
                 _exit(126);
             setenv("XDG_DATA_HOME", m_dir.c_str(), 1);
-            unsetenv("DISPLAY");
+            if (display.empty())
+                unsetenv("DISPLAY");
+            else
+                setenv("DISPLAY", display.c_str(), 1);
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(VU_TEST_SAMPLE_APP));
             for (const std::string& option : options)
@@ -80,6 +84,22 @@ public:
     int Stop(int number, int timeoutMs = 10000)
     {
         kill(m_pid, number);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        int status = 0;
+        while (waitpid(m_pid, &status, WNOHANG) == 0)
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        m_bWaited = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Waits for the exit without a signal: its status, or -1 after a signal or
+    // when it does not end within the time.
+    int Wait(int timeoutMs = 20000)
+    {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         int status = 0;
         while (waitpid(m_pid, &status, WNOHANG) == 0)

@@ -398,8 +398,13 @@ void CheckLayout(const aefilter::AELayout& layout, const Options& options,
       if (!text.ispointtext() && (text.boundswidth() <= 0 || text.boundsheight() <= 0)) {
         c.Error(label + ": box text needs a positive boundsWidth and boundsHeight");
       }
-      if (text.ispointtext() && text.boundswidth() <= 0) {
-        c.Warning(label + ": point text without boundsWidth");
+      // A text field's text is point text without a width: it scrolls in the
+      // field. Any other point text without one grows with its text.
+      const bool fieldText = layer.name() == "Text" && (comp.classname() == "CVUTextEditView" ||
+                                                         comp.classname() == "CVUPasswordTextEditView");
+      if (text.ispointtext() && text.boundswidth() <= 0 && !fieldText) {
+        c.Warning(label + ": point text without boundsWidth grows with its text (a text field's "
+                          "\"Text\" layer is the exception: it needs none)");
       }
     }
     CheckProperties(c, label, layer.properties());
@@ -422,6 +427,11 @@ void CheckLayout(const aefilter::AELayout& layout, const Options& options,
       }
       if (!text->textinfo().ispointtext()) {
         c.Error(compLabel + ": the \"Text\" layer of a text field must be point text");
+      } else if (text->textinfo().boundswidth() > 0) {
+        c.Warning(compLabel + Format(": the \"Text\" layer of a text field has boundsWidth %d: its text "
+                                     "wraps at that width instead of scrolling; remove boundsWidth "
+                                     "(\"InputProperties\" sets the widest text)",
+                                     text->textinfo().boundswidth()));
       }
     }
     if (input == nullptr) {

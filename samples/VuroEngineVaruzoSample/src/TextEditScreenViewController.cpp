@@ -5,6 +5,7 @@
 #include "SampleScreenSupport.h"
 #include "Transition.h"
 #include "logging/VuLog.h"
+#include "utility/VuColor.h"
 #include "view/VuPasswordTextEditView.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuTextEditView.h"
@@ -40,6 +41,10 @@ CVUSceneView* TextEditScreenViewController::BuildView()
     }
     text->SetDefaultText("TextEdit");
     password->SetDefaultText("PasswordEdit");
+    // The caret in the typed text's white, which stands out on the fields' dark face.
+    const CVUColor caret(1.0f, 1.0f, 1.0f, 1.0f);
+    text->SetCaretColor(caret);
+    password->SetCaretColor(caret);
     back->ButtonClicked.Connect(*this, &TextEditScreenViewController::OnBackClicked);
     return SampleScreen::Register(manager, m_screenName, root);
 }

@@ -17,6 +17,7 @@
 #include "event/VuEventDispatcher.h"
 #include "event/VuKeyEvent.h"
 #include "framework/VuAppContext.h"
+#include "input/VuBackButtonOverlay.h"
 #include "import/VuViewTemplate.h"
 #include "logging/VuLog.h"
 #include "renderer/VuSurface.h"
@@ -105,6 +106,8 @@ VU_INT64 Now()
 {
     return static_cast<VU_INT64>(VuGetTimeuS());
 }
+
+bool StagePanelWhileNeeded(CVUDevPanel& panel, bool needed);
 }  // namespace
 
 constexpr const char CVUDevPanel::DEV_PANEL_ASSETS_PREFIX[];
@@ -132,7 +135,10 @@ CVUDevPanel::CVUDevPanel(CVUSceneManager* sceneManager, CVUApp* app)
 
 CVUDevPanel::~CVUDevPanel()
 {
-    CVUBackButtonHandler::RemoveListener(this);
+    if (VuGetBackButtonOverlay() == this)
+    {
+        VuSetBackButtonOverlay(nullptr);
+    }
     for (CVUDevWidget* widget : m_vWidgets)
     {
         delete widget;
@@ -189,6 +195,7 @@ void CVUDevPanel::Open()
             return;
         }
     }
+    StagePanelWhileNeeded(*this, true);
     m_OpenCloseController.ToggleOn();
     if (m_pPanelContainer != nullptr)
     {
@@ -206,7 +213,9 @@ void CVUDevPanel::Open()
         }
     }
     UpdatePanelItems();
-    CVUBackButtonHandler::AddListener(this);
+    // The panel lies over the whole application: it is asked first, before the
+    // application's own listeners, without registering beside them.
+    VuSetBackButtonOverlay(this);
 }
 
 void CVUDevPanel::Close()
@@ -217,7 +226,10 @@ void CVUDevPanel::Close()
     }
     CloseConfigurationSubpanel();
     m_OpenCloseController.ToggleOff();
-    CVUBackButtonHandler::RemoveListener(this);
+    if (VuGetBackButtonOverlay() == this)
+    {
+        VuSetBackButtonOverlay(nullptr);
+    }
 }
 
 void CVUDevPanel::ToggleVisibility()
@@ -390,13 +402,42 @@ void CVUDevPanel::CreateSystemWidgets()
 
 // ---- Frames ----------------------------------------------------------------
 
+namespace
+{
+// A closed panel whose widgets show no view costs the frame nothing: its scene
+// leaves the stage, so that the scene update neither walks nor draws it and
+// nothing of it can be picked. The widgets' views live in the widgets
+// container, so a view shown there keeps the scene staged. A staged scene's
+// root hangs under the scene manager's logical root. True when the stage
+// changed.
+bool StagePanelWhileNeeded(CVUDevPanel& panel, bool needed)
+{
+    CVUSceneView* root = panel.GetPanelView();
+    CVUSceneManager* manager = panel.GetSceneManager();
+    if (root == nullptr || manager == nullptr)
+    {
+        return false;
+    }
+    if (!needed)
+    {
+        const CVUSceneView* widgets = panel.GetWidgetsContainer();
+        needed = panel.IsVisible() || panel.IsActive() || (widgets != nullptr && widgets->GetChildCount() != 0);
+    }
+    if (needed == (root->GetParent() != nullptr))
+    {
+        return false;
+    }
+    return needed ? manager->StageScene(PANEL_SCENE_NAME) : manager->UnstageScene(PANEL_SCENE_NAME);
+}
+}  // namespace
+
 bool CVUDevPanel::Update(bool* skip)
 {
     if (m_pPanelView == nullptr)
     {
         return false;
     }
-    bool changed = m_bRedrawNeeded;
+    bool changed = StagePanelWhileNeeded(*this, false) || m_bRedrawNeeded;
     m_bRedrawNeeded = false;
     for (CVUDevWidget* widget : m_vWidgets)
     {

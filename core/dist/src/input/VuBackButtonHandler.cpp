@@ -1,4 +1,5 @@
 #include "input/VuBackButtonHandler.h"
+#include "input/VuBackButtonOverlay.h"
 
 #include <algorithm>
 
@@ -11,9 +12,28 @@ const char* const LOG_TAG = "CVUBackButtonHandler";
 
 std::vector<CVUBackButtonHandler::Listener*> CVUBackButtonHandler::m_pBackButtonListeners;
 
+namespace
+{
+CVUBackButtonHandler::Listener* g_pOverlay = nullptr;
+}  // namespace
+
+void VuSetBackButtonOverlay(CVUBackButtonHandler::Listener* listener)
+{
+    g_pOverlay = listener;
+}
+
+CVUBackButtonHandler::Listener* VuGetBackButtonOverlay()
+{
+    return g_pOverlay;
+}
+
 CVUBackButtonHandler::Listener::~Listener()
 {
     CVUBackButtonHandler::RemoveListener(this);
+    if (g_pOverlay == this)
+    {
+        g_pOverlay = nullptr;
+    }
 }
 
 void CVUBackButtonHandler::AddListener(Listener* listener)
@@ -58,6 +78,10 @@ void CVUBackButtonHandler::RemoveAllListeners()
 
 bool CVUBackButtonHandler::NotifyBackButtonPressed()
 {
+    if (g_pOverlay != nullptr && g_pOverlay->OnBackButtonPressed())
+    {
+        return true;
+    }
     // A copy, so that listeners may add or remove others while being asked.
     const std::vector<Listener*> snapshot(m_pBackButtonListeners);
     for (std::vector<Listener*>::const_reverse_iterator it = snapshot.rbegin(); it != snapshot.rend(); ++it)
