@@ -17,20 +17,21 @@ build: setup
 	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVU_SANITIZE=address -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
 	$(CMAKE) --build $(TEST_DIR) -j $(JOBS)
 
-# Every test, in the AddressSanitizer + UndefinedBehaviorSanitizer build, then the
-# concurrency tests again in a ThreadSanitizer build of the core. A test that fails
-# is run once more and reported as failed only if it fails again: on a loaded
-# machine the sanitizers' own exit-time leak check has crashed ("Tracer caught
-# signal 11") after a test that had passed.
-test: test-asan test-tsan
+# Every test in the AddressSanitizer + UndefinedBehaviorSanitizer build, then the
+# concurrency tests in a ThreadSanitizer build of the core (scripts/test.sh). Both
+# halves run whatever the first gives, one summary of both closes the output, and
+# the run fails if a test of either half failed. Nothing is retried.
+# TESTS='regex' runs only the matching tests of each half.
+export JOBS CMAKE TESTS
 
-test-asan: build
-	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2 --no-tests=error
+test: setup
+	@bash scripts/test.sh asan tsan
+
+test-asan: setup
+	@bash scripts/test.sh asan
 
 test-tsan: setup
-	$(CMAKE) -S . -B $(TSAN_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVU_SANITIZE=thread -DVU_CONCURRENCY_TESTS_ONLY=ON -DVU_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
-	$(CMAKE) --build $(TSAN_DIR) -j $(JOBS)
-	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS) --repeat until-pass:2 --no-tests=ignore
+	@bash scripts/test.sh tsan
 
 bench: setup
 	$(CMAKE) -S . -B $(REL_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DVU_SANITIZE=none -DVU_BUILD_TESTS=OFF

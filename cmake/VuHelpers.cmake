@@ -8,6 +8,20 @@ set(VU_TEST_ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;ASAN_OPTIONS=detect_
 # away), and the engine keeps the build's own flags.
 set(VU_TEST_COMPILE_OPTIONS $<$<CONFIG:Debug>:-O0>)
 
+# vu_test_path(<var> <path>): <path> relative to the folder the test programs are
+# built in and run from (tests/ of the build folder; CTest runs them there). Test
+# programs get their data and tool paths this way, so that no absolute path of
+# one clone reaches their compile commands and the compiler cache hits in every
+# clone. A file, folder or $<TARGET_FILE:...> expression may be given.
+function(vu_test_path var path)
+  if(path MATCHES "^\\$<")
+    set(${var} "$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}/tests>" PARENT_SCOPE)
+  else()
+    file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR}/tests ${path})
+    set(${var} ${rel} PARENT_SCOPE)
+  endif()
+endfunction()
+
 # vu_use_test_pch(target): the target compiles with the precompiled GoogleTest and
 # standard headers of the test programs (made once, by vu_test_pch).
 function(vu_use_test_pch target)
@@ -17,14 +31,15 @@ function(vu_use_test_pch target)
   endif()
 endfunction()
 
-# vu_add_test_program(name SOURCES ...): a GoogleTest program linked with the engine.
+# vu_add_test_program(name SOURCES ...): a GoogleTest program linked with the engine's
+# shared library (tests/CMakeLists.txt).
 # Each case is its own CTest test ("Suite.Case"), except the suites named in
 # VU_TEST_SUITES_PER_PROCESS: each of those runs as one test, named after the
 # suite ("Suite", or "Prefix/Suite" for a value-parameterised one), in one process.
 function(vu_add_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE vuro_engine GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE vuro_engine_shared GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
   if(TARGET vuro_test_support)
     target_link_libraries(${name} PRIVATE vuro_test_support)
   endif()

@@ -46,7 +46,8 @@ if(NOT VU_CONCURRENCY_TESTS_ONLY)
       SOURCES ${CMAKE_SOURCE_DIR}/tests/host/HostTestApp.cpp)
     target_include_directories(vuro_host_test_app PRIVATE ${CMAKE_SOURCE_DIR}/tests/host)
     add_dependencies(test_host vuro_host_test_app)
-    target_compile_definitions(test_host PRIVATE VU_TEST_HOST_APP="$<TARGET_FILE:vuro_host_test_app>"
+    vu_test_path(host_app "$<TARGET_FILE:vuro_host_test_app>")
+    target_compile_definitions(test_host PRIVATE VU_TEST_HOST_APP="${host_app}"
       VU_TEST_HOST_APP_VERSION="${PROJECT_VERSION}")
     find_program(VU_XVFB Xvfb)
     if(VU_XVFB)

@@ -36,16 +36,16 @@ target_include_directories(vuro_engine PUBLIC ${VU_AEFILTER_GEN_DIR} ${VU_AEFILT
 add_dependencies(vuro_engine aefilter_schema)
 
 # aefpack: protobuf text format in, framed ".layout" or ".timeline" out.
-# It is a stand-alone build tool: it links the message classes, not the engine.
+# It is a stand-alone build tool: it links the message classes, not the engine;
+# their objects are the engine's own, so the generated code compiles once.
 add_executable(aefpack
   ${CMAKE_SOURCE_DIR}/tools/aefpack/main.cpp
   ${CMAKE_SOURCE_DIR}/tools/aefpack/AEFPack.cpp
-  ${VU_AEFILTER_GEN_DIR}/AEFilter.pb.cc
-  ${VU_AEFILTER_SCHEMA_DIR}/AEFilterVersion.cpp)
+  "$<FILTER:$<TARGET_OBJECTS:vuro_engine>,INCLUDE,/AEFilter(\\.pb\\.cc|Version\\.cpp)\\.o$>")
 target_include_directories(aefpack PRIVATE
   ${CMAKE_SOURCE_DIR}/tools/aefpack ${VU_AEFILTER_GEN_DIR} ${VU_AEFILTER_SCHEMA_DIR})
 target_link_libraries(aefpack PRIVATE protobuf::libprotobuf)
-add_dependencies(aefpack aefilter_schema)
+add_dependencies(aefpack aefilter_schema vuro_engine)
 set_target_properties(aefpack PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
 # vu_pack_layouts(TARGET <name> SOURCES <files...> OUTPUT_DIR <dir> [FONTS <names...>])
@@ -116,16 +116,21 @@ if(TARGET test_import)
   if(NOT VU_PROTOC_PATH)
     set(VU_PROTOC_PATH ${Protobuf_PROTOC_EXECUTABLE})
   endif()
+  vu_test_path(aefpack_path "$<TARGET_FILE:aefpack>")
+  vu_test_path(schema_dir ${VU_AEFILTER_SCHEMA_DIR})
+  vu_test_path(data_dir ${CMAKE_SOURCE_DIR}/tests/data/import)
+  vu_test_path(packed_dir ${CMAKE_BINARY_DIR}/tests/data/import)
   target_compile_definitions(test_import PRIVATE
-    VU_TEST_AEFPACK="$<TARGET_FILE:aefpack>"
+    VU_TEST_AEFPACK="${aefpack_path}"
     VU_TEST_PROTOC="${VU_PROTOC_PATH}"
-    VU_TEST_AEFILTER_SCHEMA_DIR="${VU_AEFILTER_SCHEMA_DIR}"
-    VU_TEST_IMPORT_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data/import"
-    VU_TEST_IMPORT_PACKED_DIR="${CMAKE_BINARY_DIR}/tests/data/import")
+    VU_TEST_AEFILTER_SCHEMA_DIR="${schema_dir}"
+    VU_TEST_IMPORT_DATA_DIR="${data_dir}"
+    VU_TEST_IMPORT_PACKED_DIR="${packed_dir}")
 endif()
 
 # The player tests load the preview popup's templates packed by the same tool.
 if(TARGET test_player)
   vu_pack_test_layouts(player ${CMAKE_BINARY_DIR}/tests/data/player/layout/default)
-  target_compile_definitions(test_player PRIVATE VU_TEST_PLAYER_ASSETS_DIR="${CMAKE_BINARY_DIR}/tests/data/player/")
+  vu_test_path(player_dir ${CMAKE_BINARY_DIR}/tests/data/player)
+  target_compile_definitions(test_player PRIVATE VU_TEST_PLAYER_ASSETS_DIR="${player_dir}/")
 endif()

@@ -64,10 +64,13 @@ if(TARGET test_debug AND VU_DEV_PANEL_PACKED)
     VERBATIM)
   add_custom_target(test_debug_program_assets ALL DEPENDS ${VU_TEST_DEBUG_ASSETS}/panel.copied)
   add_dependencies(test_debug test_debug_program_assets)
-  target_compile_definitions(test_debug PRIVATE VU_TEST_DEBUG_ASSETS="${VU_TEST_DEBUG_ASSETS}")
-  target_compile_definitions(test_debug PRIVATE VU_TEST_DEV_PANEL_ASSETS="${VU_DEV_PANEL_ASSETS}"
-    VU_TEST_DEV_PANEL_SOURCES="${CMAKE_SOURCE_DIR}/core/dist/assets/devpanel"
-    VU_TEST_AEFPACK="$<TARGET_FILE:aefpack>")
+  vu_test_path(debug_assets ${VU_TEST_DEBUG_ASSETS})
+  vu_test_path(panel_assets ${VU_DEV_PANEL_ASSETS})
+  vu_test_path(panel_sources ${CMAKE_SOURCE_DIR}/core/dist/assets/devpanel)
+  vu_test_path(aefpack_path "$<TARGET_FILE:aefpack>")
+  target_compile_definitions(test_debug PRIVATE VU_TEST_DEBUG_ASSETS="${debug_assets}"
+    VU_TEST_DEV_PANEL_ASSETS="${panel_assets}" VU_TEST_DEV_PANEL_SOURCES="${panel_sources}"
+    VU_TEST_AEFPACK="${aefpack_path}")
 endif()
 # The panel's tests send their keys through the host's key translation and run
 # the host (headless in-process, and the host's test program under Xvfb) with
@@ -78,7 +81,8 @@ if(TARGET test_debug AND TARGET vuro_host)
   target_link_libraries(test_debug PRIVATE vuro_host)
   if(TARGET vuro_host_test_app)
     add_dependencies(test_debug vuro_host_test_app)
-    target_compile_definitions(test_debug PRIVATE VU_TEST_HOST_APP="$<TARGET_FILE:vuro_host_test_app>")
+    vu_test_path(host_app "$<TARGET_FILE:vuro_host_test_app>")
+    target_compile_definitions(test_debug PRIVATE VU_TEST_HOST_APP="${host_app}")
   endif()
   find_program(VU_XVFB_DEBUG Xvfb)
   if(VU_XVFB_DEBUG)

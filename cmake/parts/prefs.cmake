@@ -19,7 +19,8 @@ if(TARGET test_framework)
     VERBATIM)
   add_custom_target(test_framework_catalogues DEPENDS ${VU_FRAMEWORK_TEST_MO})
   add_dependencies(test_framework test_framework_catalogues)
+  vu_test_path(mo_dir ${VU_FRAMEWORK_TEST_MO_DIR})
   target_compile_definitions(test_framework PRIVATE
-    VU_TEST_MO_DIR="${VU_FRAMEWORK_TEST_MO_DIR}"
+    VU_TEST_MO_DIR="${mo_dir}"
     VU_TEST_ISO_3166_JSON="/usr/share/iso-codes/json/iso_3166-1.json")
 endif()

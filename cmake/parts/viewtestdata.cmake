@@ -9,6 +9,6 @@ if(TARGET test_view)
     SOURCES ${VU_VIEW_TEST_LAYOUTS}
     OUTPUT_DIR ${CMAKE_BINARY_DIR}/tests/data/view/layout/default)
   add_dependencies(test_view test_view_layouts)
-  target_compile_definitions(test_view PRIVATE
-    VU_TEST_VIEW_ASSETS_DIR="${CMAKE_BINARY_DIR}/tests/data/view")
+  vu_test_path(view_dir ${CMAKE_BINARY_DIR}/tests/data/view)
+  target_compile_definitions(test_view PRIVATE VU_TEST_VIEW_ASSETS_DIR="${view_dir}")
 endif()

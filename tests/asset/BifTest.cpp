@@ -198,13 +198,17 @@ TEST(Bif, MutatedContainersNeverReadOutsideTheirData)
         for (unsigned int i = 0; i <= bif.GetImageCount(); ++i)
         {
             if (bif.GetImageDataAtIndex(i, &out))
+            {
                 EXPECT_LE(out.size(), container.size());
+            }
         }
         bif.GetImageIndexAtTime(random());
         bif.GetImageIndexAtTime(0);
         bif.GetImageIndexAtTime(~0ull);
         if (!opened)
+        {
             EXPECT_EQ(0u, bif.GetImageCount());
+        }
     }
 }
 

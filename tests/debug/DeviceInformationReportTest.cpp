@@ -365,7 +365,9 @@ TEST(DeviceInformationReport, TheDeviceUidIsThisInstallationsRandomIdentifierNot
     std::ifstream machineId("/etc/machine-id");
     std::string id;
     if (machineId >> id)
+    {
         EXPECT_EQ(std::string::npos, uid.find(id));
+    }
     EXPECT_EQ("Linux", ValueOf(section, "OS Name"));
 
     CVUAppContext::GetInstance()->SetApp(nullptr);

@@ -58,7 +58,7 @@ public:
     }
 
     // Reads standard error until the text appears (true) or the time is up.
-    bool WaitFor(const std::string& text, int timeoutMs = 20000)
+    bool WaitFor(const std::string& text, int timeoutMs = 90000)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (m_error.find(text) == std::string::npos)

@@ -84,7 +84,9 @@ TEST(HostKeyboard, EachKeyGoesOneWay)
         const Action release = CVUHostKeyboardLinux::Translate(row.keysym, row.state, false, "", row.receiver);
         EXPECT_EQ(row.kind, press.kind);
         if (row.kind == Action::TEXT)
+        {
             EXPECT_EQ(std::string(row.actionText), press.text);
+        }
         if (row.kind != Action::KEY_EVENT)
         {
             EXPECT_EQ(Action::NONE, release.kind) << "text, deletion and paste act once, on the press";

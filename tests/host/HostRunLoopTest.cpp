@@ -67,36 +67,32 @@ TEST(HostRunLoop, TerminationSignalsEndTheLoop)
 }
 
 // Between frames the loop waits in the poll loop, so a descriptor that becomes
-// readable is served at once, not at the next frame.
+// readable is served at once, not at the next frame: at one frame a second, a
+// byte written by the first frame is served (and stops the loop) before the
+// second frame is due.
 TEST(HostRunLoop, DescriptorsAreServedBetweenFrames)
 {
     int fds[2];
     ASSERT_EQ(0, pipe(fds));
-    CVUHostRunLoopLinux loop(10);  // 100 ms between frames
+    CVUHostRunLoopLinux loop(1);
     ASSERT_TRUE(loop.Start());
-    unsigned long long written = 0;
-    unsigned long long served = 0;
+    int frames = 0;
+    int framesWhenServed = -1;
     ASSERT_TRUE(CVUPollLoop::GetInstance().AddDescriptor(fds[0], POLLIN, [&](int fd, short) {
         char byte;
         if (read(fd, &byte, 1) == 1)
-            served = CVUHostRunLoopLinux::NowMicroseconds();
+            framesWhenServed = frames;
         loop.Stop();
     }));
-    std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        written = CVUHostRunLoopLinux::NowMicroseconds();
-        EXPECT_EQ(1, write(fds[1], "x", 1));
+    loop.Run([&] {
+        if (++frames == 1)
+        {
+            EXPECT_EQ(1, write(fds[1], "x", 1));
+        }
     });
-    int frames = 0;
-    loop.Run([&] { ++frames; });
-    writer.join();
     CVUPollLoop::GetInstance().RemoveDescriptor(fds[0]);
     close(fds[0]);
     close(fds[1]);
-    ASSERT_NE(0u, served);
-    // Served well before the next frame, 70 ms away. The margin is wide because a
-    // loaded machine may run the writer late; a loop that served descriptors only
-    // at frame boundaries would still wait for the next one.
-    EXPECT_LT(served - written, 50000u);
-    EXPECT_GE(frames, 1);
+    EXPECT_EQ(1, framesWhenServed);
+    EXPECT_EQ(1, frames);
 }

@@ -1,5 +1,6 @@
 #include "HostTestApp.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -89,7 +90,9 @@ void CVUHostTestApp::ButtonLogger::OnClicked()
 
 void CVUHostTestApp::UserUpdate()
 {
-    ++GetControl().nUpdates;
+    Control& control = GetControl();
+    if (++control.nUpdates == control.nStopAtUpdate)
+        raise(SIGTERM);
 }
 
 void CVUHostTestApp::OnPreDraw()

@@ -44,6 +44,8 @@ public:
         bool bUserInitResult = true;
         float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
         int nUpdates = 0;
+        // When nUpdates reaches it (0: never), the update raises SIGTERM.
+        int nStopAtUpdate = 0;
         int nDraws = 0;
         int nForcedUpdates = 0;
         std::vector<Action> actions;

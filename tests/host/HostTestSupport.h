@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include <string>
 
 #include "VuHostOptions_Linux.h"
@@ -121,11 +123,12 @@ inline void VuHostTestSendClose(Display* display, Window window)
 }
 
 // Steps frames of the host (with short pauses for the X server) until the
-// condition holds, at most the given number of frames.
+// condition holds: false once both the given number of frames and 30 s have passed.
 template <typename Host, typename Condition>
 bool VuHostTestStepUntil(Host& host, Condition condition, int maxFrames = 1000)
 {
-    for (int i = 0; i < maxFrames; ++i)
+    const auto minimum = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; i < maxFrames || std::chrono::steady_clock::now() < minimum; ++i)
     {
         if (condition())
             return true;

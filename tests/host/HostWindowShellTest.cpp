@@ -160,30 +160,28 @@ TEST(HostWindowShell, WindowLifecycleInputAndPresentation)
     unsetenv("DISPLAY");
 }
 
-// Frame pacing, loosely: a still application gets at most 62 updates in one
-// second of the real loop (a late loop resynchronises instead of bursting) and
-// draws only the first, forced frame. The lower bound only shows that the loop
-// keeps running: a loaded machine with sanitizers may run far below 60.
-TEST(HostWindowShell, StillApplicationRunsAboutSixtyUpdatesPerSecond)
+// Frame pacing: the real loop of a still application never runs updates faster
+// than its 60 a second (each update after the first waits for its own deadline;
+// a late loop resynchronises instead of bursting, which only ever slows it), and
+// only the first, forced frame is drawn. The application stops the loop itself
+// after 30 updates, so the test holds however slowly a loaded machine runs it.
+TEST(HostWindowShell, StillApplicationRunsAtMostSixtyUpdatesPerSecondAndDrawsOnce)
 {
     CVUHostTestHome home;
     CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
     CVUHostLinux host(home.Options(CVUHostOptionsLinux::MODE_HEADLESS, 64, 48), kBuildInfo);
     ASSERT_TRUE(host.Open(nullptr));
     ASSERT_TRUE(host.Launch());
-    const pid_t self = getpid();
-    std::thread stopper([self] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        kill(self, SIGTERM);
-    });
+    const int before = CVUHostTestApp::GetControl().nUpdates;
+    CVUHostTestApp::GetControl().nStopAtUpdate = before + 30;
     const auto start = std::chrono::steady_clock::now();
     host.Run();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    stopper.join();
     EXPECT_EQ(SIGTERM, host.GetRunLoop().GetStopSignal());
-    const int updates = CVUHostTestApp::GetControl().nUpdates;
-    EXPECT_GE(updates / seconds, 15.0) << updates << " in " << seconds;
-    EXPECT_LE(updates / seconds, 62.0) << updates << " in " << seconds;
+    const int updates = CVUHostTestApp::GetControl().nUpdates - before;
+    ASSERT_GE(updates, 30);
+    // n updates span at least n - 1 periods of 1/60 s.
+    EXPECT_LE((updates - 1) / seconds, 60.5) << updates << " in " << seconds;
     EXPECT_EQ(1, CVUHostTestApp::GetControl().nDraws);
     EXPECT_TRUE(host.IsTerminated());
 }

@@ -25,8 +25,6 @@ std::vector<Child> MakeChildren(const std::vector<std::pair<VU_UINT32, VU_UINT32
     return children;
 }
 
-std::vector<Child> Units(size_t count) { return MakeChildren(std::vector<std::pair<VU_UINT32, VU_UINT32>>(count, {1, 1})); }
-
 // The display matrix, one text per row, a letter per child ('_' empty).
 std::vector<std::string> Display(const Arrangement& arrangement, const std::vector<Child>& children)
 {

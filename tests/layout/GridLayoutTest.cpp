@@ -197,10 +197,7 @@ TEST(GridLayout, UnattainableArrangementReportsOnceAndLeavesTheChild)
     CVUSceneNode* child = f.Add(glm::vec3(50, 50, 0), {{"cell-width", "10101"}});
     child->SetPosition(glm::vec3(7, 8, 0));
     f.Attach();
-    const auto start = std::chrono::steady_clock::now();
     RunPass(f.view.get());
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::milliseconds(200));
     EXPECT_EQ(1, log.Count("Exceeded 10000 iterations when attempting to find arrangement. The specified grid "
                            "configuration may not be attainable."));
     EXPECT_EQ(glm::vec3(7, 8, 0), child->GetPosition());

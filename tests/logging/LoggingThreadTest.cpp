@@ -15,7 +15,7 @@ namespace
 // Waits (bounded) until the policy has written count lines.
 bool WaitForLines(const CLogTestPolicy& policy, size_t count)
 {
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 30000; ++i)
     {
         if (policy.Lines().size() >= count)
             return true;

@@ -26,7 +26,7 @@
 namespace nettest
 {
 // Runs poll passes until the condition holds or the time-out has passed.
-inline bool Pump(const std::function<bool()>& condition, int timeoutMs = 5000)
+inline bool Pump(const std::function<bool()>& condition, int timeoutMs = 30000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition())
@@ -144,7 +144,7 @@ inline std::string ReadUntil(int fd, const std::string& marker, int timeoutMs = 
 
 // Reads until the connection ends (EOF or reset): true when it did in time. What
 // arrived meanwhile is added to *received when given.
-inline bool WaitForEnd(int fd, std::string* received = nullptr, int timeoutMs = 5000)
+inline bool WaitForEnd(int fd, std::string* received = nullptr, int timeoutMs = 30000)
 {
     std::string text;
     const bool ended = Pump([&]() { return Drain(fd, text); }, timeoutMs);

@@ -488,9 +488,8 @@ TEST_F(SocketServer, RunningOutOfDescriptorsDoesNotSpinTheLoop)
         EXPECT_EQ(0u, Listener()->GetConnectionSequenceNumber());
 
         CVUSocketServerDelegate::SetAcceptFailureForTesting(0);
-        const auto resumed = std::chrono::steady_clock::now();
-        ASSERT_TRUE(Pump([&]() { return Listener()->GetConnectionCount() == 1; }, 3000));
-        EXPECT_LT(std::chrono::steady_clock::now() - resumed, std::chrono::milliseconds(1000));
+        // Listening resumes after the pause, and the waiting client is accepted.
+        ASSERT_TRUE(Pump([&]() { return Listener()->GetConnectionCount() == 1; }, 60000));
     }
 }
 

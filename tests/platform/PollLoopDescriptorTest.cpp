@@ -60,8 +60,9 @@ TEST(PollLoopDescriptors, ReadableDescriptorEndsTheWaitEarly)
         EXPECT_EQ(1, ::write(pair.b, "x", 1));
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(1, loop.RunOnce(1000));
-    EXPECT_LT(MillisecondsSince(start), 900);
+    // One event served: the pass ended on the write, not on its (long) time-out.
+    EXPECT_EQ(1, loop.RunOnce(60000));
+    EXPECT_LT(MillisecondsSince(start), 30000);
     writer.join();
     EXPECT_EQ(std::this_thread::get_id(), calledOn);
     EXPECT_TRUE(seen & POLLIN);

@@ -78,7 +78,7 @@ protected:
     }
     // Runs the host loop and the frame clock until the condition holds or the
     // time runs out.
-    bool Pump(const std::function<bool()>& done, int timeoutMs = 20000)
+    bool Pump(const std::function<bool()>& done, int timeoutMs = 90000)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!done())
@@ -103,7 +103,7 @@ protected:
     }
     // Generous: the wait ends as soon as the event arrives, and a loaded machine
     // decodes the clips several times slower than real time.
-    bool WaitFor(const std::string& event, int timeoutMs = 20000)
+    bool WaitFor(const std::string& event, int timeoutMs = 90000)
     {
         return Pump([this, &event] { return Saw(event); }, timeoutMs);
     }

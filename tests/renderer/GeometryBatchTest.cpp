@@ -242,14 +242,20 @@ TEST_F(GeometryBatch, TheFontImageHasOneGlyphCellPerCode)
                 // the transparent ones).
                 ASSERT_TRUE(p[3] == 0 || p[3] == 255);
                 if (p[3] == 255)
+                {
                     ASSERT_TRUE(p[0] == 255 && p[1] == 255 && p[2] == 255);
+                }
                 opaque += p[3] == 255 ? 1 : 0;
             }
         }
         if (code == 0 || code == 32 || code == 255)
+        {
             EXPECT_EQ(0, opaque) << "code " << code;
+        }
         else if (code > 32 && code < 127)
+        {
             EXPECT_GT(opaque, 0) << "code " << code;
+        }
         empty += opaque == 0 ? 1 : 0;
     }
     EXPECT_LT(empty, 16);

@@ -67,7 +67,7 @@ public:
     }
 
     // Polls standard error until the text appears (true) or the time is up.
-    bool WaitFor(const std::string& text, int timeoutMs = 20000) const
+    bool WaitFor(const std::string& text, int timeoutMs = 90000) const
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (Error().find(text) == std::string::npos)

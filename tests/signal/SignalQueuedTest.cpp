@@ -14,7 +14,7 @@
 
 namespace
 {
-bool WaitFor(const std::function<bool()>& predicate, int milliseconds = 5000)
+bool WaitFor(const std::function<bool()>& predicate, int milliseconds = 30000)
 {
     return WaitUntil(predicate, milliseconds);
 }

@@ -7,14 +7,41 @@
 #endif
 #include <GLES2/gl2.h>
 
+#include <cstdio>
 #include <memory>
 #include <sstream>
 
 #include "renderer/VuGL.h"
 #include "renderer/VuSurface.h"
+#include "support/VuTestLogCapture.h"
 
 namespace
 {
+// The driver's report when GL is first loaded (its version, every extension one
+// a line, the extensions it lacks) is debug detail in a test's output: while it
+// lives, this keeps it out, passes errors through and leaves one line instead.
+class QuietDriverReport
+{
+public:
+    ~QuietDriverReport()
+    {
+        int lines = 0;
+        for (const CVUTestLogCapture::Line &line : m_capture.Lines())
+        {
+            if (line.severity <= VU_LOG_SEVERITY_ERROR)
+                std::fprintf(stderr, "%s: %s\n", line.tag.c_str(), line.text.c_str());
+            else
+                ++lines;
+        }
+        if (CVUGL::CurrentAPI.bInitialized)
+            std::printf("GL loaded: %zu extensions (%d report lines not shown)\n",
+                        CVUGL::CurrentAPI.extensions.size(), lines);
+    }
+
+private:
+    CVUTestLogCapture m_capture;
+};
+
 std::string EglError(const char *what)
 {
     std::ostringstream text;
@@ -199,12 +226,17 @@ CVUTestGLContext *CVUTestGLContext::Shared()
         s_pContext.reset(new CVUTestGLContext(64, 64));
         if (!s_pContext->IsValid())
             return nullptr;
+        QuietDriverReport quiet;
         CVUSurface::Config config = {64, 64, 32, false, nullptr};
         s_pSurface.reset(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
     }
     if (!s_pContext->IsValid() || !s_pContext->MakeCurrent())
         return nullptr;
-    if (!CVUGL::CurrentAPI.bInitialized && !CVUGL::Init())
-        return nullptr;
+    if (!CVUGL::CurrentAPI.bInitialized)
+    {
+        QuietDriverReport quiet;
+        if (!CVUGL::Init())
+            return nullptr;
+    }
     return s_pContext.get();
 }

@@ -31,7 +31,7 @@ inline int ThreadsNamed(const std::string& name)
 }
 
 // Polls a condition every millisecond for at most the time-out.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition())

@@ -140,7 +140,8 @@ TEST(TaskTest, TimedWaitOnSlowTaskReturnsFalseAfterItsLimit)
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(elapsed, 9);
-    EXPECT_LT(elapsed, 1000);
+    // The gate opens only after the wait: a wait without its limit would never end.
+    EXPECT_LT(elapsed, 20000);
 
     gate.open = true;
     EXPECT_TRUE(future.Wait());

@@ -92,7 +92,9 @@ TEST(ThreadManagerTest, DeletingASetWakesItsWaitersWithFalse)
         CVUThreadManager manager;
         const VU_UINT32 id = manager.CreateManager(c.maximum);
         if (c.maximum > 0)
+        {
             ASSERT_TRUE(manager.GetThread(id, 0));
+        }
         std::atomic<int> results[2] = {{-1}, {-1}};
         std::thread a([&] { results[0] = manager.GetThread(id, 1) ? 1 : 0; });
         std::thread b([&] { results[1] = manager.GetThread(id, 1) ? 1 : 0; });

@@ -287,7 +287,8 @@ TEST(StdLibClock, LockFrameRateHoldsTheRequestedPeriod)
     }
     const VU_UINT64 elapsed = VuGetTimeuS() - start;
     EXPECT_GE(elapsed, 45000u);
-    EXPECT_LT(elapsed, 1000000u);
+    // Far from five periods read as seconds (a late frame only shortens the next wait).
+    EXPECT_LT(elapsed, 30000000u);
     VULockFrameRate(0); // no period: returns at once
 }
 

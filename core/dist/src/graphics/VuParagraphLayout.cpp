@@ -451,8 +451,8 @@ bool CVUParagraphLayout::Shape()
         hb_buffer_set_script(buffer, ToShapingScript(run.script));
         hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
         unsigned int flags = HB_BUFFER_FLAG_PRESERVE_DEFAULT_IGNORABLES;
-        flags |= run.start == 0 ? HB_BUFFER_FLAG_BOT : 0u;
-        flags |= run.limit == m_count ? HB_BUFFER_FLAG_EOT : 0u;
+        flags |= run.start == 0 ? static_cast<unsigned int>(HB_BUFFER_FLAG_BOT) : 0u;
+        flags |= run.limit == m_count ? static_cast<unsigned int>(HB_BUFFER_FLAG_EOT) : 0u;
         hb_buffer_set_flags(buffer, static_cast<hb_buffer_flags_t>(flags));
         // The whole paragraph is the context of the run.
         hb_buffer_add_utf16(buffer, text, m_count, static_cast<unsigned int>(run.start),
