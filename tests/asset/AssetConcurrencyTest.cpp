@@ -49,6 +49,21 @@ public:
     mutable std::atomic<int> visits{0};
 };
 
+// Reads every asset's name, as a traversal that reports assets does.
+class NameReadingStrategy : public CVUAssetCacheStrategy
+{
+public:
+    void Execute(std::vector<CVUSharedPtr<CVUAsset> >& assets) const override
+    {
+        for (size_t i = 0; i < assets.size(); ++i)
+        {
+            const std::string name(assets[i]->GetName().GetData());
+            letters.fetch_add(static_cast<int>(name.size()));
+        }
+    }
+    mutable std::atomic<int> letters{0};
+};
+
 class CountingListener : public CVUAssetLoader::DecodeListener
 {
 public:
@@ -114,6 +129,52 @@ TEST(AssetConcurrency, RegistryUnderEightThreadsWhileAnotherTraverses)
 
     EXPECT_EQ(8 * 300, found.load());
     EXPECT_TRUE(manager->GetAssets().empty());  // the kept assets died with their threads
+}
+
+TEST(AssetConcurrency, RenamingRegisteredAssetsWhileATraversalReadsTheirNames)
+{
+    FrameworkScope framework;
+    CVUAssetManager* manager = framework->GetAssetManager();
+    NameReadingStrategy strategy;
+    manager->AddCacheStrategy(&strategy);
+    std::vector<CVUSharedPtr<CVUAsset> > assets;
+    for (int i = 0; i < 4; ++i)
+    {
+        CVUSharedPtr<CVUAsset> asset(new WorkerAsset());
+        asset->SetName(("named-" + std::to_string(i)).c_str());
+        ASSERT_TRUE(manager->AddAsset(asset));
+        assets.push_back(asset);
+    }
+    std::atomic<bool> started(false);
+    std::atomic<bool> stop(false);
+    std::thread traverser([&] {
+        while (!stop.load())
+        {
+            manager->ExecuteCacheStrategies();
+            started.store(true);
+        }
+    });
+    std::thread renamer([&] {
+        while (!started.load())
+            std::this_thread::yield();
+        for (int round = 0; round < 200; ++round)
+        {
+            for (size_t i = 0; i < assets.size(); ++i)
+                assets[i]->SetName(("renamed-" + std::to_string(i) + "-" + std::to_string(round)).c_str());
+        }
+    });
+    renamer.join();
+    stop.store(true);
+    traverser.join();
+    manager->RemoveCacheStrategy(&strategy);
+
+    EXPECT_GT(strategy.letters.load(), 0);
+    for (size_t i = 0; i < assets.size(); ++i)
+    {
+        const std::string last = "renamed-" + std::to_string(i) + "-199";
+        EXPECT_EQ(assets[i].Get(), manager->GetAsset(last.c_str()).Get());
+        EXPECT_FALSE(manager->GetAsset(("named-" + std::to_string(i)).c_str()));
+    }
 }
 
 TEST(AssetConcurrency, JobsStartAbortAndCompleteAcrossThreads)

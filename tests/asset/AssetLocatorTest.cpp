@@ -126,6 +126,39 @@ TEST_F(AssetLocatorTest, FallbacksDotEntriesAndNamesThatAreNeverFound)
     EXPECT_TRUE(log.Contains("Could not process assets directory [" + folder.Base() + "missing/]"));
 }
 
+TEST_F(AssetLocatorTest, NamesThatWouldLeaveTheAssetsFolderAreRefusedWithAnErrorNamingThem)
+{
+    folder.File("shader/default/a..b.vert");
+    folder.File("secret.vert");
+    const std::string fallback = folder.Dir("extra");
+    CVUAssetLocator locator;
+    locator.SetBase(folder.Base().c_str());
+    locator.AddFallbackDirectory(fallback.c_str());
+    const std::string outside = folder.Base() + "secret.vert";
+    const std::vector<std::string> refused = {"../secret.vert", "default/../../secret.vert", "..", "a/..",
+                                              outside, "/etc/hostname"};
+    for (const std::string& name : refused)
+    {
+        for (const CVURuntimeTypeInfo* kind : {&SHADER, &CVUAssetBif::GetClassTypeInfo()})
+        {
+            CVUTestLogCapture log;
+            EXPECT_EQ("", locator.GetPath(name.c_str(), *kind).ToStdString()) << name;
+            const std::vector<CVUTestLogCapture::Line> lines = log.Lines();
+            ASSERT_EQ(1u, lines.size()) << name;
+            EXPECT_EQ("CVUAssetLocator::GetPath", lines[0].tag);
+            EXPECT_EQ(VU_LOG_SEVERITY_ERROR, lines[0].severity);
+            EXPECT_EQ("Refusing the asset name [" + name + "]: it leaves the assets folder", lines[0].text);
+        }
+        CVUTestLogCapture log;
+        EXPECT_EQ("", locator.GetPathInBase(name.c_str()).ToStdString()) << name;
+        EXPECT_TRUE(log.Contains("Refusing the asset name [" + name + "]: it leaves the assets folder")) << name;
+    }
+    // Two dots inside a part are an ordinary name.
+    EXPECT_EQ(folder.Base() + "shader/default/a..b.vert", locator.GetPath("a..b.vert", SHADER).ToStdString());
+    EXPECT_EQ(folder.Base() + "font.ttf", locator.GetPathInBase("font.ttf").ToStdString());
+    EXPECT_EQ(folder.Base() + "fonts/a..b.ttf", locator.GetPathInBase("fonts/a..b.ttf").ToStdString());
+}
+
 TEST_F(AssetLocatorTest, ListingsChangeOnlyWhenRebuiltAndCopiesAreIndependent)
 {
     folder.File("shader/default/old.vert");

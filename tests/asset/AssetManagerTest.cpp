@@ -116,6 +116,32 @@ TEST_F(AssetManagerTest, NamesAreTakenOverAndRemovingEitherEraseTheName)
     EXPECT_EQ(1u, manager.GetAssets().size());
 }
 
+TEST(AssetManagerIds, AnAssetCarryingAnotherAssetsIdNeitherRemovesNorRenamesItsEntries)
+{
+    FrameworkScope framework;
+    CVUAssetManager* manager = framework->GetAssetManager();
+    CVUSharedPtr<CVUAsset> registered = Named("registered", "/a/registered.png");
+    CVUSharedPtr<CVUAsset> bystander = Named("bystander");
+    ASSERT_TRUE(manager->AddAsset(registered));
+    ASSERT_TRUE(manager->AddAsset(bystander));
+    const size_t count = manager->GetAssets().size();
+    // An id this registry gave to another object: the stranger is not registered here.
+    CVUSharedPtr<CVUAsset> stranger = Named("stranger");
+    stranger->SetID(registered->GetID());
+    stranger->SetName("bystander");
+    stranger->SetName("renamed");
+    manager->RemoveAsset(stranger);
+    EXPECT_EQ(registered.Get(), manager->GetAsset("registered").Get());
+    EXPECT_EQ(bystander.Get(), manager->GetAsset("bystander").Get());
+    EXPECT_FALSE(manager->GetAsset("renamed"));
+    EXPECT_EQ(registered.Get(), manager->GetAssetFromPath("/a/registered.png").Get());
+    EXPECT_NE(CVUAsset::INVALID_ID, registered->GetID());
+    EXPECT_EQ(count, manager->GetAssets().size());
+    manager->RemoveAsset(registered);
+    EXPECT_FALSE(manager->GetAsset("registered"));
+    EXPECT_EQ(CVUAsset::INVALID_ID, registered->GetID());
+}
+
 TEST_F(AssetManagerTest, AFailedPreparationLeavesTheAssetUnregisteredAndRetryable)
 {
     CVUSharedPtr<CVUAsset> asset = Named("flaky", "/a/flaky.png");

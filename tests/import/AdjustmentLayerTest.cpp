@@ -141,6 +141,17 @@ TEST_F(AdjustmentLayers, LayersBelowRenderIntoTheTargetThatFeedsTheEffect) {
   EXPECT_EQ(CVUViewport(0, 0, 960, 540), alCamera->GetViewport());
 }
 
+TEST_F(AdjustmentLayers, ARootAdjustmentLayersPictureIsClearedToTransparentWheneverItIsPushed) {
+  Add("L0");
+  CVUSceneNode* a = Add("A", true);
+  Process();
+  CVUSharedPtr<CVURenderTarget> rt = a->GetRenderTarget();
+  ASSERT_NE(nullptr, rt.Get());
+  EXPECT_EQ(CVURenderTarget::VU_RENDER_TARGET_COLOR, rt->GetTargetType());
+  EXPECT_TRUE(rt->GetAttribute(CVURenderTarget::VU_RENDER_TARGET_ATTR_CLEAR));
+  EXPECT_EQ(CVUColor::Transparent, rt->GetClearColor());
+}
+
 TEST_F(AdjustmentLayers, ALastAdjustmentLayerIsRedirectedAndASecondReusesTheTarget) {
   Add("L0");
   CVUSceneNode* a = Add("A", true);

@@ -145,6 +145,23 @@ TEST_F(LayerImport, SourcesAreRecordedInOrderWithTheWorkingRecordsQuirks) {
   EXPECT_EQ(sources[4].m_pAsset.Get(), env.Assets()->GetAsset("#FF8000FF").Get());
 }
 
+TEST_F(LayerImport, AHalfTransparentSolidsTextureHoldsItsColourPremultiplied) {
+  aefilter::AELayout layout = viewtest::Composition("Glass");
+  AddSolid(&layout, 1, 1, 0.5, 0)->mutable_color()->set_alpha(0.5);
+  env.Publish();
+  const VU_SCENE_SOURCE_LIST sources = Load(layout);
+  ASSERT_EQ(1u, sources.size());
+  CVUSharedPtr<CVUAssetTexture> texture = sources[0].m_pAsset.DynamicCast<CVUAssetTexture>();
+  ASSERT_TRUE(texture);
+  CVUSharedPtr<CVUBitmap> bitmap = texture->GetBitmap();
+  ASSERT_TRUE(bitmap);
+  // The renderer blends texels as premultiplied: red 1 and green 0.5 at alpha 0.5.
+  const unsigned int texel = bitmap->GetPixelPacked(0, 0);
+  const int expected[4] = {128, 64, 0, 128};
+  for (int channel = 0; channel < 4; ++channel)
+    EXPECT_NEAR(expected[channel], static_cast<int>((texel >> (8 * channel)) & 0xFFu), 1) << "channel " << channel;
+}
+
 TEST_F(LayerImport, ImageNinePatchAndSpriteSourcesGiveTheirKindsContent) {
   WriteImage("pic.png");
   aefilter::AELayout layout = viewtest::Composition("Images");
@@ -245,20 +262,23 @@ TEST_F(LayerImport, ARegistrationRefusedForAnotherKindOnThePathIsReportedAndTheI
 }
 
 TEST_F(LayerImport, NamesLeavingTheAssetsFolderAreRefused) {
-  for (const char* name : {"../x.png", "/tmp/x.png"}) {
+  WriteImage("x.png");  // a decoder for the names, and a picture they must not reach
+  for (const char* name : {"../x.png", "/tmp/x.png", "../drawable/default/x.png"}) {
     aefilter::AELayout layout = viewtest::Composition("Escape");
     AddSource(&layout, 1, aefilter::AE_IMAGE_SRC, name, 4, 4);
     CVUTestLogCapture log;
     const VU_SCENE_SOURCE_LIST sources = Load(layout);
     ASSERT_EQ(1u, sources.size()) << name;
     EXPECT_FALSE(sources[0].m_pAsset) << name;
-    EXPECT_FALSE(log.Contains(std::string("Failed to create AE texture asset [") + name + "]")) << name;
+    EXPECT_TRUE(log.Contains(std::string("Refusing the asset name [") + name + "]: it leaves the assets folder"))
+        << name;
   }
   aefilter::AELayout layout = viewtest::Composition("Font");
   AddSource(&layout, 1, aefilter::AE_FONT_SRC, "Escaped")->set_file_name("../x.ttf");
   CVUTestLogCapture log;
   const VU_SCENE_SOURCE_LIST sources = Load(layout);
   EXPECT_TRUE(sources.empty());
+  EXPECT_TRUE(log.Contains("Refusing the asset name [../x.ttf]: it leaves the assets folder"));
   EXPECT_TRUE(log.Contains("Loading font [Escaped] has failed."));
 }
 

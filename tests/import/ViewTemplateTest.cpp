@@ -193,7 +193,7 @@ TEST_F(ViewTemplate, GetViewTemplateLoadsRegistersAndReportsByName) {
   EXPECT_EQ(glm::vec2(320, 240), CVUViewTemplate::GetViewTemplateSize("Foo"));
 }
 
-TEST_F(ViewTemplate, NamesLeavingTheAssetsFolderAreRefusedBeforeAnyLookup) {
+TEST_F(ViewTemplate, NamesLeavingTheAssetsFolderAreRefusedByTheLocatorBeforeAnyLookup) {
   env.WriteLayout("Foo", viewtest::Composition("Foo"));
   env.Publish();
   const std::string outside = env.LayoutPath("Foo");
@@ -203,11 +203,14 @@ TEST_F(ViewTemplate, NamesLeavingTheAssetsFolderAreRefusedBeforeAnyLookup) {
     EXPECT_FALSE(CVUViewTemplate::GetViewTemplate(CVUString(name.c_str()))) << name;
     EXPECT_EQ(nullptr, CVUAEViewTemplate::ImportCompositionTemplate(CVUString((name + ".layout").c_str())));
     const std::vector<std::string> errors = log.Texts(VU_LOG_SEVERITY_ERROR);
+    const std::string refused = "Refusing the asset name [" + name + ".layout]: it leaves the assets folder";
     ASSERT_EQ(3u, errors.size()) << name;
-    EXPECT_NE(std::string::npos, errors[0].find(name)) << errors[0];
-    EXPECT_EQ("Failed to load and add AE view template asset [" + name + ".layout] to asset management.", errors[1]);
-    // The locator would report a name it cannot find; it is never asked.
-    EXPECT_NE(std::string::npos, errors[2].find(name));
+    EXPECT_EQ(refused, errors[0]);
+    EXPECT_EQ("Could not find [" + name + "] AE view template and failed to open AE view template asset [" + name +
+                  ".layout].",
+              errors[1]);
+    // Refused again, never searched for (nor reported as missing).
+    EXPECT_EQ(refused, errors[2]);
   }
   EXPECT_FALSE(env.Assets()->GetAsset(CVUString((base + ".layout").c_str())));
 }

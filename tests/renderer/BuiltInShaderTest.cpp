@@ -27,6 +27,7 @@
 #include "renderer/VuRenderSystem.h"
 #include "renderer/VuRenderTarget.h"
 #include "renderer/VuScreenRenderTarget.h"
+#include "renderer/VuShaderFactory.h"
 #include "renderer/VuUniformBufferId.h"
 #include "renderer/VuUniformBufferObject.h"
 #include "support/VuTestEngine.h"
@@ -384,4 +385,75 @@ TEST_F(BuiltInShader, DistanceFieldTextPutsTheEdgeWhereTheRampCrossesOneHalf)
         EXPECT_LT(Channel(out[3], 3), 128u);
         EXPECT_GT(Channel(out[4], 3), 128u);
     }
+}
+
+namespace
+{
+// The source of a registered built-in shader object.
+std::string BuiltInSource(CVUTestEngine& engine, const char* name)
+{
+    CVUSharedPtr<CVUAssetShaderObject> object =
+        engine.GetFramework()->GetAssetManager()->GetAsset(name).DynamicCast<CVUAssetShaderObject>();
+    if (!object)
+        return std::string();
+    VU_UINT8* code = nullptr;
+    VU_UINT32 size = 0;
+    object->GetCode(&code, &size);
+    return code != nullptr ? std::string(reinterpret_cast<const char*>(code), size) : std::string();
+}
+}  // namespace
+
+TEST_F(BuiltInShader, DistanceFieldTextOverAFlatFieldStepsAtOneHalfWithoutAZeroWidthSmoothstep)
+{
+    // A field without gradient gives the edge no width. smoothstep(a, b, x) is
+    // undefined for a >= b, so a copy of the program whose smoothstep answers
+    // 0.5 in that case shows every such call, alongside the program itself.
+    std::string fragment = BuiltInSource(*m_engine, CVUAssetManager::VU_FSHADER_SDF_TEXT);
+    const std::string precision = "precision highp float;\n";
+    const size_t at = fragment.find(precision);
+    ASSERT_NE(std::string::npos, at);
+    fragment.insert(at + precision.size(),
+                    "float VuCheckedSmoothstep(float a, float b, float x)\n"
+                    "{\n"
+                    "    return a < b ? smoothstep(a, b, x) : 0.5;\n"
+                    "}\n"
+                    "#define smoothstep VuCheckedSmoothstep\n");
+    const std::string vertex = BuiltInSource(*m_engine, CVUAssetManager::VU_VSHADER_SDF_TEXT);
+    ASSERT_FALSE(vertex.empty());
+    CVUSharedPtr<CVUAssetShaderProgram> checked =
+        CVUShaderFactory::CreateAssetFromSource(CVUString(vertex.c_str()), CVUString(fragment.c_str()));
+    ASSERT_TRUE(checked);
+    checked->SetAttributeLocation(CVUString("VuVertexPosition"), 0);
+    checked->SetAttributeLocation(CVUString("VuVertexTexCoord"), 1);
+    checked->SetAttributeLocation(CVUString("VuVertexColor"), 3);
+    checked->SetName("SDF_TEXT_CHECKED");
+    ASSERT_TRUE(m_engine->GetFramework()->GetAssetManager()->AddAsset(checked));
+
+    std::vector<float> vertices;
+    const float corners[4][4] = {{-1.0f, -1.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f, 1.0f},
+                                 {1.0f, 1.0f, 1.0f, 1.0f}};
+    for (const auto& corner : corners)
+    {
+        const float values[10] = {corner[0], corner[1], 0.0f, 0.0f, corner[2], corner[3], 1.0f, 1.0f, 1.0f, 1.0f};
+        vertices.insert(vertices.end(), values, values + 10);
+    }
+    m_pMesh = StripMesh(vertices, {{0, 4}, {1, 2}, {3, 4}});
+    const int size = 4;
+    for (const char* program : {"SDF_TEXT_CHECKED", CVUAssetManager::VU_PROGRAM_SDF_TEXT})
+    {
+        for (unsigned int level : {200u, 50u})
+        {
+            for (float cutoff : {1.0f, 0.0f})
+            {
+                SCOPED_TRACE(testing::Message() << program << ", field " << level << ", cutoff " << cutoff);
+                CVUSharedPtr<CVUAssetTexture> flat = Texture(Texels(size, Pack(level, 0, 0, 255)), size, 1);
+                const std::vector<Uniform> uniforms = {
+                    {"VuSuperSampleCutoff", IVUUniformBufferObject::VU_UNIFORM_FLOAT, {cutoff}},
+                    {"VuAlpha", IVUUniformBufferObject::VU_UNIFORM_FLOAT, {1.0f}}};
+                const Texels out = Draw(program, {flat}, uniforms, size, 1);
+                EXPECT_EQ(Texels(size, level > 128 ? Pack(255, 255, 255, 255) : 0u), out);
+            }
+        }
+    }
+    m_engine->GetFramework()->GetAssetManager()->RemoveAsset(checked);
 }

@@ -22,6 +22,9 @@
 #include "renderer/VuGPUExportUtilities.h"
 #include "renderer/VuRenderTarget.h"
 #include "scenetree/VuSceneNode.h"
+#include "scenetree/VuSceneManager.h"
+#include "scenetree/VuSceneNodeUtility.h"
+#include "renderer/VuMaterial.h"
 #include "support/VuTestGLContext.h"
 #include "support/VuTestLogCapture.h"
 #include "framework/VuAppLifecycleDeleteQueue.h"
@@ -257,5 +260,40 @@ TEST_F(RealFrame, AProgramWhoseRelinkFailedKeepsDrawingAsBefore)
     scene.GetB()->SetOpacity(0.2f);
     scene.DrawFrame();
     ExpectFrame(before, ReadScreen(scene), "RealFrameAfterRelink");
+    CVUAppLifecycleDeleteQueue::DestroyInstance();
+}
+
+TEST_F(RealFrame, AHalfTransparentSolidBlendsOverTheBackgroundByItsAlphaAndOpacity)
+{
+    CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_GL);
+    CVUTestTinyScene scene(engine, 64, 64);
+    // B, over the opaque blue background, draws a solid's material instead.
+    const CVUColor colour(1.0f, 0.5f, 0.0f, 0.5f);
+    CVUSceneManager manager;
+    std::unique_ptr<CVUSceneNode> solid(CVUSceneNodeUtility::CreateSolid(&manager, colour, 1.0f, 1.0f));
+    ASSERT_NE(nullptr, solid);
+    scene.GetB()->SetMaterial(solid->GetMaterial(0), 0);
+    for (float opacity : {1.0f, 0.5f})
+    {
+        SCOPED_TRACE(testing::Message() << "opacity " << opacity);
+        scene.GetB()->SetOpacity(opacity);
+        scene.DrawFrame();
+        const Image frame = ReadScreen(scene);
+        // Premultiplied over: the colour weighted by its coverage, the blue by the rest.
+        const double coverage = 0.5 * opacity;
+        const double expected[4] = {255.0 * coverage, 255.0 * 0.5 * coverage, 255.0 * (1.0 - coverage), 255.0};
+        for (int row = 0; row < 32; ++row)
+        {
+            for (int column = 32; column < 64; ++column)
+            {
+                const unsigned int pixel = frame[static_cast<size_t>(row) * 64 + column];
+                for (int channel = 0; channel < 4; ++channel)
+                {
+                    ASSERT_NEAR(expected[channel], static_cast<double>((pixel >> (8 * channel)) & 0xFFu), 1.0)
+                        << "column " << column << ", row " << row << ", channel " << channel;
+                }
+            }
+        }
+    }
     CVUAppLifecycleDeleteQueue::DestroyInstance();
 }

@@ -77,7 +77,7 @@ const std::vector<std::string> FIRST_APPLY = {
     "glDepthFunc(" + Hex(GL_LEQUAL) + ")",
     Cap("glDisable", GL_DEPTH_TEST),
     "glDepthMask(0)",
-    "glColorMask(0, 0, 0, 0)",
+    "glColorMask(1, 1, 1, 1)",
 };
 }  // namespace
 
@@ -85,6 +85,14 @@ TEST_F(RenderStateFakeGL, TheFirstApplySendsEveryPropertyInTheFixedOrder)
 {
     EXPECT_EQ(FIRST_APPLY, Apply());
     EXPECT_TRUE(Apply().empty());
+}
+
+TEST_F(RenderStateFakeGL, ColourWritesStartOnSoThatATargetWithoutAFramebufferDraws)
+{
+    EXPECT_TRUE(m_state->m_ColorMask.Get());
+    const std::vector<std::string> calls = Apply();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ("glColorMask(1, 1, 1, 1)", calls.back());
 }
 
 TEST_F(RenderStateFakeGL, InitialValuesAssignedBeforeTheFirstApplyAreStillSent)
@@ -98,7 +106,7 @@ TEST_F(RenderStateFakeGL, InitialValuesAssignedBeforeTheFirstApplyAreStillSent)
     s.m_DepthMask = false;
     s.m_DepthFunction = CVURenderSystem::VU_DEPTH_LEQUAL;
     s.m_Blend = true;
-    s.m_ColorMask = false;
+    s.m_ColorMask = true;
     s.m_BlendMode = CVURenderSystem::VU_BLEND_PREMULTIPLIED;
     s.m_BlendColor = glm::vec4(0.0f);
     s.m_Culling = false;

@@ -21,7 +21,7 @@ class CVUAsset : public CVUEnableSharedFromThis<CVUAsset>
     VU_DECLARE_RTTI(CVUAsset, void, VU_RTTI_NON_INSTANTIABLE)
 
 public:
-    static const VU_UID INVALID_ID = -1;
+    static constexpr VU_UID INVALID_ID = -1;
 
     // How SetPath reads its text: a file path, or a bare asset name that the
     // asset locator resolves for the asset's own kind.
@@ -57,7 +57,9 @@ public:
     {
         return m_name;
     }
-    // Renames; a registered asset keeps the manager's name map current.
+    // Renames; a registered asset keeps the manager's name map current. The
+    // name is written under the asset manager's lock, so that the manager's
+    // traversals may read it from any thread.
     void SetName(const CVUString& name);
 
     const CVUString& GetPath() const
@@ -96,6 +98,9 @@ public:
     bool Equals(const CVUSharedPtr<CVUAsset>& other) const;
 
 private:
+    // Writes the name under its own lock.
+    friend class CVUAssetManager;
+
     CVUAsset(const CVUAsset&) = delete;
     CVUAsset& operator=(const CVUAsset&) = delete;
 

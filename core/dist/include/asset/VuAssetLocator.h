@@ -40,8 +40,13 @@ public:
     void ClearFallbackDirectories();
 
     // The path of the name for assets of the kind, or the name itself (with an
-    // error) when it is found nowhere.
+    // error) when it is found nowhere. A name that could leave the assets
+    // folder (absolute, or with a ".." part) gives an empty path, with an error
+    // line naming it.
     CVUString GetPath(const CVUString& name, const CVURuntimeTypeInfo& kind) const;
+    // The name appended to the base, for files that lie directly in the assets
+    // folder (fonts); refused names as for GetPath.
+    CVUString GetPathInBase(const CVUString& name) const;
 
 private:
     CVUAssetLocatorPriv* m_pPriv;

@@ -101,6 +101,9 @@ public:
     void RemoveCacheStrategy(const CVUAssetCacheStrategy* strategy);
     void ExecuteCacheStrategies();
 
+    // Used by CVUAsset::SetName: writes the asset's name under the lock and,
+    // for an asset registered here, moves its name-map entry.
+    void RenameAsset(CVUAsset& asset, const CVUString& name);
     // Used by CVUAsset::SetName for a registered asset.
     void RemoveAssetFromNamedMap(const CVUString& name);
     void AddAssetToNamedMap(VU_UID id);

@@ -39,7 +39,7 @@ class CVUImageDecoder
 {
 public:
     // Images (and outputs) with more pixels than this are refused: 8192 x 8192.
-    static const VU_INT64 MAX_PIXELS = static_cast<VU_INT64>(1) << 26;
+    static constexpr VU_INT64 MAX_PIXELS = static_cast<VU_INT64>(1) << 26;
 
     virtual ~CVUImageDecoder();
 

@@ -40,7 +40,7 @@ class CVUTextEngine
 {
 public:
     // Code-point index at which text nodes keep the style of their ellipsis.
-    static const VU_UINT32 g_uTextEllipsisCodepointIndex = 4294967294u;
+    static constexpr VU_UINT32 g_uTextEllipsisCodepointIndex = 4294967294u;
     // Line distance of a style without a leading of its own, per unit of font size.
     static constexpr float g_fLineSpacingFactor = 1.2f;
 

@@ -61,7 +61,7 @@ public:
     };
     typedef std::vector<SkylineNode> NodeList;
 
-    static const VU_UINT32 MAX_LAYERS = 4;
+    static constexpr VU_UINT32 MAX_LAYERS = 4;
 
     CVUTextureAtlas();
     virtual ~CVUTextureAtlas();

@@ -90,11 +90,6 @@ public:
     // The colour of the message, each component clamped to 0..1.
     static CVUColor GetCVUColorFromAEColor(const aefilter::AEColor& color);
 
-    // False, with one error line under the tag naming it, for an asset name
-    // that could leave the assets folder: an absolute name or one with a ".."
-    // component.
-    static bool IsAllowedAssetName(const CVUString& name, const char* tag);
-
     // The kind of text node made for a text layer that names no class.
     enum TEXT_NODE_TYPE
     {

@@ -27,7 +27,7 @@ class CVUViewTemplate
 public:
     // The index of the timeline source read from the ".timeline" file of the
     // template's own name.
-    static const unsigned int DEFAULT_TIMELINE_INDEX = 0;
+    static constexpr unsigned int DEFAULT_TIMELINE_INDEX = 0;
 
     typedef std::map<CVUString, CVUString> PropertyMap;
     typedef std::vector<CVUString> NameList;

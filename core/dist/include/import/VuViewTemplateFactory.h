@@ -10,7 +10,8 @@ class CVUAssetViewTemplate;
 class CVUViewTemplateFactory
 {
 public:
-    // Path and asset name are the bare name, resolved by the asset locator.
+    // Path and asset name are the bare name, resolved by the asset locator;
+    // null for a name the locator refuses (one that would leave the assets folder).
     static CVUSharedPtr<CVUAssetViewTemplate> CreateAsset(const CVUString& name);
     // Path is the file path; the asset name is its file-name part.
     static CVUSharedPtr<CVUAssetViewTemplate> CreateAssetFromPath(const CVUString& path);

@@ -9,7 +9,7 @@
 class CVUInputInterpreter
 {
 public:
-    static const VU_UINT32 HISTORY_SIZE = 15;
+    static constexpr VU_UINT32 HISTORY_SIZE = 15;
 
     CVUInputInterpreter();
     virtual ~CVUInputInterpreter();

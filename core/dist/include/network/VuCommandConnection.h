@@ -78,8 +78,8 @@ public:
         kCVUCommandConnectionErrorInputCommandMalformed = 6
     };
 
-    static const VU_UINT64 DEFAULT_INPUT_BUFFER_CAPACITY = 16384;
-    static const VU_UINT64 DEFAULT_OUTPUT_BUFFER_CAPACITY = 2097152;
+    static constexpr VU_UINT64 DEFAULT_INPUT_BUFFER_CAPACITY = 16384;
+    static constexpr VU_UINT64 DEFAULT_OUTPUT_BUFFER_CAPACITY = 2097152;
 
     // A connection on both streams of the pair (required); not open.
     explicit CVUCommandConnection(const std::shared_ptr<CVUSocketStreamPair>& streams);

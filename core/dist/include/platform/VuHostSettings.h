@@ -11,7 +11,7 @@ class CVUHostSettings
 {
 public:
     // The port the automation server listens on when nothing else is asked for.
-    static const VU_UINT16 DEFAULT_AUTOMATION_PORT = 12345;
+    static constexpr VU_UINT16 DEFAULT_AUTOMATION_PORT = 12345;
     // Pixels per inch of the screen when nothing else is asked for.
     static constexpr float DEFAULT_DENSITY = 326.0f;
 

@@ -52,9 +52,9 @@ public:
         float m_fScale;
     };
 
-    static const int MAX_QUADS = 300;
-    static const int RING_SIZE = 64;
-    static const int VERTEX_SIZE = 32;
+    static constexpr int MAX_QUADS = 300;
+    static constexpr int RING_SIZE = 64;
+    static constexpr int VERTEX_SIZE = 32;
 
     static CVUGeometryBatch* GetInstance();
     // The instance when one exists; never creates one.

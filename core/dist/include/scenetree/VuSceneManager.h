@@ -91,7 +91,7 @@ public:
     static const SCENE_PROPERTIES s_eDefaultSceneProperties;
 
     // Pointer ids 0 to 9 are tracked; larger ids have no per-pointer slots.
-    static const VU_UINT8 MAX_POINTERS = 10;
+    static constexpr VU_UINT8 MAX_POINTERS = 10;
 
     CVUSceneManager();
     virtual ~CVUSceneManager();
@@ -288,8 +288,8 @@ public:
         DelayedDownHandler& operator=(const DelayedDownHandler&) = delete;
     };
 
-    static const VU_UINT64 LONG_PRESS_DELAY_MS = 1000;
-    static const VU_UINT64 DELAYED_DOWN_DELAY_MS = 115;
+    static constexpr VU_UINT64 LONG_PRESS_DELAY_MS = 1000;
+    static constexpr VU_UINT64 DELAYED_DOWN_DELAY_MS = 115;
 
 private:
     typedef std::map<CVUString, CVUSceneNode*> SceneMap;

@@ -26,7 +26,7 @@ struct VuIsBaseOf
 {
     typedef typename std::remove_cv<B>::type BaseType;
     typedef typename std::remove_cv<D>::type DerivedType;
-    static const bool value = std::is_same<BaseType, DerivedType>::value ||
+    static constexpr bool value = std::is_same<BaseType, DerivedType>::value ||
                               std::is_base_of<BaseType, DerivedType>::value;
 };
 

@@ -109,6 +109,11 @@ public:
 
     // The stored vector itself (red, green, blue, alpha).
     const glm::vec4 &GetColorVector() const { return m_vColor; }
+    // Red, green and blue multiplied by alpha, as the renderer blends texels.
+    CVUColor GetPremultiplied() const
+    {
+        return CVUColor(m_vColor.x * m_vColor.w, m_vColor.y * m_vColor.w, m_vColor.z * m_vColor.w, m_vColor.w);
+    }
     // Alpha distinguishable from 0 (at least FLT_EPSILON).
     bool IsVisible() const;
     // "#" and eight upper-case hexadecimal digits of GetPackedColor(order).

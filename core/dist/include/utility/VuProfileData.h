@@ -74,8 +74,8 @@ private:
     CVUProfileData(const CVUProfileData &) = delete;
     CVUProfileData &operator=(const CVUProfileData &) = delete;
 
-    static const unsigned int SAMPLE_COUNT = 1000;
-    static const unsigned long long INITIAL_MINIMUM = 2147483647ull;
+    static constexpr unsigned int SAMPLE_COUNT = 1000;
+    static constexpr unsigned long long INITIAL_MINIMUM = 2147483647ull;
 
     unsigned long long m_ullSamples[SAMPLE_COUNT];
     unsigned int m_uiPosition;

@@ -42,7 +42,7 @@ public:
     };
 
     // "All", "to the end", "no limit".
-    static const VU_UINT32 NPOS = 0xFFFFFFFFu;
+    static constexpr VU_UINT32 NPOS = 0xFFFFFFFFu;
 
     // The shared empty string.
     static const CVUString EMPTY_STRING;

@@ -252,7 +252,7 @@ public:
     virtual bool HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event) override;
 
 private:
-    static const int FOCUS_LINK_COUNT = 6;
+    static constexpr int FOCUS_LINK_COUNT = 6;
 
     CVUSceneView(const CVUSceneView&) = delete;
     CVUSceneView& operator=(const CVUSceneView&) = delete;

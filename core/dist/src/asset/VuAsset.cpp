@@ -45,27 +45,16 @@ void CVUAsset::OnUnload()
 
 void CVUAsset::SetName(const CVUString& name)
 {
-    const CVUString oldName = m_name;
-    m_name = name;
-    if (GetID() == INVALID_ID)
-    {
-        return;
-    }
-    // Renames during teardown find no framework and need no registry.
-    CVUFramework* framework = CVUFramework::PeekInstance();
+    // Only registered assets are seen by the registry's traversals. Renames
+    // during teardown find no framework and need no registry.
+    CVUFramework* framework = GetID() != INVALID_ID ? CVUFramework::PeekInstance() : nullptr;
     CVUAssetManager* manager = framework != nullptr ? framework->GetAssetManager() : nullptr;
     if (manager == nullptr)
     {
+        m_name = name;
         return;
     }
-    if (oldName.IsNotEmpty())
-    {
-        manager->RemoveAssetFromNamedMap(oldName);
-    }
-    if (name.IsNotEmpty())
-    {
-        manager->AddAssetToNamedMap(GetID());
-    }
+    manager->RenameAsset(*this, name);
 }
 
 void CVUAsset::SetPath(const CVUString& text, PATH_TYPE type)

@@ -31,6 +31,35 @@ const char* const OPEN_ERROR = "Could not process assets directory [%s]";
 
 typedef std::pair<std::string, bool> Entry;  // name, is a directory
 
+// Whether a name joined onto a folder stays inside it: it is not absolute and
+// no "/"-separated part of it is "..". Anything else is refused with one error
+// line under the tag naming it.
+bool StaysInsideFolder(const CVUString& name, const char* tag)
+{
+    const std::string text(name.GetData());
+    bool inside = text.empty() || text[0] != '/';
+    size_t start = 0;
+    while (inside && start <= text.size())
+    {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos)
+        {
+            end = text.size();
+        }
+        if (text.compare(start, end - start, "..") == 0)
+        {
+            inside = false;
+        }
+        start = end + 1;
+    }
+    if (!inside)
+    {
+        VU_LOG(tag, VU_LOG_SEVERITY_ERROR, "Refusing the asset name [%s]: it leaves the assets folder",
+               name.GetData());
+    }
+    return inside;
+}
+
 // The entries of a directory (without "." and ".."), sorted by byte order so that
 // ties rank alike on every machine. Entries whose type the listing does not give
 // are asked with stat.
@@ -449,6 +478,12 @@ CVUTypeDirectory* CVUAssetLocatorPriv::GetAssetTypeDir(const CVURuntimeTypeInfo&
 
 CVUString CVUAssetLocatorPriv::GetPath(const CVUString& name, const CVURuntimeTypeInfo& kind) const
 {
+    // A name found nowhere is handed back as it is, so one that could reach
+    // outside the assets folder is refused before any search.
+    if (!StaysInsideFolder(name, "CVUAssetLocator::GetPath"))
+    {
+        return CVUString();
+    }
     CVUString result = m_base;
     bool found = false;
     const CVUTypeDirectory* type = GetAssetTypeDir(kind);
@@ -564,4 +599,13 @@ void CVUAssetLocator::ClearFallbackDirectories()
 CVUString CVUAssetLocator::GetPath(const CVUString& name, const CVURuntimeTypeInfo& kind) const
 {
     return m_pPriv->GetPath(name, kind);
+}
+
+CVUString CVUAssetLocator::GetPathInBase(const CVUString& name) const
+{
+    if (!StaysInsideFolder(name, "CVUAssetLocator::GetPathInBase"))
+    {
+        return CVUString();
+    }
+    return m_pPriv->m_base + name;
 }

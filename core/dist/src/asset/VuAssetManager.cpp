@@ -392,6 +392,11 @@ void CVUAssetManager::RemoveAsset(const CVUSharedPtr<CVUAsset>& asset)
         return;
     }
     CVUSharedPtr<CVUAsset> live(found->second);
+    if (live && live.Get() != asset.Get())
+    {
+        // The id belongs to another asset here: this one is not registered.
+        return;
+    }
     if (live)
     {
         live->SetID(CVUAsset::INVALID_ID);
@@ -596,6 +601,32 @@ void CVUAssetManager::ExecuteCacheStrategies()
     for (size_t i = 0; i < m_cacheStrategies.size(); ++i)
     {
         m_cacheStrategies[i]->Execute(live);
+    }
+}
+
+void CVUAssetManager::RenameAsset(CVUAsset& asset, const CVUString& name)
+{
+    CVUAutoMutex lock(m_mutex);
+    const CVUString oldName = asset.m_name;
+    asset.m_name = name;
+    const VU_UID id = asset.GetID();
+    if (id == CVUAsset::INVALID_ID)
+    {
+        return;
+    }
+    IdMap::const_iterator found = m_idMap.find(id);
+    if (found == m_idMap.end() || CVUSharedPtr<CVUAsset>(found->second).Get() != &asset)
+    {
+        // Registered elsewhere, or not at all.
+        return;
+    }
+    if (oldName.IsNotEmpty())
+    {
+        RemoveAssetFromNamedMap(oldName);
+    }
+    if (name.IsNotEmpty())
+    {
+        AddAssetToNamedMap(id);
     }
 }
 

@@ -104,7 +104,8 @@ void CVUOutlineView::ConfigureForDepth(unsigned int depth)
     {
         CVUSharedPtr<CVUBitmap> bitmap(new CVUBitmap());
         bitmap->Create(1, 1);
-        bitmap->Fill(colour);
+        // Texels are drawn with premultiplied blending.
+        bitmap->Fill(colour.GetPremultiplied());
         texture = CVUSharedPtr<CVUAssetTexture>(new CVUAssetTexture(CVUString(""), CVUAsset::PATH_TYPE_NAME, 0));
         texture->SetName(name);
         texture->SetBitmap(bitmap);

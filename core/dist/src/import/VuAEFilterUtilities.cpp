@@ -482,32 +482,6 @@ CVUColor CVUAEFilterUtilities::GetCVUColorFromAEColor(const aefilter::AEColor& c
     return CVUColor(color.red(), color.green(), color.blue(), color.alpha());
 }
 
-bool CVUAEFilterUtilities::IsAllowedAssetName(const CVUString& name, const char* tag)
-{
-    const std::string text(name.GetData());
-    bool allowed = text.empty() || text[0] != '/';
-    size_t start = 0;
-    while (allowed && start <= text.size())
-    {
-        size_t end = text.find('/', start);
-        if (end == std::string::npos)
-        {
-            end = text.size();
-        }
-        if (text.compare(start, end - start, "..") == 0)
-        {
-            allowed = false;
-        }
-        start = end + 1;
-    }
-    if (!allowed)
-    {
-        VU_LOG(tag, VU_LOG_SEVERITY_ERROR, "Refusing the asset name [%s]: it leaves the assets folder",
-               name.GetData());
-    }
-    return allowed;
-}
-
 // ---- Layer sources ----------------------------------------------------------
 
 CVUAEFilterUtilities::TEXT_NODE_TYPE CVUAEFilterUtilities::s_eTextNodeType = CVUAEFilterUtilities::TEXT_NODE_ATLAS;
@@ -572,10 +546,6 @@ CVUSharedPtr<CVUAsset> FindOrCreateTexture(CVUAssetManager* manager, const CVUSt
     {
         return found;
     }
-    if (!CVUAEFilterUtilities::IsAllowedAssetName(name, TAG))
-    {
-        return CVUSharedPtr<CVUAsset>();
-    }
     CVUSharedPtr<CVUAssetTextureBase> texture = CVUTextureFactory::CreateAsset(name);
     if (!texture)
     {
@@ -600,10 +570,6 @@ CVUSharedPtr<CVUAsset> FindOrCreateSolid(CVUAssetManager* manager, const CVUStri
     {
         return found;
     }
-    if (!CVUAEFilterUtilities::IsAllowedAssetName(sourceName, TAG))
-    {
-        return CVUSharedPtr<CVUAsset>();
-    }
     CVUSharedPtr<CVUAssetTexture> texture = CVUTextureFactory::CreateAsset(sourceName).DynamicCast<CVUAssetTexture>();
     if (!texture)
     {
@@ -612,7 +578,8 @@ CVUSharedPtr<CVUAsset> FindOrCreateSolid(CVUAssetManager* manager, const CVUStri
     }
     CVUSharedPtr<CVUBitmap> bitmap(new CVUBitmap());
     bitmap->Create(1, 1);
-    bitmap->Fill(color);
+    // Texels are drawn with premultiplied blending.
+    bitmap->Fill(color.GetPremultiplied());
     texture->SetName(colorName);
     texture->SetBitmap(bitmap);
     return RegisterAsset<CVUAssetTexture>(manager, CVUSharedPtr<CVUAsset>(texture),
@@ -630,8 +597,8 @@ void LoadFont(const aefilter::AESource& source)
     }
     const CVUString fileName(source.file_name());
     CVUAssetLocator* locator = CVUAssetLoader::GetAssetLocator();
-    if (locator == nullptr || !CVUAEFilterUtilities::IsAllowedAssetName(fileName, TAG) ||
-        engine->AddFont(locator->GetBase() + fileName, name) == -1)
+    const CVUString path = locator != nullptr ? locator->GetPathInBase(fileName) : CVUString();
+    if (path.IsEmpty() || engine->AddFont(path, name) == -1)
     {
         AEF_LOG_ERROR("Loading font [%s] has failed.", name.GetData());
     }
@@ -655,7 +622,7 @@ void CVUAEFilterUtilities::LoadSources(const aefilter::AELayout& layout, VU_SCEN
             {
                 record.m_uSourceID = source.uid();
                 CVUSharedPtr<CVUAsset> asset = FindAsset<CVUAssetViewTemplate>(manager, name);
-                if (!asset && IsAllowedAssetName(name, TAG))
+                if (!asset)
                 {
                     CVUSharedPtr<CVUAssetViewTemplate> created = CVUViewTemplateFactory::CreateAsset(name);
                     if (created)
@@ -1594,6 +1561,8 @@ CVUSharedPtr<CVURenderTarget> CreateAdjustmentTarget(const CVUSharedPtr<CVURende
         target->SetDeviceVerticalPixelRatio(vertical);
         target->SetDeviceDiagonalPixelRatio(std::sqrt(horizontal * horizontal + vertical * vertical));
         target->SetClearColor(CVUColor::Transparent);
+        // Cleared whenever it is pushed, so that no pixel of the last frame shows through.
+        target->SetAttribute(CVURenderTarget::VU_RENDER_TARGET_ATTR_CLEAR, true);
         return target;
     }
     const CVUViewport& viewport = last->GetViewport();

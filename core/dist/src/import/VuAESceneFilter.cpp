@@ -41,14 +41,9 @@ CVUSharedPtr<CVUAssetViewTemplate> FindOrLoadTemplate(const CVUString& name)
     {
         return asset;
     }
-    if (!CVUAEFilterUtilities::IsAllowedAssetName(name, LOG_TAG))
-    {
-        LogLoadFailure(name);
-        return CVUSharedPtr<CVUAssetViewTemplate>();
-    }
+    // The factory makes nothing of a name the asset locator refuses.
     asset = CVUViewTemplateFactory::CreateAsset(name);
-    asset->SetName(name);
-    if (!asset->Load() || !manager->AddAsset(asset))
+    if (!asset || !asset->Load() || !manager->AddAsset(asset))
     {
         LogLoadFailure(name);
         return CVUSharedPtr<CVUAssetViewTemplate>();
@@ -171,10 +166,6 @@ CVUSceneView* CVUAESceneFilter::ImportCompositionAsSceneRoot(CVUSceneManager* sc
 
 CVUTimeline* CVUAESceneFilter::ImportTimeline(CVUSceneNode* node, const CVUString& name)
 {
-    if (!CVUAEFilterUtilities::IsAllowedAssetName(name, LOG_TAG))
-    {
-        return nullptr;
-    }
     return ImportTimelineFromPath(node, ResolveTimelineName(name));
 }
 
@@ -192,10 +183,6 @@ CVUTimeline* CVUAESceneFilter::ImportTimelineFromPath(CVUSceneNode* node, const 
 
 CVUSharedPtr<CVUTimelineBackingStore> CVUAESceneFilter::ImportTimelineBackingStore(const CVUString& name)
 {
-    if (!CVUAEFilterUtilities::IsAllowedAssetName(name, LOG_TAG))
-    {
-        return CVUSharedPtr<CVUTimelineBackingStore>();
-    }
     return ImportTimelineBackingStoreFromPath(ResolveTimelineName(name));
 }
 

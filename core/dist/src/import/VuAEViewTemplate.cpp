@@ -44,10 +44,6 @@ CVUAEViewTemplate::~CVUAEViewTemplate()
 
 CVUAEViewTemplate* CVUAEViewTemplate::ImportCompositionTemplate(const CVUString& name)
 {
-    if (!CVUAEFilterUtilities::IsAllowedAssetName(name, LOG_TAG))
-    {
-        return nullptr;
-    }
     return ImportCompositionTemplateFromPath(
         CVUAssetLoader::GetAssetLocator()->GetPath(name, CVUAssetViewTemplate::GetClassTypeInfo()));
 }

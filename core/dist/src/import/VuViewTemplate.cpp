@@ -30,12 +30,6 @@ CVUSharedPtr<CVUAssetViewTemplate> CVUViewTemplate::GetViewTemplate(const CVUStr
     }
     VU_LOG(LOG_TAG, VU_LOG_SEVERITY_INFO, "Could not find [%s] AE view template asset. Loading [%s]...",
            name.GetData(), assetName.GetData());
-    if (!CVUAEFilterUtilities::IsAllowedAssetName(assetName, LOG_TAG))
-    {
-        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Failed to load and add AE view template asset [%s] to asset management.",
-               assetName.GetData());
-        return CVUSharedPtr<CVUAssetViewTemplate>();
-    }
     asset = CVUViewTemplateFactory::CreateAsset(assetName);
     if (!asset)
     {

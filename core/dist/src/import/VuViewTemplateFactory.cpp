@@ -6,6 +6,11 @@
 CVUSharedPtr<CVUAssetViewTemplate> CVUViewTemplateFactory::CreateAsset(const CVUString& name)
 {
     CVUSharedPtr<CVUAssetViewTemplate> asset(new CVUAssetViewTemplate(name, CVUAsset::PATH_TYPE_NAME));
+    if (name.IsNotEmpty() && asset->GetPath().IsEmpty())
+    {
+        // The asset locator refused the name (it has said so).
+        return CVUSharedPtr<CVUAssetViewTemplate>();
+    }
     asset->SetName(name);
     return asset;
 }

@@ -16,7 +16,7 @@ CVURenderState::CVURenderState()
       m_DepthMask(false),
       m_DepthFunction(CVURenderSystem::VU_DEPTH_LEQUAL),
       m_Blend(true),
-      m_ColorMask(false),
+      m_ColorMask(true),
       m_BlendMode(CVURenderSystem::VU_BLEND_PREMULTIPLIED),
       m_BlendColor(glm::vec4(0.0f)),
       m_Culling(false),

@@ -203,7 +203,8 @@ CVUSceneNode* CVUSceneNodeUtility::CreateSolid(CVUSceneManager* manager, const C
         {
             CVUSharedPtr<CVUBitmap> bitmap(new CVUBitmap());
             bitmap->Create(1, 1);
-            bitmap->Fill(color);
+            // Texels are drawn with premultiplied blending.
+            bitmap->Fill(color.GetPremultiplied());
             blank->SetBitmap(bitmap);
         }
         if (texture)

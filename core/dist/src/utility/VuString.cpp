@@ -23,7 +23,6 @@ static_assert(sizeof(unsigned short) == 2, "UTF-16 units are 16 bits");
 
 using vuro_private::CheckedIterator;
 
-const VU_UINT32 CVUString::NPOS;
 
 // Built before any other static object of the engine: registrations and tables
 // built during static initialisation copy it and point iterators into it.

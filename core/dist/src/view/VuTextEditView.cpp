@@ -884,7 +884,8 @@ void CVUTextEditView::UpdateCaretTexture()
         delete bitmap;
         return;
     }
-    bitmap->Fill(m_caretColor);
+    // Texels are drawn with premultiplied blending.
+    bitmap->Fill(m_caretColor.GetPremultiplied());
     CVUSharedPtr<CVUAssetTexture> texture(new CVUAssetTexture(0));
     texture->SetBitmap(CVUSharedPtr<CVUBitmap>(bitmap));
     CVUFramework* framework = CVUFramework::PeekInstance();
