@@ -361,7 +361,7 @@ TEST_F(SceneManager, SceneDeletedElsewhereLeavesTheManager)
 }
 
 // A subtree added under a node that has a manager gets that manager, at every
-// depth; removing it takes it away (and its special roles with it).
+// depth; a removed subtree keeps it.
 TEST_F(SceneManager, AddedSubtreesTakeTheParentsManager)
 {
     CVUWatchedScene* scene = Scene("S");
@@ -383,10 +383,9 @@ TEST_F(SceneManager, AddedSubtreesTakeTheParentsManager)
 
     manager->SetKeyboardCaptureNode(leaf);
     ASSERT_TRUE(scene->RemoveChild(branch));
-    EXPECT_EQ(nullptr, branch->GetSceneManager());
-    EXPECT_EQ(nullptr, leaf->GetSceneManager());
+    EXPECT_EQ(manager, leaf->GetSceneManager());
+    EXPECT_FALSE(manager->IsReachable(leaf));
+    delete branch;  // the manager forgets the deleted capture node
     EXPECT_EQ(nullptr, manager->GetKeyboardCaptureNode());
-    EXPECT_EQ(0u, leaf->GetSpecialTypes());
-    delete branch;  // reaches no manager
     EXPECT_EQ(manager, scene->GetSceneManager());
 }

@@ -497,10 +497,10 @@ bool CVUSceneNode::RemoveChild(CVUSceneNode* child)
     child->SetParent(nullptr);
     m_vChildren.erase(m_vChildren.begin() + index);
     child->DrawRemove();
-    if (m_pSceneManager != nullptr)
-    {
-        child->PropagateSceneManager(nullptr);
-    }
+    // The removed subtree keeps its manager: a node detached for a while still
+    // asks it for deferred deletion, which holds the node by its proxy (the
+    // dispatcher's deferred deletion would hold a raw pointer to a node that
+    // its new owner may delete first).
     ChildRemoved(child);
     RequestLayout();
     return true;
