@@ -195,7 +195,7 @@ public:
     void SetID(int id) { m_nID = id; }
     VU_UINT32 GetNodeType() const { return m_uNodeType; }
     // A null manager is a fatal assertion. Adding a node under a node that has a
-    // manager gives the added subtree that manager; removing it takes it away.
+    // manager gives the added subtree that manager; a removed subtree keeps it.
     void SetSceneManager(CVUSceneManager* sceneManager);
     CVUSceneManager* GetSceneManager() const { return m_pSceneManager; }
     const CVUSharedPtr<CVUSceneNodeProxy>& GetSceneNodeProxy() const { return m_pSceneNodeProxy; }
@@ -566,9 +566,9 @@ private:
     CVUSceneNode(const CVUSceneNode&) = delete;
     CVUSceneNode& operator=(const CVUSceneNode&) = delete;
 
-    // Gives this node and every node below it the manager. Null takes it away:
-    // the old manager first forgets each of them in its special target roles,
-    // since a detached node can no more be hovered, pressed or capture input.
+    // Gives this node and every node below it the manager. Null would take it
+    // away, the old manager first forgetting each of them in its special target
+    // roles.
     void PropagateSceneManager(CVUSceneManager* sceneManager);
 
     void GenerateLocalTransform() const;
