@@ -246,3 +246,76 @@ TEST_F(ParallelTimelineGroup, CompletesInAGapBeforeLaterChildren)
     ASSERT_FALSE(events.empty());
     EXPECT_EQ("G:Completed", events.back());
 }
+
+TEST_F(ParallelTimelineGroup, ZeroStepKeepsAPlayingGroupRegistered)
+{
+    Build();
+    group.StartForward();
+    Frame(0);
+    EXPECT_EQ(CVUAbstractTimeline::STATUS_PLAYING, group.GetStatus());
+    Frame(16);
+    EXPECT_EQ(16u, group.GetCurrentTime());
+    EXPECT_EQ(16u, a.GetCurrentTime());
+    group.Abort();
+}
+
+// A child destroyed while in the group leaves it, playing or not; a destroyed
+// group leaves no record in its children.
+TEST_F(ParallelTimelineGroup, DestroyedChildLeavesTheGroup)
+{
+    std::unique_ptr<CVUTimeline> doomed(new CVUTimeline(store, 0, 500));
+    group.AddTimeline(&a);
+    group.AddTimelineWithOffset(doomed.get(), 100);
+    group.AddTimeline(doomed.get());
+    group.Finalize();
+    group.StartForward();
+    FramesTo(200);
+    doomed.reset();
+    EXPECT_EQ(1u, group.GetTimelineCount());
+    FramesTo(1000);
+    EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, group.GetStatus());
+    EXPECT_EQ(1000u, a.GetCurrentTime());
+
+    std::unique_ptr<CVUParallelTimelineGroup> outer(new CVUParallelTimelineGroup());
+    outer->AddTimeline(&c);
+    outer->AddTimeline(&group);
+    outer.reset();
+    std::unique_ptr<CVUTimeline> later(new CVUTimeline(store, 0, 100));
+    group.AddTimeline(later.get());
+    later.reset();  // c, group and later each forget the destroyed outer group
+    EXPECT_EQ(1u, group.GetTimelineCount());
+}
+
+// Deleting from a slot: a child deleted by its own completion, a child deleted
+// from the group's child signal, and the group deleted by its own completion.
+// The frame goes on without touching freed memory.
+TEST_F(ParallelTimelineGroup, TimelinesDeletedFromCompletionSlotsAreSafe)
+{
+    DeleteOnSignal childKiller, groupKiller;
+    CVUTimeline* early = new CVUTimeline(store, 0, 100);
+    CVUTimeline* middle = new CVUTimeline(store, 0, 300);
+    CVUParallelTimelineGroup* doomed = new CVUParallelTimelineGroup();
+    doomed->AddTimeline(&a);
+    doomed->AddTimeline(early);
+    doomed->AddTimeline(middle);
+    doomed->Finalize();
+    childKiller.victim = early;
+    early->CompletedForwardEvent.Connect(childKiller, &DeleteOnSignal::Delete);
+    DeleteOnSignal middleKiller;
+    middleKiller.victim = middle;
+    doomed->ChildTimelineCompletedEvent.Connect(middleKiller, &DeleteOnSignal::DeleteChild);
+    groupKiller.victim = doomed;
+    doomed->CompletedForwardEvent.Connect(groupKiller, &DeleteOnSignal::Delete);
+    doomed->StartForward();
+    const size_t listeners = clock->GetListenerCount();
+    for (int frame = 0; frame < 200 && groupKiller.victim != nullptr; ++frame)
+    {
+        Frame(16);
+    }
+    EXPECT_EQ(nullptr, childKiller.victim);
+    EXPECT_EQ(nullptr, middleKiller.victim);
+    EXPECT_EQ(nullptr, groupKiller.victim);
+    EXPECT_EQ(1, groupKiller.calls);
+    EXPECT_EQ(listeners - 1, clock->GetListenerCount());
+    EXPECT_EQ(1000u, a.GetCurrentTime());
+}

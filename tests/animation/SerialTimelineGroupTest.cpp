@@ -261,3 +261,64 @@ TEST_F(SerialTimelineGroup, NullChildIsRefusedWithAnError)
     EXPECT_EQ(0u, group.GetTimelineCount());
     EXPECT_EQ(0u, group.GetTotalTime());
 }
+
+TEST_F(SerialTimelineGroup, ZeroStepKeepsAPlayingGroupRegistered)
+{
+    Build();
+    group.StartForward();
+    Frame(0);
+    EXPECT_EQ(CVUAbstractTimeline::STATUS_PLAYING, group.GetStatus());
+    Frame(16);
+    EXPECT_EQ(16u, first.GetCurrentTime());
+    group.Abort();
+}
+
+TEST_F(SerialTimelineGroup, DestroyedChildLeavesTheGroup)
+{
+    std::unique_ptr<CVUTimeline> doomed(new CVUTimeline(store, 0, 500));
+    group.AddTimeline(&first);
+    group.AddTimelineToStart(doomed.get());
+    group.AddTimelineAfter(doomed.get(), &first);
+    EXPECT_EQ(3u, group.GetTimelineCount());
+    doomed.reset();
+    EXPECT_EQ(1u, group.GetTimelineCount());
+    EXPECT_EQ(1000u, group.GetTotalTime());
+    group.StartForward();
+    for (int frame = 0; frame < 100 && group.GetStatus() == CVUAbstractTimeline::STATUS_PLAYING; ++frame)
+    {
+        Frame(16);
+    }
+    EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, group.GetStatus());
+    EXPECT_EQ(1000u, first.GetCurrentTime());
+}
+
+// The first child deletes itself on completion; the group, deleted from its own
+// child signal at the second child's completion, stops at once.
+TEST_F(SerialTimelineGroup, TimelinesDeletedFromCompletionSlotsAreSafe)
+{
+    DeleteOnSignal childKiller, groupKiller;
+    CVUTimeline* lead = new CVUTimeline(store, 0, 100);
+    CVUSerialTimelineGroup* doomed = new CVUSerialTimelineGroup();
+    doomed->AddTimeline(lead);
+    doomed->AddTimeline(&first);
+    doomed->AddTimeline(&second);
+    childKiller.victim = lead;
+    lead->CompletedEvent.Connect(childKiller, &DeleteOnSignal::Delete);
+    groupKiller.victim = doomed;
+    doomed->StartForward();
+    const size_t listeners = clock->GetListenerCount();
+    for (int frame = 0; frame < 40 && childKiller.victim != nullptr; ++frame)
+    {
+        Frame(16);
+    }
+    EXPECT_EQ(nullptr, childKiller.victim);
+    EXPECT_EQ(2u, doomed->GetTimelineCount());
+    doomed->ChildTimelineCompletedEvent.Connect(groupKiller, &DeleteOnSignal::DeleteChild);
+    for (int frame = 0; frame < 400 && groupKiller.victim != nullptr; ++frame)
+    {
+        Frame(16);
+    }
+    EXPECT_EQ(nullptr, groupKiller.victim);
+    EXPECT_EQ(listeners - 1, clock->GetListenerCount());
+    EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, first.GetStatus());
+}

@@ -249,3 +249,37 @@ TEST_F(TimelineBinding, DeleteTrackShiftsLaterEntries)
     timeline.StartForward();
     EXPECT_FLOAT_EQ(0.25f, node.GetLocalOpacity());
 }
+
+// A scroll bar's template: "ScrollStart" moves the thumb, "ThumbSize" scales it,
+// and neither marker names its tracks. Each marker timeline poses only the tracks
+// that animate within its range, so seeking one leaves the other's pose alone.
+TEST_F(TimelineBinding, MarkerTimelinePosesOnlyItsOwnTracks)
+{
+    CVUSharedPtr<CVUTimelineBackingStore> store(new CVUTimelineBackingStore());
+    AddTrack(*store, 0, T::ATTRIBUTE_POSITION, "Thumb",
+             {{0, CVUVariant(0.0f, 0.0f, 0.0f)}, {1000, CVUVariant(100.0f, 0.0f, 0.0f)}});
+    AddTrack(*store, 1, T::ATTRIBUTE_SCALE, "Thumb",
+             {{2000, CVUVariant(1.0f, 1.0f, 1.0f)}, {3000, CVUVariant(1.0f, 3.0f, 1.0f)}});
+    // A track of one key holds its value in every range.
+    AddTrack(*store, 2, T::ATTRIBUTE_OPACITY, "Thumb", {{0, CVUVariant(0.5f)}});
+    store->AddMarker(CVUString("ScrollStart"), 0, 1000, CVUMarkerData::TrackSelections());
+    store->AddMarker(CVUString("ThumbSize"), 2000, 1000, CVUMarkerData::TrackSelections());
+    store->Finalize();
+    std::unique_ptr<CVUTimeline> scroll(store->CreateTimeline(CVUString("ScrollStart")));
+    std::unique_ptr<CVUTimeline> size(store->CreateTimeline(CVUString("ThumbSize")));
+    ASSERT_TRUE(scroll && size);
+    EXPECT_EQ(2u, scroll->GetTrackCount());
+    EXPECT_EQ(2u, size->GetTrackCount());
+    scroll->RemapTrackAttributes(CVUString("Thumb"), &node, false);
+    size->RemapTrackAttributes(CVUString("Thumb"), &node, false);
+
+    size->SeekToPercentage(0.5f);
+    ExpectNear(glm::vec3(1.0f, 2.0f, 1.0f), node.GetScale());
+    scroll->SeekToPercentage(0.5f);
+    ExpectNear(glm::vec3(50.0f, 0.0f, 0.0f), node.GetPosition());
+    ExpectNear(glm::vec3(1.0f, 2.0f, 1.0f), node.GetScale());
+    size->SeekToPercentage(1.0f);
+    ExpectNear(glm::vec3(1.0f, 3.0f, 1.0f), node.GetScale());
+    ExpectNear(glm::vec3(50.0f, 0.0f, 0.0f), node.GetPosition());
+    EXPECT_NEAR(0.5f, node.GetLocalOpacity(), 1e-6f);
+}

@@ -404,3 +404,64 @@ TEST_F(TimelinePlayback, TraceLines)
     Frame(100);
     EXPECT_TRUE(log.Lines().empty());
 }
+
+// A timeline deleted by a slot of one of its own play signals: the emission, the
+// rest of the operation and the frame clock stop touching it.
+TEST_F(TimelinePlayback, TimelineDeletedFromItsOwnSignalSlotIsSafe)
+{
+    struct Case
+    {
+        const char* name;
+        CVUSignal<> CVUAbstractTimeline::*signal;
+    };
+    const Case cases[] = {
+        {"StartedForward", &CVUAbstractTimeline::StartedForwardEvent},
+        {"Started", &CVUAbstractTimeline::StartedEvent},
+        {"PausedForward", &CVUAbstractTimeline::PausedForwardEvent},
+        {"CompletedForward", &CVUAbstractTimeline::CompletedForwardEvent},
+        {"Completed", &CVUAbstractTimeline::CompletedEvent},
+    };
+    CVUSharedPtr<CVUTimelineBackingStore> store = MotionStore();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t listeners = clock->GetListenerCount();
+        CVUTimeline* timeline = new CVUTimeline(store, 0, 100);
+        timeline->SetTrackTargetNode(0, &node);
+        timeline->SetDisablesInput(true);
+        recorder.Listen(*timeline);
+        DeleteOnSignal killer;
+        killer.victim = timeline;
+        (timeline->*c.signal).Connect(killer, &DeleteOnSignal::Delete);
+        timeline->StartForward();
+        for (int frame = 0; frame < 20 && killer.victim != nullptr; ++frame)
+        {
+            Frame(16);
+        }
+        EXPECT_EQ(nullptr, killer.victim);
+        EXPECT_EQ(listeners, clock->GetListenerCount());
+        // The signals after the deleting slot were not emitted.
+        std::vector<std::string> names = recorder.Take();
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(std::string(c.name), names.back());
+    }
+    Frame(16);
+}
+
+// The same for a timeline that finishes by hand: Finish seeks to the end, which
+// completes it inside the seek.
+TEST_F(TimelinePlayback, TimelineDeletedWhileFinishingIsSafe)
+{
+    CVUSharedPtr<CVUTimelineBackingStore> store = MotionStore();
+    const size_t listeners = clock->GetListenerCount();
+    CVUTimeline* timeline = new CVUTimeline(store, 0, 1000);
+    DeleteOnSignal killer;
+    killer.victim = timeline;
+    timeline->PausedEvent.Connect(killer, &DeleteOnSignal::Delete);
+    timeline->StartForward();
+    Frame(16);
+    timeline->Finish();
+    EXPECT_EQ(nullptr, killer.victim);
+    EXPECT_EQ(1, killer.calls);
+    EXPECT_EQ(listeners, clock->GetListenerCount());
+}

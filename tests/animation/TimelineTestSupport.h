@@ -48,6 +48,23 @@ inline CVUTimelineTrack* AddTrack(CVUTimelineBackingStore& store, VU_UINT32 id,
     return track;
 }
 
+// Deletes a timeline from a slot: connect Delete (or DeleteChild, for a group's
+// child signal) to any signal. The victim pointer is nulled when it is gone.
+struct DeleteOnSignal : public CVUSignalHandler
+{
+    CVUAbstractTimeline* victim = nullptr;
+    int calls = 0;
+
+    void Delete()
+    {
+        ++calls;
+        CVUAbstractTimeline* doomed = victim;
+        victim = nullptr;
+        delete doomed;
+    }
+    void DeleteChild(CVUAbstractTimeline*) { Delete(); }
+};
+
 // Records every play signal of the timelines it listens to, by name, in
 // emission order.
 class SignalRecorder : public CVUSignalHandler

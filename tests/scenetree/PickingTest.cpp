@@ -287,3 +287,61 @@ TEST_F(Picking, AfterEffectsCameraPassesTheReceivedRayThrough)
     }
     manager->AddScene("view", view, 0, M::VU_LAYER_OPAQUE, nullptr);
 }
+
+// An imported root view with an adjustment layer holds the layer's camera
+// ("..._AL Camera", drawn first, with the layer's offscreen target) beside its
+// screen camera. The screen camera is the active one and converts the pointer.
+TEST_F(Picking, RootViewWithAnAdjustmentLayerCameraIsPickedWhereItIsDrawn)
+{
+    CVUPerspectiveCameraSceneNode* layerCamera = new CVUPerspectiveCameraSceneNode();
+    layerCamera->SetName("view_AL Camera");
+    CVUPerspectiveCameraSceneNode::ConfigurePerspective(layerCamera, 1000.0f, 1920.0f, 1080.0f);
+    layerCamera->SetRenderTarget(CVUSharedPtr<CVURenderTarget>(CVURenderTarget::CreateScreenTarget(CVUViewport())));
+    view->AddChild(layerCamera, 0);
+    CVUSceneNode* node = Solid(manager, "node", 800.0f, 400.0f, 100.0f, 40.0f);
+    view->AddChild(node);
+    Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
+    const float sx = SURFACE_W / 1920.0f;
+    const float sy = SURFACE_H / 1080.0f;
+    EXPECT_EQ(node, PickAt(850.0f * sx, 420.0f * sy));
+    EXPECT_EQ(nullptr, PickAt(790.0f * sx, 420.0f * sy));
+}
+
+// A button embedded in a view that is fitted with a scale (type 4, in a
+// rectangle of another aspect): the button's own composition camera draws
+// through its camera matrix, which holds the view's scale. The visible centre
+// is found as the renderer finds it (the view's projection and view, then the
+// button camera's matrix, then the target's viewport), and a click there hits.
+TEST_F(Picking, ScaledFitButtonIsHitAtItsVisibleCentre)
+{
+    CVUSceneNode* button = new CVUSceneNode();
+    button->SetName("button");
+    button->SetSceneManager(manager);
+    button->SetSize(glm::vec3(200.0f, 100.0f, 0.0f), false);
+    button->SetPosition(600.0f, 300.0f, 0.0f);
+    CVUPerspectiveCameraSceneNode* buttonCamera = new CVUPerspectiveCameraSceneNode();
+    buttonCamera->SetName("Button Camera");
+    CVUPerspectiveCameraSceneNode::ConfigurePerspective(buttonCamera, 500.0f, 200.0f, 100.0f);
+    button->AddChild(buttonCamera);
+    CVUSceneNode* face = Solid(manager, "face", 50.0f, 25.0f, 100.0f, 50.0f);
+    button->AddChild(face);
+    view->AddChild(button);
+    Stage(M::VU_SCALE_STRETCH_VIEW, VU_RECT_REL(100, 50, 800, 600));
+    ASSERT_NE(glm::vec3(1.0f), view->GetScale());
+    manager->Update(true);
+
+    const CVUViewport& r = view->GetRenderTarget()->GetViewport();
+    const glm::mat4 drawn = camera->GetProjectionMatrix() * camera->GetViewMatrix() * buttonCamera->GetCameraMatrix();
+    auto visibleAt = [&](float localX, float localY) {
+        const glm::vec4 clip = drawn * face->GetWorldTransform() * glm::vec4(localX, localY, 0.0f, 1.0f);
+        const float x = r.GetX() + (clip.x / clip.w + 1.0f) / 2.0f * r.GetWidth();
+        const float yFromBottom = r.GetY() + (clip.y / clip.w + 1.0f) / 2.0f * r.GetHeight();
+        return glm::vec2(x, SURFACE_H - yFromBottom);
+    };
+    const glm::vec2 centre = visibleAt(50.0f, 25.0f);
+    EXPECT_EQ(face, PickAt(centre.x, centre.y)) << centre.x << ", " << centre.y;
+    const glm::vec2 inside = visibleAt(10.0f, 10.0f);
+    EXPECT_EQ(face, PickAt(inside.x, inside.y)) << inside.x << ", " << inside.y;
+    const glm::vec2 outside = visibleAt(-20.0f, 25.0f);
+    EXPECT_NE(face, PickAt(outside.x, outside.y)) << outside.x << ", " << outside.y;
+}

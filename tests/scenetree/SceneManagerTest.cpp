@@ -324,3 +324,68 @@ TEST_F(SceneManager, DeletedNodesLeaveEverySlot)
     manager->SetKeyboardCaptureNode(nullptr);
     manager->SetPointerCaptureNode(nullptr, 4);
 }
+
+// A registered scene deleted by someone else than the manager leaves every map:
+// look-ups, reordering and the frame update no longer reach it.
+TEST_F(SceneManager, SceneDeletedElsewhereLeavesTheManager)
+{
+    CVUWatchedScene* staged = Scene("staged");
+    CVUWatchedScene* unstaged = Scene("unstaged");
+    CVUWatchedScene* other = Scene("other");
+    ASSERT_TRUE(manager->AddScene("staged", staged, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr));
+    ASSERT_TRUE(manager->AddScene("unstaged", unstaged, 1, CVUSceneManager::VU_LAYER_OPAQUE, nullptr));
+    ASSERT_TRUE(manager->AddScene("other", other, 2, CVUSceneManager::VU_LAYER_OPAQUE, nullptr));
+    ASSERT_TRUE(manager->UnstageScene("unstaged"));
+    delete staged;
+    delete unstaged;
+    EXPECT_EQ(2, deletions);
+    EXPECT_EQ(nullptr, manager->GetScene("staged"));
+    EXPECT_EQ(nullptr, manager->GetScene("unstaged"));
+    EXPECT_EQ(1u, manager->GetSceneCount());
+    EXPECT_EQ((std::vector<std::string>{"other"}), Names(manager->GetStagedScenes()));
+    VU_INT32 layer = -1;
+    EXPECT_FALSE(manager->GetSceneLayerIndex("staged", layer));
+    // A new scene under an old name, and the layer list without stale roots.
+    CVUWatchedScene* again = Scene("staged");
+    ASSERT_TRUE(manager->AddScene("staged", again, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr));
+    EXPECT_TRUE(manager->BringToFront("staged"));
+    EXPECT_TRUE(manager->SendToBack("other"));
+    EXPECT_EQ((std::vector<std::string>{"other", "staged"}), Names(manager->GetStagedScenes()));
+    manager->UpdateAllScenes();
+    manager->Update(true);
+    // A scene handed back by RemoveScene is the caller's: deleting it later
+    // does not reach the manager.
+    ASSERT_TRUE(manager->RemoveScene("other"));
+    delete other;
+    EXPECT_EQ(1u, manager->GetSceneCount());
+}
+
+// A subtree added under a node that has a manager gets that manager, at every
+// depth; a removed subtree keeps it.
+TEST_F(SceneManager, AddedSubtreesTakeTheParentsManager)
+{
+    CVUWatchedScene* scene = Scene("S");
+    scene->SetSceneManager(manager);
+    ASSERT_TRUE(manager->AddScene("S", scene, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr));
+    CVUSceneNode* branch = new CVUSceneNode();
+    CVUSceneNode* leaf = new CVUSceneNode();
+    leaf->SetName("leaf");
+    branch->AddChild(leaf);
+    EXPECT_EQ(nullptr, leaf->GetSceneManager());
+    scene->AddChild(branch);
+    EXPECT_EQ(manager, branch->GetSceneManager());
+    EXPECT_EQ(manager, leaf->GetSceneManager());
+    EXPECT_EQ(leaf, manager->GetNode("leaf"));
+    EXPECT_TRUE(manager->IsReachable(leaf));
+    CVUSceneNode* late = new CVUSceneNode();
+    EXPECT_TRUE(scene->InsertChildAfter(branch, late));
+    EXPECT_EQ(manager, late->GetSceneManager());
+
+    manager->SetKeyboardCaptureNode(leaf);
+    ASSERT_TRUE(scene->RemoveChild(branch));
+    EXPECT_EQ(manager, leaf->GetSceneManager());
+    EXPECT_FALSE(manager->IsReachable(leaf));
+    delete branch;  // the manager forgets the deleted capture node
+    EXPECT_EQ(nullptr, manager->GetKeyboardCaptureNode());
+    EXPECT_EQ(manager, scene->GetSceneManager());
+}

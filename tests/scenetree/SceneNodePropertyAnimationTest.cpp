@@ -234,3 +234,38 @@ TEST_F(SceneNodePropertyAnimation, CompletionHandlerMayStopTheTween)
     EXPECT_FLOAT_EQ(5.0f, node->GetPosition().x);
     CVUEventDispatcher::RemoveDefaultDispatcher();
 }
+
+namespace
+{
+// Deletes the node from its own completion signal.
+class CVUDeletingHandler : public CVUSignalHandler
+{
+public:
+    void OnComplete(CVUSceneNode* node, VU_NODE_PROPERTY_TYPE)
+    {
+        ++completions;
+        delete node;
+    }
+    int completions = 0;
+};
+}  // namespace
+
+// The node deleted by a slot of its own completion signal: the emission ends
+// there (the recorder, connected after, hears nothing) and nothing touches the
+// freed node or its signal (AddressSanitizer).
+TEST_F(SceneNodePropertyAnimation, NodeDeletedFromItsOwnCompletionSlotEndsTheEmissionSafely)
+{
+    CVUSharedPtr<CVUEventDispatcher> dispatcher(new CVUEventDispatcher());
+    CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
+    CVUAnimatedNode* doomed = new CVUAnimatedNode();
+    CVUDeletingHandler handler;
+    doomed->PropertyAnimationComplete.Connect(handler, &CVUDeletingHandler::OnComplete, VU_CONNECTION_DIRECT);
+    doomed->PropertyAnimationComplete.Connect(recorder, &CVUCompletionRecorder::OnComplete, VU_CONNECTION_DIRECT);
+    doomed->StartPropertyAnimation(VU_NODE_PROPERTY_OPACITY, 1.0f, 0.0f, 50, nullptr, false);
+    clock->UpdateTime(50);
+    EXPECT_EQ(1, handler.completions);
+    EXPECT_TRUE(recorder.completions.empty());
+    clock->UpdateTime(50);
+    dispatcher->ProcessAllEvents();
+    CVUEventDispatcher::RemoveDefaultDispatcher();
+}

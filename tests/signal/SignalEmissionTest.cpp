@@ -385,3 +385,89 @@ TEST_F(SignalEmission, DeliveryFollowsTheHandlersAffinityAtEachEmission)
     }
     CVUEventDispatcher::RemoveDefaultDispatcher();
 }
+
+namespace
+{
+// An object that owns a signal and deletes itself from one of that signal's slots,
+// with the signal as a value member, the way nodes and timelines own theirs.
+struct SelfDeletingOwner : public CVUSignalHandler
+{
+    CVUSignal<int> changed;
+    CVUSignal<int> relayed;
+    std::string label = "owner";
+
+    void DeleteSelf(int value)
+    {
+        g_trace.push_back(label + ".delete" + std::to_string(value));
+        delete this;
+    }
+    void ReEmitThenDelete(int value)
+    {
+        g_trace.push_back(label + ".reemit" + std::to_string(value));
+        if (value == 1)
+        {
+            changed(2);  // the inner emission deletes the owner
+        }
+    }
+};
+}  // namespace
+
+// The slot that deletes the owner ends the emission: no later slot is called and
+// the emission does not touch the freed signal or its lock again.
+TEST_F(SignalEmission, SlotDeletingTheSignalsOwnerEndsTheEmissionSafely)
+{
+    Actor before("before"), after("after");
+    SelfDeletingOwner* owner = new SelfDeletingOwner();
+    owner->changed.Connect(before, &Actor::SlotInt);
+    owner->changed.Connect(*owner, &SelfDeletingOwner::DeleteSelf);
+    owner->changed.Connect(after, &Actor::SlotInt);
+    owner->changed(7);
+    EXPECT_EQ("before.int7 owner.delete7", Joined());
+    // The handlers that outlive the signal no longer list it.
+    EXPECT_FALSE(before.IsConnected());
+    EXPECT_FALSE(after.IsConnected());
+}
+
+// Deleted inside a nested re-emission of the same signal: the inner and the
+// outer emission both stop.
+TEST_F(SignalEmission, OwnerDeletedInANestedEmissionStopsEveryLevel)
+{
+    Actor tail("tail");
+    SelfDeletingOwner* owner = new SelfDeletingOwner();
+    struct Deleter : public CVUSignalHandler
+    {
+        SelfDeletingOwner* owner = nullptr;
+        void OnValue(int value)
+        {
+            g_trace.push_back("deleter" + std::to_string(value));
+            if (value == 2)
+            {
+                delete owner;
+            }
+        }
+    } deleter;
+    deleter.owner = owner;
+    owner->changed.Connect(*owner, &SelfDeletingOwner::ReEmitThenDelete);
+    owner->changed.Connect(deleter, &Deleter::OnValue);
+    owner->changed.Connect(tail, &Actor::SlotInt);
+    owner->changed(1);
+    EXPECT_EQ("owner.reemit1 owner.reemit2 deleter2", Joined());
+    EXPECT_FALSE(tail.IsConnected());
+    EXPECT_FALSE(deleter.IsConnected());
+}
+
+// A chained signal (relayed through the first one's Emit) whose slot deletes the
+// owner of both: each of the two emissions stops.
+TEST_F(SignalEmission, OwnerDeletedThroughAChainedSignalStopsBothEmissions)
+{
+    Actor late("late"), lateRelay("lateRelay");
+    SelfDeletingOwner* owner = new SelfDeletingOwner();
+    owner->changed.Connect(owner->relayed, &CVUSignal<int>::Emit);
+    owner->changed.Connect(late, &Actor::SlotInt);
+    owner->relayed.Connect(*owner, &SelfDeletingOwner::DeleteSelf);
+    owner->relayed.Connect(lateRelay, &Actor::SlotInt);
+    owner->changed(3);
+    EXPECT_EQ("owner.delete3", Joined());
+    EXPECT_FALSE(late.IsConnected());
+    EXPECT_FALSE(lateRelay.IsConnected());
+}

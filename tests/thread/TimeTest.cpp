@@ -193,6 +193,49 @@ TEST(TimeTest, ListenersAreCalledInOrderAndMayLeaveOrRemoveOthers)
     EXPECT_EQ("a late", Calls());
 }
 
+// A listener that deletes itself during its own update (a timeline deleted by
+// its completion slot) is asked nothing afterwards; the others still count.
+namespace
+{
+// Deletes itself in its update, as a timeline deleted by its completion slot
+// does; it would disable input if it were asked.
+class SelfDeletingListener : public CVUTime::UpdateListener
+{
+public:
+    bool OnFrameTimeUpdated(VU_UINT64) override
+    {
+        g_calls.push_back("doomed");
+        delete this;
+        return true;
+    }
+    bool GetDisablesInput() const override { return true; }
+};
+}  // namespace
+
+TEST(TimeTest, ListenerDeletedDuringItsOwnUpdateIsNotAskedAgain)
+{
+    CVUTime clock;
+    SelfDeletingListener* doomed = new SelfDeletingListener();
+    Listener after("after");
+    clock.RegisterTimeUpdateListener(doomed);
+    clock.RegisterTimeUpdateListener(&after);
+    clock.UpdateTime(16);
+    EXPECT_EQ("doomed after", Calls());
+    // The input-disabling answer of the deleted listener was not read.
+    EXPECT_EQ(static_cast<VU_UINT32>(CVUTime::VU_TIME_STATUS_NOTIFIED), clock.GetLastUpdateStatus());
+    EXPECT_EQ(1u, clock.GetListenerCount());
+
+    // Unregistering itself without being deleted, while disabling input: the
+    // same, and it stays unregistered.
+    Listener leaving("leaving", true, true);
+    leaving.action = [&] { clock.UnregisterTimeUpdateListener(&leaving); };
+    clock.RegisterTimeUpdateListener(&leaving);
+    clock.UpdateTime(16);
+    EXPECT_EQ("after leaving", Calls());
+    EXPECT_FALSE(leaving.IsRegistered());
+    EXPECT_EQ(static_cast<VU_UINT32>(CVUTime::VU_TIME_STATUS_NOTIFIED), clock.GetLastUpdateStatus());
+}
+
 TEST(TimeTest, ListenersOutliveTheirClockSafely)
 {
     Listener survivor("survivor");

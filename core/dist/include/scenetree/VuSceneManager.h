@@ -136,6 +136,10 @@ public:
 
     // Deletes every registered scene.
     void DestroyScenes();
+    // Called by a registered scene root's destructor (a scene deleted by someone
+    // else): drops every entry of the scene, so that no look-up, reordering or
+    // frame update reaches it.
+    void OnSceneDestroyed(CVUSceneNode* root);
 
     // Starts the timeline forward at the next pass of the dispatcher; a
     // timeline destroyed meanwhile is not touched.

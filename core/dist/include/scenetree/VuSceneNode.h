@@ -194,7 +194,8 @@ public:
     int GetID() const { return m_nID; }
     void SetID(int id) { m_nID = id; }
     VU_UINT32 GetNodeType() const { return m_uNodeType; }
-    // A null manager is a fatal assertion.
+    // A null manager is a fatal assertion. Adding a node under a node that has a
+    // manager gives the added subtree that manager; a removed subtree keeps it.
     void SetSceneManager(CVUSceneManager* sceneManager);
     CVUSceneManager* GetSceneManager() const { return m_pSceneManager; }
     const CVUSharedPtr<CVUSceneNodeProxy>& GetSceneNodeProxy() const { return m_pSceneNodeProxy; }
@@ -560,8 +561,15 @@ protected:
     LayoutDirtyFlag m_eLayoutDirtyFlag;
 
 private:
+    friend class CVUSceneManager;
+
     CVUSceneNode(const CVUSceneNode&) = delete;
     CVUSceneNode& operator=(const CVUSceneNode&) = delete;
+
+    // Gives this node and every node below it the manager. Null would take it
+    // away, the old manager first forgetting each of them in its special target
+    // roles.
+    void PropagateSceneManager(CVUSceneManager* sceneManager);
 
     void GenerateLocalTransform() const;
     // Stores value and marks flag when it differs from stored beyond epsilon.
@@ -573,6 +581,11 @@ private:
                                                  CVUSceneNode* target);
     void FireDirtyFlagChanged();
     static void LogCastFailure(const CVUString& name, const CVURuntimeTypeInfo& type);
+
+    // The manager that holds this node as a registered scene root (set and
+    // cleared by the manager); the destructor tells it, so that it drops the
+    // scene from its maps.
+    CVUSceneManager* m_pSceneRegistry;
 };
 
 template <class T>

@@ -299,7 +299,8 @@ public:
             LogRecursion(__FILE__, __PRETTY_FUNCTION__, __LINE__);
             return;
         }
-        ++m_emissionDepth;
+        EmissionRecord record;
+        BeginEmission(record);
         std::tuple<Ps&...> arguments(args...);
         const std::uintptr_t currentThread = CVUSignalHandler::GetCurrentThreadKey();
         // The cursor belongs to the signal: a nested emission of the same signal on
@@ -323,8 +324,14 @@ public:
             {
                 Deliver(count, connection, arguments);
             }
+            if (record.m_bSignalDestroyed.load(std::memory_order_relaxed))
+            {
+                // A slot destroyed the signal (with its owner, as a rule): its
+                // destructor released this emission's hold of the lock.
+                return;
+            }
         }
-        --m_emissionDepth;
+        EndEmission(record);
         lock->Unlock();
     }
 

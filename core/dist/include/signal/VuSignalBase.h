@@ -6,6 +6,7 @@
 #include "smartptr/VuSharedPtr.h"
 #include "thread/VuWaitCondition.h"
 
+#include <atomic>
 #include <list>
 
 class CVUEventDispatcher;
@@ -98,6 +99,29 @@ protected:
     void LogSelfConnection(const char* file, const char* function, unsigned int line) const;
     static void LogRecursion(const char* file, const char* function, unsigned int line);
 
+    // One emission in progress, linked into the signal for its duration (a stack
+    // object of the emitting call). Destroying the signal from inside one of its
+    // slots marks every record, so that each emission notices on return from the
+    // slot and touches neither the signal nor its owner again.
+    struct EmissionRecord
+    {
+        EmissionRecord* m_pOuter;
+        std::atomic<bool> m_bSignalDestroyed;
+    };
+    // Called with the signal lock held.
+    void BeginEmission(EmissionRecord& record)
+    {
+        record.m_pOuter = m_pEmissions;
+        record.m_bSignalDestroyed.store(false, std::memory_order_relaxed);
+        m_pEmissions = &record;
+        ++m_emissionDepth;
+    }
+    void EndEmission(EmissionRecord& record)
+    {
+        m_pEmissions = record.m_pOuter;
+        --m_emissionDepth;
+    }
+
     // Deeper nesting than this of one signal's emissions on one thread can only be a
     // chain of signals emitting each other without end.
     enum { VU_MAX_EMISSION_DEPTH = 64 };
@@ -109,6 +133,9 @@ protected:
     ConnectionList::iterator m_nextConnection;
     // Nesting depth of emissions of this signal on the thread that holds its lock.
     unsigned int m_emissionDepth;
+    // The innermost emission in progress (all of them run on the thread that holds
+    // the signal lock), or null.
+    EmissionRecord* m_pEmissions;
 };
 
 #endif

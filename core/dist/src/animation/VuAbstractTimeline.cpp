@@ -18,6 +18,8 @@ CVUAbstractTimeline::~CVUAbstractTimeline()
     {
         framework->GetTime()->UnregisterTimeUpdateListener(m_pPriv);
     }
+    // No group keeps a pointer to a destroyed child.
+    m_pPriv->LeaveAllGroups();
     delete m_pPriv;
     m_pPriv = nullptr;
     m_pProxy->m_pTimeline = nullptr;
@@ -35,56 +37,92 @@ void CVUAbstractTimeline::Unregister()
 
 void CVUAbstractTimeline::Start()
 {
+    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
     m_pPriv->Start();
-    Register();
+    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
+    {
+        Register();
+    }
 }
 
 void CVUAbstractTimeline::StartForward()
 {
+    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
     m_pPriv->StartForward();
-    Register();
+    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
+    {
+        Register();
+    }
 }
 
 void CVUAbstractTimeline::StartReverse()
 {
+    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
     m_pPriv->StartReverse();
-    Register();
+    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
+    {
+        Register();
+    }
 }
 
 void CVUAbstractTimeline::Continue()
 {
+    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
     m_pPriv->Continue();
-    Register();
+    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
+    {
+        Register();
+    }
 }
 
 void CVUAbstractTimeline::ContinueForward()
 {
+    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
     m_pPriv->ContinueForward();
-    Register();
+    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
+    {
+        Register();
+    }
 }
 
 void CVUAbstractTimeline::ContinueReverse()
 {
+    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
     m_pPriv->ContinueReverse();
-    Register();
+    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
+    {
+        Register();
+    }
 }
 
 void CVUAbstractTimeline::Pause()
 {
+    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
     m_pPriv->Pause();
-    Unregister();
+    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
+    {
+        Unregister();
+    }
 }
 
 void CVUAbstractTimeline::Abort()
 {
+    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
     m_pPriv->Abort();
-    Unregister();
+    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
+    {
+        Unregister();
+    }
 }
 
 void CVUAbstractTimeline::Finish()
 {
+    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
     m_pPriv->Finish();
-    Unregister();
+    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
+    {
+        Unregister();
+    }
 }
 
 void CVUAbstractTimeline::SeekToTime(VU_UINT64 ms)

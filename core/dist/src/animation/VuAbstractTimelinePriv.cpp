@@ -1,5 +1,9 @@
 #include "animation/VuAbstractTimelinePriv.h"
 
+#include <algorithm>
+
+#include "animation/VuTimelineGroupPriv.h"
+
 CVUAbstractTimelinePriv::CVUAbstractTimelinePriv()
     : m_pPub(nullptr), m_eStatus(CVUAbstractTimeline::STATUS_STOPPED),
       m_eDirection(CVUAbstractTimeline::DIRECTION_FORWARD), m_uCurrentTime(0), m_uStartTime(0), m_uEndTime(0),
@@ -49,8 +53,10 @@ void CVUAbstractTimelinePriv::StartForward()
     m_eStatus = CVUAbstractTimeline::STATUS_PLAYING;
     m_eDirection = CVUAbstractTimeline::DIRECTION_FORWARD;
     m_uCurrentTime = m_uStartTime;
-    SendPlayingEvent();
-    SendTimelineStartedEvent();
+    if (!SendPlayingEvent() || !SendTimelineStartedEvent())
+    {
+        return;
+    }
     OnFrameTimeUpdated(0);
 }
 
@@ -59,8 +65,10 @@ void CVUAbstractTimelinePriv::StartReverse()
     m_eStatus = CVUAbstractTimeline::STATUS_PLAYING;
     m_eDirection = CVUAbstractTimeline::DIRECTION_REVERSE;
     m_uCurrentTime = m_uEndTime;
-    SendPlayingEvent();
-    SendTimelineStartedEvent();
+    if (!SendPlayingEvent() || !SendTimelineStartedEvent())
+    {
+        return;
+    }
     OnFrameTimeUpdated(0);
 }
 
@@ -109,10 +117,19 @@ void CVUAbstractTimelinePriv::ContinueReverse()
 // completes the group, so a playing group is completed here.
 void CVUAbstractTimelinePriv::Finish()
 {
+    const CVUSharedPtr<CVUTimelineProxy> life = GetLifeProxy();
     SeekToPercentage(m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD ? 1.0f : 0.0f);
+    if (!IsAlive(life))
+    {
+        return;
+    }
     if (m_eStatus == CVUAbstractTimeline::STATUS_PLAYING)
     {
         Pause();
+        if (!IsAlive(life))
+        {
+            return;
+        }
         SendTimelineCompletedEvent();
     }
 }
@@ -135,47 +152,85 @@ float CVUAbstractTimelinePriv::GetTimeAsPercentage() const
     return current / total;
 }
 
-void CVUAbstractTimelinePriv::SendPair(CVUSignal<> CVUAbstractTimeline::*forward,
+bool CVUAbstractTimelinePriv::SendPair(CVUSignal<> CVUAbstractTimeline::*forward,
                                        CVUSignal<> CVUAbstractTimeline::*reverse,
                                        CVUSignal<> CVUAbstractTimeline::*generic)
 {
     if (m_pPub == nullptr)
     {
-        return;
+        return true;
     }
-    (m_pPub->*(m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD ? forward : reverse))();
+    // A slot may delete the timeline (and with it this private part): the
+    // proxy handle outlives it and tells.
+    const CVUSharedPtr<CVUTimelineProxy> life = m_pPub->GetProxy();
+    CVUAbstractTimeline* pub = m_pPub;
+    (pub->*(m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD ? forward : reverse))();
+    if (!IsAlive(life))
+    {
+        return false;
+    }
     if (generic != nullptr)
     {
-        (m_pPub->*generic)();
+        (pub->*generic)();
+        if (!IsAlive(life))
+        {
+            return false;
+        }
     }
+    return true;
 }
 
-void CVUAbstractTimelinePriv::SendPlayingEvent()
+bool CVUAbstractTimelinePriv::SendPlayingEvent()
 {
-    SendPair(&CVUAbstractTimeline::PlayingForwardEvent, &CVUAbstractTimeline::PlayingReverseEvent,
-             &CVUAbstractTimeline::PlayingEvent);
+    return SendPair(&CVUAbstractTimeline::PlayingForwardEvent, &CVUAbstractTimeline::PlayingReverseEvent,
+                    &CVUAbstractTimeline::PlayingEvent);
 }
 
-void CVUAbstractTimelinePriv::SendTimelineStartedEvent()
+bool CVUAbstractTimelinePriv::SendTimelineStartedEvent()
 {
-    SendPair(&CVUAbstractTimeline::StartedForwardEvent, &CVUAbstractTimeline::StartedReverseEvent,
-             &CVUAbstractTimeline::StartedEvent);
+    return SendPair(&CVUAbstractTimeline::StartedForwardEvent, &CVUAbstractTimeline::StartedReverseEvent,
+                    &CVUAbstractTimeline::StartedEvent);
 }
 
-void CVUAbstractTimelinePriv::SendPausedEvent()
+bool CVUAbstractTimelinePriv::SendPausedEvent()
 {
-    SendPair(&CVUAbstractTimeline::PausedForwardEvent, &CVUAbstractTimeline::PausedReverseEvent,
-             &CVUAbstractTimeline::PausedEvent);
+    return SendPair(&CVUAbstractTimeline::PausedForwardEvent, &CVUAbstractTimeline::PausedReverseEvent,
+                    &CVUAbstractTimeline::PausedEvent);
 }
 
 // There is no directional abort signal.
-void CVUAbstractTimelinePriv::SendAbortedEvent()
+bool CVUAbstractTimelinePriv::SendAbortedEvent()
 {
-    SendPair(&CVUAbstractTimeline::AbortedEvent, &CVUAbstractTimeline::AbortedEvent, nullptr);
+    return SendPair(&CVUAbstractTimeline::AbortedEvent, &CVUAbstractTimeline::AbortedEvent, nullptr);
 }
 
-void CVUAbstractTimelinePriv::SendTimelineCompletedEvent()
+bool CVUAbstractTimelinePriv::SendTimelineCompletedEvent()
 {
-    SendPair(&CVUAbstractTimeline::CompletedForwardEvent, &CVUAbstractTimeline::CompletedReverseEvent,
-             &CVUAbstractTimeline::CompletedEvent);
+    return SendPair(&CVUAbstractTimeline::CompletedForwardEvent, &CVUAbstractTimeline::CompletedReverseEvent,
+                    &CVUAbstractTimeline::CompletedEvent);
+}
+
+CVUSharedPtr<CVUTimelineProxy> CVUAbstractTimelinePriv::GetLifeProxy() const
+{
+    return m_pPub != nullptr ? m_pPub->GetProxy() : CVUSharedPtr<CVUTimelineProxy>();
+}
+
+void CVUAbstractTimelinePriv::LeaveGroup(CVUTimelineGroupPriv* group)
+{
+    std::vector<CVUTimelineGroupPriv*>::iterator it = std::find(m_groups.begin(), m_groups.end(), group);
+    if (it != m_groups.end())
+    {
+        m_groups.erase(it);
+    }
+}
+
+void CVUAbstractTimelinePriv::LeaveAllGroups()
+{
+    while (!m_groups.empty())
+    {
+        CVUTimelineGroupPriv* group = m_groups.back();
+        group->ForgetTimeline(this);
+        // Every record of that group goes, whatever the group answered.
+        m_groups.erase(std::remove(m_groups.begin(), m_groups.end(), group), m_groups.end());
+    }
 }

@@ -1,6 +1,8 @@
 #ifndef VUABSTRACTTIMELINEPRIV_H
 #define VUABSTRACTTIMELINEPRIV_H
 
+#include <vector>
+
 #include <glm/vec3.hpp>
 
 #include "animation/VuAbstractTimeline.h"
@@ -8,6 +10,7 @@
 #include "utility/VuTypes.h"
 
 class CVUSceneNode;
+class CVUTimelineGroupPriv;
 
 // The state of a timeline and the hooks its kinds override. It is the frame
 // clock's listener: OnFrameTimeUpdated advances the timeline by one frame and
@@ -61,12 +64,29 @@ public:
     void Track() { m_bTrace = true; }
     void Untrack() { m_bTrace = false; }
 
-    // Each emits the signal of the current direction, then the generic one.
-    void SendPlayingEvent();
-    void SendTimelineStartedEvent();
-    void SendPausedEvent();
-    void SendAbortedEvent();
-    void SendTimelineCompletedEvent();
+    // Each emits the signal of the current direction, then the generic one. False
+    // when a slot destroyed the timeline: the caller returns at once, touching
+    // nothing of it.
+    bool SendPlayingEvent();
+    bool SendTimelineStartedEvent();
+    bool SendPausedEvent();
+    bool SendAbortedEvent();
+    bool SendTimelineCompletedEvent();
+
+    // The groups holding this timeline, once per item. A group records itself
+    // when it takes the timeline and forgets it when it lets go; a timeline
+    // destroyed while in groups leaves each of them (LeaveAllGroups).
+    void JoinGroup(CVUTimelineGroupPriv* group) { m_groups.push_back(group); }
+    void LeaveGroup(CVUTimelineGroupPriv* group);
+    void LeaveAllGroups();
+
+    // A handle that tells afterwards whether the timeline survived a call that
+    // emits signals (empty for a private part without its timeline).
+    CVUSharedPtr<CVUTimelineProxy> GetLifeProxy() const;
+    static bool IsAlive(const CVUSharedPtr<CVUTimelineProxy>& life)
+    {
+        return !life || life->m_pTimeline != nullptr;
+    }
 
 protected:
     CVUAbstractTimeline* m_pPub;
@@ -81,8 +101,10 @@ protected:
 
 private:
     // The signal of the current direction, then the generic one (when given).
-    void SendPair(CVUSignal<> CVUAbstractTimeline::*forward, CVUSignal<> CVUAbstractTimeline::*reverse,
+    bool SendPair(CVUSignal<> CVUAbstractTimeline::*forward, CVUSignal<> CVUAbstractTimeline::*reverse,
                   CVUSignal<> CVUAbstractTimeline::*generic);
+
+    std::vector<CVUTimelineGroupPriv*> m_groups;
 
     CVUAbstractTimelinePriv(const CVUAbstractTimelinePriv&) = delete;
     CVUAbstractTimelinePriv& operator=(const CVUAbstractTimelinePriv&) = delete;

@@ -50,6 +50,7 @@ void CVUParallelTimelineGroupPriv::AddTimelineWithOffset(CVUAbstractTimelinePriv
         return;
     }
     m_items.push_back(MakeTimelineItem(child, offsetMs));
+    child->JoinGroup(this);
 }
 
 void CVUParallelTimelineGroupPriv::AddTimelineWithRelativeOffset(CVUAbstractTimelinePriv* child,
@@ -114,11 +115,16 @@ void CVUParallelTimelineGroupPriv::RemoveTimeline(CVUAbstractTimelinePriv* child
                "pTimeline not found - timeline not removed");
         return;
     }
+    child->LeaveGroup(this);
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void CVUParallelTimelineGroupPriv::RemoveAllTimelines()
 {
+    for (TimelineItem& item : m_items)
+    {
+        item.m_pTimeline->LeaveGroup(this);
+    }
     m_items.clear();
     m_uEndTime = 0;
 }
@@ -158,10 +164,18 @@ void CVUParallelTimelineGroupPriv::StartReverse()
 
 bool CVUParallelTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
 {
-    if (m_items.empty() || deltaMs == 0)
+    if (m_items.empty())
     {
         return false;
     }
+    if (deltaMs == 0)
+    {
+        // A step of no time changes nothing: a playing group stays registered.
+        return m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
+    }
+    // Slots run inside this update may remove or destroy children, or destroy
+    // the group itself: after each call that emits, the group checks both.
+    const CVUSharedPtr<CVUTimelineProxy> life = GetLifeProxy();
     bool done = true;
     const VU_UINT64 previous = m_uCurrentTime;
     const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
@@ -178,6 +192,7 @@ bool CVUParallelTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
     // Indexed with the size read each time: a slot may change the list.
     for (size_t i = 0; i < m_items.size(); ++i)
     {
+        const size_t count = m_items.size();
         CVUAbstractTimelinePriv* child = m_items[i].m_pTimeline;
         const VU_UINT64 start = m_items[i].m_offsets[0];
         const VU_UINT64 tail = m_items[i].m_offsets[1];
@@ -192,6 +207,14 @@ bool CVUParallelTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
         {
             child->StartReverse();
             childDelta = deltaMs - (previous - end);
+        }
+        if (!IsAlive(life))
+        {
+            return false;
+        }
+        if (!StillHolds(i, child, count))
+        {
+            continue;
         }
         const bool takesPart = (current > start && previous < end) || (previous > start && current < end);
         if (!takesPart)
@@ -209,11 +232,34 @@ bool CVUParallelTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
             {
                 child->ContinueReverse();
             }
+            if (!IsAlive(life))
+            {
+                return false;
+            }
+            if (!StillHolds(i, child, count))
+            {
+                continue;
+            }
         }
         const bool running = child->OnFrameTimeUpdated(childDelta);
+        if (!IsAlive(life))
+        {
+            return false;
+        }
+        if (!StillHolds(i, child, count))
+        {
+            continue;  // the child left the group (destroyed by a slot, as a rule)
+        }
         if (!running)
         {
-            SendChildTimelineCompletedEvent(child->GetPub());
+            if (!SendChildTimelineCompletedEvent(child->GetPub()))
+            {
+                return false;
+            }
+            if (!StillHolds(i, child, count))
+            {
+                continue;
+            }
         }
         done = done && !running;
     }
@@ -222,8 +268,10 @@ bool CVUParallelTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
         return true;
     }
     m_eStatus = CVUAbstractTimeline::STATUS_STOPPED;
-    SendPausedEvent();
-    SendTimelineCompletedEvent();
+    if (SendPausedEvent())
+    {
+        SendTimelineCompletedEvent();
+    }
     return false;
 }
 
@@ -234,8 +282,16 @@ void CVUParallelTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         return;
     }
     const VU_UINT64 t = ms > m_uEndTime ? m_uEndTime : ms;
-    for (TimelineItem& item : m_items)
+    const CVUSharedPtr<CVUTimelineProxy> life = GetLifeProxy();
+    // Indexed: a child that completes in its seek runs slots, which may change
+    // the list or destroy the group.
+    for (size_t i = 0; i < m_items.size(); ++i)
     {
+        if (i > 0 && !IsAlive(life))
+        {
+            return;
+        }
+        const TimelineItem& item = m_items[i];
         CVUAbstractTimelinePriv* child = item.m_pTimeline;
         const VU_UINT64 start = item.m_offsets[0];
         const VU_UINT64 total = child->GetTotalTime();
@@ -256,6 +312,10 @@ void CVUParallelTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         {
             child->SeekToTime(total);
         }
+    }
+    if (!IsAlive(life))
+    {
+        return;
     }
     m_uCurrentTime = t;
     OnFrameTimeUpdated(0);

@@ -61,6 +61,7 @@ void CVUSerialTimelineGroupPriv::AddTimelineToEndWithOffset(CVUAbstractTimelineP
         m_uEndTime += offsetMs;
     }
     m_items.push_back(MakeTimelineItem(child, offsetMs));
+    child->JoinGroup(this);
     RewindToFirst();
 }
 
@@ -76,6 +77,7 @@ void CVUSerialTimelineGroupPriv::AddTimelineToStart(CVUAbstractTimelinePriv* chi
         m_uEndTime += m_items.front().m_uOffset;
     }
     m_items.insert(m_items.begin(), MakeTimelineItem(child, 0));
+    child->JoinGroup(this);
     m_uEndTime += child->GetTotalTime();
     RewindToFirst();
 }
@@ -100,6 +102,7 @@ void CVUSerialTimelineGroupPriv::AddTimelineAfterWithOffset(CVUAbstractTimelineP
         return;
     }
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at + 1), MakeTimelineItem(child, offsetMs));
+    child->JoinGroup(this);
     m_uEndTime += child->GetTotalTime() + offsetMs;
     RewindToFirst();
 }
@@ -126,12 +129,17 @@ void CVUSerialTimelineGroupPriv::RemoveTimeline(CVUAbstractTimelinePriv* child)
     {
         m_uEndTime -= child->GetTotalTime() + m_items[at].m_uOffset;
     }
+    child->LeaveGroup(this);
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
     RewindToFirst();
 }
 
 void CVUSerialTimelineGroupPriv::RemoveAllTimelines()
 {
+    for (TimelineItem& item : m_items)
+    {
+        item.m_pTimeline->LeaveGroup(this);
+    }
     m_uEndTime = 0;
     m_items.clear();
     m_current = 0;
@@ -197,9 +205,14 @@ void CVUSerialTimelineGroupPriv::StartReverse()
 
 bool CVUSerialTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
 {
-    if (m_items.empty() || deltaMs == 0)
+    if (m_items.empty())
     {
         return false;
+    }
+    if (deltaMs == 0)
+    {
+        // A step of no time changes nothing: a playing group stays registered.
+        return m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
     }
     if (m_uRemainingWait > 0)
     {
@@ -216,12 +229,27 @@ bool CVUSerialTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
         // The sequence is done: a continued group feeds nobody.
         return true;
     }
-    if (m_items[m_current].m_pTimeline->OnFrameTimeUpdated(deltaMs))
+    // Slots run inside this update may remove or destroy children, or destroy
+    // the group itself: after each call that emits, the group checks both.
+    const CVUSharedPtr<CVUTimelineProxy> life = GetLifeProxy();
+    CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
+    const bool running = child->OnFrameTimeUpdated(deltaMs);
+    if (!IsAlive(life))
+    {
+        return false;
+    }
+    if (running)
     {
         return true;
     }
+    if (m_current >= m_items.size() || m_items[m_current].m_pTimeline != child)
+    {
+        // The child left the group while it completed (a removal rewinds the
+        // sequence); the group goes on from there with the next frame.
+        return true;
+    }
 
-    CVUAbstractTimeline* completed = m_items[m_current].m_pTimeline->GetPub();
+    CVUAbstractTimeline* completed = child->GetPub();
     bool done = false;
     if (m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD)
     {
@@ -252,14 +280,25 @@ bool CVUSerialTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
             m_items[m_current].m_pTimeline->StartReverse();
         }
     }
-    SendChildTimelineCompletedEvent(completed);
+    if (!IsAlive(life))
+    {
+        return false;
+    }
+    // The completed child is named only while it is still in the group (the next
+    // child's start signals may have removed or destroyed it).
+    if (FindTimeline(child) < GetTimelineCount() && !SendChildTimelineCompletedEvent(completed))
+    {
+        return false;
+    }
     if (!done)
     {
         return true;
     }
     m_eStatus = CVUAbstractTimeline::STATUS_STOPPED;
-    SendPausedEvent();
-    SendTimelineCompletedEvent();
+    if (SendPausedEvent())
+    {
+        SendTimelineCompletedEvent();
+    }
     return false;
 }
 
@@ -270,9 +309,14 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
     {
         return;
     }
+    const CVUSharedPtr<CVUTimelineProxy> life = GetLifeProxy();
     VU_UINT64 childStart = 0;
     for (size_t i = 0; i < m_items.size(); ++i)
     {
+        if (i > 0 && !IsAlive(life))
+        {
+            return;  // a child's completion in its seek destroyed the group
+        }
         CVUAbstractTimelinePriv* child = m_items[i].m_pTimeline;
         if (i > 0)
         {
@@ -293,7 +337,7 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
             {
                 child->SeekToTime(t - childStart);
             }
-            for (size_t later = i + 1; later < m_items.size(); ++later)
+            for (size_t later = i + 1; later < m_items.size() && IsAlive(life); ++later)
             {
                 m_items[later].m_pTimeline->SeekToTime(0);
             }
@@ -301,6 +345,10 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         }
         child->SeekToPercentage(1.0f);
         childStart = childEnd;
+    }
+    if (!IsAlive(life))
+    {
+        return;
     }
     m_uCurrentTime = t;
     OnFrameTimeUpdated(0);

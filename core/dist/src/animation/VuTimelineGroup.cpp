@@ -4,7 +4,12 @@
 
 CVUTimelineGroup::CVUTimelineGroup(CVUTimelineGroupPriv* priv) : CVUAbstractTimeline(priv) {}
 
-CVUTimelineGroup::~CVUTimelineGroup() {}
+// The children are let go while the private part is whole: none keeps a
+// record of a destroyed group.
+CVUTimelineGroup::~CVUTimelineGroup()
+{
+    GroupPriv()->RemoveAllTimelines();
+}
 
 CVUTimelineGroupPriv* CVUTimelineGroup::GroupPriv() const
 {

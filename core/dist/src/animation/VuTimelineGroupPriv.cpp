@@ -64,13 +64,45 @@ bool CVUTimelineGroupPriv::ClearTargetPositions(CVUSceneNode* node)
     return ForEveryChild(&CVUAbstractTimelinePriv::ClearTargetPositions, node);
 }
 
-void CVUTimelineGroupPriv::SendChildTimelineCompletedEvent(CVUAbstractTimeline* child)
+bool CVUTimelineGroupPriv::SendChildTimelineCompletedEvent(CVUAbstractTimeline* child)
 {
     CVUTimelineGroup* group = static_cast<CVUTimelineGroup*>(m_pPub);
-    if (group != nullptr)
+    if (group == nullptr)
     {
-        group->ChildTimelineCompletedEvent(child);
+        return true;
     }
+    const CVUSharedPtr<CVUTimelineProxy> life = GetLifeProxy();
+    group->ChildTimelineCompletedEvent(child);
+    return IsAlive(life);
+}
+
+void CVUTimelineGroupPriv::ForgetTimeline(CVUAbstractTimelinePriv* child)
+{
+    VU_UINT32 count = GetTimelineCount();
+    while (FindTimeline(child) < count)
+    {
+        RemoveTimeline(child);
+        const VU_UINT32 left = GetTimelineCount();
+        if (left >= count)
+        {
+            break;
+        }
+        count = left;
+    }
+}
+
+bool CVUTimelineGroupPriv::StillHolds(size_t& index, const CVUAbstractTimelinePriv* child, size_t countBefore) const
+{
+    const size_t count = GetTimelineCount();
+    if (index < count && GetChildAt(static_cast<VU_UINT32>(index)) == child)
+    {
+        return true;
+    }
+    if (count < countBefore)
+    {
+        --index;  // wraps below 0 and comes back with the walk's ++index
+    }
+    return false;
 }
 
 bool CVUTimelineGroupPriv::IsChildGiven(const CVUAbstractTimelinePriv* child)

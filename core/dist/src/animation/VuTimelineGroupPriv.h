@@ -28,7 +28,11 @@ public:
     virtual void RemoveAllTimelines() = 0;
     virtual void UpdateOffsetOfTimeline(CVUAbstractTimelinePriv* child, VU_UINT64 offsetMs) = 0;
 
-    void SendChildTimelineCompletedEvent(CVUAbstractTimeline* child);
+    // False when a slot destroyed the group.
+    bool SendChildTimelineCompletedEvent(CVUAbstractTimeline* child);
+
+    // Removes every item of a child that is being destroyed.
+    void ForgetTimeline(CVUAbstractTimelinePriv* child);
 
 protected:
     // False, with an error line, for a null child.
@@ -38,6 +42,11 @@ protected:
     virtual CVUAbstractTimelinePriv* GetChildAt(VU_UINT32 index) const = 0;
     // The index of the first item holding child, or GetTimelineCount().
     VU_UINT32 FindTimeline(const CVUAbstractTimelinePriv* child) const;
+    // Whether the item at index still holds child after a call that may have run
+    // slots (which may remove or destroy children). When it does not, index is
+    // moved back by one if the list shrank, so that an indexed walk that goes on
+    // with ++index visits the item that took its place.
+    bool StillHolds(size_t& index, const CVUAbstractTimelinePriv* child, size_t countBefore) const;
 
 private:
     // Calls the operation on every child in list order; true when any returned true.

@@ -44,6 +44,27 @@ CVUVariant PositionValueFor(CVUTimelineTrack::ATTRIBUTE_TYPE attribute, const gl
     }
 }
 
+// Whether a track belongs to the range start..end of a marker that selects no
+// tracks: its keys span a stretch of time that overlaps the range, or touch a
+// range of no length. A track of one key holds one value everywhere and belongs
+// to every range. Another marker's tracks stay as that marker posed them: a
+// scroll bar's "ScrollStart" does not undo what "ThumbSize" set.
+bool AnimatesWithin(const CVUTimelineTrack& track, VU_UINT64 start, VU_UINT64 end)
+{
+    const VU_UINT32 count = track.GetKeytimeCount();
+    if (count <= 1)
+    {
+        return true;
+    }
+    const VU_UINT64 first = track.GetKeytime(0)->GetAbsoluteTime();
+    const VU_UINT64 last = track.GetKeytime(count - 1)->GetAbsoluteTime();
+    if (first < end && start < last)
+    {
+        return true;
+    }
+    return (start == end || first == last) && first <= end && start <= last;
+}
+
 bool IsBoundTo(const CVUTimelinePriv::TRACK_DATA& entry, const CVUSceneNode* node)
 {
     return entry.m_pNodeProxy && entry.m_pNodeProxy->m_pNode == node;
@@ -90,8 +111,9 @@ void CVUTimelinePriv::Init(CVUSharedPtr<CVUTimelineBackingStore> store, CVUMarke
         {
             continue;
         }
-        bool take = marker == nullptr || marker->GetTrackSelections().empty();
-        if (!take)
+        bool take = marker == nullptr ||
+                    (marker->GetTrackSelections().empty() && AnimatesWithin(*track, m_uStartTime, m_uEndTime));
+        if (!take && marker != nullptr && !marker->GetTrackSelections().empty())
         {
             for (const CVUTimelineTrack::TRACK_IDENTIFIER& selection : marker->GetTrackSelections())
             {
@@ -190,8 +212,10 @@ bool CVUTimelinePriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
     {
         VU_LOG(TRACE_TAG, VU_LOG_SEVERITY_DEBUG, "%6d - COMPLETE", TraceTime(m_uCurrentTime));
     }
-    SendPausedEvent();
-    SendTimelineCompletedEvent();
+    if (SendPausedEvent())
+    {
+        SendTimelineCompletedEvent();
+    }
     return false;
 }
 

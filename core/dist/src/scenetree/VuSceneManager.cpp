@@ -120,6 +120,7 @@ bool CVUSceneManager::AddScene(const CVUString& name, CVUSceneNode* root, VU_INT
         return false;
     }
     m_stagedScenes[name] = root;
+    root->m_pSceneRegistry = this;
     InsertRootNodeAtIndex(root, layerIndex);
     target->SetAttribute(CVURenderTarget::VU_RENDER_TARGET_ATTR_CLEAR, layerType == VU_LAYER_OPAQUE);
     if (viewport != nullptr)
@@ -215,6 +216,7 @@ bool CVUSceneManager::RemoveScene(CVUSceneNode* root)
             if (it->second == root)
             {
                 map->erase(it);
+                root->m_pSceneRegistry = nullptr;
                 return true;
             }
         }
@@ -392,11 +394,40 @@ void CVUSceneManager::DestroyScenes()
         scenes.swap(*map);
         for (SceneMap::iterator it = scenes.begin(); it != scenes.end(); ++it)
         {
+            it->second->m_pSceneRegistry = nullptr;
             delete it->second;
         }
     }
     m_rootList.clear();
     m_sceneProperties.clear();
+}
+
+void CVUSceneManager::OnSceneDestroyed(CVUSceneNode* root)
+{
+    if (root == nullptr)
+    {
+        return;
+    }
+    SceneMap* maps[] = {&m_stagedScenes, &m_unstagedScenes};
+    for (SceneMap* map : maps)
+    {
+        for (SceneMap::iterator it = map->begin(); it != map->end();)
+        {
+            it = it->second == root ? map->erase(it) : std::next(it);
+        }
+    }
+    RootList::iterator entry = rootListFind(root);
+    if (entry != m_rootList.end())
+    {
+        m_rootList.erase(entry);
+    }
+    ScenePropertyMap::const_iterator property = scenePropertyFind(root);
+    if (property != m_sceneProperties.end())
+    {
+        m_sceneProperties.erase(property);
+    }
+    // A staged root left the logical root in its destructor, which marks the
+    // tree changed: the next update rebuilds the draw list without it.
 }
 
 // ---- Special event targets --------------------------------------------------

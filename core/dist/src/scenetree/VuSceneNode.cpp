@@ -303,7 +303,8 @@ CVUSceneNode::CVUSceneNode()
       m_bUseLocalTransformAndAlpha(false),
       m_pLayoutConfig(nullptr),
       m_pLayoutState(nullptr),
-      m_eLayoutDirtyFlag(LAYOUT_CLEAN)
+      m_eLayoutDirtyFlag(LAYOUT_CLEAN),
+      m_pSceneRegistry(nullptr)
 {
     g_nNextID = static_cast<VU_INT32>(static_cast<VU_UINT32>(g_nNextID) + 1u);
     m_pSceneNodeProxy = CVUSharedPtr<CVUSceneNodeProxy>(new CVUSceneNodeProxy());
@@ -312,6 +313,12 @@ CVUSceneNode::CVUSceneNode()
 
 CVUSceneNode::~CVUSceneNode()
 {
+    if (m_pSceneRegistry != nullptr)
+    {
+        // A registered scene deleted by someone else than its manager.
+        m_pSceneRegistry->OnSceneDestroyed(this);
+        m_pSceneRegistry = nullptr;
+    }
     if (m_pParent != nullptr)
     {
         m_pParent->RemoveChild(this);
@@ -374,6 +381,32 @@ void CVUSceneNode::SetSceneManager(CVUSceneManager* sceneManager)
     m_pSceneManager = sceneManager;
 }
 
+void CVUSceneNode::PropagateSceneManager(CVUSceneManager* sceneManager)
+{
+    if (sceneManager == nullptr && m_pSceneManager != nullptr)
+    {
+        const VU_UINT32 roles = VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_1 | VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_2 |
+                                VU_SPECIAL_EVENT_TARGET_POINTER_CAPTURE | VU_SPECIAL_EVENT_TARGET_KEYBOARD_CAPTURE |
+                                VU_SPECIAL_EVENT_TARGET_CAPTURE_ROOT | VU_SPECIAL_EVENT_TARGET_TRACKPAD_CAPTURE;
+        if ((GetSpecialTypes() & roles) != 0)
+        {
+            m_pSceneManager->OnSpecialEventTargetDestroyed(this);
+            for (VU_UINT32 bit = 1; bit <= VU_SPECIAL_EVENT_TARGET_TRACKPAD_CAPTURE; bit <<= 1)
+            {
+                if ((roles & bit) != 0)
+                {
+                    ClearSpecialTypeFlag(static_cast<VU_SPECIAL_EVENT_TARGET_TYPE>(bit));
+                }
+            }
+        }
+    }
+    m_pSceneManager = sceneManager;
+    for (CVUSceneNode* child : m_vChildren)
+    {
+        child->PropagateSceneManager(sceneManager);
+    }
+}
+
 void CVUSceneNode::RequestDeletion()
 {
     if (m_pSceneManager != nullptr)
@@ -405,6 +438,10 @@ bool CVUSceneNode::AddChild(CVUSceneNode* child, int index)
         m_vChildren.insert(m_vChildren.begin() + index, child);
     }
     child->SetParent(this);
+    if (m_pSceneManager != nullptr)
+    {
+        child->PropagateSceneManager(m_pSceneManager);
+    }
     RequestLayout();
     ChildAdded(child);
     return true;
@@ -441,6 +478,10 @@ bool CVUSceneNode::InsertChildAfter(CVUSceneNode* after, CVUSceneNode* child)
         child->DrawBehind(m_vChildren[next]);
         m_vChildren.insert(m_vChildren.begin() + static_cast<std::ptrdiff_t>(next), child);
     }
+    if (m_pSceneManager != nullptr)
+    {
+        child->PropagateSceneManager(m_pSceneManager);
+    }
     RequestLayout();
     ChildAdded(child);
     return true;
@@ -456,6 +497,10 @@ bool CVUSceneNode::RemoveChild(CVUSceneNode* child)
     child->SetParent(nullptr);
     m_vChildren.erase(m_vChildren.begin() + index);
     child->DrawRemove();
+    // The removed subtree keeps its manager: a node detached for a while still
+    // asks it for deferred deletion, which holds the node by its proxy (the
+    // dispatcher's deferred deletion would hold a raw pointer to a node that
+    // its new owner may delete first).
     ChildRemoved(child);
     RequestLayout();
     return true;
@@ -2389,11 +2434,18 @@ bool CVUSceneNode::ProcessEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatch
         const CVUSharedPtr<CVUSceneNodeProxy>& related = static_cast<CVUFocusEvent*>(event)->GetRelatedNode();
         CVUSceneNode* other = related ? related->GetNode() : nullptr;
         const bool inside = other != nullptr && IsAncestorOf(other);
+        // A slot of the two focus signals may delete this node: the proxy
+        // outlives it and tells, and nothing of the node is touched then.
+        const CVUSharedPtr<CVUSceneNodeProxy> life(m_pSceneNodeProxy);
         if (event->GetType() == VU_FOCUS_OUT)
         {
             if (!inside)
             {
                 DescendantsLostFocus();
+                if (life->m_pNode == nullptr)
+                {
+                    return true;
+                }
                 FocusLostInDescendants();
                 OnFocusLostInDescendants();
             }
@@ -2406,6 +2458,10 @@ bool CVUSceneNode::ProcessEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatch
         else
         {
             DescendantsGainedFocus();
+            if (life->m_pNode == nullptr)
+            {
+                return true;
+            }
             FocusGainedInDescendants();
             OnFocusGainedInDescendants();
         }
@@ -2433,22 +2489,13 @@ bool CVUSceneNode::BroadcastEvent(const CVUSharedPtr<CVUEventDispatcher>& dispat
         return false;
     }
     CVUActionEvent* action = static_cast<CVUActionEvent*>(event);
-    // An imported composition's camera ("..._AL Camera") leaves the ray as
-    // received. Without an active camera nothing converts the ray anyway, so
-    // the children are scanned only when there is one.
-    bool passThrough = false;
+    // The camera an adjustment layer adds to its composition ("..._AL Camera")
+    // draws the layers below it into an offscreen target that is shown again
+    // in place: when it is the active camera, the ray passes as received. A
+    // node whose active camera is another one (a root view keeps its screen
+    // camera beside the adjustment layer's) converts the ray by that camera.
     const CVUAbstractCameraSceneNode* camera = static_cast<const CVUAbstractCameraSceneNode*>(FindActiveCamera());
-    if (camera != nullptr)
-    {
-        for (CVUSceneNode* child : m_vChildren)
-        {
-            if (child->GetNodeType() == VU_SCENE_NODE_TYPE_CAMERA && child->GetName().Contains("_AL Camera"))
-            {
-                passThrough = true;
-                break;
-            }
-        }
-    }
+    const bool passThrough = camera != nullptr && camera->GetName().Contains("_AL Camera");
     const bool picking = event->GetType() == VU_ACTION_PICK;
     if (picking && m_ClippingBox.IsValid() && !RayHitsPickableBox(m_ClippingBox, action->GetRay(), nullptr))
     {

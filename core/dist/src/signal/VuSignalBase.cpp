@@ -15,12 +15,12 @@ namespace
 const char* const LOG_TAG = "CVUSignal";
 }  // namespace
 
-CVUSignalBase::CVUSignalBase() : m_nextConnection(m_connections.end()), m_emissionDepth(0)
+CVUSignalBase::CVUSignalBase() : m_nextConnection(m_connections.end()), m_emissionDepth(0), m_pEmissions(nullptr)
 {
 }
 
 CVUSignalBase::CVUSignalBase(const CVUSignalBase& other)
-    : CVUSignalHandler(other), m_nextConnection(m_connections.end()), m_emissionDepth(0)
+    : CVUSignalHandler(other), m_nextConnection(m_connections.end()), m_emissionDepth(0), m_pEmissions(nullptr)
 {
 }
 
@@ -37,6 +37,19 @@ CVUSignalBase::~CVUSignalBase()
         ExclusiveLock(lock);
         RemoveAllConnections(VU_NOTIFY_OTHER);
         ExclusiveUnlock(lock);
+        // Destroyed from a slot: the emissions in progress all run on this thread
+        // (they hold the lock this destructor has just taken). Each learns that
+        // the signal is gone and returns without touching it, so the holds they
+        // took are released here, before the lock itself is freed.
+        for (EmissionRecord* record = m_pEmissions; record != nullptr; record = record->m_pOuter)
+        {
+            record->m_bSignalDestroyed.store(true, std::memory_order_relaxed);
+        }
+        m_pEmissions = nullptr;
+        for (; m_emissionDepth > 0; --m_emissionDepth)
+        {
+            lock->Unlock();
+        }
     }
     // The handler part's destructor then takes this signal out of the signals
     // that are connected to it.

@@ -136,11 +136,17 @@ void CVUTime::NotifyTimeUpdated(VU_UINT64 frameTimeMs)
             continue;  // unregistered earlier in this notification, possibly destroyed
         }
         const bool keep = listener->OnFrameTimeUpdated(frameTimeMs);
+        m_lastUpdateStatus |= VU_TIME_STATUS_NOTIFIED;
+        if (IsPendingRemoval(listener))
+        {
+            // It unregistered itself during its update, and may have been
+            // destroyed with that: nothing more is asked of it.
+            continue;
+        }
         if (listener->GetDisablesInput())
         {
             m_lastUpdateStatus |= VU_TIME_STATUS_INPUT_DISABLED;
         }
-        m_lastUpdateStatus |= VU_TIME_STATUS_NOTIFIED;
         if (!keep)
         {
             UnregisterTimeUpdateListener(listener);
