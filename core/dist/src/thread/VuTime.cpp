@@ -136,11 +136,17 @@ void CVUTime::NotifyTimeUpdated(VU_UINT64 frameTimeMs)
             continue;  // unregistered earlier in this notification, possibly destroyed
         }
         const bool keep = listener->OnFrameTimeUpdated(frameTimeMs);
+        m_lastUpdateStatus |= VU_TIME_STATUS_NOTIFIED;
+        if (IsPendingRemoval(listener))
+        {
+            // Unregistered by its own call, possibly destroyed with its owner
+            // (a player deleted from a slot of its time update).
+            continue;
+        }
         if (listener->GetDisablesInput())
         {
             m_lastUpdateStatus |= VU_TIME_STATUS_INPUT_DISABLED;
         }
-        m_lastUpdateStatus |= VU_TIME_STATUS_NOTIFIED;
         if (!keep)
         {
             UnregisterTimeUpdateListener(listener);
