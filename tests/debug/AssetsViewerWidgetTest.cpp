@@ -241,6 +241,32 @@ TEST_F(AssetsViewerWidget, BackButtonIsHeardFromShowToHide)
     EXPECT_EQ((std::vector<std::string>{"T-Late x1"}), TestRows());
 }
 
+// Counts the content sizes a list reports.
+class SizeCounter : public CVUSignalHandler
+{
+public:
+    int count = 0;
+    void OnSize(float) { ++count; }
+};
+
+TEST_F(AssetsViewerWidget, ListingManyAssetsLaysTheListOutOnce)
+{
+    for (int i = 0; i < 60; ++i)
+    {
+        Add(new SizedBuffer(static_cast<VU_UINT32>(1000 + i), 0), ("T-Row" + std::to_string(i)).c_str());
+    }
+    Show();
+    ASSERT_NE(nullptr, List());
+    SizeCounter sizes;
+    List()->ContentSizeChanged.Connect(sizes, &SizeCounter::OnSize, VU_CONNECTION_DIRECT);
+    // Listing again empties the list (one report) and fills it (one more),
+    // not one layout and report per row.
+    widget->OnShow();
+    EXPECT_EQ(60u, TestRows().size());
+    EXPECT_LE(sizes.count, 2);
+    EXPECT_GE(sizes.count, 1);
+}
+
 TEST_F(AssetsViewerWidget, EscapeDownClosesAndItsKeyUpIsNotConsumed)
 {
     Show();

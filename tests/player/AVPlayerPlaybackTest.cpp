@@ -160,14 +160,16 @@ TEST_F(AVPlayerPlayback, PlaysATaggedClipToItsEnd)
     typedef Player::AudioTrackInfo Info;
     EXPECT_EQ(std::vector<Info>({Info(0, "English"), Info(1, "Deutsch")}), player->GetAudioTracks());
     EXPECT_EQ(Info(0, "English"), player->GetActiveAudioTrack());
+    // Switched while the clip plays into the synchronised silent sink: the
+    // clip goes on to its end with the other track.
+    EXPECT_TRUE(player->SelectAudioTrack(1));
+    EXPECT_EQ(Info(1, "Deutsch"), player->GetActiveAudioTrack());
     {
         CVUTestLogCapture log;
         EXPECT_FALSE(player->GetPriv()->SelectAudioTrack(5));
         EXPECT_EQ(1, log.Count("SelectAudioTrack: Audio Track Not Found: Track ID is 5"));
     }
 
-    // The track is switched once the clip has ended: switched while playing into
-    // the synchronised silent sink, the pipeline has stalled and never ended.
     ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
     PumpFor(300);
     EXPECT_EQ(1, CountOf("PlaybackComplete"));
@@ -179,8 +181,8 @@ TEST_F(AVPlayerPlayback, PlaysATaggedClipToItsEnd)
         if (event.rfind("CurrentTimeUpdated", 0) == 0) lastTime = event;
     }
     EXPECT_EQ("CurrentTimeUpdated(" + std::to_string(player->GetDurationMs()) + ")", lastTime);
-    EXPECT_TRUE(player->SelectAudioTrack(1));
     EXPECT_EQ(Info(1, "Deutsch"), player->GetActiveAudioTrack());
+    EXPECT_EQ(1, CountOf("Playing"));
 }
 
 TEST_F(AVPlayerPlayback, UntaggedStreamsAreTracksEnabledOneByOne)

@@ -352,6 +352,71 @@ TEST_F(VideoPlayer, InitCreatesOneSurfaceAndKeepsIt)
     EXPECT_EQ(glm::ivec2(640, 480), first->GetSize());
 }
 
+// A back end that hands control to the application at one of its calls, and
+// the application destroys the player there: the player's own code after that
+// call touches nothing of it.
+class SelfDestroyingPlayer : public ScriptedVideoPlayer
+{
+public:
+    SelfDestroyingPlayer(std::vector<std::string>* events, std::string at, bool* destroyed)
+        : ScriptedVideoPlayer(events), m_at(std::move(at)), m_pDestroyed(destroyed)
+    {
+    }
+    ~SelfDestroyingPlayer() override { *m_pDestroyed = true; }
+
+protected:
+    void Prepare_(const CVUUrl& url, STREAMING_FORMAT format) override
+    {
+        ScriptedVideoPlayer::Prepare_(url, format);
+        DestroyAt("Prepare_");
+    }
+    void Stop_() override
+    {
+        ScriptedVideoPlayer::Stop_();
+        DestroyAt("Stop_");
+    }
+    void Seek_(VU_UINT64 ms) override
+    {
+        ScriptedVideoPlayer::Seek_(ms);
+        DestroyAt("Seek_");
+    }
+
+private:
+    void DestroyAt(const char* where)
+    {
+        if (m_at == where) delete this;
+    }
+
+    std::string m_at;
+    bool* m_pDestroyed;
+};
+
+TEST(VideoPlayerDestroyedFromItsCalls, NothingOfThePlayerIsTouchedAfterwards)
+{
+    CVUSharedPtr<CVUEventDispatcher> dispatcher(new CVUEventDispatcher());
+    CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
+    for (const char* at : {"Prepare_", "Stop_", "Seek_"})
+    {
+        SCOPED_TRACE(at);
+        std::vector<std::string> events;
+        bool destroyed = false;
+        SelfDestroyingPlayer* player = new SelfDestroyingPlayer(&events, at, &destroyed);
+        player->durationMs = 1000;
+        player->Init();
+        player->Prepare(CVUUrl(), FORMAT_0, Player::PLAYBACK_PAUSED);
+        if (!destroyed) player->RequestPreparing();
+        if (!destroyed) player->RequestReady();
+        if (!destroyed) player->Seek(500);
+        if (!destroyed) player->Stop();
+        EXPECT_TRUE(destroyed);
+        if (!destroyed) delete player;
+        // Frames and queued reports after the destruction reach nothing.
+        CVUFramework::GetInstance()->GetTime()->UpdateTime(16);
+        dispatcher->ProcessAllEvents();
+    }
+    CVUEventDispatcher::RemoveDefaultDispatcher();
+}
+
 TEST(VideoPlayerPlatformSurface, MaterialOfAPlatformSurfaceIsEmpty)
 {
     Events events;

@@ -199,6 +199,41 @@ TEST_F(VideoSurfaceView, SurfaceReplacementAndDetachLogAndKeepOneConnection)
     EXPECT_EQ("1920x1080 at (0, 0) box (0, 0, 0)-(1920, 1080, 0.1)", Quad(*view));
 }
 
+// The player owns the surface and may go first: the view forgets the
+// destroyed surface at its next update and shows nothing; a new surface
+// shows again.
+TEST_F(VideoSurfaceView, ASurfaceDestroyedWhileShownLeavesTheViewShowingNothing)
+{
+    for (bool texture : {true, false})
+    {
+        SCOPED_TRACE(texture ? "texture surface" : "platform surface");
+        std::unique_ptr<CVUVideoSurfaceView> view = View(320, 240);
+        CVUVideoSurface* surface = texture ? static_cast<CVUVideoSurface*>(new RecordingTextureSurface(nullptr))
+                                           : static_cast<CVUVideoSurface*>(new RecordingPlatformSurface());
+        surface->SetSize(glm::ivec2(640, 480));
+        view->SetVideoSurface(surface);
+        view->Update(true);
+        ASSERT_TRUE(view->GetVideoNode()->IsVisible());
+        delete surface;
+        EXPECT_EQ(nullptr, view->GetVideoSurface());
+        view->Update(true);
+        view->Update(false);
+        EXPECT_EQ(nullptr, view->GetVideoSurface());
+        EXPECT_FALSE(view->GetVideoNode()->IsVisible());
+        view->ClearDirtyFlag();
+        view->UpdateBegin();
+        EXPECT_EQ(0u, view->GetDirtyFlag() & CVUSceneNode::DIRTY_CHANGED);
+        view->SetVideoSurface(nullptr);  // nothing left to disconnect
+
+        RecordingPlatformSurface next;
+        view->SetVideoSurface(&next);
+        view->Update(true);
+        EXPECT_TRUE(view->GetVideoNode()->IsVisible());
+        EXPECT_EQ(1u, next.rectangles.size());
+        view->SetVideoSurface(nullptr);
+    }
+}
+
 TEST_F(VideoSurfaceView, ApplyVideoToNodeRefusals)
 {
     CVUSceneNode node;

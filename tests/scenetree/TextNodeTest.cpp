@@ -226,6 +226,43 @@ TEST_F(TextNode, AllCapsUpperCasesItsRangesOfTheRequestText)
     EXPECT_FALSE(CVUTextSceneNode::HasAllCaps(m_node->GetTextDef()));
 }
 
+TEST_F(TextNode, AllCapsMapsTheStyleRangesThroughAChangeOfLength)
+{
+    // "ß" upper-cases to "SS": the ranges after it move by one code point,
+    // so the tracked style stays on "cd" in the laid-out text.
+    struct Case
+    {
+        bool tailCaps;
+        const char* expected;
+    };
+    for (const Case& c : {Case{false, "ASSbcd"}, Case{true, "ASSBCD"}})
+    {
+        SCOPED_TRACE(c.expected);
+        m_node->SetText("a\xC3\x9F" "bcd");
+        m_node->SetAllCaps(false, 0, TO_END);
+        m_node->SetTracking(0, 0, TO_END);
+        m_node->SetAllCaps(true, 0, 2);
+        m_node->SetAllCaps(c.tailCaps, 2, TO_END);
+        m_node->SetTracking(7, 3, 2);
+        const VU_TEXT_RENDER_INFO info = m_node->CreateTextRenderInfo();
+        ASSERT_EQ(c.expected, Text(info.text));
+        // The tracking of the style covering each laid-out code point.
+        std::vector<float> tracking;
+        for (VU_UINT32 p = 0; p < 6; ++p)
+        {
+            for (const VU_TEXT_STYLE& style : info.styles)
+            {
+                if (p < style.lastCodepointIndex)
+                {
+                    tracking.push_back(style.tracking);
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ((std::vector<float>{0, 0, 0, 0, 7, 7}), tracking);
+    }
+}
+
 TEST_F(TextNode, UseFontTablesMarksTheTextDirtyOnlyWhenItChanges)
 {
     m_root.Update(false);

@@ -237,3 +237,30 @@ TEST_F(ScreenPush, APushDuringAChangeIsIgnoredAndTheChangeCompletes)
     EXPECT_EQ((Events{"A", "B"}), Stack());
     EXPECT_TRUE(b->IsLoaded());
 }
+
+TEST_F(ScreenPush, LeavingAScreenWhoseViewIsNotLoadedCompletesWithAnErrorAndTheNextPushWorks)
+{
+    FakeScreen* a = Connected("A");
+    FakeScreen* b = Connected("B");
+    FakeScreen* c = Connected("C");
+    PushSettled(a);
+    // Someone takes A's view off the display behind the manager's back.
+    a->StartUnloadAnimations();
+    Frames(2);
+    ASSERT_FALSE(a->IsViewLoaded());
+    log.Take();
+    CVUTestLogCapture capture;
+
+    manager.PushScreen(b);
+    Settle();
+    EXPECT_FALSE(manager.IsTransitionActive());
+    EXPECT_TRUE(b->IsLoaded());
+    EXPECT_EQ((Events{"A", "B"}), Stack());
+    EXPECT_EQ(1, capture.Count("The view of the screen being left is not loaded: its unload animation is skipped."));
+    EXPECT_FALSE(transition.GetDisablesInput());
+
+    PushSettled(c);
+    EXPECT_TRUE(c->IsLoaded());
+    EXPECT_FALSE(b->IsLoaded());
+    EXPECT_EQ((Events{"A", "B", "C"}), Stack());
+}

@@ -1,4 +1,5 @@
 #include "StateTestSupport.h"
+#include "TimedTransitionSupport.h"
 #include "support/VuTestLogCapture.h"
 
 namespace
@@ -189,6 +190,28 @@ TEST_F(History, ARememberedStateThatLeavesTheTreeIsNeverEntered)
     ASSERT_TRUE(chart->M->Start());
     Send(VU_KEY_UP);
     EXPECT_EQ(chart->Active(), (Names{"B", "B1"}));
+}
+
+// B2a -> B2b plays a timeline that never ends: the machine rests in the
+// intermediate state inside B2 when B is left. The deep history remembers B2,
+// the deepest active state, and a return enters B2 by its initial state.
+TEST_F(History, DeepHistoryRemembersTheDeepestActiveStateNotATimedTransitionsIntermediateState)
+{
+    std::unique_ptr<CVUTimeline> timeline = MakeHundredMillisecondTimeline();
+    Build(&Chart::HD, [&](Chart& c) { (new KindTransition(c.B2a, c.B2b, VU_ACTION_MOVE))->SetTimeline(timeline.get()); });
+    Send(VU_ACTION_UP);
+    ASSERT_EQ(chart->Active(), (Names{"B", "B2", "B2a"}));
+    Send(VU_ACTION_MOVE);
+    ASSERT_EQ(chart->Active(), (Names{"B", "B2"}));  // in the intermediate state
+    Send(VU_KEY_DOWN);
+    ASSERT_EQ(chart->Active(), (Names{"A", "A1"}));
+    EXPECT_EQ(static_cast<CVUHistoryStatePriv*>(chart->HD->GetPriv())->GetConfiguration(),
+              CVUAbstractStatePriv::StateList{chart->B2->GetPriv()});
+    Send(VU_KEY_UP);
+    EXPECT_EQ(chart->Active(), (Names{"B", "B2", "B2a"}));
+    chart->M->Stop();
+    ASSERT_TRUE(DrainMachineThread());
+    chart.reset();
 }
 
 TEST(HistoryWithoutParent, IsReportedAndStaysDetached)

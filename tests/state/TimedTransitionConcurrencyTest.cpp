@@ -2,6 +2,7 @@
 
 #include "TimedTransitionSupport.h"
 #include "framework/VuFramework.h"
+#include "state/VuTransitionPriv.h"
 
 namespace
 {
@@ -104,3 +105,55 @@ TEST_F(TimedTransitionConcurrency, StartQueuedForATimelineThatIsGoneDoesNothing)
     EXPECT_EQ(0, m_dispatcher->GetEventCount());
 }
 }  // namespace
+
+// A timeline set and taken off a transition of a running machine, while the
+// machine steps through the same compound state on its thread: the placement
+// edits that state's children under the machine's configuration lock.
+TEST_F(TimedTransitionConcurrency, SetTimelineOnARunningMachineEditsTheTreeUnderTheLock)
+{
+    std::unique_ptr<CVUTimeline> timeline = MakeHundredMillisecondTimeline();
+    CVUStateMachine* M = new CVUStateMachine();
+    CVUState* A = new LoggedState(M, "A", &log);
+    CVUState* A1 = new LoggedState(A, "A1", &log);
+    CVUState* X = new LoggedState(A, "X", &log);
+    CVUState* Y = new LoggedState(A, "Y", &log);
+    CVUState* B = new LoggedState(M, "B", &log);
+    M->SetInitialState(A);
+    A->SetInitialState(A1);
+    new KindTransition(A, B, VU_KEY_DOWN);
+    new KindTransition(B, A, VU_KEY_DOWN);
+    // X is never active: its transition's intermediate state goes into A, which
+    // the machine enters and leaves all the time.
+    CVUTransition* placed = new KindTransition(X, Y, VU_KEY_UP);
+    ASSERT_TRUE(M->Start());
+
+    std::atomic<bool> stop(false);
+    std::thread poster([&] {
+        while (!stop.load())
+        {
+            M->PostEvent(new CVUEvent(VU_KEY_DOWN), VU_STATEMACHINE_PRIORITY_NORMAL);
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 300; ++i)
+    {
+        placed->SetTimeline(timeline.get());
+        placed->RemoveTimeline();
+    }
+    placed->SetTimeline(timeline.get());
+    stop = true;
+    poster.join();
+    ASSERT_TRUE(DrainMachineThread());
+    EXPECT_NE(placed->GetPriv()->GetIntermediateState(), nullptr);
+    EXPECT_EQ(placed->GetPriv()->GetIntermediateState()->GetParent(), A->GetPriv());
+    placed->RemoveTimeline();
+    EXPECT_EQ(A->GetPriv()->AsCompound()->States().size(), 3u);
+    const std::vector<CVUAbstractState*> active = M->GetConfiguration();
+    ASSERT_FALSE(active.empty());
+    EXPECT_TRUE(active[0] == A || active[0] == B);
+    M->Stop();
+    ASSERT_TRUE(DrainMachineThread());
+    delete M;
+    (void)A1;
+    (void)Y;
+}

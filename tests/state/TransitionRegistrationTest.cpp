@@ -6,6 +6,7 @@
 #include "event/VuStateMachineSignalEvent.h"
 #include "state/VuEventTransition.h"
 #include "state/VuSignalTransition.h"
+#include "state/VuTransitionPriv.h"
 #include "support/VuTestLogCapture.h"
 
 namespace
@@ -114,6 +115,42 @@ TEST_F(Registration, TransitionsOnOneSignalShareOneCountedGenerator)
     EXPECT_EQ(priv->LookupGenerator(&signal), nullptr);
     EXPECT_FALSE(signal.IsConnected());
     delete second;
+}
+
+// Taking a state out of the machine takes the transitions below it out too:
+// they leave the machine's registries, their timelines leave its tree, and
+// nothing of them touches the machine once it is gone. Put back, they register
+// again.
+TEST_F(Registration, RemovingASourcesAncestorTellsTheTransitionsBelowIt)
+{
+    std::unique_ptr<CVUTimeline> timeline = MakeHundredMillisecondTimeline();
+    CVUStateMachine* machine = new CVUStateMachine();
+    CVUStateMachinePriv* priv = machine->GetMachinePriv();
+    CVUState* outside = new CVUState(machine, "outside");
+    CVUState* branch = new CVUState(machine, "branch");
+    CVUState* leaf = new CVUState(branch, "leaf");
+    CVUSignal<> signal;
+    CVUSignalTransition<>* below = new CVUSignalTransition<>(signal, leaf, outside);
+    CVUTransition* timed = new CVUTransition(leaf, outside);
+    timed->SetTimeline(timeline.get());
+    ASSERT_NE(priv->LookupGenerator(&signal), nullptr);
+    ASSERT_NE(timed->GetPriv()->GetIntermediateState(), nullptr);
+
+    priv->RemoveState(branch->GetPriv());
+    EXPECT_EQ(leaf->GetMachine(), nullptr);
+    EXPECT_EQ(priv->LookupGenerator(&signal), nullptr);
+    EXPECT_EQ(below->GetGenerator(), nullptr);
+    EXPECT_EQ(timed->GetPriv()->GetIntermediateState(), nullptr);
+    EXPECT_EQ(timed->GetTargetStates(), std::vector<CVUAbstractState*>{outside});
+
+    priv->AddState(branch->GetPriv());
+    EXPECT_EQ(leaf->GetMachine(), machine);
+    EXPECT_NE(priv->LookupGenerator(&signal), nullptr);
+    EXPECT_NE(timed->GetPriv()->GetIntermediateState(), nullptr);
+
+    priv->RemoveState(branch->GetPriv());
+    delete machine;
+    delete branch;  // its transitions go with it, without the machine
 }
 
 TEST_F(Registration, ASignalTransitionOutsideAMachineIsReportedAndNeverTaken)

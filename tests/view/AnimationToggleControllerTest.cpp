@@ -340,3 +340,29 @@ TEST_F(ToggleBetweenTwoTimelines, PosesReportNoEndedAnimation)
     Frame(1000);
     EXPECT_EQ(Events({"S:OFF", "E:OFF"}), recorder.Take());
 }
+
+// Timelines taken away from the controller, by RemoveTimelines or by new
+// timelines, no longer report to it when they are played by someone else.
+TEST_F(ToggleBetweenTwoTimelines, RemovedTimelinesNoLongerDriveTheController)
+{
+    recorder.Take();
+    controller.RemoveTimelines();
+    on.StartForward();
+    Frame(1000);
+    off.StartForward();
+    Frame(1000);
+    EXPECT_EQ(Events(), recorder.Take());
+
+    CVUTimeline next(store, 0, 1000);
+    controller.SetTimelines(&on, &off, Controller::CALLER_OWNS);
+    controller.SetTimelines(&next, nullptr, Controller::CALLER_OWNS);
+    on.StartForward();
+    Frame(1000);
+    off.StartReverse();
+    Frame(1000);
+    EXPECT_EQ(Events(), recorder.Take());
+    // The new timeline still reports.
+    controller.ToggleOn();
+    Frame(1000);
+    EXPECT_EQ(Events({"S:ON", "E:ON"}), recorder.Take());
+}

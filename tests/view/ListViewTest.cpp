@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -35,16 +36,18 @@ class ListView : public ListFixture, public CVUSignalHandler {
   }
 
   // A vertical list 100 x 300 of six items 100 high, with a "scrollbar"
-  // whose centre travels 300 units along the right edge (known before Init,
-  // as SetType runs first).
+  // whose centre travels 300 units along the right edge; SetType runs before
+  // or after Init.
   std::unique_ptr<CVUListView> ListWithBar(const glm::vec3& rootPosition,
-                                           const aefilter::AETimeline* timeline = nullptr) {
+                                           const aefilter::AETimeline* timeline = nullptr,
+                                           bool typeBeforeInit = true) {
     std::unique_ptr<CVUListView> list = MakeList(100, 300, {}, true, rootPosition, timeline);
     bar = AddNode(list.get(), "scrollbar");
     bar->SetPosition(95, 150, 0);
     bar->SetAnchorPoint(0, 150, 0);
-    list->SetType(CVUListView::TYPE_VERTICAL, false);
+    if (typeBeforeInit) list->SetType(CVUListView::TYPE_VERTICAL, false);
     EXPECT_TRUE(list->Init());
+    if (!typeBeforeInit) list->SetType(CVUListView::TYPE_VERTICAL, false);
     CVUSharedPtr<CVUAssetViewTemplate> asset = ItemTemplate(100, 100);
     for (int i = 0; i < 6; ++i) list->Add(Item(asset), false);
     return list;
@@ -164,6 +167,43 @@ TEST_F(ListView, InsertOutsideTheListAppendsAndRenumbers) {
   EXPECT_FLOAT_EQ(400, list->GetContentSize());
 }
 
+// Counts the layouts of the list.
+class CountingLayout : public CellLayout {
+ public:
+  CountingLayout(CVUListView* list, int* layouts) : CellLayout(list, 100, 100), m_layouts(layouts) {}
+  void Layout(bool animate, float& start, float& end) override {
+    ++*m_layouts;
+    CellLayout::Layout(animate, start, end);
+  }
+
+ private:
+  int* m_layouts;
+};
+
+TEST_F(ListView, ManyItemsInsertedAtOnceAreLaidOutOnce) {
+  std::unique_ptr<CVUListView> list = FilledList(2);
+  int layouts = 0;
+  list->SetListLayout(new CountingLayout(list.get(), &layouts));
+  const CVUSharedPtr<CVUAssetViewTemplate> asset = ItemTemplate(100, 100);
+  std::vector<CVUListItem*> middle{Item(asset), nullptr, Item(asset), Item(asset)};
+  list->Insert(middle, 1, false);
+  EXPECT_EQ(1, layouts);
+  std::vector<CVUListItem*> end{Item(asset), Item(asset)};
+  list->Add(end, false);
+  EXPECT_EQ(2, layouts);
+  list->Insert(std::vector<CVUListItem*>{nullptr}, 0, false);  // nothing to insert, nothing laid out
+  EXPECT_EQ(2, layouts);
+  ASSERT_EQ(7u, list->GetListItemCount());
+  EXPECT_EQ(middle[0], list->GetListItem(1));
+  EXPECT_EQ(middle[3], list->GetListItem(3));
+  EXPECT_EQ(end[1], list->GetListItem(6));
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(i, list->GetListItem(i)->GetIndexInList());
+    EXPECT_FLOAT_EQ(100.0f * i, list->GetListItem(i)->GetPositionY());
+  }
+  EXPECT_FLOAT_EQ(700, list->GetContentSize());
+}
+
 TEST_F(ListView, ClearPutsTheRootBackAndReportsTheEmptyContentOnce) {
   std::unique_ptr<CVUListView> list = ListWithBar(glm::vec3(0, 20, 0));
   list->GetScrollController()->MoveBy(-200, 0, false);
@@ -214,17 +254,21 @@ TEST_F(ListView, TheScrollBarFollowsTheWindow) {
 }
 
 TEST_F(ListView, TheScrollBarShowsWhenTheInTimelineStopsAndHidesWhenOutStarts) {
-  const aefilter::AETimeline timeline = viewtest::FadeTimeline();
-  std::unique_ptr<CVUListView> list = ListWithBar(glm::vec3(0.0f), &timeline);
-  ASSERT_NE(nullptr, list->GetInTimeline());
-  EXPECT_FALSE(bar->IsVisible());
-  list->GetInTimeline()->StartForward();
-  Frame(250);
-  EXPECT_FALSE(bar->IsVisible());
-  Frame(250);
-  EXPECT_TRUE(bar->IsVisible());
-  list->GetOutTimeline()->StartForward();
-  EXPECT_FALSE(bar->IsVisible());
+  // Whether SetType runs before or after Init does not matter.
+  for (bool typeBeforeInit : {true, false}) {
+    SCOPED_TRACE(typeBeforeInit);
+    const aefilter::AETimeline timeline = viewtest::FadeTimeline();
+    std::unique_ptr<CVUListView> list = ListWithBar(glm::vec3(0.0f), &timeline, typeBeforeInit);
+    ASSERT_NE(nullptr, list->GetInTimeline());
+    EXPECT_FALSE(bar->IsVisible());
+    list->GetInTimeline()->StartForward();
+    Frame(250);
+    EXPECT_FALSE(bar->IsVisible());
+    Frame(250);
+    EXPECT_TRUE(bar->IsVisible());
+    list->GetOutTimeline()->StartForward();
+    EXPECT_FALSE(bar->IsVisible());
+  }
 }
 
 // Records the list's own reports.
@@ -529,6 +573,43 @@ TEST_F(ListCarousel, PagesAreReportedModuloThePageCount) {
     EXPECT_LT(p.second, 10);
   }
   EXPECT_GE(list->GetCurPage(), 0);
+}
+
+// The same carousel with the list's own pack layout, which has no cells.
+class ListCarouselPacked : public ListCarousel {
+ protected:
+  void SetUp() override {
+    list = MakeList(300, 100);
+    ASSERT_TRUE(list->Init());
+    list->SetType(CVUListView::TYPE_HORIZONTAL, true);
+    CVUSharedPtr<CVUAssetViewTemplate> asset = ItemTemplate(100, 100);
+    for (int i = 0; i < 10; ++i) list->Add(Item(asset), false);
+    ASSERT_TRUE(list->ShouldActAsCarousel());
+  }
+
+  // The items stand in one unbroken row, 100 apart, around the window.
+  void ExpectOneRow(int step) {
+    const float r = root->GetPosition().x;
+    std::vector<float> placed;
+    for (int i = 0; i < 10; ++i) placed.push_back(list->GetListItem(i)->GetPositionX() + r);
+    std::sort(placed.begin(), placed.end());
+    for (int i = 1; i < 10; ++i) ASSERT_NEAR(100.0f, placed[i] - placed[i - 1], 1e-3) << "step " << step;
+    ASSERT_LE(placed.front(), 0.0f + 1e-3f) << "step " << step;
+    ASSERT_GE(placed.back(), 200.0f - 1e-3f) << "step " << step;
+  }
+};
+
+TEST_F(ListCarouselPacked, WrappedItemsContinueTheRow) {
+  for (int step = 0; step < 150; ++step) {
+    list->GetScrollController()->MoveBy(-10, 0, false);
+    ExpectOneRow(step);
+    ExpectWindowCovered();
+  }
+  for (int step = 0; step < 300; ++step) {
+    list->GetScrollController()->MoveBy(10, 0, false);
+    ExpectOneRow(step);
+    ExpectWindowCovered();
+  }
 }
 
 }  // namespace

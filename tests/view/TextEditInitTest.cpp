@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "SceneViewTestSupport.h"
@@ -230,6 +232,26 @@ TEST_F(TextEditCaret, LongTextScrollsLeftAndHomeScrollsBack) {
   EXPECT_EQ(0.0f, Offset());
   EXPECT_GT(CaretX(), 0.0f);
   EXPECT_LT(CaretX(), edit->GetCaretMaxPos());
+}
+
+TEST_F(TextEditCaret, LargeDeletionFromAScrolledFieldKeepsTheOffsetWithinTheText) {
+  // 40 wide characters scroll the field; one deletion then leaves a text that
+  // fits (2 left) or still overflows (15 left): the text's end never stands
+  // left of the limit and the caret stays at the text's end.
+  for (int left : {2, 15}) {
+    SCOPED_TRACE(left);
+    edit->SetValue("");
+    edit->Update(false);
+    for (int i = 0; i < 40; ++i) Enter("w");
+    ASSERT_LT(Offset(), 0.0f);
+    EXPECT_TRUE(edit->OnTextDeleted(40 - left, 0));
+    edit->Update(false);
+    ASSERT_EQ(left, edit->GetCaretIndex());
+    const float width = edit->GetTextWidth(static_cast<unsigned int>(left - 1));
+    EXPECT_LE(Offset(), 0.0f);
+    EXPECT_GE(Offset(), std::min(0.0f, edit->GetCaretMaxPos() - width) - 1e-3f);
+    EXPECT_NEAR(width + Offset(), CaretX(), 1e-3f);
+  }
 }
 
 TEST_F(TextEditCaret, CaretColourRebuildsOneRegisteredTexture) {

@@ -1,6 +1,7 @@
 #ifndef VUABSTRACTVIDEOPLAYER_H
 #define VUABSTRACTVIDEOPLAYER_H
 
+#include <memory>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -34,6 +35,9 @@ class CVUVideoSurface;
 //
 // Using the player outside the state an operation requires is a programming
 // error and stops the process ("Assertion failed: ..."). Main thread only.
+// The player may be destroyed from inside the slots of its own signals: after
+// each emission the player's code checks its liveness token and touches
+// nothing more once it is gone.
 class CVUAbstractVideoPlayer : public CVUSignalHandler
 {
     VU_DECLARE_RTTI(CVUAbstractVideoPlayer, void, VU_RTTI_NON_INSTANTIABLE)
@@ -119,6 +123,10 @@ public:
     CVUAbstractVideoPlayer();
     // Deletes the surface and the state manager; does not call Stop.
     ~CVUAbstractVideoPlayer() override;
+
+    // True until the destructor starts; copied before an emission, it tells
+    // the code after the emission whether the player still exists.
+    std::shared_ptr<const bool> GetAliveToken() const { return m_pAlive; }
 
     // Creates the surface through the back end and initialises it. A second
     // call keeps the first surface (views point to it) and only warns.
@@ -213,6 +221,7 @@ private:
     CVUTimer m_audioTracksTimer;
     std::vector<AudioTrackInfo> m_audioTracks;
     bool m_bClosedCaptionsEnabled;
+    std::shared_ptr<bool> m_pAlive;
 };
 
 // Comparisons of a state; each also exists with the operands swapped. A

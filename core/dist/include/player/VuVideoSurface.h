@@ -4,7 +4,19 @@
 #include <glm/vec2.hpp>
 
 #include "signal/VuSignal.h"
+#include "smartptr/VuSharedPtr.h"
 #include "utility/VuTypes.h"
+
+class CVUVideoSurface;
+
+// A weak reference to a surface for those that show it without owning it
+// (views): the pointer is nulled when the surface is destroyed, and the shared
+// handle lives until its last copy is released. Main thread only.
+struct CVUVideoSurfaceProxy
+{
+    CVUVideoSurfaceProxy() : m_pSurface(nullptr) {}
+    CVUVideoSurface* m_pSurface;
+};
 
 // Where a player's pictures appear. The player owns its one surface (its back
 // end creates it in the player's Init); views and the back end only point to
@@ -34,6 +46,8 @@ public:
     const glm::ivec2& GetSize() const { return m_size; }
     // Stores a different size, then announces it; an equal size does nothing.
     void SetSize(const glm::ivec2& size);
+    // The weak reference to this surface.
+    const CVUSharedPtr<CVUVideoSurfaceProxy>& GetProxy() const { return m_pProxy; }
 
     CVUSignal<const glm::ivec2&> SizeChanged;
 
@@ -43,6 +57,7 @@ private:
 
     VU_UINT32 m_uCapabilities;
     glm::ivec2 m_size;
+    CVUSharedPtr<CVUVideoSurfaceProxy> m_pProxy;
 };
 
 #endif

@@ -3,9 +3,9 @@
 
 #include <glm/vec2.hpp>
 
+#include "player/VuVideoSurface.h"
 #include "view/VuSceneView.h"
 
-class CVUVideoSurface;
 class CVUVideoSurfaceTexture;
 
 // Shows a player's video surface inside the scene, on a child quad (the video
@@ -13,7 +13,10 @@ class CVUVideoSurfaceTexture;
 // video's aspect ratio kept. A texture surface's own material is drawn on the
 // quad; for a platform surface the quad leaves the framebuffer transparent and
 // the view tells the surface, on every update, the quad's screen rectangle.
-// The surface is not owned (the player owns it). Main thread only.
+// The surface is not owned (the player owns it): the view holds a weak
+// reference, and once the surface is destroyed the view forgets it and shows
+// nothing (the video node is hidden until a surface is attached again). Main
+// thread only.
 class CVUVideoSurfaceView : public CVUSceneView
 {
     VU_DECLARE_RTTI(CVUVideoSurfaceView, CVUSceneView, VU_RTTI_INSTANTIABLE)
@@ -27,7 +30,8 @@ public:
     // Attaches a surface (null detaches; the node keeps its material). A
     // surface attached before a successful Init stops the process.
     void SetVideoSurface(CVUVideoSurface* surface);
-    CVUVideoSurface* GetVideoSurface() const { return m_pVideoSurface; }
+    // Null once the attached surface is destroyed.
+    CVUVideoSurface* GetVideoSurface() const { return m_pVideoSurface ? m_pVideoSurface->m_pSurface : nullptr; }
     CVUSceneNode* GetVideoNode() const { return m_pVideoNode; }
 
     void SurfaceSizeChanged(const glm::ivec2& size);
@@ -42,7 +46,10 @@ public:
     void UpdateEnd() override;
 
 private:
-    CVUVideoSurface* m_pVideoSurface;
+    // A surface destroyed while attached: forgets it and hides the video node.
+    void ForgetDestroyedSurface();
+
+    CVUSharedPtr<CVUVideoSurfaceProxy> m_pVideoSurface;
     CVUSceneNode* m_pVideoNode;
     bool m_bTextureMode;
     VU_INT32 m_nFitMode;

@@ -31,9 +31,9 @@ struct VU_FONT_INFO;
 // text, and a count that would run past 0xFFFFFFFF stops there.
 //
 // All caps is applied to the text of each layout request, range by range.
-// Upper-casing can change the number of code points ("ß" becomes "SS"), and
-// the style ranges are not moved with it: the styles after such a character
-// then start that many code points early in the laid-out text.
+// Upper-casing can change the number of code points ("ß" becomes "SS"); the
+// request's style ranges are mapped through the change, so every style keeps
+// covering the characters it was set on.
 //
 // Regeneration waits for the end of the node's update and for the node to be
 // truly visible; equal requests of several nodes share one layout through
@@ -188,8 +188,11 @@ public:
     const CVUString& GetFontFamily(unsigned int index) const;
     const CVUString& GetFontStyle(unsigned int index) const;
 
-    // Upper-cases the ranges of text whose style is all caps.
-    static void UpdateTextForAllCaps(const VU_TEXT_DEF& definition, CVUString& text);
+    // Upper-cases the ranges of text whose style is all caps. When ends is
+    // given (one per style), each style's last codepoint index is replaced by
+    // where that range ends in the upper-cased text (0 and 0xFFFFFFFF stay).
+    static void UpdateTextForAllCaps(const VU_TEXT_DEF& definition, CVUString& text,
+                                     std::vector<VU_UINT32>* ends = nullptr);
     static bool HasAllCaps(const VU_TEXT_DEF& definition);
 
     // ---- Requests, layout and measuring -------------------------------------

@@ -33,8 +33,8 @@ public:
         UpdateListener(const UpdateListener& other);
         // Assignment leaves the registration as it is.
         UpdateListener& operator=(const UpdateListener&) { return *this; }
-        // Unregisters the listener when it is still registered. A listener must not be
-        // destroyed while its own OnFrameTimeUpdated runs.
+        // Unregisters the listener when it is still registered. A listener destroyed
+        // while its own OnFrameTimeUpdated runs is not touched again.
         virtual ~UpdateListener();
 
         // Returning false unregisters the listener after the call.

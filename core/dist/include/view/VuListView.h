@@ -1,6 +1,8 @@
 #ifndef VULISTVIEW_H
 #define VULISTVIEW_H
 
+#include <vector>
+
 #include <glm/vec3.hpp>
 
 #include "asset/VuAssetViewTemplate.h"
@@ -196,6 +198,10 @@ public:
     void Add(CVUListItem* item, bool animate);
     // Any index outside the list appends.
     void Insert(CVUListItem* item, VU_INT32 index, bool animate);
+    // Many items at once, in their order, laid out once: adding rows one by
+    // one lays the whole list out at every row.
+    void Add(const std::vector<CVUListItem*>& items, bool animate);
+    void Insert(const std::vector<CVUListItem*>& items, VU_INT32 index, bool animate);
     void Remove(VU_UINT32 index, bool animate);
     // Empties the list (the items deleted at once or through the dispatcher)
     // and puts the content root back where Init found it.

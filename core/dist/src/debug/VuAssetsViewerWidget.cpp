@@ -217,6 +217,10 @@ void CVUAssetsViewerWidget::OnShow()
     }
 
     const CVUString panelPrefix(CVUDevPanel::DEV_PANEL_ASSETS_PREFIX);
+    // The rows go into the list at once, summary first: one layout of the list.
+    std::vector<CVUListItem*> rows;
+    rows.reserve(sorted.size() + 1);
+    rows.push_back(nullptr);
     unsigned long long totalBytes = 0;
     VU_INT32 totalCount = 0;
     VU_INT32 runCount = 1;
@@ -256,7 +260,7 @@ void CVUAssetsViewerWidget::OnShow()
         runCount = 1;
         if (m_pItemTemplate)
         {
-            list->Add(item, false);
+            rows.push_back(item);
         }
         else
         {
@@ -273,8 +277,9 @@ void CVUAssetsViewerWidget::OnShow()
     {
         CVUAssetsViewerSummaryListItem* summary = new CVUAssetsViewerSummaryListItem(table);
         summary->SetListItemTemplate(summaryTemplate);
-        list->Insert(summary, 0, false);
+        rows.front() = summary;
     }
+    list->Insert(rows, 0, false);
     CVUBackButtonHandler::AddListener(this);
 }
 

@@ -56,7 +56,12 @@ CVUString CVUAVPlayerPriv::RedactedUrl(const CVUUrl& url)
 
 void CVUAVPlayerPriv::Prepare(const CVUUrl& url)
 {
+    const std::shared_ptr<const bool> alive = m_pPlayer->GetAliveToken();
     StateManager()->TransitionToMediaPreparing();
+    if (!*alive)
+    {
+        return;
+    }
     m_bPlaybackComplete = false;
     if (!IsSchemeAllowed(url))
     {
@@ -206,8 +211,18 @@ void CVUAVPlayerPriv::OnReadyToPlay()
         }
     }
     // A surface drawn by the platform itself has no layer to show it on here.
+    // The application may destroy the player from the slots reached here.
+    const std::shared_ptr<const bool> alive = m_pPlayer->GetAliveToken();
     StateManager()->TransitionToMediaReady();
+    if (!*alive)
+    {
+        return;
+    }
     m_pPlayer->NotifyDurationChanged(GetDurationMs());
+    if (!*alive)
+    {
+        return;
+    }
     SelectAudioTrack(0);
 }
 
@@ -268,7 +283,12 @@ void CVUAVPlayerPriv::OnPlaybackComplete()
 {
     if (m_pPlayer->GetPlayerState() != CVUAbstractVideoPlayer::PLAYBACK_PAUSED)
     {
+        const std::shared_ptr<const bool> alive = m_pPlayer->GetAliveToken();
         StateManager()->TransitionToPlaybackPaused();
+        if (!*alive)
+        {
+            return;
+        }
         m_bPlaybackComplete = true;
         m_pPlayer->NotifyPlaybackComplete();
     }

@@ -151,6 +151,7 @@ CVUAVPlayerViewController_Linux::CVUAVPlayerViewController_Linux()
       m_bObservingPlayer(false),
       m_bOutput(false),
       m_bSeekPending(false),
+      m_bTrackSwitchSeekPending(false),
       m_uSeekRequestedMs(0),
       m_fRate(0.0f),
       m_bRateReportPending(false),
@@ -289,6 +290,7 @@ void CVUAVPlayerViewController_Linux::ResetPipeline()
     m_bHasItem = false;
     m_bLoading = false;
     m_bSeekPending = false;
+    m_bTrackSwitchSeekPending = false;
     m_bRateReportPending = false;
     m_bBufferingPaused = false;
     m_bAtEnd = false;
@@ -605,6 +607,7 @@ void CVUAVPlayerViewController_Linux::HandleAsyncDone()
     else if (m_bSeekPending)
     {
         m_bSeekPending = false;
+        m_bTrackSwitchSeekPending = false;
         const VU_UINT64 requested = m_uSeekRequestedMs;
         if (GetPriv() != nullptr)
         {
@@ -614,6 +617,36 @@ void CVUAVPlayerViewController_Linux::HandleAsyncDone()
         {
             ShowPreroll(false);
         }
+    }
+    else if (m_bTrackSwitchSeekPending)
+    {
+        // The realignment of a track switch: nothing to report.
+        m_bTrackSwitchSeekPending = false;
+    }
+}
+
+void CVUAVPlayerViewController_Linux::RealignAfterTrackSwitch()
+{
+    if (m_pPlaybin == nullptr || !m_bHasItem || m_bLoading || m_bAtEnd)
+    {
+        return;
+    }
+    GstState current = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(m_pPlaybin, &current, &pending, 0);
+    if (current != GST_STATE_PLAYING && current != GST_STATE_PAUSED)
+    {
+        return;
+    }
+    gint64 position = 0;
+    if (!gst_element_query_position(m_pPlaybin, GST_FORMAT_TIME, &position) || position < 0)
+    {
+        return;
+    }
+    if (gst_element_seek_simple(m_pPlaybin, GST_FORMAT_TIME,
+                                static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), position))
+    {
+        m_bTrackSwitchSeekPending = true;
     }
 }
 
@@ -677,6 +710,8 @@ void CVUAVPlayerViewController_Linux::HandleBuffering(GstMessage* message)
 
 void CVUAVPlayerViewController_Linux::ShowPreroll(bool reportReady)
 {
+    // Every report below may reach a slot that destroys the player.
+    const std::shared_ptr<bool> alive = m_pAlive;
     GstSample* sample = m_pAppSink != nullptr ? gst_app_sink_try_pull_preroll(GST_APP_SINK(m_pAppSink), 0) : nullptr;
     if (sample != nullptr)
     {
@@ -689,7 +724,14 @@ void CVUAVPlayerViewController_Linux::ShowPreroll(bool reportReady)
             ObservePresentationSize(width, info.height);
         }
     }
-    const std::shared_ptr<bool> alive = m_pAlive;
+    if (!*alive)
+    {
+        if (sample != nullptr)
+        {
+            gst_sample_unref(sample);
+        }
+        return;
+    }
     if (reportReady)
     {
         ObserveStatus(ITEM_READY_TO_PLAY, CVUString());
@@ -838,8 +880,13 @@ void CVUAVPlayerViewController_Linux::SelectAudibleOption(int index)
     {
         return;
     }
+    const bool switched = IntProperty(m_pPlaybin, "current-audio") != index;
     g_object_set(m_pPlaybin, "current-audio", index, "mute", FALSE, nullptr);
     m_bNoTrackEnabled = false;
+    if (switched)
+    {
+        RealignAfterTrackSwitch();
+    }
 }
 
 int CVUAVPlayerViewController_Linux::GetItemTrackCount() const
@@ -875,8 +922,13 @@ void CVUAVPlayerViewController_Linux::SetItemTrackEnabled(int index, bool enable
     const int audio = index - IntProperty(m_pPlaybin, "n-video");
     if (enabled)
     {
+        const bool switched = IntProperty(m_pPlaybin, "current-audio") != audio;
         g_object_set(m_pPlaybin, "current-audio", audio, "mute", FALSE, nullptr);
         m_bNoTrackEnabled = false;
+        if (switched)
+        {
+            RealignAfterTrackSwitch();
+        }
     }
     else if (IntProperty(m_pPlaybin, "current-audio") == audio)
     {

@@ -138,7 +138,8 @@ CVUAbstractVideoPlayer::CVUAbstractVideoPlayer()
       m_eInitialPlaybackState(PLAYBACK_PAUSED),
       // Not set by Prepare yet: the pending state's starting value.
       m_eRequestedInitialPlaybackState(PLAYBACK_PAUSED),
-      m_bClosedCaptionsEnabled(false)
+      m_bClosedCaptionsEnabled(false),
+      m_pAlive(std::make_shared<bool>(true))
 {
     m_timeUpdater.SetPlayer(this);
     m_pStateManager = new CVUVideoPlayerStateManager(this);
@@ -154,6 +155,7 @@ CVUAbstractVideoPlayer::CVUAbstractVideoPlayer()
 
 CVUAbstractVideoPlayer::~CVUAbstractVideoPlayer()
 {
+    *m_pAlive = false;
     delete m_pSurface;
     m_pSurface = nullptr;
     delete m_pStateManager;
@@ -183,9 +185,14 @@ void CVUAbstractVideoPlayer::Prepare(const CVUUrl& url, STREAMING_FORMAT format,
                "Assertion failed: The player must be initialized by calling Init prior to Prepare.");
         abort();
     }
+    const std::shared_ptr<bool> alive = m_pAlive;
     if (GetPlayerState() != MEDIA_UNLOADED)
     {
         Stop();
+        if (!*alive)
+        {
+            return;
+        }
     }
     m_eRequestedInitialPlaybackState = initialPlaybackState;
     m_bAudioTracksAvailable = false;
@@ -194,6 +201,10 @@ void CVUAbstractVideoPlayer::Prepare(const CVUUrl& url, STREAMING_FORMAT format,
     {
         m_eInitialPlaybackState = initialPlaybackState;
         Prepare_(url, format);
+        if (!*alive)
+        {
+            return;
+        }
         m_audioTracksTimer.Start();
     }
     else
@@ -228,8 +239,17 @@ void CVUAbstractVideoPlayer::Pause()
 
 void CVUAbstractVideoPlayer::Stop()
 {
+    const std::shared_ptr<bool> alive = m_pAlive;
     Stop_();
+    if (!*alive)
+    {
+        return;
+    }
     CheckAndNotifyAudioTracksChanged();
+    if (!*alive)
+    {
+        return;
+    }
     m_audioTracksTimer.Stop();
     // Before Init there is no surface to reset.
     if (m_pSurface != nullptr && (m_pSurface->GetCapabilities() & CVUVideoSurface::RENDER_TO_TEXTURE) != 0)
@@ -248,8 +268,12 @@ void CVUAbstractVideoPlayer::Seek(VU_UINT64 ms)
         abort();
     }
     const VU_UINT64 duration = GetDurationMs();
+    const std::shared_ptr<bool> alive = m_pAlive;
     Seek_(ms > duration ? duration : ms);
-    UpdateCurrentTime();
+    if (*alive)
+    {
+        UpdateCurrentTime();
+    }
 }
 
 VU_UINT64 CVUAbstractVideoPlayer::GetDurationMs() const
@@ -377,14 +401,22 @@ void CVUAbstractVideoPlayer::CheckAndNotifyMediaTracksChanged()
 
 void CVUAbstractVideoPlayer::OnNotifyErrorOccurred(Error error)
 {
+    const std::shared_ptr<bool> alive = m_pAlive;
     Stop();
-    ErrorOccurred(error);
+    if (*alive)
+    {
+        ErrorOccurred(error);
+    }
 }
 
 void CVUAbstractVideoPlayer::OnNotifyPlaybackComplete()
 {
+    const std::shared_ptr<bool> alive = m_pAlive;
     UpdateCurrentTime();
-    PlaybackComplete();
+    if (*alive)
+    {
+        PlaybackComplete();
+    }
 }
 
 void CVUAbstractVideoPlayer::OnNotifyDurationChanged(VU_UINT64 ms)

@@ -43,8 +43,12 @@ void CVUVideoPlayerStateManager::OnTransitionToMediaPreparing()
     {
         StateErrorOccured(CVUString("Player must be in the MEDIA_UNLOADED state before MEDIA_PREPARING."));
     }
+    const std::shared_ptr<const bool> alive = m_pPlayer->GetAliveToken();
     SetMediaState(CVUAbstractVideoPlayer::MEDIA_PREPARING);
-    m_pPlayer->Preparing();
+    if (*alive)
+    {
+        m_pPlayer->Preparing();
+    }
 }
 
 void CVUVideoPlayerStateManager::OnTransitionToMediaReady()
@@ -53,35 +57,65 @@ void CVUVideoPlayerStateManager::OnTransitionToMediaReady()
     {
         StateErrorOccured(CVUString("Player must be in the MEDIA_PREPARING state before MEDIA_READY."));
     }
+    // A slot of these signals may destroy the player, and this manager with it.
+    const std::shared_ptr<const bool> alive = m_pPlayer->GetAliveToken();
+    CVUAbstractVideoPlayer* player = m_pPlayer;
     SetMediaState(CVUAbstractVideoPlayer::MEDIA_READY);
-    m_pPlayer->Ready();
-    if (m_pPlayer->m_eInitialPlaybackState == CVUAbstractVideoPlayer::PLAYBACK_PLAYING)
+    if (!*alive)
     {
-        m_pPlayer->Play_();
-        m_pPlayer->m_eInitialPlaybackState = CVUAbstractVideoPlayer::PLAYBACK_PAUSED;
+        return;
     }
-    m_pPlayer->SetClosedCaptionsEnabled_(m_pPlayer->m_bClosedCaptionsEnabled);
+    player->Ready();
+    if (!*alive)
+    {
+        return;
+    }
+    if (player->m_eInitialPlaybackState == CVUAbstractVideoPlayer::PLAYBACK_PLAYING)
+    {
+        player->Play_();
+        if (!*alive)
+        {
+            return;
+        }
+        player->m_eInitialPlaybackState = CVUAbstractVideoPlayer::PLAYBACK_PAUSED;
+    }
+    player->SetClosedCaptionsEnabled_(player->m_bClosedCaptionsEnabled);
 }
 
 void CVUVideoPlayerStateManager::OnTransitionToPlaybackPlaying()
 {
     RequireMediaReady("Player must be in the MEDIA_READY state to be PLAYBACK_PLAYING.");
+    CVUAbstractVideoPlayer* player = m_pPlayer;
+    const std::shared_ptr<const bool> alive = player->GetAliveToken();
     SetPlaybackState(CVUAbstractVideoPlayer::PLAYBACK_PLAYING);
-    m_pPlayer->Playing();
+    if (*alive)
+    {
+        player->Playing();
+    }
 }
 
 void CVUVideoPlayerStateManager::OnTransitionToPlaybackPaused()
 {
     RequireMediaReady("Player must be in the MEDIA_READY state to be PLAYBACK_PAUSED.");
+    CVUAbstractVideoPlayer* player = m_pPlayer;
+    const std::shared_ptr<const bool> alive = player->GetAliveToken();
     SetPlaybackState(CVUAbstractVideoPlayer::PLAYBACK_PAUSED);
-    m_pPlayer->Paused();
+    if (*alive)
+    {
+        player->Paused();
+    }
 }
 
 void CVUVideoPlayerStateManager::OnTransitionToPlaybackBuffering()
 {
     RequireMediaReady("Player must be in the MEDIA_READY state to be PLAYBACK_BUFFERING.");
+    CVUAbstractVideoPlayer* player = m_pPlayer;
+    const std::shared_ptr<const bool> alive = player->GetAliveToken();
     SetPlaybackState(CVUAbstractVideoPlayer::PLAYBACK_BUFFERING);
-    m_pPlayer->BufferingStarted();
+    if (*alive)
+    {
+        player->BufferingStarted();
+    }
 }
 
 void CVUVideoPlayerStateManager::RequireMediaReady(const char* message)
@@ -96,7 +130,12 @@ void CVUVideoPlayerStateManager::SetPlaybackState(CVUAbstractVideoPlayer::PLAYBA
 {
     if (m_playerState == CVUAbstractVideoPlayer::PLAYBACK_BUFFERING)
     {
+        const std::shared_ptr<const bool> alive = m_pPlayer->GetAliveToken();
         m_pPlayer->BufferingEnded();
+        if (!*alive)
+        {
+            return;
+        }
     }
     m_playerState.playbackState = state;
     CVUTime* clock = CVUFramework::GetInstance()->GetTime();

@@ -1,8 +1,16 @@
 #include "player/VuVideoSurface.h"
 
-CVUVideoSurface::CVUVideoSurface(unsigned int capabilities) : m_uCapabilities(capabilities), m_size(0, 0) {}
+CVUVideoSurface::CVUVideoSurface(unsigned int capabilities)
+    : m_uCapabilities(capabilities), m_size(0, 0), m_pProxy(new CVUVideoSurfaceProxy())
+{
+    m_pProxy->m_pSurface = this;
+}
 
-CVUVideoSurface::~CVUVideoSurface() {}
+CVUVideoSurface::~CVUVideoSurface()
+{
+    // Views holding the weak reference see the surface gone.
+    m_pProxy->m_pSurface = nullptr;
+}
 
 void CVUVideoSurface::Init() {}
 

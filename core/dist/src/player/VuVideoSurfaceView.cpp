@@ -44,14 +44,14 @@ int RoundHalfAway(float value)
 }  // namespace
 
 CVUVideoSurfaceView::CVUVideoSurfaceView()
-    : m_pVideoSurface(nullptr), m_pVideoNode(nullptr), m_bTextureMode(false), m_nFitMode(FIT_LETTERBOX)
+    : m_pVideoNode(nullptr), m_bTextureMode(false), m_nFitMode(FIT_LETTERBOX)
 {
 }
 
 CVUVideoSurfaceView::~CVUVideoSurfaceView()
 {
     // The surface belongs to its player; the video node goes with the children.
-    m_pVideoSurface = nullptr;
+    m_pVideoSurface.Reset();
 }
 
 bool CVUVideoSurfaceView::Init()
@@ -74,23 +74,25 @@ bool CVUVideoSurfaceView::Init()
 
 void CVUVideoSurfaceView::SetVideoSurface(CVUVideoSurface* surface)
 {
-    if (m_pVideoSurface != nullptr)
+    if (CVUVideoSurface* previous = GetVideoSurface())
     {
-        m_pVideoSurface->SizeChanged.Disconnect(*this, &CVUVideoSurfaceView::SurfaceSizeChanged);
+        previous->SizeChanged.Disconnect(*this, &CVUVideoSurfaceView::SurfaceSizeChanged);
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, "Replacing video surface on view [%s]", GetName().GetData());
     }
-    m_pVideoSurface = surface;
+    m_pVideoSurface.Reset();
     if (surface == nullptr)
     {
         m_bTextureMode = false;
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, "Setting video surface on view [%s] to null", GetName().GetData());
         return;
     }
+    m_pVideoSurface = surface->GetProxy();
     if (m_pVideoNode == nullptr)
     {
         // Checked before the node is touched.
         SurfaceSizeChanged(surface->GetSize());
     }
+    m_pVideoNode->Show();
     if (RendersToTexture(surface))
     {
         if (!ApplyVideoToNode(m_pVideoNode, static_cast<CVUVideoSurfaceTexture*>(surface)))
@@ -167,9 +169,29 @@ void CVUVideoSurfaceView::SurfaceSizeChanged(const glm::ivec2& size)
     }
 }
 
+void CVUVideoSurfaceView::ForgetDestroyedSurface()
+{
+    if (!m_pVideoSurface || m_pVideoSurface->m_pSurface != nullptr)
+    {
+        return;
+    }
+    m_pVideoSurface.Reset();
+    m_bTextureMode = false;
+    if (m_pVideoNode != nullptr)
+    {
+        m_pVideoNode->Hide();
+    }
+    VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, "The video surface of view [%s] is gone", GetName().GetData());
+}
+
 float CVUVideoSurfaceView::GetVideoAspectRatio() const
 {
-    const glm::ivec2& size = m_pVideoSurface->GetSize();
+    const CVUVideoSurface* surface = GetVideoSurface();
+    if (surface == nullptr || surface->GetSize().y == 0)
+    {
+        return 1.0f;
+    }
+    const glm::ivec2& size = surface->GetSize();
     return static_cast<float>(size.x) / static_cast<float>(size.y);
 }
 
@@ -215,6 +237,7 @@ void CVUVideoSurfaceView::LetterboxVideo(float videoAspectRatio, float viewWorld
 void CVUVideoSurfaceView::UpdateBegin()
 {
     CVUSceneView::UpdateBegin();
+    ForgetDestroyedSurface();
     if (m_bTextureMode)
     {
         // A texture surface's pictures change without the scene knowing.
@@ -225,20 +248,22 @@ void CVUVideoSurfaceView::UpdateBegin()
 void CVUVideoSurfaceView::UpdateEnd()
 {
     CVUSceneView::UpdateEnd();
-    if (m_pVideoSurface == nullptr)
+    ForgetDestroyedSurface();
+    CVUVideoSurface* surface = GetVideoSurface();
+    if (surface == nullptr)
     {
         return;
     }
-    if (m_pVideoSurface->GetSize().y > 0 && m_nFitMode == FIT_LETTERBOX)
+    if (surface->GetSize().y > 0 && m_nFitMode == FIT_LETTERBOX)
     {
         LetterboxVideo(GetVideoAspectRatio(), GetViewWorldAspectRatio());
     }
-    if (!RendersToTexture(m_pVideoSurface) && m_pVideoNode != nullptr)
+    if (!RendersToTexture(surface) && m_pVideoNode != nullptr)
     {
         const CVUAABB screen = CVUSceneNodeUtility::WorldToScreenSpace(m_pVideoNode, m_pVideoNode->GetWorldAABB());
         const glm::vec3& topLeft = screen.GetTopLeft();
         const VU_RECT_REL rectangle(RoundHalfAway(topLeft.x), RoundHalfAway(topLeft.y), RoundHalfAway(screen.GetWidth()),
                                     RoundHalfAway(screen.GetHeight()));
-        static_cast<CVUVideoSurfacePlatform*>(m_pVideoSurface)->SetVideoRectangle(rectangle);
+        static_cast<CVUVideoSurfacePlatform*>(surface)->SetVideoRectangle(rectangle);
     }
 }

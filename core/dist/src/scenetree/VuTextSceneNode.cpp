@@ -658,9 +658,18 @@ bool CVUTextSceneNode::HasAllCaps(const VU_TEXT_DEF& definition)
     return false;
 }
 
-void CVUTextSceneNode::UpdateTextForAllCaps(const VU_TEXT_DEF& definition, CVUString& text)
+void CVUTextSceneNode::UpdateTextForAllCaps(const VU_TEXT_DEF& definition, CVUString& text,
+                                            std::vector<VU_UINT32>* ends)
 {
     const TextStyleList& styles = definition.styles;
+    if (ends != nullptr)
+    {
+        ends->clear();
+        for (const VU_TEXT_STYLE_DEF& style : styles)
+        {
+            ends->push_back(style.lastCodepointIndex);
+        }
+    }
     if (text.IsEmpty() || styles.empty())
     {
         return;
@@ -674,16 +683,23 @@ void CVUTextSceneNode::UpdateTextForAllCaps(const VU_TEXT_DEF& definition, CVUSt
     {
         return;
     }
+    const VU_UINT32 length = text.GetLength();
     if (capsCount == styles.size())
     {
-        text = text.ToUpper();
-        return;
+        const CVUString upper = text.ToUpper();
+        // The ranges only move when the mapping changes the number of code
+        // points; then they are found piece by piece below.
+        if (ends == nullptr || styles.size() == 1 || upper.GetLength() == length)
+        {
+            text = upper;
+            return;
+        }
     }
-    const VU_UINT32 length = text.GetLength();
     CVUString result;
     VU_UINT32 position = 0;
-    for (const VU_TEXT_STYLE_DEF& style : styles)
+    for (size_t i = 0; i < styles.size(); ++i)
     {
+        const VU_TEXT_STYLE_DEF& style = styles[i];
         const VU_UINT32 last = style.lastCodepointIndex;
         const VU_UINT32 end = last == WHOLE_TEXT || last > length ? length : last;
         if (end > position)
@@ -692,9 +708,28 @@ void CVUTextSceneNode::UpdateTextForAllCaps(const VU_TEXT_DEF& definition, CVUSt
             result += style.isAllCaps ? piece.ToUpper() : piece;
         }
         position = std::max(position, last);
+        if (ends != nullptr && last != 0 && last <= length)
+        {
+            // A range ending inside the text ends where its mapped piece ends.
+            (*ends)[i] = result.GetLength();
+        }
         if (last == 0 || last > length)
         {
             break;
+        }
+    }
+    if (ends != nullptr)
+    {
+        // Ranges reaching past the text stay as far past the mapped text's end.
+        const VU_UINT64 mapped = result.GetLength();
+        for (size_t i = 0; i < styles.size(); ++i)
+        {
+            const VU_UINT32 last = styles[i].lastCodepointIndex;
+            if (last != WHOLE_TEXT && last > length)
+            {
+                const VU_UINT64 moved = mapped + (last - length);
+                (*ends)[i] = static_cast<VU_UINT32>(std::min<VU_UINT64>(moved, WHOLE_TEXT - 1));
+            }
         }
     }
     text = result;
@@ -792,7 +827,12 @@ VU_TEXT_RENDER_INFO CVUTextSceneNode::CreateTextRenderInfo(const VU_RECT_REL& re
         style.lastCodepointIndex = definition.lastCodepointIndex;
         info.styles.push_back(style);
     }
-    UpdateTextForAllCaps(m_TextDef, info.text);
+    std::vector<VU_UINT32> ends;
+    UpdateTextForAllCaps(m_TextDef, info.text, &ends);
+    for (size_t i = 0; i < info.styles.size() && i < ends.size(); ++i)
+    {
+        info.styles[i].lastCodepointIndex = ends[i];
+    }
     return info;
 }
 

@@ -3,6 +3,8 @@
 #include "screen/VuAbstractScreenViewController.h"
 #include "screen/VuActivityIndicatorViewController.h"
 
+#include "logging/VuLog.h"
+
 CVUScreenTransition::CVUScreenTransition(CVUActivityIndicatorViewController* activityIndicator,
                                          VU_UINT16 activityIndicatorMinimumTime)
     : m_pActivityIndicator(activityIndicator),
@@ -60,6 +62,16 @@ void CVUScreenTransition::Start(CVUAbstractScreenViewController* from, CVUAbstra
 
 void CVUScreenTransition::StartUnloadAnimation()
 {
+    if (m_pFromScreen != nullptr && !m_pFromScreen->IsViewLoaded())
+    {
+        // Its view would never report an unload animation: the change goes
+        // on as if there were nothing to take off the display.
+        VU_LOG("CVUScreenTransition", VU_LOG_SEVERITY_ERROR,
+               "The view of the screen being left is not loaded: its unload animation is skipped.");
+        m_pFromScreen->UnloadAnimationComplete.Disconnect(*this, &CVUScreenTransition::OnUnloadAnimationComplete);
+        OnUnloadAnimationComplete();
+        return;
+    }
     if (m_pFromScreen != nullptr)
     {
         m_pFromScreen->StartUnloadAnimations();

@@ -23,9 +23,8 @@ void CVUCompoundStatePriv::DestroyChildrenAndTransitions()
     if (inMachine && !m_states.empty())
     {
         // No history may return into this subtree once it is gone.
-        machine->LockConfiguration();
+        CVUStateMachinePriv::Guard guard(machine);
         machine->ForgetInHistories(this);
-        machine->UnlockConfiguration();
     }
     // Intermediate states of timed transitions are owned by their transitions, which
     // may go with any child below: they leave first, while this state is whole.
@@ -49,12 +48,11 @@ void CVUCompoundStatePriv::DestroyChildrenAndTransitions()
         CVUAbstractStatePriv* child = children[i];
         if (inMachine)
         {
-            machine->LockConfiguration();
+            CVUStateMachinePriv::Guard guard(machine);
             if (machine->IsActiveState(child))
             {
                 machine->RemoveFromConfiguration(child);
             }
-            machine->UnlockConfiguration();
         }
         child->SetParent(nullptr);
         child->SetMachine(nullptr);
@@ -120,29 +118,89 @@ CVUAbstractStatePriv* CVUCompoundStatePriv::FindErrorState()
 
 bool CVUCompoundStatePriv::AddState(CVUAbstractStatePriv* state)
 {
+    CVUStateMachinePriv* machine = GetMachine();
+    CVUStateMachinePriv::Guard guard(machine);
     state->SetParent(this);
-    state->SetMachine(GetMachine());
     m_states.push_back(state);
+    MoveSubtreeToMachine(state, machine);
     return true;
 }
 
 bool CVUCompoundStatePriv::RemoveState(CVUAbstractStatePriv* state)
 {
     CVUStateMachinePriv* machine = GetMachine();
+    // The machine's thread walks the child list: it changes under the lock.
+    CVUStateMachinePriv::Guard guard(machine);
     if (machine != nullptr)
     {
-        machine->LockConfiguration();
         if (machine->IsActiveState(state))
         {
             machine->RemoveFromConfiguration(state);
         }
         machine->ForgetInHistories(state);
-        machine->UnlockConfiguration();
     }
     m_states.erase(std::remove(m_states.begin(), m_states.end(), state), m_states.end());
     state->SetParent(nullptr);
-    state->SetMachine(nullptr);
+    MoveSubtreeToMachine(state, nullptr);
     return true;
+}
+
+namespace
+{
+void CollectSubtree(CVUAbstractStatePriv* state, CVUAbstractStatePriv::StateList& states)
+{
+    states.push_back(state);
+    CVUCompoundStatePriv* compound = state->AsCompound();
+    if (compound != nullptr)
+    {
+        const CVUAbstractStatePriv::StateList& children = compound->States();
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            CollectSubtree(children[i], states);
+        }
+    }
+}
+}  // namespace
+
+void CVUCompoundStatePriv::MoveSubtreeToMachine(CVUAbstractStatePriv* root, CVUStateMachinePriv* machine)
+{
+    StateList states;
+    CollectSubtree(root, states);
+    TransitionList timed;
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        CVUAbstractStatePriv* state = states[i];
+        CVUStateMachinePriv* previous = state->GetMachine();
+        if (previous == machine)
+        {
+            continue;
+        }
+        CVUCompoundStatePriv* compound = state->AsCompound();
+        const TransitionList none;
+        const TransitionList& transitions = compound != nullptr ? compound->Transitions() : none;
+        for (size_t t = 0; t < transitions.size(); ++t)
+        {
+            transitions[t]->UnregisterWithMachine(previous);
+        }
+        state->SetMachine(machine);
+        for (size_t t = 0; t < transitions.size(); ++t)
+        {
+            if (machine != nullptr)
+            {
+                transitions[t]->RegisterWithMachine(machine);
+            }
+            if (transitions[t]->GetTimeline() != nullptr)
+            {
+                timed.push_back(transitions[t]);
+            }
+        }
+    }
+    // Timelines are placed only while their source is in a machine: the
+    // transitions below the moved state are placed again (or taken out).
+    for (size_t t = 0; t < timed.size(); ++t)
+    {
+        timed[t]->SetTimeline(timed[t]->GetTimeline(), timed[t]->GetTimelineDirection(), true);
+    }
 }
 
 bool CVUCompoundStatePriv::IsParallel()

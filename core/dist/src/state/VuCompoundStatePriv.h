@@ -33,6 +33,11 @@ public:
     bool AddTransition(CVUTransitionPriv* transition);
     bool RemoveTransition(CVUTransitionPriv* transition);
 
+    // Gives the state and its descendants the machine (none: null): the
+    // transitions below leave the previous machine's registries, join the new
+    // one's, and their timelines are placed again.
+    static void MoveSubtreeToMachine(CVUAbstractStatePriv* root, CVUStateMachinePriv* machine);
+
 protected:
     // Takes the children and outgoing transitions down as the destructor does: active
     // children leave the configuration (unless this is the machine), every public

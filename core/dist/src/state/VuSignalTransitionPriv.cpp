@@ -40,5 +40,6 @@ void CVUSignalTransitionPriv::UnregisterWithMachine(CVUStateMachinePriv* machine
     if (machine != nullptr)
     {
         machine->UnregisterSignalTransition(m_pSignal, m_pGenerator);
+        m_pGenerator = nullptr;  // the machine may have deleted it
     }
 }

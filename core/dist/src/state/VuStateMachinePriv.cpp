@@ -192,7 +192,7 @@ private:
 }  // namespace
 
 CVUStateMachinePriv::Guard::Guard(CVUStateMachinePriv* machine)
-    : m_pMachine(machine), m_bLocked(!machine->HoldsConfigurationLock())
+    : m_pMachine(machine), m_bLocked(machine != nullptr && !machine->HoldsConfigurationLock())
 {
     if (m_bLocked)
     {
@@ -711,6 +711,19 @@ bool CVUStateMachinePriv::IsPrempted(CVUAbstractStatePriv* state, const Transiti
     return false;
 }
 
+bool CVUStateMachinePriv::IsDeepestActive(const CVUAbstractStatePriv* state) const
+{
+    for (size_t c = 0; c < m_configuration.size(); ++c)
+    {
+        CVUAbstractStatePriv* other = m_configuration[c];
+        if (other->GetParent() == state && other->GetPlacingTransition() == nullptr)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 void CVUStateMachinePriv::MicroStep(CVUEvent* event)
 {
     LockConfiguration();
@@ -764,7 +777,14 @@ void CVUStateMachinePriv::ExitStates(CVUEvent* event, const TransitionList& tran
             for (size_t c = 0; c < m_configuration.size(); ++c)
             {
                 CVUAbstractStatePriv* state = m_configuration[c];
-                if (deep ? (state->IsAtomic() && state->IsDescendantOf(exited)) : state->GetParent() == exited)
+                // The intermediate state of a timed transition on its way is
+                // never remembered: a return would rest there for good. A deep
+                // history takes its parent instead, the deepest active state.
+                if (state->GetPlacingTransition() != nullptr)
+                {
+                    continue;
+                }
+                if (deep ? (state->IsDescendantOf(exited) && IsDeepestActive(state)) : state->GetParent() == exited)
                 {
                     history->AddToConfiguration(state);
                 }

@@ -68,6 +68,23 @@ public:
     void AddToConfiguration(CVUAbstractStatePriv* state);
     void RemoveFromConfiguration(CVUAbstractStatePriv* state);
 
+    // Holds the configuration lock unless the calling thread already holds it
+    // (nothing without a machine). The tree's edits of a machine's states go
+    // under it, also when they run inside one another.
+    class Guard
+    {
+    public:
+        explicit Guard(CVUStateMachinePriv* machine);
+        ~Guard();
+
+    private:
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+        CVUStateMachinePriv* m_pMachine;
+        bool m_bLocked;
+    };
+
     // The configuration lock (write). Not recursive: taking it again on the thread
     // that holds it is a broken precondition and stops the process.
     void LockConfiguration();
@@ -118,18 +135,9 @@ private:
         StateList scratch;
     };
 
-    // Holds the configuration lock unless the calling thread already holds it.
-    class Guard
-    {
-    public:
-        explicit Guard(CVUStateMachinePriv* machine);
-        ~Guard();
-
-    private:
-        CVUStateMachinePriv* m_pMachine;
-        bool m_bLocked;
-    };
-
+    // True when no active state other than a timed transition's intermediate
+    // state is a child of the state.
+    bool IsDeepestActive(const CVUAbstractStatePriv* state) const;
     // Its source when every target lies inside it, else the least common ancestor.
     CVUAbstractStatePriv* GetTransitionDomain(CVUTransitionPriv* transition) const;
     static CVUAbstractStatePriv* FindLeastCommonAncestor(CVUAbstractStatePriv* first, const StateList& others);

@@ -60,13 +60,9 @@ CVUTransitionPriv::CVUTransitionPriv()
 
 CVUTransitionPriv::~CVUTransitionPriv()
 {
-    // Before the lock, which removing the intermediate state from its parent takes.
     UnplaceTimeline(false);
     CVUStateMachinePriv* machine = m_pSource != nullptr ? m_pSource->GetMachine() : nullptr;
-    if (machine != nullptr)
-    {
-        machine->LockConfiguration();
-    }
+    CVUStateMachinePriv::Guard guard(machine);
     for (size_t i = 0; i < m_targets.size(); ++i)
     {
         m_targets[i]->RemoveTransitionIn(this);
@@ -78,10 +74,6 @@ CVUTransitionPriv::~CVUTransitionPriv()
         UnregisterWithMachine(machine);
         m_pSource = nullptr;
         source->RemoveTransition(this);
-    }
-    if (machine != nullptr)
-    {
-        machine->UnlockConfiguration();
     }
 }
 
@@ -182,6 +174,9 @@ void CVUTransitionPriv::SetTimeline(CVUAbstractTimeline* timeline, CVUAbstractTi
         UnplaceTimeline(true);
         return;
     }
+    // A running machine walks the states and targets edited here on its own
+    // thread: the placement goes under its configuration lock.
+    CVUStateMachinePriv::Guard guard(m_pSource->GetMachine());
     PlaceTimeline();
 }
 
@@ -242,6 +237,7 @@ void CVUTransitionPriv::UnplaceTimeline(bool restoreTargets)
     {
         return;
     }
+    CVUStateMachinePriv::Guard guard(m_pIntermediate->GetMachine());
     StateList targets = RealTargetStates();
     CVUStatePriv* intermediate = m_pIntermediate;
     CVUTransition* completion = m_pCompletion;

@@ -52,6 +52,10 @@ bool CVUAnimationToggleController::SetTimelines(CVUAbstractTimeline* on, CVUAbst
 
 void CVUAnimationToggleController::RemoveTimelines()
 {
+    // The controller's slots are connected to its timelines only: drop every
+    // connection, so that timelines it no longer holds (the caller's, which
+    // live on) stop reporting their ends to it.
+    DisconnectAll();
     if (m_eOwnership == CONTROLLER_OWNS)
     {
         // One timeline given as both ON and OFF is deleted once.

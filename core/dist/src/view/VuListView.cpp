@@ -170,19 +170,6 @@ bool CVUListView::Init()
     {
         m_pOutTimelineGroup = new CVUParallelTimelineGroup();
     }
-    // 10. Only when SetType ran before Init is a scroll bar known here.
-    if (m_pScrollBar != nullptr)
-    {
-        if (GetInTimeline() != nullptr)
-        {
-            GetInTimeline()->PausedForwardEvent.Connect(*this, &CVUListView::OnInTimelineStopped);
-        }
-        if (GetOutTimeline() != nullptr)
-        {
-            GetOutTimeline()->StartedForwardEvent.Connect(*this, &CVUListView::OnOutTimelineStarted);
-        }
-        m_pScrollBar->Hide();
-    }
     // 11. Compared as written.
     CVUString value;
     if (GetProperty(CVUString("type"), &value))
@@ -205,6 +192,20 @@ bool CVUListView::Init()
     else
     {
         SetType(TYPE_VERTICAL, false);
+    }
+    // 10. The type above looked the scroll bar up, so it is known here
+    // whether or not SetType ran before Init.
+    if (m_pScrollBar != nullptr)
+    {
+        if (GetInTimeline() != nullptr)
+        {
+            GetInTimeline()->PausedForwardEvent.Connect(*this, &CVUListView::OnInTimelineStopped);
+        }
+        if (GetOutTimeline() != nullptr)
+        {
+            GetOutTimeline()->StartedForwardEvent.Connect(*this, &CVUListView::OnOutTimelineStarted);
+        }
+        m_pScrollBar->Hide();
     }
     // 12.
     if (GetProperty(CVUString("overpull"), &value))
@@ -463,6 +464,11 @@ void CVUListView::ForceCarouselUpdate()
 
 void CVUListView::ContentsSizeUpdated(float size)
 {
+    // The carousel's status and its forced wrap below read the new length: a
+    // wrap by the previous one would misplace the items of a layout without
+    // cells.
+    const float previous = m_fContentSize;
+    m_fContentSize = size;
     // 1.
     UpdateScrollBar();
     const bool wasPossible = m_bCarouselPossible;
@@ -477,11 +483,10 @@ void CVUListView::ContentsSizeUpdated(float size)
     m_pScrollController->GetDataRange(&start, nullptr);
     m_pScrollController->SetDataRange(start, size);
     // 3.
-    if (std::fabs(size - m_fContentSize) > Epsilon())
+    if (std::fabs(size - previous) > Epsilon())
     {
         ContentSizeChanged(size);
     }
-    m_fContentSize = size;
 }
 
 void CVUListView::UpdateContents()
@@ -511,6 +516,40 @@ void CVUListView::Insert(CVUListItem* item, VU_INT32 index, bool animate)
         }
         m_pStreamer->InsertItem(item, index);
         for (VU_INT32 i = index; i <= count; ++i)
+        {
+            GetListItem(i)->SetIndexInList(i);
+        }
+        Layout(animate);
+    }
+    UpdateContents();
+}
+
+void CVUListView::Add(const std::vector<CVUListItem*>& items, bool animate)
+{
+    Insert(items, -1, animate);
+}
+
+void CVUListView::Insert(const std::vector<CVUListItem*>& items, VU_INT32 index, bool animate)
+{
+    const VU_INT32 count = static_cast<VU_INT32>(m_pStreamer->Count());
+    if (index < 0 || index > count - 1)
+    {
+        index = count;
+    }
+    VU_INT32 at = index;
+    for (CVUListItem* item : items)
+    {
+        if (item != nullptr)
+        {
+            item->SetListView(this);
+            m_pStreamer->InsertItem(item, at);
+            ++at;
+        }
+    }
+    if (at > index)
+    {
+        const VU_INT32 total = static_cast<VU_INT32>(m_pStreamer->Count());
+        for (VU_INT32 i = index; i < total; ++i)
         {
             GetListItem(i)->SetIndexInList(i);
         }
@@ -690,7 +729,37 @@ void CVUListView::OnScrolled(CVUScrollController*, VU_SCROLLED_INFO info)
         for (VU_INT32 i = 0; i < count; ++i)
         {
             CVUListItem* item = GetListItem(i);
-            if (carousel)
+            if (carousel && n <= 0)
+            {
+                // A layout without cells (the pack layout): the item moves by
+                // the content's length, the distance the root wrapped by.
+                float along = horizontal ? item->GetPositionX() : item->GetPositionY();
+                if (wrappedForward)
+                {
+                    along += C;
+                }
+                else if (wrappedBackward)
+                {
+                    along -= C;
+                }
+                if (along + root > upper)
+                {
+                    along -= C;
+                }
+                else if (along + root < lower)
+                {
+                    along += C;
+                }
+                if (horizontal)
+                {
+                    item->SetPosition(along, item->GetPositionY(), false);
+                }
+                else
+                {
+                    item->SetPosition(item->GetPositionX(), along, false);
+                }
+            }
+            else if (carousel)
             {
                 VU_RECT_REL& cells = item->GetCellsRect();
                 int& along = horizontal ? cells.x : cells.y;

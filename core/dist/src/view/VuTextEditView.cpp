@@ -984,6 +984,15 @@ void CVUTextEditView::UpdateCaret()
         newOffset = m_fCaretMaxX - textWidth;
         caretAt = caretX + newOffset;
     }
+    // Keep the offset within the text's range: never scroll further than
+    // putting the text's end at the limit, never to the right of its start.
+    // A large deletion would otherwise leave the text scrolled out of view.
+    const float lowest = std::min(0.0f, m_fCaretMaxX - textWidth);
+    if (newOffset < lowest || newOffset > 0.0f)
+    {
+        newOffset = std::max(lowest, std::min(newOffset, 0.0f));
+        caretAt = caretX + newOffset;
+    }
     m_pTextNode->SetTextOffsetX(newOffset);
     glm::vec3 position = m_pTextNode->GetPosition();
     position.x += caretAt;
