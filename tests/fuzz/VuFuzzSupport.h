@@ -83,6 +83,10 @@ private:
         CVUSurface::Config config = {64, 48, 32, false, nullptr};
         m_surface = CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE);
         CVUAppContext::GetInstance()->SetSurface(m_surface);
+        // The locator lists the folder once, when its base is set: the files
+        // the inputs are written to must exist by then.
+        WriteLayoutFile("Fuzz.layout", nullptr, 0);
+        WriteLayoutFile("Fuzz.timeline", nullptr, 0);
         CVUAssetLocator locator;
         locator.SetBase(CVUString((m_assets.string() + "/").c_str()));
         CVUAssetLoader::SetAssetLocator(locator);
