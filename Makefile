@@ -6,7 +6,7 @@ TEST_DIR  := build/test
 TSAN_DIR  := build/tsan
 REL_DIR   := build/release
 
-.PHONY: all setup build test test-asan test-tsan bench run clean
+.PHONY: all setup build test test-asan test-tsan bench run fuzz clean
 
 all: build
 
@@ -44,6 +44,25 @@ run: setup
 	$(CMAKE) -S . -B $(REL_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DVU_SANITIZE=none -DVU_BUILD_TESTS=OFF
 	$(CMAKE) --build $(REL_DIR) -j $(JOBS) --target VuroEngineVaruzoSample
 	$(REL_DIR)/samples/VuroEngineVaruzoSample $(ARGS)
+
+# The fuzz harnesses of tests/fuzz as libFuzzer programs (clang, AddressSanitizer
+# and UndefinedBehaviorSanitizer), each run for FUZZ_SECONDS, one after the other.
+# New inputs collect in build/fuzz/corpus/<name>/, crashes in
+# build/fuzz/artifacts/<name>/; for example make fuzz FUZZ_SECONDS=1800 FUZZ_TARGETS=layout.
+FUZZ_DIR     := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= layout timeline markup command url image paragraph
+fuzz: setup
+	@bash scripts/setup.sh scripts/packages-fuzz.txt
+	CC=clang CXX=clang++ $(CMAKE) -S . -B $(FUZZ_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVU_SANITIZE=address -DVU_FUZZ=ON -DVU_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1"
+	$(CMAKE) --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/artifacts/$$t && \
+	  echo "fuzz_$$t: $(FUZZ_SECONDS) s" && \
+	  $(FUZZ_DIR)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=2048 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/$$t/ \
+	    $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/tests/fuzz/seeds/$$t tests/fuzz/regressions/$$t || exit 1; \
+	done
 
 clean:
 	rm -rf build

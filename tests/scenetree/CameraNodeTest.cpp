@@ -2,6 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
+#include <limits>
+
 #include "asset/VuAssetViewTemplate.h"
 #include "scenetree/VuAdjustmentLayerSceneNode.h"
 #include "scenetree/VuOrthographicCameraSceneNode.h"
@@ -93,6 +96,61 @@ TEST(CameraNode, DegenerateOrthographicPlanesGiveNoInfinities)
     CVUOrthographicCameraSceneNode ortho;
     ortho.Update(false);
     ExpectMat(glm::mat4(1.0f), ortho.GetProjectionMatrix(), 0.0f);
+}
+
+// Cameras from files (and the default camera of a composition of zero size)
+// can hold any number: each degenerate parameter is replaced for the
+// projection, which stays finite, and the stored values are kept.
+TEST(CameraNode, DegeneratePerspectiveParametersGiveAValidProjection)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row
+    {
+        float fov, aspect, nearPlane, farPlane;
+        float wantFov, wantAspect, wantNear, wantFar;
+    };
+    const Row rows[] = {
+        {60.0f, 1.5f, 1.0f, 500.0f, 60.0f, 1.5f, 1.0f, 500.0f},
+        {0.0f, 1.5f, 1.0f, 500.0f, 45.0f, 1.5f, 1.0f, 500.0f},
+        {180.0f, nan, 1.0f, 500.0f, 45.0f, 1.0f, 1.0f, 500.0f},
+        {-30.0f, 0.0f, 1.0f, 500.0f, 45.0f, 1.0f, 1.0f, 500.0f},
+        {nan, inf, nan, 500.0f, 45.0f, 1.0f, 0.1f, 500.0f},
+        {60.0f, 2.0f, 0.0f, 0.0f, 60.0f, 2.0f, 0.0f, 20000.0f},
+        {60.0f, 2.0f, -5.0f, inf, 60.0f, 2.0f, 0.1f, 20000.0f},
+        {60.0f, 2.0f, 30000.0f, 30000.0f, 60.0f, 2.0f, 30000.0f, 60001.0f},
+    };
+    for (const Row& r : rows)
+    {
+        CVUPerspectiveCameraSceneNode camera;
+        camera.SetFOV(r.fov);
+        camera.SetAspectRatio(r.aspect);
+        camera.SetNearPlane(r.nearPlane);
+        camera.SetFarPlane(r.farPlane);
+        camera.Update(false);
+        ExpectMat(glm::perspective(glm::radians(r.wantFov), r.wantAspect, r.wantNear, r.wantFar),
+                  camera.GetProjectionMatrix(), 1e-6f);
+        for (int c = 0; c < 4; ++c)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                EXPECT_TRUE(std::isfinite(camera.GetProjectionMatrix()[c][k])) << r.fov << " " << r.aspect;
+            }
+        }
+        EXPECT_TRUE(camera.GetFOV() == r.fov || (std::isnan(r.fov) && std::isnan(camera.GetFOV())));
+    }
+}
+
+TEST(CameraNode, DefaultPerspectiveOfSizesBeyondTheIntRangeClampsTheViewport)
+{
+    CVUPerspectiveCameraSceneNode camera;
+    CVUPerspectiveCameraSceneNode::ConfigurePerspective(&camera, 1000.0f, 1e20f,
+                                                        std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(CVUViewport(0, 0, 2147483647, 0), camera.GetViewport());
+    CVUPerspectiveCameraSceneNode::ConfigurePerspective(&camera, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(CVUViewport(0, 0, 0, 0), camera.GetViewport());
+    camera.Update(false);
+    ExpectMat(glm::perspective(glm::radians(45.0f), 1.0f, 0.1f, 20000.0f), camera.GetProjectionMatrix(), 1e-6f);
 }
 
 TEST(CameraNode, HiddenCameraKeepsItsMatricesUntilShown)

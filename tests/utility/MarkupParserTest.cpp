@@ -260,6 +260,34 @@ TEST(Markup, NextTagReportsItsContentAndPositions)
     EXPECT_TRUE(start == text.end() && end == text.end());
 }
 
+// A lead byte whose sequence would run over the tag start that follows it
+// (invalid UTF-8) made the count of code points before the tag walk past the
+// tag and never end. The parse goes on: the broken sequence is one code point
+// and the text after the tag is styled from the next one.
+TEST(Markup, InvalidUtf8BeforeATagStillAdvances)
+{
+    CVUVuroMarkupParser parser;
+    CVUString plain;
+    CVUTextSceneNode::TextStyleList styles;
+    EXPECT_TRUE(parser.ParseMarkup("\xE0\\{color:red}b\\{end}c", Style(), nullptr, false, &plain, &styles));
+    EXPECT_EQ(std::string("\xE0" "bc"), std::string(plain.GetData(), plain.GetSizeInBytes()));
+    ASSERT_EQ(3u, styles.size());
+    EXPECT_EQ(1u, styles[0].lastCodepointIndex);
+    EXPECT_EQ(2u, styles[1].lastCodepointIndex);
+
+    // Every lead byte of a long sequence (2, 3 and 4 bytes) before tags, many
+    // times over: the parse of n bytes ends after about n steps.
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+    {
+        text += (i % 3 == 0) ? "\xC3" : (i % 3 == 1 ? "\xE2" : "\xF0");
+        text += "\\{color:blue}";
+    }
+    CVUString hostile(text.c_str(), static_cast<VU_UINT32>(text.size()));
+    EXPECT_TRUE(parser.ParseMarkup(hostile, Style(), nullptr, false, &plain, &styles));
+    EXPECT_EQ(20000u, plain.GetSizeInBytes());
+}
+
 TEST(Markup, OneParserServesManyTexts)
 {
     CVUVuroMarkupParser parser;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 
 #include "utility/VuMath.h"
 
@@ -71,6 +73,44 @@ TEST(Math, FloorCeilRound)
         EXPECT_EQ(static_cast<int>(r[1]), VU_ROUND(r[0])) << r[0];
         EXPECT_EQ(static_cast<int>(r[1]), VU_ROUND(static_cast<float>(r[0]))) << r[0];
     }
+}
+
+// Numbers read from files reach these conversions: beyond the range of int
+// they give its nearest end, and not-a-number gives 0, never undefined
+// behaviour (the sanitizer build stops on that).
+TEST(Math, ConversionsOfNumbersOutsideTheIntRange)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row
+    {
+        double value;
+        int floor, ceil, round, toInt;
+    };
+    const Row rows[] = {
+        {inf, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {-inf, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {nan, 0, 0, 0, 0},
+        {1e30, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {-1e30, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {2147483647.0, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {-2147483648.0, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {-2.5, -3, -2, -3, -2},
+        {1919.9, 1919, 1920, 1920, 1919},
+    };
+    for (const Row &r : rows)
+    {
+        EXPECT_EQ(r.floor, VU_FLOOR(r.value)) << r.value;
+        EXPECT_EQ(r.ceil, VU_CEIL(r.value)) << r.value;
+        EXPECT_EQ(r.round, VU_ROUND(r.value)) << r.value;
+        EXPECT_EQ(r.toInt, VU_TO_INT(r.value)) << r.value;
+        EXPECT_EQ(r.floor, VU_FLOOR(static_cast<float>(r.value))) << r.value;
+    }
+    EXPECT_TRUE(VU_FITS_INT(-2147483648.0));
+    EXPECT_TRUE(VU_FITS_INT(2147483647.5));
+    EXPECT_FALSE(VU_FITS_INT(2147483648.0));
+    EXPECT_FALSE(VU_FITS_INT(nan));
+    EXPECT_FALSE(VU_FITS_INT(-inf));
 }
 
 TEST(Math, IntegerArctangent)

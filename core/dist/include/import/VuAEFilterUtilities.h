@@ -70,6 +70,25 @@ public:
     // be used. A file that cannot be opened gives false without a log line.
     static bool LoadLayout(aefilter::AELayout& layout, const CVUString& path);
 
+    // The largest size (pixels) the import accepts for a composition, a
+    // source, a text box or a leading; a larger number is out of range.
+    static const int MAX_IMPORT_SIZE = 16777216;
+    // The largest font size (pixels) of a text layer.
+    static const int MAX_FONT_SIZE = 2048;
+    // The largest frame count of a sprite source.
+    static const int MAX_SPRITE_FRAMES = 65536;
+
+    // Checks, before anything is built, every number of the layout that
+    // becomes a size, a count or an int: each one that is not finite or out
+    // of range is replaced in the message by the value the import uses, with
+    // one error line naming its composition, camera, layer or source and the
+    // field ("Layer [L]: boundsWidth [-2147483648] is out of range 0 to
+    // 16777216; 0 is used"). Sizes, counts and the camera distance become 0
+    // (a composition of zero size shows nothing), a camera's field of view
+    // outside 0 to 180 degrees becomes 45. Returns the number of fields
+    // replaced.
+    static int ValidateLayout(aefilter::AELayout& layout);
+
     // Reads a ".timeline" file: byte count N, then N bytes of one AETimeline
     // message. Returns true when the message was read and parsed into
     // `timeline`. A refused file writes "Failed to parse project." to the
@@ -111,8 +130,9 @@ public:
 
     // Attaches every listed node to its parent layer's node, or to `root`
     // when it has no parent, and makes every node a draw child of `root` in
-    // list order. A node whose parent is missing (or is itself) is deleted
-    // with its items. Always true.
+    // list order. A node whose parent is missing (or is itself, or lies
+    // beneath it: parent links that form a cycle, reported with an error
+    // line) is deleted with its items. Always true.
     static bool AddNodes(CVUSceneNode* root, VU_NODE_LIST* nodes);
 
     // Has every listed view that embeds a composition build its subtree from

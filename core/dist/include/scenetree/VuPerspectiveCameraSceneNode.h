@@ -11,6 +11,10 @@ class CVUPerspectiveCameraSceneNode : public CVUAbstractCameraSceneNode
 
 public:
     static const float DEFAULT_FRUSTUM_DISTANCE;
+    // What the projection uses in place of a degenerate field of view or near
+    // plane (see GetProjectionParameters).
+    static const float FALLBACK_FOV;
+    static const float FALLBACK_NEAR_PLANE;
 
     CVUPerspectiveCameraSceneNode();
     virtual ~CVUPerspectiveCameraSceneNode();
@@ -32,6 +36,16 @@ public:
     float GetNearPlane() const { return m_fNearPlane; }
     float GetFarPlane() const { return m_fFarPlane; }
     float GetAspectRatio() const { return m_fAspectRatio; }
+
+    // The parameters the projection is computed from: each stored one unless
+    // it is degenerate (a field of view outside 0 to 180 degrees, an aspect
+    // ratio of 0, a negative near plane, a far plane equal to the near one, or
+    // any that is not finite), which is replaced by FALLBACK_FOV, 1,
+    // FALLBACK_NEAR_PLANE or DEFAULT_FRUSTUM_DISTANCE (twice the near plane
+    // plus one when that is not beyond it). The stored values stay as set.
+    static void GetProjectionParameters(float fov, float aspectRatio, float nearPlane, float farPlane,
+                                        float* validFov, float* validAspectRatio, float* validNearPlane,
+                                        float* validFarPlane);
 
     virtual CVUString GetDumpTreeString() const override;
     virtual glm::mat4 CalculateProjectionMatrix() const override;

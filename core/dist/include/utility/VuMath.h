@@ -24,12 +24,21 @@ int VU_INTSQRT256(int n);
 // Note: VU_FLOOR of a whole negative number is one below it (-2.0 gives -3)
 // and VU_CEIL of a whole positive number one above it (2.0 gives 3).
 // VU_ROUND rounds halves away from zero.
+// A value beyond the range of int gives the nearest end of the range, and
+// not-a-number gives 0 (the same holds for VU_TO_INT).
 int VU_FLOOR(float value);
 int VU_FLOOR(double value);
 int VU_CEIL(float value);
 int VU_CEIL(double value);
 int VU_ROUND(float value);
 int VU_ROUND(double value);
+
+// The value truncated toward zero, for numbers that come from outside (files,
+// sizes, layouts): not-a-number gives 0, and a value beyond the range of int
+// gives the nearest end of the range, so no conversion is ever undefined.
+int VU_TO_INT(double value);
+// True when the value is finite and truncates to an int without clamping.
+bool VU_FITS_INT(double value);
 
 // Angle of the point (x, y), 0..2048 (just below the positive x axis gives
 // 2048). Exact for magnitudes below 2^22.

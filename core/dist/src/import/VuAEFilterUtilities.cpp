@@ -56,6 +56,7 @@
 #include "import/AETrackWrapper.h"
 #include "logging/VuLog.h"
 #include "scenetree/VuSceneNode.h"
+#include "utility/VuMath.h"
 #include "utility/VuStdLib.h"
 
 static const char* TAG = "VuAEFilterUtilities";
@@ -276,6 +277,107 @@ bool CVUAEFilterUtilities::LoadTimeline(aefilter::AETimeline& timeline, const CV
     }
     return true;
 }
+
+namespace
+{
+const char* const VALIDATE_TAG = "CVUAEFilterUtilities::ValidateLayout";
+
+// Checks one number of the layout; an out-of-range one is reported and
+// replaced. The limits are inclusive; a float must also be finite.
+template <typename T>
+bool CheckNumber(T* value, double low, double high, T replacement, const char* kind, const std::string& owner,
+                 const char* field)
+{
+    const double number = static_cast<double>(*value);
+    if (std::isfinite(number) && number >= low && number <= high)
+    {
+        return true;
+    }
+    char text[64];
+    snprintf(text, sizeof(text), "%.10g", number);
+    char limits[96];
+    snprintf(limits, sizeof(limits), "%.9g to %.9g", low, high);
+    char used[64];
+    snprintf(used, sizeof(used), "%.9g", static_cast<double>(replacement));
+    VU_LOG(VALIDATE_TAG, VU_LOG_SEVERITY_ERROR, "%s [%s]: %s [%s] is out of range %s; %s is used", kind,
+           owner.c_str(), field, text, limits, used);
+    *value = replacement;
+    return false;
+}
+
+// The same for a field of a message, through its getter and setter.
+#define AEF_CHECK_FIELD(message, getter, setter, low, high, replacement, kind, owner, field)                  \
+    do                                                                                                        \
+    {                                                                                                         \
+        auto value_ = (message).getter();                                                                     \
+        if (!CheckNumber(&value_, (low), (high), static_cast<decltype(value_)>(replacement), (kind), (owner), \
+                         (field)))                                                                            \
+        {                                                                                                     \
+            (message).setter(value_);                                                                         \
+            ++replaced;                                                                                       \
+        }                                                                                                     \
+    } while (false)
+} // namespace
+
+int CVUAEFilterUtilities::ValidateLayout(aefilter::AELayout& layout)
+{
+    int replaced = 0;
+    const double size = MAX_IMPORT_SIZE;
+    aefilter::AEComposition& comp = *layout.mutable_activecomp();
+    const std::string compName = comp.name();
+    AEF_CHECK_FIELD(comp, width, set_width, 0.0, size, 0, "Composition", compName, "width");
+    AEF_CHECK_FIELD(comp, height, set_height, 0.0, size, 0, "Composition", compName, "height");
+    AEF_CHECK_FIELD(comp, defaultcameradistance, set_defaultcameradistance, -3.0e38, 3.0e38, 0, "Composition",
+                    compName, "defaultcameradistance");
+    for (aefilter::AECamera& camera : *comp.mutable_camera())
+    {
+        // Strictly between 0 and 180 degrees.
+        AEF_CHECK_FIELD(camera, fov, set_fov, 1e-3, 179.999, CVUPerspectiveCameraSceneNode::FALLBACK_FOV, "Camera",
+                        camera.name(), "FOV");
+    }
+    for (aefilter::AELayer& layer : *comp.mutable_layer())
+    {
+        if (!layer.has_textinfo())
+        {
+            continue;
+        }
+        aefilter::AETextInfo& info = *layer.mutable_textinfo();
+        const std::string& name = layer.name();
+        AEF_CHECK_FIELD(info, fontsize, set_fontsize, 0.0, MAX_FONT_SIZE, 0, "Layer", name, "fontSize");
+        if (info.has_boundswidth())
+        {
+            AEF_CHECK_FIELD(info, boundswidth, set_boundswidth, 0.0, size, 0, "Layer", name, "boundsWidth");
+        }
+        if (info.has_boundsheight())
+        {
+            AEF_CHECK_FIELD(info, boundsheight, set_boundsheight, 0.0, size, 0, "Layer", name, "boundsHeight");
+        }
+        if (info.has_leading())
+        {
+            AEF_CHECK_FIELD(info, leading, set_leading, 0.0, size, 0, "Layer", name, "leading");
+        }
+    }
+    for (aefilter::AESource& source : *layout.mutable_sources())
+    {
+        const std::string& name = source.name();
+        if (source.has_width())
+        {
+            AEF_CHECK_FIELD(source, width, set_width, 0.0, size, 0, "Source", name, "width");
+        }
+        if (source.has_height())
+        {
+            AEF_CHECK_FIELD(source, height, set_height, 0.0, size, 0, "Source", name, "height");
+        }
+        if (source.has_numberofframes())
+        {
+            AEF_CHECK_FIELD(source, numberofframes, set_numberofframes, 0.0, MAX_SPRITE_FRAMES, 0, "Source", name,
+                            "numberOfFrames");
+        }
+    }
+    return replaced;
+}
+
+#undef AEF_CHECK_FIELD
 
 namespace
 {
@@ -1428,13 +1530,20 @@ void AddToNodeList(VU_NODE_LIST* nodes, const aefilter::AELayer& layer, CVUScene
     nodes->push_back(item);
 }
 
+// Whether `top` is `node` or one of its ancestors. The walk up remembers
+// where it has been, so that it ends even on a tree that holds a cycle.
 bool IsInSubtree(const CVUSceneNode* node, const CVUSceneNode* top)
 {
+    std::set<const CVUSceneNode*> visited;
     for (const CVUSceneNode* n = node; n != nullptr; n = n->GetParent())
     {
         if (n == top)
         {
             return true;
+        }
+        if (!visited.insert(n).second)
+        {
+            return false;
         }
     }
     return false;
@@ -1700,8 +1809,8 @@ void CVUAEFilterUtilities::ProcessAdjustmentLayerEffects(VU_NODE_LIST* items,
             }
             else
             {
-                const int width = static_cast<int>(parent->GetSize().x);
-                const int height = static_cast<int>(parent->GetSize().y);
+                const int width = VU_TO_INT(parent->GetSize().x);
+                const int height = VU_TO_INT(parent->GetSize().y);
                 if (width <= 0 || height <= 0)
                 {
                     VU_LOG(ADJUSTMENT_TAG, VU_LOG_SEVERITY_ERROR,
@@ -1813,7 +1922,18 @@ bool CVUAEFilterUtilities::AddNodes(CVUSceneNode* root, VU_NODE_LIST* nodes)
                 break;
             }
         }
-        if (parent != nullptr && parent != item.m_pNode)
+        // A parent that already lies beneath the node (parent links that
+        // form a cycle) would make the tree a loop: the node is refused like
+        // one whose parent is missing.
+        const bool cycle = parent != nullptr && parent != item.m_pNode && IsInSubtree(parent, item.m_pNode);
+        if (cycle)
+        {
+            AEF_LOG_ERROR("Layer [%s] (id %d): its parent links form a cycle through layer [%s] (id %d); the layer "
+                          "is skipped with the layers beneath it",
+                          item.m_pNode->GetName().GetData(), static_cast<int>(item.m_pNode->GetID()),
+                          parent->GetName().GetData(), static_cast<int>(item.m_nParentID));
+        }
+        if (parent != nullptr && parent != item.m_pNode && !cycle)
         {
             parent->AddChild(item.m_pNode);
             item.m_pNode->DrawInFrontOfChildren(root);

@@ -56,6 +56,9 @@ CVUAEViewTemplate* CVUAEViewTemplate::ImportCompositionTemplateFromPath(const CV
         delete layout;
         return nullptr;
     }
+    // Numbers that would become sizes, counts or ints are checked once here,
+    // before anything is built from them.
+    CVUAEFilterUtilities::ValidateLayout(*layout);
     return new CVUAEViewTemplate(new CVUAEViewTemplatePriv(layout));
 }
 

@@ -4,9 +4,13 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "utility/VuMath.h"
+
 VU_DEFINE_RTTI(CVUPerspectiveCameraSceneNode);
 
 const float CVUPerspectiveCameraSceneNode::DEFAULT_FRUSTUM_DISTANCE = 20000.0f;
+const float CVUPerspectiveCameraSceneNode::FALLBACK_FOV = 45.0f;
+const float CVUPerspectiveCameraSceneNode::FALLBACK_NEAR_PLANE = 0.1f;
 
 CVUPerspectiveCameraSceneNode::CVUPerspectiveCameraSceneNode()
     : m_fNearPlane(0.0f), m_fFarPlane(0.0f), m_fAspectRatio(1.0f), m_fFOV(0.0f)
@@ -40,7 +44,8 @@ void CVUPerspectiveCameraSceneNode::ConfigurePerspective(CVUPerspectiveCameraSce
     camera->SetFarPlane(DEFAULT_FRUSTUM_DISTANCE);
     camera->SetAspectRatio(width / height);
     camera->SetUpVector(glm::vec3(0.0f, -1.0f, 0.0f));
-    camera->SetViewport(CVUViewport(0, 0, static_cast<int>(width), static_cast<int>(height)));
+    // Sizes beyond the range of int (read from a file) give its nearest end.
+    camera->SetViewport(CVUViewport(0, 0, VU_TO_INT(width), VU_TO_INT(height)));
 }
 
 void CVUPerspectiveCameraSceneNode::SetFOV(float fov)
@@ -63,9 +68,39 @@ void CVUPerspectiveCameraSceneNode::SetAspectRatio(float aspectRatio)
     SetProjectionParameter(m_fAspectRatio, aspectRatio);
 }
 
+void CVUPerspectiveCameraSceneNode::GetProjectionParameters(float fov, float aspectRatio, float nearPlane,
+                                                            float farPlane, float* validFov, float* validAspectRatio,
+                                                            float* validNearPlane, float* validFarPlane)
+{
+    // A field of view strictly between 0 and 180 degrees, a finite aspect ratio
+    // other than 0, a finite near plane of 0 or more and a finite far plane
+    // other than the near one: a parameter that breaks its rule is replaced,
+    // the others are kept.
+    *validFov = (std::isfinite(fov) && fov > 0.0f && fov < 180.0f) ? fov : FALLBACK_FOV;
+    *validAspectRatio = (std::isfinite(aspectRatio) && aspectRatio != 0.0f) ? aspectRatio : 1.0f;
+    *validNearPlane = (std::isfinite(nearPlane) && nearPlane >= 0.0f) ? nearPlane : FALLBACK_NEAR_PLANE;
+    if (std::isfinite(farPlane) && farPlane != *validNearPlane)
+    {
+        *validFarPlane = farPlane;
+    }
+    else
+    {
+        *validFarPlane = DEFAULT_FRUSTUM_DISTANCE > *validNearPlane ? DEFAULT_FRUSTUM_DISTANCE
+                                                                    : *validNearPlane * 2.0f + 1.0f;
+    }
+}
+
 glm::mat4 CVUPerspectiveCameraSceneNode::CalculateProjectionMatrix() const
 {
-    return glm::perspective(glm::radians(m_fFOV), m_fAspectRatio, m_fNearPlane, m_fFarPlane);
+    // A degenerate camera (from a file, or a composition of zero size) still
+    // gets a valid projection: GLM stops the process on some of them.
+    float fov = 0.0f;
+    float aspectRatio = 0.0f;
+    float nearPlane = 0.0f;
+    float farPlane = 0.0f;
+    GetProjectionParameters(m_fFOV, m_fAspectRatio, m_fNearPlane, m_fFarPlane, &fov, &aspectRatio, &nearPlane,
+                            &farPlane);
+    return glm::perspective(glm::radians(fov), aspectRatio, nearPlane, farPlane);
 }
 
 CVUString CVUPerspectiveCameraSceneNode::GetDumpTreeString() const

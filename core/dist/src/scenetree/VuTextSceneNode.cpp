@@ -24,6 +24,7 @@
 #include "renderer/VuMesh.h"
 #include "renderer/VuUniformBufferId.h"
 #include "utility/VuAABB.h"
+#include "utility/VuMath.h"
 #include "utility/VuTextMarkupParser.h"
 #include "utility/VuVuroMarkupParser.h"
 
@@ -1196,9 +1197,9 @@ void CVUTextSceneNode::Measure(const MeasureSpec& width, const MeasureSpec& heig
         const MeasureSpec heightSpec =
             heightFromBox ? MeasureSpec::CreateUpToSpec(static_cast<float>(m_PointBoxRect.height)) : height;
         const CVULayoutConfig::SizeConstraints& constraints = config->GetSizeConstraints();
-        m_MeasuredRect.width = static_cast<int>(CVULayout::CalculateDimension(
+        m_MeasuredRect.width = VU_TO_INT(CVULayout::CalculateDimension(
             widthSpec, constraints.width, static_cast<float>(m_AuthoredBoxRect.width)));
-        m_MeasuredRect.height = static_cast<int>(CVULayout::CalculateDimension(
+        m_MeasuredRect.height = VU_TO_INT(CVULayout::CalculateDimension(
             heightSpec, constraints.height, static_cast<float>(m_AuthoredBoxRect.height)));
         if (m_MeasuredRect.width == m_PointBoxRect.width && m_MeasuredRect.height == m_PointBoxRect.height)
         {

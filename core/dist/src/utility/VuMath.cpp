@@ -138,16 +138,57 @@ int VU_INTSQRT256(int n)
 
 namespace
 {
+// The truncated value as a 64-bit integer, within [-2^31 - 1, 2^31] so that
+// the step of one below or above still fits; not-a-number is 0.
+template <typename T>
+long long Truncated(T value)
+{
+    if (!(value == value))
+    {
+        return 0;
+    }
+    if (value >= static_cast<T>(2147483648.0))
+    {
+        return 2147483648LL;
+    }
+    if (value <= static_cast<T>(-2147483649.0))
+    {
+        return -2147483649LL;
+    }
+    return static_cast<long long>(value);
+}
+
+int Clamped(long long value)
+{
+    if (value > 2147483647LL)
+    {
+        return 2147483647;
+    }
+    if (value < -2147483647LL - 1)
+    {
+        return -2147483647 - 1;
+    }
+    return static_cast<int>(value);
+}
+
 template <typename T>
 int Floor(T value)
 {
-    return value >= 0 ? static_cast<int>(value) : static_cast<int>(value) - 1;
+    if (!(value == value))
+    {
+        return 0;
+    }
+    return Clamped(value >= 0 ? Truncated(value) : Truncated(value) - 1);
 }
 
 template <typename T>
 int Ceil(T value)
 {
-    return value > 0 ? static_cast<int>(value) + 1 : static_cast<int>(value);
+    if (!(value == value))
+    {
+        return 0;
+    }
+    return Clamped(value > 0 ? Truncated(value) + 1 : Truncated(value));
 }
 
 template <typename T>
@@ -163,6 +204,12 @@ int VU_CEIL(float value) { return Ceil(value); }
 int VU_CEIL(double value) { return Ceil(value); }
 int VU_ROUND(float value) { return Round(value); }
 int VU_ROUND(double value) { return Round(value); }
+int VU_TO_INT(double value) { return Clamped(Truncated(value)); }
+
+bool VU_FITS_INT(double value)
+{
+    return value > -2147483649.0 && value < 2147483648.0;
+}
 
 int Atan2i(int y, int x)
 {

@@ -32,12 +32,16 @@ void ParseInteger(const CVUString& text, VU_INT32* field, const VU_CHAR* what, b
     *field = value;
 }
 
-// Code points from first up to last.
+// Code points from first up to last. The step is by code point while the
+// positions are bytes: in invalid UTF-8 a lead byte can claim the bytes of a
+// tag start that follows it, so the walk stops once it reaches or passes last
+// (the partial sequence counts as one code point, as the string counts it).
 VU_UINT32 CountCodePoints(CVUString::ConstIterator first, const CVUString::ConstIterator& last)
 {
     VU_UINT32 count = 0;
-    for (; first != last; ++first)
+    while (first.GetData() < last.GetData())
     {
+        ++first;
         ++count;
     }
     return count;

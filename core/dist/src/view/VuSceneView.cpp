@@ -1,5 +1,7 @@
 #include "view/VuSceneView.h"
 
+#include "utility/VuMath.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -542,7 +544,8 @@ void CVUSceneView::UpdateCameraViewport()
     CVUAbstractCameraSceneNode* camera = VuDynamicCast<CVUAbstractCameraSceneNode>(FindActiveCamera());
     if (camera != nullptr)
     {
-        camera->SetViewport(CVUViewport(0, 0, static_cast<int>(m_Size.x), static_cast<int>(m_Size.y)));
+        // A size beyond the range of int (from a file) gives its nearest end.
+        camera->SetViewport(CVUViewport(0, 0, VU_TO_INT(m_Size.x), VU_TO_INT(m_Size.y)));
     }
 }
 

@@ -1,0 +1,65 @@
+# Fuzz harnesses: one program per reader of outside input, from
+# tests/fuzz/VuFuzz<Name>.cpp. With VU_FUZZ=ON (clang) each is a libFuzzer
+# program ("make fuzz" runs them); otherwise each is a plain program that
+# replays its seed inputs and every file of tests/fuzz/regressions/<name>/
+# once, as the CTest test fuzz_<name>.
+#
+# The seeds are made by the build: the sample's layouts and timelines packed
+# by aefpack (this fragment follows layoutfmt.cmake, which defines the
+# packing), and the rest written by fuzz_seeds.
+
+if(NOT VU_BUILD_TESTS OR VU_CONCURRENCY_TESTS_ONLY OR NOT TARGET vuro_test_support)
+  return()
+endif()
+
+set(VU_FUZZ_DIR ${CMAKE_SOURCE_DIR}/tests/fuzz)
+set(VU_FUZZ_SEEDS ${CMAKE_BINARY_DIR}/tests/fuzz/seeds)
+set(VU_FUZZ_HARNESSES
+  layout:Layout timeline:Timeline markup:Markup command:Command url:Url image:Image paragraph:Paragraph)
+
+# Seeds of the layout readers.
+set(VU_FUZZ_SAMPLE_LAYOUTS ${CMAKE_SOURCE_DIR}/samples/VuroEngineVaruzoSample/assets/layout)
+file(GLOB VU_FUZZ_LAYOUT_SOURCES CONFIGURE_DEPENDS ${VU_FUZZ_SAMPLE_LAYOUTS}/*.layout.txtpb)
+file(GLOB VU_FUZZ_TIMELINE_SOURCES CONFIGURE_DEPENDS ${VU_FUZZ_SAMPLE_LAYOUTS}/*.timeline.txtpb)
+vu_pack_layouts(TARGET fuzz_layout_seeds SOURCES ${VU_FUZZ_LAYOUT_SOURCES} OUTPUT_DIR ${VU_FUZZ_SEEDS}/layout)
+vu_pack_layouts(TARGET fuzz_timeline_seeds SOURCES ${VU_FUZZ_TIMELINE_SOURCES} OUTPUT_DIR ${VU_FUZZ_SEEDS}/timeline)
+
+# Seeds of the others.
+add_executable(fuzz_seeds ${VU_FUZZ_DIR}/VuFuzzSeeds.cpp)
+target_link_libraries(fuzz_seeds PRIVATE PNG::PNG JPEG::JPEG PkgConfig::WEBP)
+add_custom_command(OUTPUT ${VU_FUZZ_SEEDS}/seeds.stamp
+  COMMAND fuzz_seeds ${VU_FUZZ_SEEDS}
+  COMMAND ${CMAKE_COMMAND} -E touch ${VU_FUZZ_SEEDS}/seeds.stamp
+  DEPENDS fuzz_seeds
+  COMMENT "Writing the fuzz seeds"
+  VERBATIM)
+add_custom_target(fuzz_other_seeds DEPENDS ${VU_FUZZ_SEEDS}/seeds.stamp)
+
+foreach(entry IN LISTS VU_FUZZ_HARNESSES)
+  string(REPLACE ":" ";" pair ${entry})
+  list(GET pair 0 name)
+  list(GET pair 1 file)
+  set(target fuzz_${name})
+  if(VU_FUZZ)
+    add_executable(${target} ${VU_FUZZ_DIR}/VuFuzz${file}.cpp)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${target} ${VU_FUZZ_DIR}/VuFuzz${file}.cpp ${VU_FUZZ_DIR}/VuFuzzReplayMain.cpp)
+  endif()
+  target_link_libraries(${target} PRIVATE vuro_engine vuro_test_support)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${VU_FUZZ_DIR})
+  target_compile_definitions(${target} PRIVATE VU_TEST_FONT_DIR="${VU_TEST_FONT_DIR}")
+  target_compile_options(${target} PRIVATE ${VU_TEST_COMPILE_OPTIONS})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/fuzz)
+  if(name STREQUAL "layout" OR name STREQUAL "timeline")
+    add_dependencies(${target} fuzz_${name}_seeds)
+  else()
+    add_dependencies(${target} fuzz_other_seeds)
+  endif()
+  file(MAKE_DIRECTORY ${VU_FUZZ_SEEDS}/${name})
+  if(NOT VU_FUZZ)
+    add_test(NAME ${target} COMMAND ${target} ${VU_FUZZ_SEEDS}/${name} ${VU_FUZZ_DIR}/regressions/${name}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests/fuzz)
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${VU_TEST_ENVIRONMENT}" TIMEOUT 300)
+  endif()
+endforeach()
