@@ -20,7 +20,8 @@ enum Kind { ANCHORS_WITH_CHILDREN, ANCHORS_WITHOUT_CHILDREN, NO_ANCHORS };
 
 // The engine the views need, started once for the program.
 CVUSceneManager* Manager() {
-  static viewtest::ViewEngine* engine = nullptr;
+  // Kept for the whole program: the views need the engine until exit.
+  [[maybe_unused]] static viewtest::ViewEngine* engine = nullptr;
   static CVUSceneManager* manager = nullptr;
   if (manager == nullptr) {
     CVULogger::GetLogPolicy()->SetGeneralThreshold(VU_LOG_SEVERITY_NONE);

@@ -31,6 +31,7 @@
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNode.h"
 #include "support/VuTestEngine.h"
+#include "support/VuTestFramePixels.h"
 #include "support/VuTestGLContext.h"
 #include "support/VuTestLogCapture.h"
 
@@ -39,49 +40,16 @@ namespace
 const int W = 320;
 const int H = 256;
 
-struct Pixel
-{
-    int r, g, b;
-};
+using vutest::Near;
+using Pixel = vutest::FramePixel;
 
 // The frame's pixel at x, y from the top-left corner.
-Pixel At(int x, int y)
+Pixel At(int x, int y) { return vutest::FramePixelAt(x, y, H); }
+
+// The application's frame before the overlays, cleared to white.
+struct WhiteFrame : vutest::WhiteFrame
 {
-    unsigned char p[4] = {0, 0, 0, 0};
-    VuGLReadPixels(x, H - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return Pixel{p[0], p[1], p[2]};
-}
-
-bool Near(const Pixel& p, int r, int g, int b, int tolerance = 3)
-{
-    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
-}
-
-// The application's frame before the overlays: a screen target cleared to
-// white, pushed by the scene renderer.
-class WhiteFrame
-{
-public:
-    WhiteFrame() : m_pRoot(new CVUSceneNode())
-    {
-        CVUSharedPtr<CVURenderTarget> target(CVURenderTarget::CreateScreenTarget(CVUViewport(0, 0, W, H)));
-        target->SetClearColor(CVUColor(1.0f, 1.0f, 1.0f, 1.0f));
-        target->SetAttribute(CVURenderTarget::VU_RENDER_TARGET_ATTR_CLEAR, true);
-        m_pRoot->SetRenderTarget(target);
-    }
-    ~WhiteFrame() { delete m_pRoot; }
-
-    void Draw()
-    {
-        m_pRoot->Update(true);
-        m_list.clear();
-        m_pRoot->BuildDrawList(m_list);
-        CVURenderSystem::GetInstance()->GetSceneRenderer()->RenderNodes(m_list);
-    }
-
-private:
-    CVUSceneNode* m_pRoot;
-    std::vector<CVURenderAction> m_list;
+    WhiteFrame() : vutest::WhiteFrame(W, H) {}
 };
 }  // namespace
 

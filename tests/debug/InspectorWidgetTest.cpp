@@ -558,7 +558,6 @@ TEST_F(Inspector, TheZoomCentresOnThePointersPixel)
     ASSERT_TRUE(bitmap);
     ASSERT_EQ(11, bitmap->GetWidth());
     ASSERT_EQ(11, bitmap->GetHeight());
-    const CVUColor cyan = CVUColor::Cyan;
     for (int row = 0; row < 11; ++row)
     {
         for (int column = 0; column < 11; ++column)

@@ -148,12 +148,19 @@ TEST_F(OutliningWidget, PanelNodesCamerasAndOutlinesAreLeftOut)
 
 TEST_F(OutliningWidget, NodeWithoutSceneManagerIsReportedAndItsChildrenWalked)
 {
+    // A node added under the scene takes the scene's manager, so the node without
+    // one stands in a tree of its own, at the depth where outlines begin (its
+    // child has the manager); that tree is walked after the scene's.
+    std::unique_ptr<CVUSceneNode> top(new CVUSceneNode());
+    CVUSceneNode* below = new CVUSceneNode();
+    top->AddChild(below);
     CVUSceneNode* orphan = new CVUSceneNode();
     orphan->SetName(CVUString("Orphan"));
-    scene->AddChild(orphan);
+    below->AddChild(orphan);
     CVUSceneNode* child = Node(orphan, "Child");
     CVUTestLogCapture log;
     widget.RecursiveSetOutline(widget.GetOutlineTemplate(1), root, 0);
+    widget.RecursiveSetOutline(widget.GetOutlineTemplate(1), top.get(), 1);
     bool reported = false;
     for (const CVUTestLogCapture::Line& line : log.Lines())
     {
@@ -165,7 +172,7 @@ TEST_F(OutliningWidget, NodeWithoutSceneManagerIsReportedAndItsChildrenWalked)
         }
     }
     EXPECT_TRUE(reported);
-    EXPECT_EQ(3u, Outlines(root).size());
+    EXPECT_EQ(2u, Outlines(root).size());  // the view and its image
     EXPECT_TRUE(Outlines(orphan).size() == 1u && VuDynamicCast<CVUOutlineView>(child->GetChild(0u)) != nullptr);
     EXPECT_EQ(child, orphan->GetChild(0u));
 }

@@ -250,7 +250,8 @@ TEST(AefPack, RefusesWhatTheEngineCannotLoad) {
 }
 
 // A text field's "Text" layer scrolls only as point text without a width: a
-// boundsWidth there is warned about (the text would wrap), its absence is not.
+// boundsWidth there is warned about (the text would wrap), its absence is not, and
+// no point text is warned about for lacking a width.
 TEST(AefPack, TextFieldTextWithABoundsWidthIsWarnedAbout) {
   const std::string field =
       Edit(kBaseLayout, "name: \"Form\"", "name: \"Form\" classname: \"CVUTextEditView\"");
@@ -271,7 +272,7 @@ TEST(AefPack, TextFieldTextWithABoundsWidthIsWarnedAbout) {
                                             Quote((dir / "Form.layout").string()));
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ(c.warned, r.err.find("wraps at that width instead of scrolling") != std::string::npos) << r.err;
-    EXPECT_EQ(std::string::npos, r.err.find("point text without boundsWidth")) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("without boundsWidth")) << r.err;
   }
 }
 

@@ -30,6 +30,7 @@
 #include "scenetree/VuSceneNode.h"
 #include "signal/VuSignal.h"
 #include "support/VuTestEngine.h"
+#include "support/VuTestFramePixels.h"
 #include "support/VuTestGLContext.h"
 
 namespace
@@ -37,45 +38,16 @@ namespace
 const int W = 200;
 const int H = 194;  // the bar (44) and a 150-pixel web view
 
-struct Pixel
-{
-    int r, g, b;
-};
+using vutest::Near;
+using Pixel = vutest::FramePixel;
 
-Pixel At(int x, int y)
-{
-    unsigned char p[4] = {0, 0, 0, 0};
-    VuGLReadPixels(x, H - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return Pixel{p[0], p[1], p[2]};
-}
+// The frame's pixel at x, y from the top-left corner.
+Pixel At(int x, int y) { return vutest::FramePixelAt(x, y, H); }
 
-bool Near(const Pixel& p, int r, int g, int b, int tolerance = 3)
+// The application's frame before the overlays, cleared to white.
+struct WhiteFrame : vutest::WhiteFrame
 {
-    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
-}
-
-class WhiteFrame
-{
-public:
-    WhiteFrame() : m_pRoot(new CVUSceneNode())
-    {
-        CVUSharedPtr<CVURenderTarget> target(CVURenderTarget::CreateScreenTarget(CVUViewport(0, 0, W, H)));
-        target->SetClearColor(CVUColor(1.0f, 1.0f, 1.0f, 1.0f));
-        target->SetAttribute(CVURenderTarget::VU_RENDER_TARGET_ATTR_CLEAR, true);
-        m_pRoot->SetRenderTarget(target);
-    }
-    ~WhiteFrame() { delete m_pRoot; }
-    void Draw()
-    {
-        m_pRoot->Update(true);
-        m_list.clear();
-        m_pRoot->BuildDrawList(m_list);
-        CVURenderSystem::GetInstance()->GetSceneRenderer()->RenderNodes(m_list);
-    }
-
-private:
-    CVUSceneNode* m_pRoot;
-    std::vector<CVURenderAction> m_list;
+    WhiteFrame() : vutest::WhiteFrame(W, H) {}
 };
 
 struct CloseCounter : public CVUSignalHandler

@@ -60,7 +60,7 @@ TEST_F(Mask, AnImageGivesAQuadOfItsSizeOnTheFlippedQuadAndATexturedRGBMaterial)
     ASSERT_NE(nullptr, matrix);
     ASSERT_EQ(sizeof(glm::mat3), matrix->size());
     glm::mat3 values;
-    std::memcpy(&values, matrix->data(), sizeof(values));
+    std::memcpy(static_cast<void*>(&values), matrix->data(), sizeof(values));
     EXPECT_EQ(glm::mat3(1.0f), values);
 
     // Each image makes a new material.

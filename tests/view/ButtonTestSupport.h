@@ -104,7 +104,9 @@ class ButtonFixture : public viewtest::SceneViewFixture {
     aefilter::AETimeline timeline = Markers(markers);
     std::unique_ptr<T> view = Build<T>(Template(name, viewtest::Composition(name, 200, 100), &timeline));
     view->SetSceneManager(&manager);
-    if (init) EXPECT_TRUE(view->Init());
+    if (init) {
+      EXPECT_TRUE(view->Init());
+    }
     return view;
   }
 

@@ -95,7 +95,10 @@ protected:
         view->SetName(CVUString("Console"));
         root = AddNode(view.get(), "ListRoot");
         EXPECT_TRUE(view->Init());
-        if (itemTemplate != nullptr) EXPECT_TRUE(view->SetListItemTemplateName(CVUString(itemTemplate)));
+        if (itemTemplate != nullptr)
+        {
+            EXPECT_TRUE(view->SetListItemTemplateName(CVUString(itemTemplate)));
+        }
         return view;
     }
 

@@ -398,14 +398,8 @@ void CheckLayout(const aefilter::AELayout& layout, const Options& options,
       if (!text.ispointtext() && (text.boundswidth() <= 0 || text.boundsheight() <= 0)) {
         c.Error(label + ": box text needs a positive boundsWidth and boundsHeight");
       }
-      // A text field's text is point text without a width: it scrolls in the
-      // field. Any other point text without one grows with its text.
-      const bool fieldText = layer.name() == "Text" && (comp.classname() == "CVUTextEditView" ||
-                                                         comp.classname() == "CVUPasswordTextEditView");
-      if (text.ispointtext() && text.boundswidth() <= 0 && !fieldText) {
-        c.Warning(label + ": point text without boundsWidth grows with its text (a text field's "
-                          "\"Text\" layer is the exception: it needs none)");
-      }
+      // Point text without a width is not warned about: it grows with its text,
+      // as a button's label and a text field's scrolling text mean to.
     }
     CheckProperties(c, label, layer.properties());
   }
