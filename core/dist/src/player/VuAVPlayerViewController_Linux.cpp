@@ -634,7 +634,9 @@ void CVUAVPlayerViewController_Linux::RealignAfterTrackSwitch()
     GstState current = GST_STATE_VOID_PENDING;
     GstState pending = GST_STATE_VOID_PENDING;
     gst_element_get_state(m_pPlaybin, &current, &pending, 0);
-    if (current != GST_STATE_PLAYING && current != GST_STATE_PAUSED)
+    // Only a playing pipeline needs the realignment; a flushing seek on a paused
+    // one has been seen to leave it waiting for ever.
+    if (current != GST_STATE_PLAYING || pending != GST_STATE_VOID_PENDING)
     {
         return;
     }
