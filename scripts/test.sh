@@ -28,7 +28,11 @@ empty[asan]=error
 dir[tsan]=build/tsan
 config[tsan]="-DVU_SANITIZE=thread -DVU_CONCURRENCY_TESTS_ONLY=ON -DVU_BUILD_BENCHMARKS=OFF"
 env_opts[tsan]="TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1"
-empty[tsan]=ignore
+# The ThreadSanitizer half holds only the concurrency tests: a TESTS filter may
+# leave it none, but without a filter an empty half means that the concurrency
+# tests were lost, which fails.
+empty[tsan]=error
+[[ -n "$TESTS" ]] && empty[tsan]=ignore
 
 declare -A summary
 failed_any=0
