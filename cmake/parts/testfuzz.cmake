@@ -63,3 +63,13 @@ foreach(entry IN LISTS VU_FUZZ_HARNESSES)
     set_tests_properties(${target} PROPERTIES ENVIRONMENT "${VU_TEST_ENVIRONMENT}" TIMEOUT 300)
   endif()
 endforeach()
+
+# A replay that finds no input fails with a message, so that seeds gone missing
+# never pass as a clean run (the message is printed only on that failure).
+if(NOT VU_FUZZ)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tests/fuzz/no-inputs)
+  add_test(NAME fuzz_replay_without_inputs COMMAND fuzz_url ${CMAKE_BINARY_DIR}/tests/fuzz/no-inputs
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests/fuzz)
+  set_tests_properties(fuzz_replay_without_inputs PROPERTIES ENVIRONMENT "${VU_TEST_ENVIRONMENT}" TIMEOUT 60
+    PASS_REGULAR_EXPRESSION "no input to replay")
+endif()
