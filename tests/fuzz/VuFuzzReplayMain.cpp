@@ -1,7 +1,7 @@
 // The fuzz harnesses without the fuzzer: each input named on the command line
 // (a file, or a folder whose files are read in name order) goes through the
 // harness once. A crash, a sanitizer report or a hang fails the run, so inputs
-// that once broke a reader stay fixed.
+// that once broke a reader stay fixed. A run that finds no input fails too.
 
 #include <algorithm>
 #include <cstdint>
@@ -75,5 +75,11 @@ int main(int argc, char** argv)
         }
     }
     std::printf("%d inputs replayed\n", count);
+    if (count == 0)
+    {
+        // Missing seeds would otherwise pass as a clean run.
+        std::fprintf(stderr, "no input to replay: name files or folders that hold some\n");
+        return 1;
+    }
     return ok ? 0 : 1;
 }

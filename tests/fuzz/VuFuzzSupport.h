@@ -6,8 +6,11 @@
 // assets folder of its own; the log kept quiet; and the assets an input left
 // registered dropped after it, so that a long run does not grow.
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -73,9 +76,18 @@ public:
 private:
     Engine() : m_engine(true, CVUTestEngine::VU_BACK_END_NULL)
     {
+        // A folder of its own or none: the folder is removed at exit, so a
+        // shared one (the system's temporary folder) must never stand in.
         char pattern[] = "/tmp/vufuzz-XXXXXX";
         const char* made = mkdtemp(pattern);
-        m_assets = made != nullptr ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
+        if (made == nullptr)
+        {
+            const int error = errno;
+            std::fprintf(stderr, "vufuzz: cannot make the assets folder /tmp/vufuzz-XXXXXX: %s\n",
+                         std::strerror(error));
+            std::abort();
+        }
+        m_assets = made;
         std::filesystem::create_directories(LayoutDir());
         CVUAssetLoader* loader = CVUFramework::GetInstance()->GetAssetLoader();
         loader->AddDecoder(new CVUAssetDecoderTimelineSource());

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <stdlib.h>
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "signal/VuSignal.h"
 #include "support/VuTestLogCapture.h"
 #include "support/VuTestServices.h"
+#include "support/VuTestThreads.h"
 
 namespace
 {
@@ -46,19 +45,6 @@ struct VolumeListener : public CVUSignalHandler
     std::vector<float> volumes;
     int count = 0;
 };
-
-template <typename Condition>
-bool WaitUntil(Condition condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        poll(nullptr, 0, 10);
-    }
-    return true;
-}
 
 class AudioVolumeBridge : public ::testing::Test
 {

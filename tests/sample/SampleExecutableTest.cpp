@@ -50,6 +50,16 @@ TEST(SampleExecutable, MissingAssetsFolderExitsWithStatus1)
     EXPECT_EQ(std::string::npos, sample.Error().find("Application did become active")) << sample.Error();
 }
 
+// The test helper once the sample is reaped: no status to give (-1, never a
+// false 0) and no signal sent to an id that may belong to another process now.
+TEST(SampleExecutable, WaitAndStopAfterTheExitFindNoChild)
+{
+    SampleProcess sample({"--headless", "--automation-port", "0", "--assets", "/nonexistent/vuro-assets"});
+    ASSERT_EQ(1, sample.Wait()) << sample.Error();
+    EXPECT_EQ(-1, sample.Wait(100));
+    EXPECT_EQ(-1, sample.Stop(SIGTERM, 100));
+}
+
 // "--help" prints the usage and every option on standard output and ends
 // with status 0.
 TEST(SampleExecutable, HelpPrintsTheUsageAndExitsWith0)

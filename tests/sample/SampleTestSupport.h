@@ -1,6 +1,7 @@
 #ifndef SAMPLETESTSUPPORT_H
 #define SAMPLETESTSUPPORT_H
 
+#include <errno.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -80,30 +81,37 @@ public:
     }
 
     // Sends the signal and waits for the exit: its status, or -1 after a
-    // signal or when it does not end within the time.
+    // signal, when it does not end within the time or when there is no child.
     int Stop(int number, int timeoutMs = 10000)
     {
+        // Never kill(-1) or kill(0) (every process, the whole group), nor an
+        // id already reaped and maybe given to another process.
+        if (m_pid <= 0 || m_bWaited)
+            return -1;
         kill(m_pid, number);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        int status = 0;
-        while (waitpid(m_pid, &status, WNOHANG) == 0)
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        m_bWaited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return Wait(timeoutMs);
     }
 
-    // Waits for the exit without a signal: its status, or -1 after a signal or
-    // when it does not end within the time.
+    // Waits for the exit without a signal: its status, or -1 after a signal,
+    // when it does not end within the time or when there is no child to wait
+    // for (none started, already reaped).
     int Wait(int timeoutMs = 20000)
     {
+        if (m_pid <= 0 || m_bWaited)
+            return -1;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         int status = 0;
-        while (waitpid(m_pid, &status, WNOHANG) == 0)
+        for (;;)
         {
+            const pid_t got = waitpid(m_pid, &status, WNOHANG);
+            if (got == m_pid)
+                break;
+            if (got < 0 && errno != EINTR)
+            {
+                // Not this process's child: nothing to wait for, nor to kill.
+                m_bWaited = true;
+                return -1;
+            }
             if (std::chrono::steady_clock::now() > end)
                 return -1;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -1,5 +1,7 @@
 #include "support/VuTestServices.h"
 
+#include "support/VuTestThreads.h"
+
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <poll.h>
@@ -9,11 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <thread>
 
 namespace
 {
@@ -47,18 +48,47 @@ void RemoveTree(const std::string& path)
         fprintf(stderr, "could not remove %s\n", path.c_str());
 }
 
-template <typename Condition>
-bool WaitFor(int deadlineMilliseconds, Condition condition)
+// The length of the name of a "NAME=value" entry.
+size_t NameLength(const std::string& entry)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMilliseconds);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        poll(nullptr, 0, 20);
-    }
-    return true;
+    const size_t equals = entry.find('=');
+    return equals == std::string::npos ? entry.size() : equals;
 }
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    const size_t length = NameLength(a);
+    return length == NameLength(b) && a.compare(0, length, b, 0, length) == 0;
+}
+
+// This process's environment with the entries given set over it (a later
+// entry wins over an earlier one of the same name).
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extra)
+{
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        entries.push_back(*entry);
+    for (const std::string& add : extra)
+    {
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [&](const std::string& entry) { return SameName(entry, add); }),
+                      entries.end());
+        entries.push_back(add);
+    }
+    return entries;
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (const std::string& text : strings)
+        pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// The services answer through other processes: they are asked every 20 ms.
+const int kServicePollMs = 20;
 }  // namespace
 
 bool CVUTestChild::Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
@@ -74,28 +104,32 @@ bool CVUTestChild::Start(const std::vector<std::string>& argv, const std::vector
         close(inputPipe[1]);
         return false;
     }
+    // Everything the child needs is made before the fork: between fork and
+    // exec the child of a process with other threads may only make system
+    // calls (a lock another thread held at the fork, the allocator's among
+    // them, is never released there).
+    const std::vector<std::string> childEnvironment = ChildEnvironment(environment);
+    const std::vector<char*> envp = Pointers(childEnvironment);
+    const std::vector<char*> args = Pointers(argv);
+    const bool quietErrors = getenv("VU_TEST_SERVICES_VERBOSE") == nullptr;
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     m_pid = fork();
     if (m_pid == 0)
     {
         dup2(inputPipe[0], 0);
         if (withPipe3)
             dup2(outputPipe[1], 3);
-        const int devNull = open("/dev/null", O_WRONLY);
         if (devNull >= 0)
         {
             dup2(devNull, 1);
-            if (getenv("VU_TEST_SERVICES_VERBOSE") == nullptr)
+            if (quietErrors)
                 dup2(devNull, 2);
         }
-        for (const std::string& entry : environment)
-            putenv(strdup(entry.c_str()));
-        std::vector<char*> args;
-        for (const std::string& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
+        execve(args[0], args.data(), envp.data());
         _exit(127);
     }
+    if (devNull >= 0)
+        close(devNull);
     close(inputPipe[0]);
     if (withPipe3)
         close(outputPipe[1]);
@@ -165,7 +199,7 @@ void CVUTestChild::Stop()
         return;
     kill(m_pid, SIGTERM);
     int status = 0;
-    if (!WaitFor(5000, [&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }))
+    if (!WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, 5000))
     {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, &status, 0);
@@ -246,7 +280,7 @@ bool CVUTestDBusSession::WaitForName(const std::string& name, int deadlineMillis
         g_clear_error(&error);
         return false;
     }
-    const bool owned = WaitFor(deadlineMilliseconds, [&] {
+    const auto hasOwner = [&] {
         GVariant* reply = g_dbus_connection_call_sync(
             connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
             g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
@@ -257,7 +291,8 @@ bool CVUTestDBusSession::WaitForName(const std::string& name, int deadlineMillis
             g_variant_unref(reply);
         }
         return has == TRUE;
-    });
+    };
+    const bool owned = WaitUntil(hasOwner, deadlineMilliseconds, kServicePollMs);
     g_object_unref(connection);
     return owned;
 }
@@ -321,7 +356,8 @@ bool CVUTestSoundServer::Start()
         return false;
     }
     m_server = "unix:" + socket;
-    if (!WaitFor(20000, [&] { return !m_daemon.IsRunning() || Pactl({"info"}); }) || !m_daemon.IsRunning())
+    if (!WaitUntil([&] { return !m_daemon.IsRunning() || Pactl({"info"}); }, 20000, kServicePollMs) ||
+        !m_daemon.IsRunning())
     {
         m_error = "pulseaudio did not answer";
         m_daemon.Stop();
@@ -343,7 +379,7 @@ bool CVUTestSoundServer::Pactl(const std::vector<std::string>& arguments)
         return false;
     int status = -1;
     const pid_t pid = child.GetPid();
-    const bool ended = WaitFor(20000, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20000);
     if (!ended)
         return false;  // Stop() in the destructor ends it
     // Already reaped: keep the destructor from signalling a reused id.

@@ -30,15 +30,16 @@ inline int ThreadsNamed(const std::string& name)
     return count;
 }
 
-// Polls a condition every millisecond for at most the time-out.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000)
+// Polls a condition every pollMs milliseconds (every millisecond unless
+// asking costs more) for at most the time-out.
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000, int pollMs = 1)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > end)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
     }
     return true;
 }
