@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -355,4 +356,52 @@ TEST(WebViewController, CancelledChallengeIsForgottenWhenTheRequestGoes)
     bridge.AuthenticateWithUsername(CVUString("user"), CVUString("pa55-word"));
     CVUWebViewController::Pump();
     EXPECT_EQ(0, server.GetAuthorizedCount());
+}
+
+// A file name is checked as the asset locator checks names: one with ".." inside
+// a part ("a..b.html") is an ordinary file, one with a ".." part or an absolute
+// one is refused without loading.
+TEST(WebViewController, FileNamesAreCheckedAsAssetNames)
+{
+    CVUTestServiceFolder folder;
+    {
+        std::ofstream file(folder.GetPath() + "/a..b.html");
+        file << kBlockPage;
+        std::ofstream inside(folder.GetPath() + "/page.html");
+        inside << kBlockPage;
+    }
+    mkdir((folder.GetPath() + "/sub").c_str(), 0700);
+    {
+        CVUWebViewBridgeLinux bridge;
+        Recorder recorder(bridge);
+        bridge.SetResource(CVUString("a..b.html"), CVUWebViewBridge::RESOURCE_TYPE_FILE);
+        ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString(folder.GetPath().c_str())));
+        ExpectBlockDrawn(*bridge.GetController());
+        ASSERT_TRUE(PumpUntil([&] { return recorder.Has("finished"); }));
+        EXPECT_EQ("finished file://" + folder.GetPath() + "/a..b.html", recorder.events.back());
+    }
+    // Each would reach an existing file.
+    const struct
+    {
+        std::string name;
+        std::string base;
+    } refused[] = {{"sub/../page.html", folder.GetPath()},
+                   {"../page.html", folder.GetPath() + "/sub"},
+                   {folder.GetPath() + "/page.html", "/"}};
+    for (const auto& row : refused)
+    {
+        const std::string& name = row.name;
+        CVUTestLogCapture capture;
+        CVUWebViewBridgeLinux bridge;
+        Recorder recorder(bridge);
+        bridge.SetResource(CVUString(name.c_str()), CVUWebViewBridge::RESOURCE_TYPE_FILE);
+        ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString(row.base.c_str())));
+        bool reported = false;
+        for (const CVUTestLogCapture::Line& line : capture.Lines())
+            reported = reported || line.text.find("Assertion failed: Can't create NSURL object for (" + name + ")") !=
+                                       std::string::npos;
+        EXPECT_TRUE(reported) << name;
+        CVUWebViewController::Pump();
+        EXPECT_TRUE(recorder.events.empty()) << name;
+    }
 }

@@ -48,6 +48,11 @@ public:
     // folder (fonts); refused names as for GetPath.
     CVUString GetPathInBase(const CVUString& name) const;
 
+    // Whether a name joined onto a folder stays inside it: it is not absolute
+    // and no "/"-separated part of it is ".." (so "a..b.html" stays inside).
+    // Logs nothing; the check of every caller that joins a given name onto a folder.
+    static bool StaysInsideFolder(const CVUString& name);
+
 private:
     CVUAssetLocatorPriv* m_pPriv;
 };

@@ -31,27 +31,10 @@ const char* const OPEN_ERROR = "Could not process assets directory [%s]";
 
 typedef std::pair<std::string, bool> Entry;  // name, is a directory
 
-// Whether a name joined onto a folder stays inside it: it is not absolute and
-// no "/"-separated part of it is "..". Anything else is refused with one error
-// line under the tag naming it.
-bool StaysInsideFolder(const CVUString& name, const char* tag)
+// The shared check, with one error line under the tag naming a refused name.
+bool StaysInsideFolderLogged(const CVUString& name, const char* tag)
 {
-    const std::string text(name.GetData());
-    bool inside = text.empty() || text[0] != '/';
-    size_t start = 0;
-    while (inside && start <= text.size())
-    {
-        size_t end = text.find('/', start);
-        if (end == std::string::npos)
-        {
-            end = text.size();
-        }
-        if (text.compare(start, end - start, "..") == 0)
-        {
-            inside = false;
-        }
-        start = end + 1;
-    }
+    const bool inside = CVUAssetLocator::StaysInsideFolder(name);
     if (!inside)
     {
         VU_LOG(tag, VU_LOG_SEVERITY_ERROR, "Refusing the asset name [%s]: it leaves the assets folder",
@@ -480,7 +463,7 @@ CVUString CVUAssetLocatorPriv::GetPath(const CVUString& name, const CVURuntimeTy
 {
     // A name found nowhere is handed back as it is, so one that could reach
     // outside the assets folder is refused before any search.
-    if (!StaysInsideFolder(name, "CVUAssetLocator::GetPath"))
+    if (!StaysInsideFolderLogged(name, "CVUAssetLocator::GetPath"))
     {
         return CVUString();
     }
@@ -601,9 +584,30 @@ CVUString CVUAssetLocator::GetPath(const CVUString& name, const CVURuntimeTypeIn
     return m_pPriv->GetPath(name, kind);
 }
 
+bool CVUAssetLocator::StaysInsideFolder(const CVUString& name)
+{
+    const std::string text(name.GetData());
+    bool inside = text.empty() || text[0] != '/';
+    size_t start = 0;
+    while (inside && start <= text.size())
+    {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos)
+        {
+            end = text.size();
+        }
+        if (text.compare(start, end - start, "..") == 0)
+        {
+            inside = false;
+        }
+        start = end + 1;
+    }
+    return inside;
+}
+
 CVUString CVUAssetLocator::GetPathInBase(const CVUString& name) const
 {
-    if (!StaysInsideFolder(name, "CVUAssetLocator::GetPathInBase"))
+    if (!StaysInsideFolderLogged(name, "CVUAssetLocator::GetPathInBase"))
     {
         return CVUString();
     }

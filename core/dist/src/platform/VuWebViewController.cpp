@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "asset/VuAssetLocator.h"
 #include "logging/VuLog.h"
 #include "platform/VuWebViewBridgeBase.h"
 #include "platform/VuWebViewLayer.h"
@@ -189,11 +190,12 @@ bool CVUWebViewController::Load()
     }
     case CVUWebViewBridge::RESOURCE_TYPE_FILE:
     {
-        // The assets folder stands in for the bundle: the file must be there.
+        // The assets folder stands in for the bundle: the file must be there,
+        // and a name that could leave the folder is refused as the locator does.
         const std::string path = std::string(m_assetsFolder.GetData()) + "/" + resource;
         struct stat info;
         gchar* uri = nullptr;
-        if (!resource.empty() && resource.find("..") == std::string::npos && stat(path.c_str(), &info) == 0 &&
+        if (!resource.empty() && CVUAssetLocator::StaysInsideFolder(CVUString(resource.c_str())) && stat(path.c_str(), &info) == 0 &&
             S_ISREG(info.st_mode))
             uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
         if (uri == nullptr)
