@@ -319,3 +319,27 @@ TEST_F(ParallelTimelineGroup, TimelinesDeletedFromCompletionSlotsAreSafe)
     EXPECT_EQ(listeners - 1, clock->GetListenerCount());
     EXPECT_EQ(1000u, a.GetCurrentTime());
 }
+
+// A child whose start removes an earlier sibling still plays in that frame, and
+// the group does not complete while it runs.
+TEST_F(ParallelTimelineGroup, ChildWhoseSlotRemovesAnEarlierSiblingStillPlays)
+{
+    struct Remover : public CVUSignalHandler
+    {
+        CVUTimelineGroup* group = nullptr;
+        const CVUAbstractTimeline* leaving = nullptr;
+        void Remove() { group->RemoveTimeline(leaving); }
+    } remover;
+    remover.group = &group;
+    remover.leaving = &c;
+    group.AddTimeline(&c);
+    group.AddTimeline(&a);
+    group.Finalize();
+    a.StartedEvent.Connect(remover, &Remover::Remove);
+    group.StartForward();
+    Frame(16);
+    EXPECT_EQ(1u, group.GetTimelineCount());
+    EXPECT_EQ(CVUAbstractTimeline::STATUS_PLAYING, group.GetStatus());
+    EXPECT_EQ(16u, a.GetCurrentTime());
+    group.Abort();
+}

@@ -322,3 +322,35 @@ TEST_F(SerialTimelineGroup, TimelinesDeletedFromCompletionSlotsAreSafe)
     EXPECT_EQ(listeners - 1, clock->GetListenerCount());
     EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, first.GetStatus());
 }
+
+// A seek that completes a playing child whose slot deletes the group ends at
+// once: the group's list is not read again.
+TEST_F(SerialTimelineGroup, GroupDeletedByAChildsCompletionInASeekIsNotTouchedAgain)
+{
+    DeleteOnSignal groupKiller;
+    CVUTimeline* lead = new CVUTimeline(store, 0, 100);
+    CVUSerialTimelineGroup* doomed = new CVUSerialTimelineGroup();
+    doomed->AddTimeline(lead);
+    doomed->AddTimeline(&first);
+    doomed->AddTimeline(&second);
+    groupKiller.victim = doomed;
+    lead->CompletedEvent.Connect(groupKiller, &DeleteOnSignal::Delete);
+    doomed->StartForward();
+    doomed->SeekToTime(1500);
+    EXPECT_EQ(nullptr, groupKiller.victim);
+    delete lead;
+}
+
+// A group destroyed while in a serial group leaves it with its whole length.
+TEST_F(SerialTimelineGroup, DestroyedChildGroupTakesItsWholeLengthOffTheParent)
+{
+    Build();  // 3500 ms
+    std::unique_ptr<CVUSerialTimelineGroup> inner(new CVUSerialTimelineGroup());
+    CVUTimeline own(store, 0, 700);
+    inner->AddTimeline(&own);
+    group.AddTimeline(inner.get());
+    EXPECT_EQ(4200u, group.GetTotalTime());
+    inner.reset();
+    EXPECT_EQ(2u, group.GetTimelineCount());
+    EXPECT_EQ(3500u, group.GetTotalTime());
+}

@@ -142,6 +142,24 @@ TEST(AssetManagerIds, AnAssetCarryingAnotherAssetsIdNeitherRemovesNorRenamesItsE
     EXPECT_EQ(CVUAsset::INVALID_ID, registered->GetID());
 }
 
+// Two assets of one name: renaming the one the name no longer finds leaves the
+// name with the other.
+TEST(AssetManagerIds, RenamingAnAssetKeepsItsOldNameWhenItNamesAnotherAsset)
+{
+    FrameworkScope framework;
+    CVUAssetManager* manager = framework->GetAssetManager();
+    CVUSharedPtr<CVUAsset> older = Named("shared");
+    CVUSharedPtr<CVUAsset> newer = Named("shared");
+    ASSERT_TRUE(manager->AddAsset(older));
+    ASSERT_TRUE(manager->AddAsset(newer));
+    ASSERT_EQ(newer.Get(), manager->GetAsset("shared").Get());
+    older->SetName("older");
+    EXPECT_EQ(newer.Get(), manager->GetAsset("shared").Get());
+    EXPECT_EQ(older.Get(), manager->GetAsset("older").Get());
+    manager->RemoveAsset(older);
+    manager->RemoveAsset(newer);
+}
+
 TEST_F(AssetManagerTest, AFailedPreparationLeavesTheAssetUnregisteredAndRetryable)
 {
     CVUSharedPtr<CVUAsset> asset = Named("flaky", "/a/flaky.png");

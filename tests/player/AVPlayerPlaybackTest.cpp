@@ -185,6 +185,20 @@ TEST_F(AVPlayerPlayback, PlaysATaggedClipToItsEnd)
     EXPECT_EQ(1, CountOf("Playing"));
 }
 
+// Switched while paused, the other track is realigned once the clip plays: it
+// goes on to its end.
+TEST_F(AVPlayerPlayback, TrackSwitchedWhilePausedPlaysToTheEnd)
+{
+    Prepare(Clip(), Player::PLAYBACK_PAUSED);
+    ASSERT_TRUE(WaitFor("Ready")) << State();
+    ASSERT_TRUE(WaitFor("AvailableAudioTracksChanged(0,1)"));
+    EXPECT_TRUE(player->SelectAudioTrack(1));
+    player->Play();
+    ASSERT_TRUE(WaitFor("Playing")) << State();
+    ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
+    EXPECT_EQ(Player::AudioTrackInfo(1, "Deutsch"), player->GetActiveAudioTrack());
+}
+
 TEST_F(AVPlayerPlayback, UntaggedStreamsAreTracksEnabledOneByOne)
 {
     Prepare(Clip(false), Player::PLAYBACK_PAUSED);

@@ -296,6 +296,9 @@ public:
     static constexpr VU_UINT64 DELAYED_DOWN_DELAY_MS = 115;
 
 private:
+    // Drops the scene's properties, its place in the root list and its names;
+    // whether it had a name.
+    bool ForgetScene(CVUSceneNode* root);
     typedef std::map<CVUString, CVUSceneNode*> SceneMap;
     typedef std::list<std::pair<CVUSceneNode*, VU_INT32> > RootList;
     typedef std::map<CVUSceneNode*, SCENE_PROPERTIES> ScenePropertyMap;

@@ -566,9 +566,8 @@ private:
     CVUSceneNode(const CVUSceneNode&) = delete;
     CVUSceneNode& operator=(const CVUSceneNode&) = delete;
 
-    // Gives this node and every node below it the manager. Null would take it
-    // away, the old manager first forgetting each of them in its special target
-    // roles.
+    // Gives this node and every node below it the manager (never null: a
+    // subtree removed from its parent keeps its manager).
     void PropagateSceneManager(CVUSceneManager* sceneManager);
 
     void GenerateLocalTransform() const;

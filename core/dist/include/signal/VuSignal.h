@@ -324,7 +324,7 @@ public:
             {
                 Deliver(count, connection, arguments);
             }
-            if (record.m_bSignalDestroyed.load(std::memory_order_relaxed))
+            if (record.m_bSignalDestroyed)
             {
                 // A slot destroyed the signal (with its owner, as a rule): its
                 // destructor released this emission's hold of the lock.

@@ -6,7 +6,6 @@
 #include "smartptr/VuSharedPtr.h"
 #include "thread/VuWaitCondition.h"
 
-#include <atomic>
 #include <list>
 
 class CVUEventDispatcher;
@@ -106,13 +105,14 @@ protected:
     struct EmissionRecord
     {
         EmissionRecord* m_pOuter;
-        std::atomic<bool> m_bSignalDestroyed;
+        // Written and read only by the thread that holds the signal lock.
+        bool m_bSignalDestroyed;
     };
     // Called with the signal lock held.
     void BeginEmission(EmissionRecord& record)
     {
         record.m_pOuter = m_pEmissions;
-        record.m_bSignalDestroyed.store(false, std::memory_order_relaxed);
+        record.m_bSignalDestroyed = false;
         m_pEmissions = &record;
         ++m_emissionDepth;
     }

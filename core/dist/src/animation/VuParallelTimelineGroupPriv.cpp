@@ -287,10 +287,6 @@ void CVUParallelTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
     // the list or destroy the group.
     for (size_t i = 0; i < m_items.size(); ++i)
     {
-        if (i > 0 && !IsAlive(life))
-        {
-            return;
-        }
         const TimelineItem& item = m_items[i];
         CVUAbstractTimelinePriv* child = item.m_pTimeline;
         const VU_UINT64 start = item.m_offsets[0];
@@ -312,10 +308,10 @@ void CVUParallelTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         {
             child->SeekToTime(total);
         }
-    }
-    if (!IsAlive(life))
-    {
-        return;
+        if (!IsAlive(life))
+        {
+            return;  // the group went with the seek: not even its list is read again
+        }
     }
     m_uCurrentTime = t;
     OnFrameTimeUpdated(0);

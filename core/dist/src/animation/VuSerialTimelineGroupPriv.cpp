@@ -311,12 +311,10 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
     }
     const CVUSharedPtr<CVUTimelineProxy> life = GetLifeProxy();
     VU_UINT64 childStart = 0;
+    // After every seek of a child the group is checked before its list is read
+    // again: a child's completion in its seek may have destroyed the group.
     for (size_t i = 0; i < m_items.size(); ++i)
     {
-        if (i > 0 && !IsAlive(life))
-        {
-            return;  // a child's completion in its seek destroyed the group
-        }
         CVUAbstractTimelinePriv* child = m_items[i].m_pTimeline;
         if (i > 0)
         {
@@ -337,18 +335,26 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
             {
                 child->SeekToTime(t - childStart);
             }
-            for (size_t later = i + 1; later < m_items.size() && IsAlive(life); ++later)
+            if (!IsAlive(life))
+            {
+                return;
+            }
+            for (size_t later = i + 1; later < m_items.size(); ++later)
             {
                 m_items[later].m_pTimeline->SeekToTime(0);
+                if (!IsAlive(life))
+                {
+                    return;
+                }
             }
             break;
         }
         child->SeekToPercentage(1.0f);
+        if (!IsAlive(life))
+        {
+            return;
+        }
         childStart = childEnd;
-    }
-    if (!IsAlive(life))
-    {
-        return;
     }
     m_uCurrentTime = t;
     OnFrameTimeUpdated(0);

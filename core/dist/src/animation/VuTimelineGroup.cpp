@@ -4,10 +4,12 @@
 
 CVUTimelineGroup::CVUTimelineGroup(CVUTimelineGroupPriv* priv) : CVUAbstractTimeline(priv) {}
 
-// The children are let go while the private part is whole: none keeps a
-// record of a destroyed group.
+// A group in groups of its own leaves them first, while its length is whole (a
+// serial parent takes that length off its own); then its children are let go
+// while the private part is whole, so that none keeps a record of it.
 CVUTimelineGroup::~CVUTimelineGroup()
 {
+    GroupPriv()->LeaveAllGroups();
     GroupPriv()->RemoveAllTimelines();
 }
 

@@ -98,6 +98,13 @@ bool CVUTimelineGroupPriv::StillHolds(size_t& index, const CVUAbstractTimelinePr
     {
         return true;
     }
+    // Moved (an earlier sibling left): the walk goes on from its new place.
+    const VU_UINT32 at = FindTimeline(child);
+    if (at < count)
+    {
+        index = at;
+        return true;
+    }
     if (count < countBefore)
     {
         --index;  // wraps below 0 and comes back with the walk's ++index

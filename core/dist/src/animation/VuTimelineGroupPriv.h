@@ -42,10 +42,11 @@ protected:
     virtual CVUAbstractTimelinePriv* GetChildAt(VU_UINT32 index) const = 0;
     // The index of the first item holding child, or GetTimelineCount().
     VU_UINT32 FindTimeline(const CVUAbstractTimelinePriv* child) const;
-    // Whether the item at index still holds child after a call that may have run
-    // slots (which may remove or destroy children). When it does not, index is
-    // moved back by one if the list shrank, so that an indexed walk that goes on
-    // with ++index visits the item that took its place.
+    // Whether the group still holds child after a call that may have run slots
+    // (which may remove or destroy children); index follows the child when an
+    // earlier sibling left. When the child itself left, index is moved back by one
+    // if the list shrank, so that an indexed walk that goes on with ++index visits
+    // the item that took its place.
     bool StillHolds(size_t& index, const CVUAbstractTimelinePriv* child, size_t countBefore) const;
 
 private:

@@ -620,9 +620,11 @@ void CVUAssetManager::RenameAsset(CVUAsset& asset, const CVUString& name)
         // Registered elsewhere, or not at all.
         return;
     }
-    if (oldName.IsNotEmpty())
+    // Names may repeat: the old name goes only while it still names this asset.
+    NameMap::iterator entry = m_nameMap.find(oldName);
+    if (entry != m_nameMap.end() && CVUSharedPtr<CVUAsset>(entry->second).Get() == &asset)
     {
-        RemoveAssetFromNamedMap(oldName);
+        m_nameMap.erase(entry);
     }
     if (name.IsNotEmpty())
     {

@@ -151,7 +151,7 @@ CVUAVPlayerViewController_Linux::CVUAVPlayerViewController_Linux()
       m_bObservingPlayer(false),
       m_bOutput(false),
       m_bSeekPending(false),
-      m_bTrackSwitchSeekPending(false),
+      m_bRealignWhenPlaying(false),
       m_uSeekRequestedMs(0),
       m_fRate(0.0f),
       m_bRateReportPending(false),
@@ -290,7 +290,7 @@ void CVUAVPlayerViewController_Linux::ResetPipeline()
     m_bHasItem = false;
     m_bLoading = false;
     m_bSeekPending = false;
-    m_bTrackSwitchSeekPending = false;
+    m_bRealignWhenPlaying = false;
     m_bRateReportPending = false;
     m_bBufferingPaused = false;
     m_bAtEnd = false;
@@ -607,7 +607,6 @@ void CVUAVPlayerViewController_Linux::HandleAsyncDone()
     else if (m_bSeekPending)
     {
         m_bSeekPending = false;
-        m_bTrackSwitchSeekPending = false;
         const VU_UINT64 requested = m_uSeekRequestedMs;
         if (GetPriv() != nullptr)
         {
@@ -618,11 +617,7 @@ void CVUAVPlayerViewController_Linux::HandleAsyncDone()
             ShowPreroll(false);
         }
     }
-    else if (m_bTrackSwitchSeekPending)
-    {
-        // The realignment of a track switch: nothing to report.
-        m_bTrackSwitchSeekPending = false;
-    }
+    // The realignment of a track switch completes here too: nothing to report.
 }
 
 void CVUAVPlayerViewController_Linux::RealignAfterTrackSwitch()
@@ -634,22 +629,22 @@ void CVUAVPlayerViewController_Linux::RealignAfterTrackSwitch()
     GstState current = GST_STATE_VOID_PENDING;
     GstState pending = GST_STATE_VOID_PENDING;
     gst_element_get_state(m_pPlaybin, &current, &pending, 0);
-    // Only a playing pipeline needs the realignment; a flushing seek on a paused
-    // one has been seen to leave it waiting for ever.
+    // Only a playing pipeline is realigned (a flushing seek on a paused one has
+    // been seen to leave it waiting for ever): a switch made otherwise is
+    // realigned once the pipeline plays.
     if (current != GST_STATE_PLAYING || pending != GST_STATE_VOID_PENDING)
     {
+        m_bRealignWhenPlaying = true;
         return;
     }
+    m_bRealignWhenPlaying = false;
     gint64 position = 0;
     if (!gst_element_query_position(m_pPlaybin, GST_FORMAT_TIME, &position) || position < 0)
     {
         return;
     }
-    if (gst_element_seek_simple(m_pPlaybin, GST_FORMAT_TIME,
-                                static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), position))
-    {
-        m_bTrackSwitchSeekPending = true;
-    }
+    gst_element_seek_simple(m_pPlaybin, GST_FORMAT_TIME,
+                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), position);
 }
 
 void CVUAVPlayerViewController_Linux::HandleStateChanged(GstMessage* message)
@@ -658,6 +653,10 @@ void CVUAVPlayerViewController_Linux::HandleStateChanged(GstMessage* message)
     GstState newState = GST_STATE_VOID_PENDING;
     GstState pending = GST_STATE_VOID_PENDING;
     gst_message_parse_state_changed(message, &oldState, &newState, &pending);
+    if (m_bRealignWhenPlaying && newState == GST_STATE_PLAYING && pending == GST_STATE_VOID_PENDING)
+    {
+        RealignAfterTrackSwitch();
+    }
     const GstState asked = m_fRate != 0.0f ? GST_STATE_PLAYING : GST_STATE_PAUSED;
     if (m_bRateReportPending && pending == GST_STATE_VOID_PENDING && newState == asked)
     {

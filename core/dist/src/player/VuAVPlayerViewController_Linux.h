@@ -90,11 +90,11 @@ private:
     void HandleStateChanged(GstMessage* message);
     void HandleBuffering(GstMessage* message);
     void HandleAsyncDone();
-    // After the audio stream changed while the item is paused or playing: a
-    // flushing seek to where it stands, so that the newly selected stream
-    // flows from there (switched without it, a synchronised audio sink waits
-    // for data that never comes and the item never ends). Not reported as a
-    // seek.
+    // After the audio stream changed: a flushing seek to where the playing item
+    // stands, so that the newly selected stream flows from there (switched
+    // without it, a synchronised audio sink waits for data that never comes and
+    // the item never ends); an item not playing is realigned when it next
+    // plays. Not reported as a seek.
     void RealignAfterTrackSwitch();
     void RequestState(GstState state);
     void PostRateReport();
@@ -114,8 +114,8 @@ private:
     bool m_bObservingPlayer;
     bool m_bOutput;
     bool m_bSeekPending;
-    // The flushing seek of a track switch is under way.
-    bool m_bTrackSwitchSeekPending;
+    // A track was switched while the item was not playing.
+    bool m_bRealignWhenPlaying;
     VU_UINT64 m_uSeekRequestedMs;
     // The rate the back end asked for: 1 playing, 0 paused.
     float m_fRate;

@@ -58,21 +58,37 @@ bool IsPackedRGBA(const CVUBitmapPriv& bitmap)
 
 // The rows a 24-bit upload converts into, kept by the uploading thread for the next
 // one (a fresh buffer of a large texture costs more in page faults than the
-// conversion): at least bytes long, or null.
+// conversion), up to KEPT_ROWS_BYTES: a larger one goes after its upload.
+const size_t KEPT_ROWS_BYTES = 16u << 20;  // a 2048 x 2048 texture
+
+struct ConversionRowsBuffer
+{
+    std::unique_ptr<unsigned char[]> data;
+    size_t size = 0;
+};
+thread_local ConversionRowsBuffer t_conversionRows;
+
+// The thread's conversion rows, at least bytes long, or null.
 unsigned char* ConversionRows(size_t bytes)
 {
-    struct Rows
-    {
-        std::unique_ptr<unsigned char[]> data;
-        size_t size = 0;
-    };
-    thread_local Rows rows;
+    ConversionRowsBuffer& rows = t_conversionRows;
     if (rows.size < bytes)
     {
         rows.data.reset(new (std::nothrow) unsigned char[bytes]);
         rows.size = rows.data != nullptr ? bytes : 0;
     }
     return rows.data.get();
+}
+
+// After an upload: rows larger than are kept are let go.
+void TrimConversionRows()
+{
+    ConversionRowsBuffer& rows = t_conversionRows;
+    if (rows.size > KEPT_ROWS_BYTES)
+    {
+        rows.data.reset();
+        rows.size = 0;
+    }
 }
 
 // A 24-bit bitmap without alpha as packed RGBA8 rows in one pass: each pixel's
@@ -273,6 +289,7 @@ bool CVUGLTextureObject::Load(const CVUSharedPtr<CVUAssetHardware>& asset)
                          static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
         }
     }
+    TrimConversionRows();
     texture->ClearDirtyRegions();
     SetStatus(VU_GPU_OBJECT_STATUS_LOADED);
     return true;

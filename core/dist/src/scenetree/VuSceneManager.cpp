@@ -198,6 +198,17 @@ bool CVUSceneManager::RemoveScene(CVUSceneNode* root)
 {
     CancelLastActionUnder(root);
     m_pLogicalRoot->RemoveChild(root);
+    if (ForgetScene(root))
+    {
+        root->m_pSceneRegistry = nullptr;
+        return true;
+    }
+    VU_LOG(REMOVE_SCENE_TAG, VU_LOG_SEVERITY_ERROR, "pSceneNode is not a root scene node");
+    return false;
+}
+
+bool CVUSceneManager::ForgetScene(CVUSceneNode* root)
+{
     ScenePropertyMap::const_iterator property = scenePropertyFind(root);
     if (property != m_sceneProperties.end())
     {
@@ -208,21 +219,24 @@ bool CVUSceneManager::RemoveScene(CVUSceneNode* root)
     {
         m_rootList.erase(entry);
     }
+    bool named = false;
     SceneMap* maps[] = {&m_stagedScenes, &m_unstagedScenes};
     for (SceneMap* map : maps)
     {
-        for (SceneMap::iterator it = map->begin(); it != map->end(); ++it)
+        for (SceneMap::iterator it = map->begin(); it != map->end();)
         {
             if (it->second == root)
             {
-                map->erase(it);
-                root->m_pSceneRegistry = nullptr;
-                return true;
+                it = map->erase(it);
+                named = true;
+            }
+            else
+            {
+                ++it;
             }
         }
     }
-    VU_LOG(REMOVE_SCENE_TAG, VU_LOG_SEVERITY_ERROR, "pSceneNode is not a root scene node");
-    return false;
+    return named;
 }
 
 CVUSceneNode* CVUSceneManager::GetScene(const CVUString& name) const
@@ -404,30 +418,12 @@ void CVUSceneManager::DestroyScenes()
 
 void CVUSceneManager::OnSceneDestroyed(CVUSceneNode* root)
 {
-    if (root == nullptr)
-    {
-        return;
-    }
-    SceneMap* maps[] = {&m_stagedScenes, &m_unstagedScenes};
-    for (SceneMap* map : maps)
-    {
-        for (SceneMap::iterator it = map->begin(); it != map->end();)
-        {
-            it = it->second == root ? map->erase(it) : std::next(it);
-        }
-    }
-    RootList::iterator entry = rootListFind(root);
-    if (entry != m_rootList.end())
-    {
-        m_rootList.erase(entry);
-    }
-    ScenePropertyMap::const_iterator property = scenePropertyFind(root);
-    if (property != m_sceneProperties.end())
-    {
-        m_sceneProperties.erase(property);
-    }
     // A staged root left the logical root in its destructor, which marks the
     // tree changed: the next update rebuilds the draw list without it.
+    if (root != nullptr)
+    {
+        ForgetScene(root);
+    }
 }
 
 // ---- Special event targets --------------------------------------------------

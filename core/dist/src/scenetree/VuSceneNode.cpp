@@ -383,23 +383,6 @@ void CVUSceneNode::SetSceneManager(CVUSceneManager* sceneManager)
 
 void CVUSceneNode::PropagateSceneManager(CVUSceneManager* sceneManager)
 {
-    if (sceneManager == nullptr && m_pSceneManager != nullptr)
-    {
-        const VU_UINT32 roles = VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_1 | VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_2 |
-                                VU_SPECIAL_EVENT_TARGET_POINTER_CAPTURE | VU_SPECIAL_EVENT_TARGET_KEYBOARD_CAPTURE |
-                                VU_SPECIAL_EVENT_TARGET_CAPTURE_ROOT | VU_SPECIAL_EVENT_TARGET_TRACKPAD_CAPTURE;
-        if ((GetSpecialTypes() & roles) != 0)
-        {
-            m_pSceneManager->OnSpecialEventTargetDestroyed(this);
-            for (VU_UINT32 bit = 1; bit <= VU_SPECIAL_EVENT_TARGET_TRACKPAD_CAPTURE; bit <<= 1)
-            {
-                if ((roles & bit) != 0)
-                {
-                    ClearSpecialTypeFlag(static_cast<VU_SPECIAL_EVENT_TARGET_TYPE>(bit));
-                }
-            }
-        }
-    }
     m_pSceneManager = sceneManager;
     for (CVUSceneNode* child : m_vChildren)
     {

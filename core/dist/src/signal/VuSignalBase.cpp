@@ -36,16 +36,16 @@ CVUSignalBase::~CVUSignalBase()
     {
         ExclusiveLock(lock);
         RemoveAllConnections(VU_NOTIFY_OTHER);
-        ExclusiveUnlock(lock);
         // Destroyed from a slot: the emissions in progress all run on this thread
         // (they hold the lock this destructor has just taken). Each learns that
         // the signal is gone and returns without touching it, so the holds they
         // took are released here, before the lock itself is freed.
         for (EmissionRecord* record = m_pEmissions; record != nullptr; record = record->m_pOuter)
         {
-            record->m_bSignalDestroyed.store(true, std::memory_order_relaxed);
+            record->m_bSignalDestroyed = true;
         }
         m_pEmissions = nullptr;
+        ExclusiveUnlock(lock);
         for (; m_emissionDepth > 0; --m_emissionDepth)
         {
             lock->Unlock();

@@ -59,7 +59,12 @@ void CVULoadThreadManager::Load(IVURunOnThread* item)
     CVUAutoMutex lock(m_mutex);
     m_loadQueue.push_back(item);
     m_workCondition.WakeOne();
-    m_condition.WakeOne();
+    // The manager thread is woken only when the load threads running cannot take
+    // the item: an idle one takes it without a second wake-up.
+    if (NeedsWorker())
+    {
+        m_condition.WakeOne();
+    }
 }
 
 void CVULoadThreadManager::Unload(IVURunOnThread* item)
@@ -75,6 +80,13 @@ void CVULoadThreadManager::Unload(IVURunOnThread* item)
     if (std::find(m_unloadQueue.begin(), m_unloadQueue.end(), item) != m_unloadQueue.end())
     {
         return;
+    }
+    // An item still waiting to load is taken out of the load queue now, so that no
+    // load thread that becomes free starts it before the manager deletes it.
+    std::deque<IVURunOnThread*>::iterator queued = std::find(m_loadQueue.begin(), m_loadQueue.end(), item);
+    if (queued != m_loadQueue.end())
+    {
+        m_loadQueue.erase(queued);
     }
     m_unloadQueue.push_back(item);
     m_condition.WakeOne();

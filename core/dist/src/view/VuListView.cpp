@@ -506,22 +506,7 @@ void CVUListView::Add(CVUListItem* item, bool animate)
 
 void CVUListView::Insert(CVUListItem* item, VU_INT32 index, bool animate)
 {
-    if (item != nullptr)
-    {
-        item->SetListView(this);
-        const VU_INT32 count = static_cast<VU_INT32>(m_pStreamer->Count());
-        if (index < 0 || index > count - 1)
-        {
-            index = count;
-        }
-        m_pStreamer->InsertItem(item, index);
-        for (VU_INT32 i = index; i <= count; ++i)
-        {
-            GetListItem(i)->SetIndexInList(i);
-        }
-        Layout(animate);
-    }
-    UpdateContents();
+    Insert(std::vector<CVUListItem*>(1, item), index, animate);
 }
 
 void CVUListView::Add(const std::vector<CVUListItem*>& items, bool animate)
