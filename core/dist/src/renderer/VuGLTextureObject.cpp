@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 #include <memory>
+#include <mutex>
 
 #include "graphics/VuBitmapPriv.h"
 #include "renderer/VuRendererGL2.h"
@@ -56,45 +57,66 @@ bool IsPackedRGBA(const CVUBitmapPriv& bitmap)
            bitmap.GetYPitch() == bitmap.GetWidth() * RGBA_BYTES;
 }
 
-// The rows a 24-bit upload converts into, kept by the uploading thread for the next
-// one (a fresh buffer of a large texture costs more in page faults than the
-// conversion), up to KEPT_ROWS_BYTES: a larger one goes after its upload.
+// The rows a 24-bit upload converts into. One buffer is kept between uploads (a
+// fresh buffer of a large texture costs more in page faults than the conversion),
+// up to KEPT_ROWS_BYTES: a larger one goes after its upload. An upload leases it
+// for its duration, so uploads on several threads never share it; the kept
+// buffer is a plain static rather than thread-local storage, which a thread would
+// otherwise keep (with a destructor to run at its exit) after its first upload.
 const size_t KEPT_ROWS_BYTES = 16u << 20;  // a 2048 x 2048 texture
 
-struct ConversionRowsBuffer
+std::mutex g_keptRowsMutex;
+std::unique_ptr<unsigned char[]> g_keptRows;
+size_t g_keptRowsSize = 0;
+
+class ConversionRows
 {
-    std::unique_ptr<unsigned char[]> data;
-    size_t size = 0;
+public:
+    ConversionRows() = default;
+    ConversionRows(const ConversionRows&) = delete;
+    ConversionRows& operator=(const ConversionRows&) = delete;
+    ~ConversionRows()
+    {
+        if (m_data == nullptr || m_size > KEPT_ROWS_BYTES)
+            return;
+        std::lock_guard<std::mutex> lock(g_keptRowsMutex);
+        if (m_size > g_keptRowsSize)
+        {
+            g_keptRows = std::move(m_data);
+            g_keptRowsSize = m_size;
+        }
+    }
+
+    // At least bytes long (valid while this lease lives), or null.
+    unsigned char* Get(size_t bytes)
+    {
+        if (m_size < bytes)
+        {
+            {
+                std::lock_guard<std::mutex> lock(g_keptRowsMutex);
+                if (g_keptRowsSize >= bytes)
+                {
+                    m_data = std::move(g_keptRows);
+                    m_size = g_keptRowsSize;
+                    g_keptRowsSize = 0;
+                    return m_data.get();
+                }
+            }
+            m_data.reset(new (std::nothrow) unsigned char[bytes]);
+            m_size = m_data != nullptr ? bytes : 0;
+        }
+        return m_data.get();
+    }
+
+private:
+    std::unique_ptr<unsigned char[]> m_data;
+    size_t m_size = 0;
 };
-thread_local ConversionRowsBuffer t_conversionRows;
-
-// The thread's conversion rows, at least bytes long, or null.
-unsigned char* ConversionRows(size_t bytes)
-{
-    ConversionRowsBuffer& rows = t_conversionRows;
-    if (rows.size < bytes)
-    {
-        rows.data.reset(new (std::nothrow) unsigned char[bytes]);
-        rows.size = rows.data != nullptr ? bytes : 0;
-    }
-    return rows.data.get();
-}
-
-// After an upload: rows larger than are kept are let go.
-void TrimConversionRows()
-{
-    ConversionRowsBuffer& rows = t_conversionRows;
-    if (rows.size > KEPT_ROWS_BYTES)
-    {
-        rows.data.reset();
-        rows.size = 0;
-    }
-}
 
 // A 24-bit bitmap without alpha as packed RGBA8 rows in one pass: each pixel's
-// three bytes, then 0xFF (what the general conversion below makes of them). The
-// rows are the thread's conversion rows, valid until its next conversion.
-const unsigned char* PackedFrom24(const CVUBitmapPriv& bitmap)
+// three bytes, then 0xFF (what the general conversion below makes of them), in
+// the leased conversion rows.
+const unsigned char* PackedFrom24(const CVUBitmapPriv& bitmap, ConversionRows& conversionRows)
 {
     const int width = bitmap.GetWidth();
     const int height = bitmap.GetHeight();
@@ -102,7 +124,7 @@ const unsigned char* PackedFrom24(const CVUBitmapPriv& bitmap)
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (width <= 0 || height <= 0 || count > SIZE_MAX / RGBA_BYTES)
         return nullptr;
-    unsigned char* rows = ConversionRows(count * RGBA_BYTES);
+    unsigned char* rows = conversionRows.Get(count * RGBA_BYTES);
     if (rows == nullptr)
         return nullptr;
     unsigned char* out = rows;
@@ -152,17 +174,17 @@ const unsigned char* PackedFrom24(const CVUBitmapPriv& bitmap)
 }
 
 // The bitmap's pixels as packed RGBA8 rows: its own buffer when it already is
-// that, a 24-bit one converted in one pass into the thread's conversion rows, else
+// that, a 24-bit one converted in one pass into the leased conversion rows, else
 // a converted copy made through the blit engine, which the caller keeps alive for
 // the upload (the asset's bitmap is left as it is).
-const unsigned char* PackedPixels(CVUBitmapPriv& bitmap, std::unique_ptr<CVUBitmapPriv>& copy)
+const unsigned char* PackedPixels(CVUBitmapPriv& bitmap, ConversionRows& rows, std::unique_ptr<CVUBitmapPriv>& copy)
 {
     if (IsPackedRGBA(bitmap))
         return bitmap.GetBuffer();
     if (bitmap.GetDepth() == 24 && !bitmap.GetAlpha() && bitmap.GetXPitch() >= 3)
     {
-        if (const unsigned char* rows = PackedFrom24(bitmap))
-            return rows;
+        if (const unsigned char* packed = PackedFrom24(bitmap, rows))
+            return packed;
     }
     copy.reset(bitmap.Clone(-1, -1));
     if (!copy || !copy->ChangeBitDepth(32) || !copy->SetAlpha(true) || !IsPackedRGBA(*copy))
@@ -243,6 +265,7 @@ bool CVUGLTextureObject::Load(const CVUSharedPtr<CVUAssetHardware>& asset)
         source = nullptr;
 
     const std::vector<VU_RECT_REL>& regions = texture->GetDirtyRegions();
+    ConversionRows rows;
     std::unique_ptr<CVUBitmapPriv> converted;
     const unsigned char* pixels = nullptr;
     if (source != nullptr)
@@ -260,7 +283,7 @@ bool CVUGLTextureObject::Load(const CVUSharedPtr<CVUAssetHardware>& asset)
         if (!m_bFullUpload && regions.size() == 1 && regions[0].width == m_nWidth && regions[0].height == m_nHeight)
             m_bFullUpload = true;
         if (m_bFullUpload || !regions.empty())
-            pixels = PackedPixels(*source, converted);
+            pixels = PackedPixels(*source, rows, converted);
     }
 
     if (m_bFullUpload)
@@ -289,7 +312,6 @@ bool CVUGLTextureObject::Load(const CVUSharedPtr<CVUAssetHardware>& asset)
                          static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
         }
     }
-    TrimConversionRows();
     texture->ClearDirtyRegions();
     SetStatus(VU_GPU_OBJECT_STATUS_LOADED);
     return true;
