@@ -77,7 +77,7 @@ TEST(GLLoader, VersionTextsBecomeVersionFlags)
         EXPECT_EQ(1, log.Count(std::string("Version: ") + c.version));
         EXPECT_EQ(1, log.Count("Vendor: Vuro"));
         EXPECT_EQ(1, log.Count("Renderer: Fake GL"));
-        EXPECT_EQ(CVUGL::CurrentAPI.pVendor, std::string("Vuro"));
+        EXPECT_EQ("Vuro", CVUGL::CurrentAPI.vendor);
     }
 }
 
@@ -242,6 +242,24 @@ TEST(GLLoader, SecondInitStartsFromAFreshRecord)
     EXPECT_TRUE(CVUGL::CurrentAPI.extensionFlags[CVUGL::GL_OES_texture_npot_FLAG]);
     EXPECT_FALSE(CVUGL::CurrentAPI.versionFlags[CVUGL::GL_ES_VERSION_3_0_FLAG]);
     EXPECT_EQ(std::vector<std::string>{"GL_OES_texture_npot"}, Extensions());
+}
+
+// The driver's texts live only as long as its context; the loaded record,
+// read later (the capabilities of a render system made after a context was
+// replaced), keeps its own copies.
+TEST(GLLoader, DriverTextsOutliveTheDriversOwnCopies)
+{
+    CVUFakeGL fake;
+    fake.version = "OpenGL ES 3.0 Fake";
+    fake.vendor = "Vuro";
+    ASSERT_TRUE(fake.Init());
+    // The driver frees and reuses its texts.
+    fake.version = std::string(200, 'v');
+    fake.vendor = std::string(200, 'w');
+    fake.renderer = std::string(200, 'r');
+    EXPECT_EQ("OpenGL ES 3.0 Fake", CVUGL::CurrentAPI.version);
+    EXPECT_EQ("Vuro", CVUGL::CurrentAPI.vendor);
+    EXPECT_EQ("Fake GL", CVUGL::CurrentAPI.renderer);
 }
 
 TEST(GLLoader, ErrorsRaisedWhileLoadingAreDrainedAndLoggedWithTheSourceLine)

@@ -165,7 +165,7 @@ TEST(GLTables, FreshRecordIsEmpty)
     CVUGL::API api;
     EXPECT_FALSE(api.bInitialized);
     EXPECT_FALSE(api.bIsES);
-    EXPECT_EQ(nullptr, api.pVersion);
+    EXPECT_TRUE(api.version.empty());
     EXPECT_TRUE(api.extensions.empty());
     EXPECT_EQ(0, CountTrue(api.versionFlags, CVUGL::VERSION_COUNT));
     EXPECT_EQ(0, CountTrue(api.extensionFlags, CVUGL::EXTENSION_COUNT));

@@ -38,7 +38,7 @@ public:
     void OnLargeViewAnimationCompleted();
 
     // The list order: larger approximate size first, then class name, then name.
-    static bool SortAssets(CVUSharedPtr<CVUAsset> a, CVUSharedPtr<CVUAsset> b);
+    static bool SortAssets(const CVUSharedPtr<CVUAsset>& a, const CVUSharedPtr<CVUAsset>& b);
     // Every text node of the subtree, in pre-order.
     static void GetTextSceneNodes(std::vector<CVUTextSceneNode*>& nodes, CVUSceneNode* node);
 

@@ -11,6 +11,7 @@
 #endif
 #include <GLES3/gl32.h>
 
+#include <string>
 #include <vector>
 
 #include "utility/VuString.h"
@@ -67,10 +68,12 @@ public:
         VU_INT32 nMajorVersion;
         VU_INT32 nMinorVersion;
         bool bIsES;
-        const char *pVersion;                 // owned by the driver
-        const char *pVendor;
-        const char *pRenderer;
-        const char *pShadingLanguageVersion;
+        // Copies of the driver's texts: its own live only as long as the
+        // context that gave them, and the record outlives contexts.
+        std::string version;
+        std::string vendor;
+        std::string renderer;
+        std::string shadingLanguageVersion;
         std::vector<CVUString> extensions;    // driver order
         bool versionFlags[VERSION_COUNT];
         bool extensionFlags[EXTENSION_COUNT];

@@ -92,7 +92,7 @@ CVUAssetsViewerWidget::~CVUAssetsViewerWidget()
     m_pItemTemplate.Reset();
 }
 
-bool CVUAssetsViewerWidget::SortAssets(CVUSharedPtr<CVUAsset> a, CVUSharedPtr<CVUAsset> b)
+bool CVUAssetsViewerWidget::SortAssets(const CVUSharedPtr<CVUAsset>& a, const CVUSharedPtr<CVUAsset>& b)
 {
     const unsigned long long sizeA = ApproximateBytes(*a);
     const unsigned long long sizeB = ApproximateBytes(*b);

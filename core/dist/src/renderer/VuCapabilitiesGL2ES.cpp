@@ -6,9 +6,9 @@
 
 namespace
 {
-CVUString Text(const char* driverText)
+CVUString Text(const std::string& driverText)
 {
-    return CVUString(driverText != nullptr ? driverText : "");
+    return CVUString(driverText.c_str());
 }
 
 bool Extension(CVUGL::VU_GL_EXTENSION_INDEX flag)
@@ -64,9 +64,9 @@ void CVUCapabilitiesGL2ESPriv::InitCapabilities()
     SVU_CAPS& d = m_deviceCaps;
     SVU_CAPS& a = m_apiCaps;
 
-    d.m_version = a.m_version = Text(api.pVersion);
+    d.m_version = a.m_version = Text(api.version);
     d.m_bFramebufferObjects = a.m_bFramebufferObjects = Version(CVUGL::GL_ES_VERSION_2_0_FLAG);
-    d.m_shadingLanguageVersion = a.m_shadingLanguageVersion = Text(api.pShadingLanguageVersion);
+    d.m_shadingLanguageVersion = a.m_shadingLanguageVersion = Text(api.shadingLanguageVersion);
     d.m_bDepthTextures = a.m_bDepthTextures =
         Version(CVUGL::GL_ES_VERSION_3_2_FLAG) || Extension(CVUGL::GL_OES_depth_texture_FLAG);
 
@@ -91,8 +91,8 @@ void CVUCapabilitiesGL2ESPriv::InitCapabilities()
         d.m_bNPOT = ProbeNPOT();
     a.m_bNPOT = d.m_bNPOT;
 
-    d.m_vendor = a.m_vendor = Text(api.pVendor);
-    d.m_renderer = a.m_renderer = Text(api.pRenderer);
+    d.m_vendor = a.m_vendor = Text(api.vendor);
+    d.m_renderer = a.m_renderer = Text(api.renderer);
 
     struct Limit
     {

@@ -10,10 +10,6 @@ CVUGL::API::API()
     , nMajorVersion(0)
     , nMinorVersion(0)
     , bIsES(false)
-    , pVersion(nullptr)
-    , pVendor(nullptr)
-    , pRenderer(nullptr)
-    , pShadingLanguageVersion(nullptr)
 {
     std::memset(versionFlags, 0, sizeof(versionFlags));
     std::memset(extensionFlags, 0, sizeof(extensionFlags));

@@ -64,29 +64,32 @@ bool CVUGL::LoadVersionFunctions()
 
     typedef const GLubyte *(GL_APIENTRY * PFN_GET_STRING)(GLenum);
     PFN_GET_STRING getString = reinterpret_cast<PFN_GET_STRING>(api.procs[glGetString_PROC]);
-    api.pVersion = reinterpret_cast<const char *>(getString(GL_VERSION));
-    VU_GL_CHECK_ERROR();
-    api.pVendor = reinterpret_cast<const char *>(getString(GL_VENDOR));
-    VU_GL_CHECK_ERROR();
-    api.pRenderer = reinterpret_cast<const char *>(getString(GL_RENDERER));
-    VU_GL_CHECK_ERROR();
-    api.pShadingLanguageVersion = reinterpret_cast<const char *>(getString(GL_SHADING_LANGUAGE_VERSION));
-    VU_GL_CHECK_ERROR();
+    // The driver's texts are copied: they belong to the current context.
+    const auto text = [&](GLenum name, std::string &out) {
+        const char *driverText = reinterpret_cast<const char *>(getString(name));
+        VU_GL_CHECK_ERROR();
+        out = driverText != nullptr ? driverText : "";
+        return driverText != nullptr;
+    };
+    const bool haveVersion = text(GL_VERSION, api.version);
+    text(GL_VENDOR, api.vendor);
+    text(GL_RENDERER, api.renderer);
+    text(GL_SHADING_LANGUAGE_VERSION, api.shadingLanguageVersion);
 
-    if (api.pVersion == nullptr)
+    if (!haveVersion)
         return Fail("Missing context. Make sure your context is created and made active/current.", __LINE__);
 
     int major = 0;
     int minor = 0;
-    if (std::sscanf(api.pVersion, "OpenGL ES %d.%d", &major, &minor) == 2 ||
-        std::sscanf(api.pVersion, "OpenGL ES-CM %d.%d", &major, &minor) == 2)
+    if (std::sscanf(api.version.c_str(), "OpenGL ES %d.%d", &major, &minor) == 2 ||
+        std::sscanf(api.version.c_str(), "OpenGL ES-CM %d.%d", &major, &minor) == 2)
     {
         api.bIsES = true;
         api.nMajorVersion = major;
         api.nMinorVersion = minor;
         VU_GL_LOG(CVUString("Detected OpenGL ES %d.%d"), VU_LOG_SEVERITY_DEBUG, major, minor);
     }
-    else if (std::sscanf(api.pVersion, "%d.%d", &major, &minor) == 2)
+    else if (std::sscanf(api.version.c_str(), "%d.%d", &major, &minor) == 2)
     {
         api.nMajorVersion = major;
         api.nMinorVersion = minor;
@@ -110,11 +113,11 @@ bool CVUGL::LoadVersionFunctions()
         api.versionFlags[flag] = api.nMajorVersion > x || (api.nMajorVersion == x && api.nMinorVersion >= y);
     }
 
-    VU_GL_LOG(CVUString("Version: %s"), VU_LOG_SEVERITY_DEBUG, api.pVersion);
-    VU_GL_LOG(CVUString("Vendor: %s"), VU_LOG_SEVERITY_DEBUG, api.pVendor);
-    VU_GL_LOG(CVUString("Renderer: %s"), VU_LOG_SEVERITY_DEBUG, api.pRenderer);
+    VU_GL_LOG(CVUString("Version: %s"), VU_LOG_SEVERITY_DEBUG, api.version.c_str());
+    VU_GL_LOG(CVUString("Vendor: %s"), VU_LOG_SEVERITY_DEBUG, api.vendor.c_str());
+    VU_GL_LOG(CVUString("Renderer: %s"), VU_LOG_SEVERITY_DEBUG, api.renderer.c_str());
     VU_GL_LOG(CVUString("Shading Language Version: %s"), VU_LOG_SEVERITY_DEBUG,
-              api.pShadingLanguageVersion);
+              api.shadingLanguageVersion.c_str());
 
     if (api.versionFlags[GL_VERSION_3_0_FLAG] || api.versionFlags[GL_ES_VERSION_3_0_FLAG])
     {

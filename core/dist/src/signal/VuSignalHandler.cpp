@@ -109,15 +109,12 @@ void CVUSignalHandler::DisconnectAll()
 
 void CVUSignalHandler::AddSignal(CVUSignalBase& signal)
 {
-    if (!HasSignal(signal))
-    {
-        m_signals.push_back(&signal);
-    }
+    m_signals.insert(&signal);
 }
 
 void CVUSignalHandler::RemoveSignal(CVUSignalBase& signal, VU_NOTIFY_FLAG notify)
 {
-    std::list<CVUSignalBase*>::iterator it = std::find(m_signals.begin(), m_signals.end(), &signal);
+    std::unordered_set<CVUSignalBase*>::iterator it = m_signals.find(&signal);
     if (it == m_signals.end())
     {
         return;
@@ -131,12 +128,12 @@ void CVUSignalHandler::RemoveSignal(CVUSignalBase& signal, VU_NOTIFY_FLAG notify
 
 bool CVUSignalHandler::HasSignal(const CVUSignalBase& signal) const
 {
-    return std::find(m_signals.begin(), m_signals.end(), &signal) != m_signals.end();
+    return m_signals.count(const_cast<CVUSignalBase*>(&signal)) != 0;
 }
 
 void CVUSignalHandler::RemoveAllSignals(VU_NOTIFY_FLAG notify)
 {
-    for (std::list<CVUSignalBase*>::iterator it = m_signals.begin(); it != m_signals.end(); ++it)
+    for (std::unordered_set<CVUSignalBase*>::iterator it = m_signals.begin(); it != m_signals.end(); ++it)
     {
         CVUSignalBase* signal = *it;
         if (notify == VU_NOTIFY_OTHER)
@@ -212,7 +209,7 @@ void CVUSignalHandler::ExclusiveLock(CVURecursiveMutex* handlerLock)
         }
         taken.clear();
         bool failed = false;
-        for (std::list<CVUSignalBase*>::iterator it = m_signals.begin(); it != m_signals.end(); ++it)
+        for (std::unordered_set<CVUSignalBase*>::iterator it = m_signals.begin(); it != m_signals.end(); ++it)
         {
             CVURecursiveMutex* signalLock = (*it)->m_signalMutex.Get();
             if (!signalLock->TryLock())
@@ -237,7 +234,7 @@ void CVUSignalHandler::ExclusiveLock(CVURecursiveMutex* handlerLock)
 
 void CVUSignalHandler::ExclusiveUnlock(CVURecursiveMutex* handlerLock)
 {
-    for (std::list<CVUSignalBase*>::iterator it = m_signals.begin(); it != m_signals.end(); ++it)
+    for (std::unordered_set<CVUSignalBase*>::iterator it = m_signals.begin(); it != m_signals.end(); ++it)
     {
         (*it)->m_signalMutex.Get()->Unlock();
     }
