@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <atomic>
@@ -229,4 +230,25 @@ TEST_F(AudioVolumeBridge, AListenerOnTheNotifierMayStopAndStartObserving)
     ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "70%"}));
     ASSERT_TRUE(WaitUntil([&] { return listener.count >= 3; }));
     bridge->VolumeChanged.Disconnect(listener, &StoppingListener::OnVolumeChanged);
+}
+
+// A query the server never answers, then the server gone: the query fails at
+// its deadline and nothing of it is kept (the leak check of the test program
+// would find it), and the next query fails at once.
+TEST_F(AudioVolumeBridge, AQueryLeftUnansweredByAServerThatDiesIsReleased)
+{
+    StartServer();
+    if (IsSkipped() || HasFailure())
+        return;
+    CVUSystemVolumeObserverLinux* observer = CVUSystemVolumeObserverLinux::GetSharedInstance();
+    float volume = 0.0f;
+    const char* reason = nullptr;
+    ASSERT_TRUE(observer->QueryVolume(volume, reason));
+    ASSERT_GT(m_server.GetPid(), 0);
+    ASSERT_EQ(0, kill(m_server.GetPid(), SIGSTOP));
+    EXPECT_FALSE(observer->QueryVolume(volume, reason));
+    EXPECT_STREQ("the server did not answer in time", reason);
+    ASSERT_EQ(0, kill(m_server.GetPid(), SIGKILL));
+    m_server.Stop();
+    EXPECT_FALSE(observer->QueryVolume(volume, reason));
 }

@@ -4,11 +4,16 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 class CVUAudioVolumeBridge;
 struct pa_threaded_mainloop;
 struct pa_context;
+namespace VuSystemVolumeDetail
+{
+struct InFlight;
+}
 
 // The process's link to the sound server, created on first request and kept for
 // the rest of the process. It speaks to the server on libpulse's threaded main
@@ -60,6 +65,7 @@ private:
     bool NotifierStoppedLocked(unsigned generation) const;
     bool RunQueryLocked(float& volume, const char*& reason);
     void StartVolumeQueryInLoop(const std::shared_ptr<Query>& query);
+    void FailFlightsInLoop();
     void OnObservedVolume(float volume);
     void NotifyLoop(unsigned generation);
 
@@ -78,6 +84,10 @@ private:
     // itself does not join itself: the next start, stop or the destructor does).
     std::thread m_notifier;
     unsigned m_nNotifierThreadGeneration;
+    // The queries waiting for the server, guarded by the main loop's lock (or
+    // owned alone once the loop stopped): a lost connection never answers
+    // them, so they are failed and released then.
+    std::set<VuSystemVolumeDetail::InFlight*> m_flights;
 
     // Notification: guarded by m_notifyMutex.
     std::mutex m_notifyMutex;

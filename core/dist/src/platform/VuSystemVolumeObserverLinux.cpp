@@ -17,6 +17,8 @@ struct CVUSystemVolumeObserverLinux::Query
     float volume = 0.0f;
     // An observed query reports its answer to the observer (a change check).
     bool observed = false;
+    // The connection went before the answer came.
+    bool lost = false;
 };
 
 namespace
@@ -36,10 +38,13 @@ struct InFlight
     QueryPtr query;
     CVUSystemVolumeObserverLinux* observer;
     void (*report)(CVUSystemVolumeObserverLinux*, float);
+    // The observer's queries in flight, which this one leaves when it finishes.
+    std::set<InFlight*>* flights;
 };
 
 void Finish(InFlight* flight, bool ok, float volume)
 {
+    flight->flights->erase(flight);
     {
         std::lock_guard<std::mutex> lock(flight->query->mutex);
         if (!flight->query->done)
@@ -163,6 +168,8 @@ void CVUSystemVolumeObserverLinux::OnContextState(pa_context* context, void* use
     const pa_context_state_t state = pa_context_get_state(context);
     if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
     {
+        // Their answers will not come: the waiters learn it now.
+        observer->FailFlightsInLoop();
         {
             std::lock_guard<std::mutex> lock(observer->m_notifyMutex);
             observer->m_bReconnect = true;
@@ -275,10 +282,13 @@ void CVUSystemVolumeObserverLinux::DisconnectLocked()
     {
         pa_context_set_state_callback(m_pContext, nullptr, nullptr);
         pa_context_set_subscribe_callback(m_pContext, nullptr, nullptr);
+        // Cancels the operations in flight without their callbacks.
         pa_context_disconnect(m_pContext);
         pa_context_unref(m_pContext);
         m_pContext = nullptr;
     }
+    // The loop is stopped: the queries left are owned here alone.
+    FailFlightsInLoop();
     if (m_pMainloop != nullptr)
     {
         pa_threaded_mainloop_free(m_pMainloop);
@@ -286,10 +296,25 @@ void CVUSystemVolumeObserverLinux::DisconnectLocked()
     }
 }
 
+void CVUSystemVolumeObserverLinux::FailFlightsInLoop()
+{
+    while (!m_flights.empty())
+    {
+        VuSystemVolumeDetail::InFlight* flight = *m_flights.begin();
+        {
+            std::lock_guard<std::mutex> lock(flight->query->mutex);
+            flight->query->lost = true;
+        }
+        VuSystemVolumeDetail::Finish(flight, false, 0.0f);
+    }
+}
+
 void CVUSystemVolumeObserverLinux::StartVolumeQueryInLoop(const std::shared_ptr<Query>& query)
 {
     VuSystemVolumeDetail::InFlight* flight = new VuSystemVolumeDetail::InFlight{
-        query, this, [](CVUSystemVolumeObserverLinux* observer, float volume) { observer->OnObservedVolume(volume); }};
+        query, this, [](CVUSystemVolumeObserverLinux* observer, float volume) { observer->OnObservedVolume(volume); },
+        &m_flights};
+    m_flights.insert(flight);
     pa_operation* operation = pa_context_get_server_info(m_pContext, VuSystemVolumeDetail::OnServerInfo, flight);
     if (operation == nullptr)
     {
@@ -313,7 +338,7 @@ bool CVUSystemVolumeObserverLinux::RunQueryLocked(float& volume, const char*& re
     }
     if (!query->ok)
     {
-        reason = "the server has no default sink";
+        reason = query->lost ? "the connection to the server was lost" : "the server has no default sink";
         return false;
     }
     volume = query->volume;
