@@ -190,9 +190,10 @@ TEST(WebViewLayerPixels, FramesOfOneSizeShareOneBitmapAndAFrameRunsWebKitOnce)
     engine.RunFrame();
     {
         CVUWebViewBridgeLinux bridge;
-        // Green, then blue a moment later: two frames of one size.
+        // Green, then blue after a press: two frames of one size.
         bridge.SetResource(CVUString("<html><body style='margin:0;background:#00ff00'><script>"
-                                     "setTimeout(function(){document.body.style.background='#0000ff';},300);"
+                                     "document.addEventListener('mousedown',function(){"
+                                     "document.body.style.background='#0000ff';});"
                                      "</script></body></html>"),
                            CVUWebViewBridge::RESOURCE_TYPE_HTML);
         ASSERT_TRUE(bridge.Open(0, 0, W, 150, CVUString("/nonexistent")));
@@ -202,6 +203,8 @@ TEST(WebViewLayerPixels, FramesOfOneSizeShareOneBitmapAndAFrameRunsWebKitOnce)
         ASSERT_TRUE(texture);
         const CVUBitmap* first = texture->GetBitmap().Get();
         ASSERT_NE(nullptr, first);
+        controller->SendPointer(0, 20, 20);
+        controller->SendPointer(2, 20, 20);
         ASSERT_TRUE(UpdateUntilFrameShows(*controller, 10, 10, 0, 0, 255));
         EXPECT_EQ(first, texture->GetBitmap().Get());
         // The reused bitmap still reaches the picture.
@@ -211,9 +214,10 @@ TEST(WebViewLayerPixels, FramesOfOneSizeShareOneBitmapAndAFrameRunsWebKitOnce)
         EXPECT_TRUE(Near(At(10, 10), 0, 0, 255)) << At(10, 10).r << " " << At(10, 10).g << " " << At(10, 10).b;
 
         // One frame runs what WebKit's main context has ready once: work that
-        // stays ready waits for the next frame instead of holding this one.
+        // stays ready waits for the next frame instead of holding this one. (At
+        // the highest priority, so that no other ready work goes first.)
         int runs = 0;
-        const guint source = g_idle_add(CountRun, &runs);
+        const guint source = g_idle_add_full(G_PRIORITY_HIGH - 1000, CountRun, &runs, nullptr);
         CVUWebViewLayer::Update();
         EXPECT_EQ(1, runs);
         CVUWebViewLayer::Update();
