@@ -23,6 +23,7 @@
 #include "platform/VuWebViewController.h"
 #include "platform/VuWebViewLayer.h"
 #include "signal/VuSignal.h"
+#include "support/VuTestKeyboardReceiver.h"
 #include "support/VuTestLogCapture.h"
 #include "support/VuTestServices.h"
 
@@ -466,9 +467,15 @@ TEST(WebViewController, KeysReachThePageAsTheirKeysWithModifiersAndReleases)
     CVUKeyEvent early(VU_KEY_DOWN);
     early.SetCharacterCode('q');
     EXPECT_FALSE(CVUWebViewLayer::HandleKey(early));
-    // A press on the text field.
+    // A press on the text field; an engine text view that had the keyboard lets
+    // it go, so that the host sends the keys as key events.
+    RecordingReceiver engineField;
+    MakeCurrent(&engineField);
     ASSERT_TRUE(CVUWebViewLayer::HandlePointer(20, 10, 0, VU_ACTION_DOWN));
     ASSERT_TRUE(CVUWebViewLayer::HandlePointer(20, 10, 0, VU_ACTION_UP));
+    EXPECT_EQ(nullptr, TheKeyboardInputMethod()->GetCurrentReceiver());
+    EXPECT_EQ(std::vector<std::string>{"hidden"}, engineField.calls);
+    MakeCurrent(nullptr);
     ASSERT_TRUE(PumpUntil(
         [&] { return std::string(controller->GetPageTitle().GetData()).find("down1 up0|") == 0; }));
 

@@ -19,6 +19,8 @@
 #include "platform/VuWebViewBridgeLinux.h"
 #include "platform/VuWebViewController.h"
 #include "renderer/VuGeometryBatch.h"
+#include "view/VuInputMethodManager.h"
+#include "view/VuKeyboardInputMethod.h"
 
 namespace
 {
@@ -56,6 +58,17 @@ void SetFocus(Layer& layer, CVUWebViewController* controller)
     layer.focus = controller;
     if (controller != nullptr)
         controller->SetFocused(true);
+}
+
+// The page takes the typing from now: an engine text view that had the
+// keyboard lets it go (else the desktop host would hand it the characters).
+void ReleaseEngineKeyboard()
+{
+    CVUFramework* framework = CVUFramework::PeekInstance();
+    CVUInputMethodManager* manager = framework != nullptr ? framework->GetInputMethodManager() : nullptr;
+    CVUKeyboardInputMethod* method = manager != nullptr ? manager->GetKeyboardInputMethod() : nullptr;
+    if (method != nullptr && method->GetCurrentReceiver() != nullptr)
+        method->HideKeyboard();
 }
 
 bool Inside(int x, int y, int left, int top, int width, int height)
@@ -231,6 +244,7 @@ bool CVUWebViewLayer::HandlePointer(int x, int y, int z, int type)
         {
             SetFocus(layer, controller);
             layer.capture = controller;
+            ReleaseEngineKeyboard();
         }
         if (type == VU_ACTION_WHEEL)
             controller->SendWheel(x - left, y - top, z);
