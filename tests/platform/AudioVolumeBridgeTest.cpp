@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <atomic>
@@ -145,4 +146,109 @@ TEST_F(AudioVolumeBridge, EachChangeWhileObservingEmitsOnceAndNoneAfterStop)
     EXPECT_NEAR(0.2f, volume, 0.01f);
     EXPECT_EQ(2, listener.Count());
     bridge->VolumeChanged.Disconnect(listener, &VolumeListener::OnVolumeChanged);
+}
+
+TEST_F(AudioVolumeBridge, ObservingGoesOnAfterTheServerRestarts)
+{
+    StartServer();
+    if (IsSkipped() || HasFailure())
+        return;
+    CVUAudioVolumeBridge* bridge = CVUAudioBridgeLocator::GetAudioVolumeBridge();
+    CVUSystemVolumeObserverLinux* observer = CVUSystemVolumeObserverLinux::GetSharedInstance();
+    // The volume a fresh server starts with, so that the restart itself is no change.
+    ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "100%"}));
+    VolumeListener listener(bridge);
+    bridge->VolumeChanged.Connect(listener, &VolumeListener::OnVolumeChanged, VU_CONNECTION_DIRECT);
+    bridge->StartObservingVolumeChanges();
+    ASSERT_TRUE(observer->IsObserving());
+
+    // The same socket: the observer finds the new server by itself.
+    m_server.Stop();
+    ASSERT_TRUE(m_server.Start()) << m_server.GetError();
+    EXPECT_TRUE(observer->IsObserving());
+    ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "30%"}));
+    ASSERT_TRUE(WaitUntil([&] { return listener.Count() >= 1; }));
+    EXPECT_NEAR(0.3f, listener.Last(), 0.01f);
+    float volume = 0.0f;
+    ASSERT_TRUE(bridge->GetVolume(volume));
+    EXPECT_EQ(1, listener.Count());
+    bridge->VolumeChanged.Disconnect(listener, &VolumeListener::OnVolumeChanged);
+}
+
+namespace
+{
+// Stops observing from inside the signal, on the observer's notifying thread,
+// and starts again there when asked to.
+struct StoppingListener : public CVUSignalHandler
+{
+    void OnVolumeChanged()
+    {
+        CVUSystemVolumeObserverLinux* observer = CVUSystemVolumeObserverLinux::GetSharedInstance();
+        observer->StopObserving();
+        if (startAgain)
+            startedAgain = observer->StartObserving();
+        ++count;
+    }
+    std::atomic<bool> startAgain{false};
+    std::atomic<bool> startedAgain{false};
+    std::atomic<int> count{0};
+};
+}  // namespace
+
+TEST_F(AudioVolumeBridge, AListenerOnTheNotifierMayStopAndStartObserving)
+{
+    StartServer();
+    if (IsSkipped() || HasFailure())
+        return;
+    CVUAudioVolumeBridge* bridge = CVUAudioBridgeLocator::GetAudioVolumeBridge();
+    CVUSystemVolumeObserverLinux* observer = CVUSystemVolumeObserverLinux::GetSharedInstance();
+    ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "40%"}));
+    StoppingListener listener;
+    bridge->VolumeChanged.Connect(listener, &StoppingListener::OnVolumeChanged, VU_CONNECTION_DIRECT);
+    bridge->StartObservingVolumeChanges();
+
+    // Stopped and started again inside the signal: observing goes on.
+    listener.startAgain = true;
+    ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "30%"}));
+    ASSERT_TRUE(WaitUntil([&] { return listener.count >= 1; }));
+    EXPECT_TRUE(listener.startedAgain);
+    EXPECT_TRUE(observer->IsObserving());
+
+    // Stopped inside the signal: no more changes until the next start.
+    listener.startAgain = false;
+    ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "50%"}));
+    ASSERT_TRUE(WaitUntil([&] { return listener.count >= 2; }));
+    EXPECT_FALSE(observer->IsObserving());
+    ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "60%"}));
+    float volume = 0.0f;
+    ASSERT_TRUE(bridge->GetVolume(volume));
+    EXPECT_EQ(2, listener.count);
+
+    // A start from elsewhere joins the notifier that ended and observes again.
+    bridge->StartObservingVolumeChanges();
+    ASSERT_TRUE(observer->IsObserving());
+    ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "70%"}));
+    ASSERT_TRUE(WaitUntil([&] { return listener.count >= 3; }));
+    bridge->VolumeChanged.Disconnect(listener, &StoppingListener::OnVolumeChanged);
+}
+
+// A query the server never answers, then the server gone: the query fails at
+// its deadline and nothing of it is kept (the leak check of the test program
+// would find it), and the next query fails at once.
+TEST_F(AudioVolumeBridge, AQueryLeftUnansweredByAServerThatDiesIsReleased)
+{
+    StartServer();
+    if (IsSkipped() || HasFailure())
+        return;
+    CVUSystemVolumeObserverLinux* observer = CVUSystemVolumeObserverLinux::GetSharedInstance();
+    float volume = 0.0f;
+    const char* reason = nullptr;
+    ASSERT_TRUE(observer->QueryVolume(volume, reason));
+    ASSERT_GT(m_server.GetPid(), 0);
+    ASSERT_EQ(0, kill(m_server.GetPid(), SIGSTOP));
+    EXPECT_FALSE(observer->QueryVolume(volume, reason));
+    EXPECT_STREQ("the server did not answer in time", reason);
+    ASSERT_EQ(0, kill(m_server.GetPid(), SIGKILL));
+    m_server.Stop();
+    EXPECT_FALSE(observer->QueryVolume(volume, reason));
 }

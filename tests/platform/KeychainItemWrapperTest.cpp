@@ -154,15 +154,49 @@ TEST_F(KeychainItemWrapper, ResetDeletesTheItemAndAcceptsOneNeverStored)
     CVUKeychainItemWrapper never(CVUString("vu.test.never"));
     EXPECT_TRUE(never.ResetKeychainItem());
     EXPECT_TRUE(never.ResetKeychainItem());
-    EXPECT_STREQ("", never.ObjectForKey(CVUKeychainItemWrapper::KEY_GENERIC).GetData());
+    EXPECT_STREQ("vu.test.never", never.ObjectForKey(CVUKeychainItemWrapper::KEY_GENERIC).GetData());
 
     CVUKeychainItemWrapper wrapper(CVUString("vu.test.reset"));
     ASSERT_TRUE(wrapper.SetObjectValue(CVUString("gone soon")));
     ASSERT_EQ("gone soon", StoredSecret("vu.test.reset"));
     EXPECT_TRUE(wrapper.ResetKeychainItem());
     EXPECT_EQ("<none>", StoredSecret("vu.test.reset"));
-    for (int key = CVUKeychainItemWrapper::KEY_GENERIC; key <= CVUKeychainItemWrapper::KEY_VALUE_DATA; ++key)
+    // Every field is emptied but the item's identity.
+    EXPECT_STREQ("vu.test.reset", wrapper.ObjectForKey(CVUKeychainItemWrapper::KEY_GENERIC).GetData());
+    for (int key = CVUKeychainItemWrapper::KEY_ACCOUNT; key <= CVUKeychainItemWrapper::KEY_VALUE_DATA; ++key)
         EXPECT_STREQ("", wrapper.ObjectForKey(static_cast<CVUKeychainItemWrapper::KEY>(key)).GetData());
+}
+
+TEST_F(KeychainItemWrapper, AValueWrittenAfterAResetIsFoundByTheIdentifier)
+{
+    CVUKeychainItemWrapper wrapper(CVUString("vu.test.relogin"));
+    ASSERT_TRUE(wrapper.SetObjectValue(CVUString("old-word")));
+    ASSERT_TRUE(wrapper.ResetKeychainItem());
+    ASSERT_TRUE(wrapper.SetObjectValue(CVUString("new-word")));
+    ASSERT_TRUE(wrapper.SetObject(CVUString("someone"), CVUKeychainItemWrapper::KEY_ACCOUNT));
+    EXPECT_EQ("new-word", StoredSecret("vu.test.relogin"));
+
+    CVUKeychainItemWrapper again(CVUString("vu.test.relogin"));
+    EXPECT_TRUE(again.IsFound());
+    EXPECT_STREQ("new-word", again.GetObjectValue().GetData());
+    EXPECT_STREQ("someone", again.ObjectForKey(CVUKeychainItemWrapper::KEY_ACCOUNT).GetData());
+    // One item, not one per write.
+    GError* error = nullptr;
+    GHashTable* any = g_hash_table_new(g_str_hash, g_str_equal);
+    GList* items = secret_service_search_sync(nullptr, &kSchema, any, SECRET_SEARCH_ALL, nullptr, &error);
+    g_hash_table_unref(any);
+    g_clear_error(&error);
+    int named = 0;
+    for (GList* entry = items; entry != nullptr; entry = entry->next)
+    {
+        GHashTable* attributes = secret_item_get_attributes(SECRET_ITEM(entry->data));
+        const char* generic = static_cast<const char*>(g_hash_table_lookup(attributes, "generic"));
+        if (generic == nullptr || std::string(generic).empty() || std::string(generic) == "vu.test.relogin")
+            ++named;
+        g_hash_table_unref(attributes);
+    }
+    g_list_free_full(items, g_object_unref);
+    EXPECT_EQ(1, named);
 }
 
 // With the store gone, writing fails: false to the caller, the value kept, one

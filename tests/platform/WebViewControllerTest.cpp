@@ -17,9 +17,13 @@
 
 #include <wpe/webkit.h>
 
+#include "event/VuEvent.h"
+#include "event/VuKeyEvent.h"
 #include "platform/VuWebViewBridgeLinux.h"
 #include "platform/VuWebViewController.h"
+#include "platform/VuWebViewLayer.h"
 #include "signal/VuSignal.h"
+#include "support/VuTestKeyboardReceiver.h"
 #include "support/VuTestLogCapture.h"
 #include "support/VuTestServices.h"
 
@@ -404,4 +408,109 @@ TEST(WebViewController, FileNamesAreCheckedAsAssetNames)
         CVUWebViewController::Pump();
         EXPECT_TRUE(recorder.events.empty()) << name;
     }
+}
+
+namespace
+{
+// A page that writes what it receives into its title: "log|field value", with
+// " unfocused" when the page does not have the keyboard focus.
+const char* const kInputPage =
+    "<html><body style='margin:0'><input id='f' style='width:150px'><script>"
+    "var log=[];var f=document.getElementById('f');"
+    "function note(t){log.push(t);document.title=log.join(' ')+'|'+f.value+(document.hasFocus()?'':' unfocused');}"
+    "function mods(e){return (e.ctrlKey?'^':'')+(e.shiftKey?'+':'')+(e.altKey?'!':'');}"
+    "document.addEventListener('keydown',function(e){note('d'+mods(e)+e.key);});"
+    "document.addEventListener('keyup',function(e){note('u'+mods(e)+e.key);});"
+    "document.addEventListener('mousedown',function(e){note('down'+e.buttons);});"
+    "var dragged=false;document.addEventListener('mousemove',function(e){"
+    "if(e.buttons&&!dragged){dragged=true;note('drag'+e.buttons);}});"
+    "document.addEventListener('mouseup',function(e){note('up'+e.buttons);});"
+    "f.focus();document.title='ready';</script></body></html>";
+
+// Opens the input page and waits for its script.
+void OpenInputPage(CVUWebViewBridgeLinux& bridge)
+{
+    bridge.SetResource(CVUString(kInputPage), CVUWebViewBridge::RESOURCE_TYPE_HTML);
+    ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString("/nonexistent")));
+    ASSERT_TRUE(PumpUntil([&] { return std::string(bridge.GetController()->GetPageTitle().GetData()) == "ready"; }));
+}
+
+// A key as the desktop host makes it: down and up with the same key code and character.
+void Key(int keyCode, int character, bool shift = false, bool control = false)
+{
+    for (VU_EVENT_TYPE type : {VU_KEY_DOWN, VU_KEY_UP})
+    {
+        CVUKeyEvent event(type);
+        event.SetKeyCode(static_cast<VU_KEY_CODE>(keyCode));
+        event.SetCharacterCode(character);
+        event.SetShift(shift);
+        event.SetControl(control);
+        EXPECT_TRUE(CVUWebViewLayer::HandleKey(event)) << keyCode << " " << character;
+    }
+}
+}  // namespace
+
+TEST(WebViewController, KeysReachThePageAsTheirKeysWithModifiersAndReleases)
+{
+    EXPECT_EQ(0xff51u, CVUWebViewController::KeysymOfKey(VU_KEY_LEFT_ARROW, 0, VU_KEY_LOCATION_STANDARD));
+    EXPECT_EQ(0xff0du, CVUWebViewController::KeysymOfKey(VU_KEY_DEFAULT, 13, VU_KEY_LOCATION_STANDARD));
+    EXPECT_EQ(0xffe2u, CVUWebViewController::KeysymOfKey(VU_KEY_SHIFT, 0, VU_KEY_LOCATION_RIGHT));
+    EXPECT_EQ(0u, CVUWebViewController::KeysymOfKey(VU_KEY_DEFAULT, 0, VU_KEY_LOCATION_STANDARD));
+    EXPECT_EQ(0u, CVUWebViewController::KeysymOfKey(VU_KEY_DEFAULT, 0x110000, VU_KEY_LOCATION_STANDARD));
+
+    CVUWebViewBridgeLinux bridge;
+    OpenInputPage(bridge);
+    if (HasFatalFailure())
+        return;
+    CVUWebViewController* controller = bridge.GetController();
+    // Keys go to the web view that was pressed last.
+    CVUKeyEvent early(VU_KEY_DOWN);
+    early.SetCharacterCode('q');
+    EXPECT_FALSE(CVUWebViewLayer::HandleKey(early));
+    // A press on the text field; an engine text view that had the keyboard lets
+    // it go, so that the host sends the keys as key events.
+    RecordingReceiver engineField;
+    MakeCurrent(&engineField);
+    ASSERT_TRUE(CVUWebViewLayer::HandlePointer(20, 10, 0, VU_ACTION_DOWN));
+    ASSERT_TRUE(CVUWebViewLayer::HandlePointer(20, 10, 0, VU_ACTION_UP));
+    EXPECT_EQ(nullptr, TheKeyboardInputMethod()->GetCurrentReceiver());
+    EXPECT_EQ(std::vector<std::string>{"hidden"}, engineField.calls);
+    MakeCurrent(nullptr);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return std::string(controller->GetPageTitle().GetData()).find("down1 up0|") == 0; }));
+
+    Key(VU_KEY_DEFAULT, 'a');
+    Key(VU_KEY_DEFAULT, 'B', true);
+    Key(VU_KEY_DEFAULT, 0x434);  // a Cyrillic letter
+    Key(VU_KEY_LEFT_ARROW, 0);
+    Key(VU_KEY_BACKSPACE, 8);  // removes the B before the caret
+    Key(VU_KEY_ENTER, 13);
+    Key(VU_KEY_DEFAULT, 'c', false, true);
+    const std::string expected = "down1 up0 da ua d+B u+B d\xd0\xb4 u\xd0\xb4 dArrowLeft uArrowLeft dBackspace "
+                                 "uBackspace dEnter uEnter d^c u^c|a\xd0\xb4";
+    PumpUntil([&] { return std::string(controller->GetPageTitle().GetData()).find("u^c") != std::string::npos; });
+    EXPECT_EQ(expected, std::string(controller->GetPageTitle().GetData()));
+    bridge.Close();
+}
+
+TEST(WebViewController, APressOnThePageHoldsThePointerUntilItsReleaseOutside)
+{
+    CVUWebViewBridgeLinux bridge;
+    OpenInputPage(bridge);
+    if (HasFatalFailure())
+        return;
+    CVUWebViewController* controller = bridge.GetController();
+    // Pressed on the page, dragged off it and released there: the page sees
+    // the drag with its button held and the release.
+    ASSERT_TRUE(CVUWebViewLayer::HandlePointer(180, 140, 0, VU_ACTION_DOWN));
+    EXPECT_TRUE(CVUWebViewLayer::HandlePointer(190, 140, 0, VU_ACTION_MOVE));
+    EXPECT_TRUE(CVUWebViewLayer::HandlePointer(260, 170, 0, VU_ACTION_MOVE));
+    EXPECT_TRUE(CVUWebViewLayer::HandlePointer(260, 170, 0, VU_ACTION_UP));
+    PumpUntil([&] { return std::string(controller->GetPageTitle().GetData()).find("up") != std::string::npos; });
+    EXPECT_EQ("down1 drag1 up0|", std::string(controller->GetPageTitle().GetData()));
+    // Released: the pointer off the page is the engine's again.
+    EXPECT_FALSE(CVUWebViewLayer::HandlePointer(260, 170, 0, VU_ACTION_MOVE));
+    EXPECT_FALSE(CVUWebViewLayer::HandlePointer(260, 170, 0, VU_ACTION_DOWN));
+    EXPECT_FALSE(CVUWebViewLayer::HandlePointer(260, 170, 0, VU_ACTION_UP));
+    bridge.Close();
 }

@@ -3,6 +3,7 @@
 // pointer input on the bar's back button.
 #include <gtest/gtest.h>
 
+#include <glib.h>
 #include <poll.h>
 
 #include <chrono>
@@ -12,6 +13,8 @@
 
 #include "asset/VuAssetDecoderPNG.h"
 #include "asset/VuAssetLoader.h"
+#include "asset/VuAssetTexture.h"
+#include "graphics/VuBitmap.h"
 #include "event/VuEvent.h"
 #include "framework/VuAppContext.h"
 #include "framework/VuFramework.h"
@@ -50,6 +53,23 @@ struct WhiteFrame : vutest::WhiteFrame
     WhiteFrame() : vutest::WhiteFrame(W, H) {}
 };
 
+// The drawable of the frame's size that the tests of this file share, kept for
+// the life of the program (the engine keeps the driver's texts of the context it
+// met first, and they go with their context); current while a test holds it.
+struct FrameContext
+{
+    FrameContext()
+    {
+        static std::unique_ptr<CVUTestGLContext> s_pContext;
+        if (!s_pContext)
+            s_pContext.reset(new CVUTestGLContext(W, H));
+        context = s_pContext.get();
+        context->MakeCurrent();
+    }
+    ~FrameContext() { context->ReleaseCurrent(); }
+    CVUTestGLContext* context;
+};
+
 struct CloseCounter : public CVUSignalHandler
 {
     void OnClose() { ++count; }
@@ -60,8 +80,8 @@ struct CloseCounter : public CVUSignalHandler
 TEST(WebViewLayerPixels, PageAndNavigationBarReachTheFrameAndTheBackButtonCloses)
 {
     ASSERT_NE(nullptr, CVUTestGLContext::Shared()) << "no llvmpipe context";
-    CVUTestGLContext context(W, H);
-    ASSERT_TRUE(context.IsValid()) << context.GetError();
+    FrameContext frameContext;
+    ASSERT_TRUE(frameContext.context->IsValid()) << frameContext.context->GetError();
     CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_GL);
     CVUSurface::Config config = {W, H, 32, false, nullptr};
     std::unique_ptr<CVUSurface> surface(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
@@ -121,6 +141,90 @@ TEST(WebViewLayerPixels, PageAndNavigationBarReachTheFrameAndTheBackButtonCloses
         EXPECT_FALSE(CVUWebViewLayer::HandlePointer(50, 100, 0, VU_ACTION_DOWN));
         bridge.Close();
         EXPECT_EQ(0u, CVUWebViewLayer::GetCount());
+    }
+    CVUAppContext::GetInstance()->SetSurface(nullptr);
+}
+
+namespace
+{
+// Runs frames of the layer until the web view's frame shows the colour at the
+// page's pixel (x, y); false after a generous deadline.
+bool UpdateUntilFrameShows(const CVUWebViewController& controller, int x, int y, unsigned char r, unsigned char g,
+                           unsigned char b)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        CVUWebViewLayer::Update();
+        const std::vector<unsigned char>& pixels = controller.GetFramePixels();
+        const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(controller.GetFrameWidth()) + x) * 4;
+        if (controller.GetFrameWidth() == W && pixels.size() > at + 2 && pixels[at] == r && pixels[at + 1] == g &&
+            pixels[at + 2] == b)
+            return true;
+        poll(nullptr, 0, 5);
+    }
+    return false;
+}
+
+// Counts its runs; ready again at once, up to a thousand runs.
+gboolean CountRun(gpointer data)
+{
+    int* count = static_cast<int*>(data);
+    ++*count;
+    return *count < 1000 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+}  // namespace
+
+TEST(WebViewLayerPixels, FramesOfOneSizeShareOneBitmapAndAFrameRunsWebKitOnce)
+{
+    ASSERT_NE(nullptr, CVUTestGLContext::Shared()) << "no llvmpipe context";
+    FrameContext frameContext;
+    ASSERT_TRUE(frameContext.context->IsValid()) << frameContext.context->GetError();
+    CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_GL);
+    CVUSurface::Config config = {W, H, 32, false, nullptr};
+    std::unique_ptr<CVUSurface> surface(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
+    CVUFramework::GetInstance()->GetAssetLoader()->AddDecoder(new CVUAssetDecoderPNG());
+    CVUAppContext::GetInstance()->SetSurface(surface.get());
+    CVUGeometryBatch::GetInstance();
+    WhiteFrame frame;
+    engine.RunFrame();
+    {
+        CVUWebViewBridgeLinux bridge;
+        // Green, then blue after a press: two frames of one size.
+        bridge.SetResource(CVUString("<html><body style='margin:0;background:#00ff00'><script>"
+                                     "document.addEventListener('mousedown',function(){"
+                                     "document.body.style.background='#0000ff';});"
+                                     "</script></body></html>"),
+                           CVUWebViewBridge::RESOURCE_TYPE_HTML);
+        ASSERT_TRUE(bridge.Open(0, 0, W, 150, CVUString("/nonexistent")));
+        CVUWebViewController* controller = bridge.GetController();
+        ASSERT_TRUE(UpdateUntilFrameShows(*controller, 10, 10, 0, 255, 0));
+        CVUSharedPtr<CVUAssetTexture> texture = CVUWebViewLayer::GetTexture(controller);
+        ASSERT_TRUE(texture);
+        const CVUBitmap* first = texture->GetBitmap().Get();
+        ASSERT_NE(nullptr, first);
+        controller->SendPointer(0, 20, 20);
+        controller->SendPointer(2, 20, 20);
+        ASSERT_TRUE(UpdateUntilFrameShows(*controller, 10, 10, 0, 0, 255));
+        EXPECT_EQ(first, texture->GetBitmap().Get());
+        // The reused bitmap still reaches the picture.
+        engine.RunFrame();
+        frame.Draw();
+        CVUWebViewLayer::Draw();
+        EXPECT_TRUE(Near(At(10, 10), 0, 0, 255)) << At(10, 10).r << " " << At(10, 10).g << " " << At(10, 10).b;
+
+        // One frame runs what WebKit's main context has ready once: work that
+        // stays ready waits for the next frame instead of holding this one. (At
+        // the highest priority, so that no other ready work goes first.)
+        int runs = 0;
+        const guint source = g_idle_add_full(G_PRIORITY_HIGH - 1000, CountRun, &runs, nullptr);
+        CVUWebViewLayer::Update();
+        EXPECT_EQ(1, runs);
+        CVUWebViewLayer::Update();
+        EXPECT_EQ(2, runs);
+        if (runs < 1000)
+            g_source_remove(source);
+        bridge.Close();
     }
     CVUAppContext::GetInstance()->SetSurface(nullptr);
 }

@@ -105,6 +105,8 @@ public:
     bool IsMissing() const { return m_bMissing; }
     const std::string& GetError() const { return m_error; }
     const std::string& GetServer() const { return m_server; }
+    // The server's process (-1 when none was started).
+    pid_t GetPid() const { return m_daemon.GetPid(); }
     // Runs pactl against this server with the arguments; true on success.
     bool Pactl(const std::vector<std::string>& arguments);
 

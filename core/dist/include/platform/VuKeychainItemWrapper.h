@@ -46,8 +46,10 @@ public:
     bool SetObjectValue(const CVUString& value) { return SetObject(&value, KEY_VALUE_DATA); }
     const CVUString& GetObjectValue() const { return ObjectForKey(KEY_VALUE_DATA); }
 
-    // Deletes the stored item (none stored is fine) and empties every field.
-    // False when the store failed to delete.
+    // Deletes the stored item (none stored is fine) and empties every field but
+    // the generic attribute, which goes back to the identifier (so that a value
+    // written afterwards is found by it again). False when the store failed to
+    // delete.
     bool ResetKeychainItem();
     // Adds the item, or updates the one the identifier finds. False on failure.
     bool WriteToKeychain();

@@ -4,11 +4,16 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 class CVUAudioVolumeBridge;
 struct pa_threaded_mainloop;
 struct pa_context;
+namespace VuSystemVolumeDetail
+{
+struct InFlight;
+}
 
 // The process's link to the sound server, created on first request and kept for
 // the rest of the process. It speaks to the server on libpulse's threaded main
@@ -17,8 +22,12 @@ struct pa_context;
 // deadline. While observing, every change of the default sink's volume (also a
 // change of the default sink) emits VolumeChanged of the bridge that is
 // registered, once per change, on the observer's own notifying thread and never
-// under the connection's locks, so that listeners may ask for the volume there.
-// Listeners pick their connection type accordingly.
+// under the connection's locks, so that listeners may ask for the volume there
+// (and may stop observing there). Listeners pick their connection type
+// accordingly. When the server goes away while observing, the notifying thread
+// connects again (retrying with a growing pause while none answers) and
+// subscribes again; a volume that differs from the last one seen then counts as
+// one change.
 class CVUSystemVolumeObserverLinux
 {
 public:
@@ -51,10 +60,14 @@ private:
 
     bool EnsureConnectedLocked(const char*& reason);
     void DisconnectLocked();
+    void SubscribeInLoop();
+    void ReconnectFromNotifier(unsigned generation);
+    bool NotifierStoppedLocked(unsigned generation) const;
     bool RunQueryLocked(float& volume, const char*& reason);
     void StartVolumeQueryInLoop(const std::shared_ptr<Query>& query);
+    void FailFlightsInLoop();
     void OnObservedVolume(float volume);
-    void NotifyLoop();
+    void NotifyLoop(unsigned generation);
 
     static void OnContextState(pa_context* context, void* userdata);
     static void OnSubscription(pa_context* context, int type, unsigned int index, void* userdata);
@@ -64,17 +77,28 @@ private:
     std::mutex m_mutex;
     pa_threaded_mainloop* m_pMainloop;
     pa_context* m_pContext;
+    // Observation is wanted (between a start that found a server and a stop);
+    // it outlives a lost connection.
     bool m_bObserving;
-    std::shared_ptr<Query> m_pObservedQuery;
+    // The notifying thread; it may have been told to end already (stopping on
+    // itself does not join itself: the next start, stop or the destructor does).
+    std::thread m_notifier;
+    unsigned m_nNotifierThreadGeneration;
+    // The queries waiting for the server, guarded by the main loop's lock (or
+    // owned alone once the loop stopped): a lost connection never answers
+    // them, so they are failed and released then.
+    std::set<VuSystemVolumeDetail::InFlight*> m_flights;
 
     // Notification: guarded by m_notifyMutex.
     std::mutex m_notifyMutex;
     std::condition_variable m_notifyCondition;
     int m_nPendingChanges;
-    bool m_bNotifierStop;
+    // A notifying thread runs while its generation is the current one.
+    unsigned m_nNotifierGeneration;
+    // The connection was lost while observing: the notifier connects again.
+    bool m_bReconnect;
     bool m_bHaveObservedVolume;
     float m_fObservedVolume;
-    std::thread m_notifier;
 
     // The bridge, guarded by m_bridgeMutex (held while emitting, so that the
     // bridge is not deleted under an emission).

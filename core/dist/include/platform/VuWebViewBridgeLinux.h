@@ -8,8 +8,8 @@
 class CVUWebViewController;
 
 // The web view bridge of this platform: opens a web view controller (WPE WebKit)
-// over a frame of the engine's surface, keeps WebKit's work running from the
-// bridge's timer while it is open, and passes the navigation bar's back button
+// over a frame of the engine's surface (WebKit's work runs from the web view
+// layer, once per frame, while it is open), and passes the navigation bar's back button
 // and the answers to authentication challenges on to the controller.
 class CVUWebViewBridgeLinux : public CVUWebViewBridgeBase, public CVUSignalHandler
 {
@@ -32,8 +32,6 @@ public:
     void CancelAuthentication();
 
 private:
-    void OnTimer(int timerId);
-
     std::unique_ptr<CVUWebViewController> m_pController;
 };
 

@@ -19,7 +19,8 @@ class CVUWebViewBridgeBase;
 // answers the waiting one with credentials or a cancellation. Its web context is
 // ephemeral: cached responses and cookies go with the controller. Typed
 // credentials are never logged. WebKit works on the GLib main context of the
-// thread that made the controller; Pump() runs it without waiting.
+// thread that made the controller; Pump() runs one pass of it without waiting
+// (the web view layer does so once per frame).
 class CVUWebViewController
 {
 public:
@@ -36,7 +37,9 @@ public:
     // Builds the web view (below the navigation bar when the bridge shows one)
     // and loads the resource. False when WebKit could not be set up.
     bool Load();
-    // Runs WebKit's pending work without waiting.
+    // Runs one pass of WebKit's ready work without waiting: what is ready now,
+    // not what that work makes ready (so a source that is always ready cannot
+    // hold the caller).
     static void Pump();
 
     // The web view's rectangle in the surface (below the bar when it is shown).
@@ -69,11 +72,33 @@ public:
     // Scheme values of WebKit's authentication request.
     static bool CanAuthenticateAgainstScheme(int scheme);
 
+    // Modifier bits of SendKey.
+    enum MODIFIER
+    {
+        MODIFIER_CONTROL = 1 << 0,
+        MODIFIER_SHIFT = 1 << 1,
+        MODIFIER_ALT = 1 << 2,
+        MODIFIER_META = 1 << 3
+    };
+
     // Web view input in the web view's own pixels: pointer (button 1 down, move,
-    // up) and wheel steps, keys as X keysyms with their UTF-32 character.
+    // up; moves while the button is down carry it, as a drag) and wheel steps,
+    // keys as X keysyms with the modifiers held (MODIFIER bits).
     void SendPointer(int type, int x, int y);
     void SendWheel(int x, int y, int steps);
-    void SendKey(unsigned int keysym, unsigned int unicode, bool pressed);
+    void SendKey(unsigned int keysym, unsigned int modifiers, bool pressed);
+    // The X keysym of an engine key: its key code (an engine VU_KEY_CODE) for
+    // the named keys (arrows, Enter, Backspace, function keys, modifiers...),
+    // else its character (UTF-32; control characters as their named keys).
+    // The location tells left and right modifiers apart. 0 when it has none.
+    static unsigned int KeysymOfKey(int keyCode, int character, int location);
+
+    // Whether the web view has the keyboard focus (a page's text field takes
+    // typed text only then); the web view layer gives it to the one pressed last.
+    void SetFocused(bool focused);
+
+    // The page's title ("" before it has one).
+    CVUString GetPageTitle() const;
 
     // Callbacks of WebKit (not for application code).
     bool OnDecidePolicy(void* decision, int type);
@@ -100,6 +125,7 @@ private:
     void* m_pWebView;
     void* m_pPendingAuthentication;
     bool m_bLoadFailed;
+    bool m_bButtonDown;
     std::vector<unsigned char> m_framePixels;
     int m_nFrameWidth;
     int m_nFrameHeight;

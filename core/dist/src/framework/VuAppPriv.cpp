@@ -430,12 +430,8 @@ void CVUAppPriv::HandleKeyInputs(const CVUKeyEvent& event)
     {
         return;
     }
-    // A web view that was pressed last takes the keys (characters as themselves).
-    if ((event.GetType() == VU_KEY_DOWN || event.GetType() == VU_KEY_UP) &&
-        CVUWebViewLayer::HandleKey(event.GetCharacterCode() != 0 ? static_cast<unsigned int>(event.GetCharacterCode())
-                                                                 : static_cast<unsigned int>(event.GetKeyCode()),
-                                   static_cast<unsigned int>(event.GetCharacterCode()),
-                                   event.GetType() == VU_KEY_DOWN))
+    // A web view that was pressed last takes the keys it has a keysym for.
+    if (CVUWebViewLayer::HandleKey(event))
     {
         return;
     }

@@ -122,6 +122,8 @@ void CVUKeychainItemWrapper::ClearFields()
 {
     for (CVUString& field : m_fields)
         field = CVUString("");
+    // The identity stays: a value written after a reset is found again by it.
+    m_fields[KEY_GENERIC] = m_identifier;
 }
 
 bool CVUKeychainItemWrapper::SetObject(const CVUString* object, KEY key)

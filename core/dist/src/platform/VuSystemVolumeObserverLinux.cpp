@@ -2,6 +2,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -16,6 +17,8 @@ struct CVUSystemVolumeObserverLinux::Query
     float volume = 0.0f;
     // An observed query reports its answer to the observer (a change check).
     bool observed = false;
+    // The connection went before the answer came.
+    bool lost = false;
 };
 
 namespace
@@ -35,10 +38,13 @@ struct InFlight
     QueryPtr query;
     CVUSystemVolumeObserverLinux* observer;
     void (*report)(CVUSystemVolumeObserverLinux*, float);
+    // The observer's queries in flight, which this one leaves when it finishes.
+    std::set<InFlight*>* flights;
 };
 
 void Finish(InFlight* flight, bool ok, float volume)
 {
+    flight->flights->erase(flight);
     {
         std::lock_guard<std::mutex> lock(flight->query->mutex);
         if (!flight->query->done)
@@ -122,8 +128,10 @@ CVUSystemVolumeObserverLinux::CVUSystemVolumeObserverLinux()
     : m_pMainloop(nullptr)
     , m_pContext(nullptr)
     , m_bObserving(false)
+    , m_nNotifierThreadGeneration(0)
     , m_nPendingChanges(0)
-    , m_bNotifierStop(false)
+    , m_nNotifierGeneration(0)
+    , m_bReconnect(false)
     , m_bHaveObservedVolume(false)
     , m_fObservedVolume(0.0f)
     , m_pBridge(nullptr)
@@ -133,8 +141,17 @@ CVUSystemVolumeObserverLinux::CVUSystemVolumeObserverLinux()
 CVUSystemVolumeObserverLinux::~CVUSystemVolumeObserverLinux()
 {
     StopObserving();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    DisconnectLocked();
+    std::thread notifier;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        DisconnectLocked();
+        if (m_notifier.joinable() && m_notifier.get_id() != std::this_thread::get_id())
+            notifier = std::move(m_notifier);
+    }
+    if (notifier.joinable())
+        notifier.join();
+    else if (m_notifier.joinable())
+        m_notifier.detach();
 }
 
 void CVUSystemVolumeObserverLinux::SetBridge(CVUAudioVolumeBridge* bridge)
@@ -143,9 +160,22 @@ void CVUSystemVolumeObserverLinux::SetBridge(CVUAudioVolumeBridge* bridge)
     m_pBridge = bridge;
 }
 
-void CVUSystemVolumeObserverLinux::OnContextState(pa_context*, void* userdata)
+void CVUSystemVolumeObserverLinux::OnContextState(pa_context* context, void* userdata)
 {
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(userdata), 0);
+    // On the main loop's thread, under its lock: the connection cannot be made
+    // again here (that stops this very loop), so the notifier is asked to.
+    CVUSystemVolumeObserverLinux* observer = static_cast<CVUSystemVolumeObserverLinux*>(userdata);
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
+    {
+        // Their answers will not come: the waiters learn it now.
+        observer->FailFlightsInLoop();
+        {
+            std::lock_guard<std::mutex> lock(observer->m_notifyMutex);
+            observer->m_bReconnect = true;
+        }
+        observer->m_notifyCondition.notify_all();
+    }
 }
 
 bool CVUSystemVolumeObserverLinux::EnsureConnectedLocked(const char*& reason)
@@ -177,7 +207,7 @@ bool CVUSystemVolumeObserverLinux::EnsureConnectedLocked(const char*& reason)
         DisconnectLocked();
         return false;
     }
-    pa_context_set_state_callback(m_pContext, OnContextState, m_pMainloop);
+    pa_context_set_state_callback(m_pContext, OnContextState, this);
     // Never start a server: one that is not running is not there.
     if (pa_context_connect(m_pContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
     {
@@ -215,7 +245,33 @@ bool CVUSystemVolumeObserverLinux::EnsureConnectedLocked(const char*& reason)
         DisconnectLocked();
         return false;
     }
+    if (m_bObserving)
+    {
+        // A connection made again while observing: its changes are wanted too,
+        // and one that happened while there was none is noticed now.
+        pa_threaded_mainloop_lock(m_pMainloop);
+        SubscribeInLoop();
+        QueryPtr query = std::make_shared<Query>();
+        query->observed = true;
+        StartVolumeQueryInLoop(query);
+        pa_threaded_mainloop_unlock(m_pMainloop);
+    }
     return true;
+}
+
+void CVUSystemVolumeObserverLinux::SubscribeInLoop()
+{
+    pa_context_set_subscribe_callback(
+        m_pContext,
+        [](pa_context* context, pa_subscription_event_type_t type, uint32_t index, void* userdata) {
+            OnSubscription(context, static_cast<int>(type), index, userdata);
+        },
+        this);
+    pa_operation* operation = pa_context_subscribe(
+        m_pContext, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
+        nullptr, nullptr);
+    if (operation != nullptr)
+        pa_operation_unref(operation);
 }
 
 void CVUSystemVolumeObserverLinux::DisconnectLocked()
@@ -226,22 +282,39 @@ void CVUSystemVolumeObserverLinux::DisconnectLocked()
     {
         pa_context_set_state_callback(m_pContext, nullptr, nullptr);
         pa_context_set_subscribe_callback(m_pContext, nullptr, nullptr);
+        // Cancels the operations in flight without their callbacks.
         pa_context_disconnect(m_pContext);
         pa_context_unref(m_pContext);
         m_pContext = nullptr;
     }
+    // The loop is stopped: the queries left are owned here alone.
+    FailFlightsInLoop();
     if (m_pMainloop != nullptr)
     {
         pa_threaded_mainloop_free(m_pMainloop);
         m_pMainloop = nullptr;
     }
-    m_bObserving = false;
+}
+
+void CVUSystemVolumeObserverLinux::FailFlightsInLoop()
+{
+    while (!m_flights.empty())
+    {
+        VuSystemVolumeDetail::InFlight* flight = *m_flights.begin();
+        {
+            std::lock_guard<std::mutex> lock(flight->query->mutex);
+            flight->query->lost = true;
+        }
+        VuSystemVolumeDetail::Finish(flight, false, 0.0f);
+    }
 }
 
 void CVUSystemVolumeObserverLinux::StartVolumeQueryInLoop(const std::shared_ptr<Query>& query)
 {
     VuSystemVolumeDetail::InFlight* flight = new VuSystemVolumeDetail::InFlight{
-        query, this, [](CVUSystemVolumeObserverLinux* observer, float volume) { observer->OnObservedVolume(volume); }};
+        query, this, [](CVUSystemVolumeObserverLinux* observer, float volume) { observer->OnObservedVolume(volume); },
+        &m_flights};
+    m_flights.insert(flight);
     pa_operation* operation = pa_context_get_server_info(m_pContext, VuSystemVolumeDetail::OnServerInfo, flight);
     if (operation == nullptr)
     {
@@ -265,7 +338,7 @@ bool CVUSystemVolumeObserverLinux::RunQueryLocked(float& volume, const char*& re
     }
     if (!query->ok)
     {
-        reason = "the server has no default sink";
+        reason = query->lost ? "the connection to the server was lost" : "the server has no default sink";
         return false;
     }
     volume = query->volume;
@@ -312,17 +385,63 @@ void CVUSystemVolumeObserverLinux::OnObservedVolume(float volume)
     m_notifyCondition.notify_all();
 }
 
-void CVUSystemVolumeObserverLinux::NotifyLoop()
+bool CVUSystemVolumeObserverLinux::NotifierStoppedLocked(unsigned generation) const
 {
+    return m_nNotifierGeneration != generation;
+}
+
+void CVUSystemVolumeObserverLinux::ReconnectFromNotifier(unsigned generation)
+{
+    int pauseMs = 20;
     for (;;)
     {
         {
-            std::unique_lock<std::mutex> lock(m_notifyMutex);
-            m_notifyCondition.wait(lock, [this] { return m_bNotifierStop || m_nPendingChanges > 0; });
-            if (m_bNotifierStop)
+            std::lock_guard<std::mutex> lock(m_mutex);
+            {
+                std::lock_guard<std::mutex> notifyLock(m_notifyMutex);
+                if (NotifierStoppedLocked(generation))
+                    return;
+                m_bReconnect = false;
+            }
+            if (!m_bObserving)
                 return;
-            --m_nPendingChanges;
+            const char* reason = nullptr;
+            // Subscribes again, since observing.
+            if (EnsureConnectedLocked(reason))
+                return;
         }
+        // No server yet: try again after a pause that grows to a second, unless stopped.
+        std::unique_lock<std::mutex> lock(m_notifyMutex);
+        if (m_notifyCondition.wait_for(lock, std::chrono::milliseconds(pauseMs),
+                                       [&] { return NotifierStoppedLocked(generation); }))
+            return;
+        pauseMs = std::min(pauseMs * 2, 1000);
+    }
+}
+
+void CVUSystemVolumeObserverLinux::NotifyLoop(unsigned generation)
+{
+    for (;;)
+    {
+        bool reconnect = false;
+        {
+            std::unique_lock<std::mutex> lock(m_notifyMutex);
+            m_notifyCondition.wait(lock, [&] {
+                return NotifierStoppedLocked(generation) || m_bReconnect || m_nPendingChanges > 0;
+            });
+            if (NotifierStoppedLocked(generation))
+                return;
+            if (m_bReconnect)
+                reconnect = true;
+            else
+                --m_nPendingChanges;
+        }
+        if (reconnect)
+        {
+            ReconnectFromNotifier(generation);
+            continue;
+        }
+        // A listener called here may stop observing: that does not join this thread.
         std::lock_guard<std::mutex> lock(m_bridgeMutex);
         if (m_pBridge != nullptr)
             m_pBridge->VolumeChanged();
@@ -331,9 +450,20 @@ void CVUSystemVolumeObserverLinux::NotifyLoop()
 
 bool CVUSystemVolumeObserverLinux::StartObserving()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bObserving)
-        return true;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;)
+    {
+        if (m_bObserving)
+            return true;
+        if (!m_notifier.joinable() || m_notifier.get_id() == std::this_thread::get_id())
+            break;
+        // A notifier that was told to end (by a stop on itself) is joined
+        // first, outside the lock, which it may be waiting for.
+        std::thread finished = std::move(m_notifier);
+        lock.unlock();
+        finished.join();
+        lock.lock();
+    }
     const char* reason = nullptr;
     if (!EnsureConnectedLocked(reason))
         return false;
@@ -345,22 +475,21 @@ bool CVUSystemVolumeObserverLinux::StartObserving()
         m_bHaveObservedVolume = known;
         m_fObservedVolume = volume;
         m_nPendingChanges = 0;
-        m_bNotifierStop = false;
+        m_bReconnect = false;
+        if (m_notifier.joinable())
+        {
+            // Started from a listener on the notifier after it stopped there:
+            // the notifier goes on.
+            m_nNotifierGeneration = m_nNotifierThreadGeneration;
+        }
+        else
+        {
+            m_nNotifierThreadGeneration = ++m_nNotifierGeneration;
+            m_notifier = std::thread(&CVUSystemVolumeObserverLinux::NotifyLoop, this, m_nNotifierThreadGeneration);
+        }
     }
-    if (!m_notifier.joinable())
-        m_notifier = std::thread(&CVUSystemVolumeObserverLinux::NotifyLoop, this);
     pa_threaded_mainloop_lock(m_pMainloop);
-    pa_context_set_subscribe_callback(
-        m_pContext,
-        [](pa_context* context, pa_subscription_event_type_t type, uint32_t index, void* userdata) {
-            OnSubscription(context, static_cast<int>(type), index, userdata);
-        },
-        this);
-    pa_operation* operation = pa_context_subscribe(
-        m_pContext, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
-        nullptr, nullptr);
-    if (operation != nullptr)
-        pa_operation_unref(operation);
+    SubscribeInLoop();
     pa_threaded_mainloop_unlock(m_pMainloop);
     m_bObserving = true;
     return true;
@@ -383,11 +512,15 @@ void CVUSystemVolumeObserverLinux::StopObserving()
         m_bObserving = false;
         {
             std::lock_guard<std::mutex> notifyLock(m_notifyMutex);
-            m_bNotifierStop = true;
+            ++m_nNotifierGeneration;
             m_nPendingChanges = 0;
+            m_bReconnect = false;
         }
         m_notifyCondition.notify_all();
-        notifier = std::move(m_notifier);
+        // A stop from a listener on the notifier leaves it to end by itself; the
+        // next start or stop (or the destructor) joins it.
+        if (m_notifier.joinable() && m_notifier.get_id() != std::this_thread::get_id())
+            notifier = std::move(m_notifier);
     }
     // Joined outside the lock: a listener may be asking for the volume.
     if (notifier.joinable())

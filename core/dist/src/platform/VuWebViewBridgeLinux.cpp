@@ -4,15 +4,11 @@
 
 CVUWebViewBridgeLinux::CVUWebViewBridgeLinux()
 {
-    m_timer.SetInterval(16);
-    m_timer.SetSingleShot(false);
-    m_timer.TimerExpired.Connect(*this, &CVUWebViewBridgeLinux::OnTimer);
 }
 
 CVUWebViewBridgeLinux::~CVUWebViewBridgeLinux()
 {
     Close();
-    m_timer.TimerExpired.Disconnect(*this, &CVUWebViewBridgeLinux::OnTimer);
 }
 
 bool CVUWebViewBridgeLinux::Open(int x, int y, int width, int height, const CVUString& assetsFolder)
@@ -23,19 +19,12 @@ bool CVUWebViewBridgeLinux::Open(int x, int y, int width, int height, const CVUS
     if (!controller->Load())
         return false;
     m_pController = std::move(controller);
-    m_timer.Start();
     return true;
 }
 
 void CVUWebViewBridgeLinux::Close()
 {
-    m_timer.Stop();
     m_pController.reset();
-}
-
-void CVUWebViewBridgeLinux::OnTimer(int)
-{
-    CVUWebViewController::Pump();
 }
 
 void CVUWebViewBridgeLinux::NavigationBarBack()

@@ -1,5 +1,7 @@
 #include "platform/VuWebViewController.h"
 
+#include <X11/XF86keysym.h>
+#include <X11/keysym.h>
 #include <sys/stat.h>
 #include <wayland-server.h>
 #include <wpe/fdo.h>
@@ -10,6 +12,7 @@
 #include <cstring>
 
 #include "asset/VuAssetLocator.h"
+#include "event/VuKeyEvent.h"
 #include "logging/VuLog.h"
 #include "platform/VuWebViewBridgeBase.h"
 #include "platform/VuWebViewLayer.h"
@@ -91,6 +94,7 @@ CVUWebViewController::CVUWebViewController(int x, int y, int width, int height, 
     , m_pWebView(nullptr)
     , m_pPendingAuthentication(nullptr)
     , m_bLoadFailed(false)
+    , m_bButtonDown(false)
     , m_nFrameWidth(0)
     , m_nFrameHeight(0)
     , m_nFrameCount(0)
@@ -164,6 +168,9 @@ bool CVUWebViewController::Load()
         wpe_view_backend_exportable_fdo_get_view_backend(exportable),
         [](gpointer data) { wpe_view_backend_exportable_fdo_destroy(static_cast<wpe_view_backend_exportable_fdo*>(data)); },
         exportable);
+    // Shown in a window; the keyboard focus comes with a press on it.
+    wpe_view_backend_add_activity_state(wpe_view_backend_exportable_fdo_get_view_backend(exportable),
+                                        wpe_view_activity_state_visible | wpe_view_activity_state_in_window);
     m_pContext = webkit_web_context_new_ephemeral();
     m_pWebView = g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", backend, "web-context", m_pContext, nullptr);
     g_signal_connect(m_pWebView, "decide-policy", G_CALLBACK(DecidePolicy), this);
@@ -221,9 +228,26 @@ bool CVUWebViewController::Load()
 
 void CVUWebViewController::Pump()
 {
-    while (g_main_context_iteration(nullptr, FALSE))
-    {
-    }
+    // One iteration dispatches every source that is ready now (of the highest
+    // ready priority); what that work schedules waits for the next pass.
+    g_main_context_iteration(nullptr, FALSE);
+}
+
+void CVUWebViewController::SetFocused(bool focused)
+{
+    if (m_pExportable == nullptr)
+        return;
+    wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(Exportable(m_pExportable));
+    if (focused)
+        wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_focused);
+    else
+        wpe_view_backend_remove_activity_state(backend, wpe_view_activity_state_focused);
+}
+
+CVUString CVUWebViewController::GetPageTitle() const
+{
+    const char* title = m_pWebView != nullptr ? webkit_web_view_get_title(View(m_pWebView)) : nullptr;
+    return CVUString(title != nullptr ? title : "");
 }
 
 bool CVUWebViewController::IsRefusedRequest(const std::string& url)
@@ -409,7 +433,8 @@ void CVUWebViewController::SendPointer(int type, int x, int y)
     event.time = NowMilliseconds();
     event.x = x;
     event.y = y;
-    // type: 0 down, 1 move, 2 up (button 1).
+    // type: 0 down, 1 move, 2 up (button 1). A move while the button is down
+    // is a drag: WebKit learns the buttons held from the modifiers.
     if (type == 1)
     {
         event.type = wpe_input_pointer_event_type_motion;
@@ -419,7 +444,9 @@ void CVUWebViewController::SendPointer(int type, int x, int y)
         event.type = wpe_input_pointer_event_type_button;
         event.button = 1;
         event.state = type == 0 ? 1 : 0;
+        m_bButtonDown = type == 0;
     }
+    event.modifiers = m_bButtonDown ? wpe_input_pointer_modifier_button1 : 0;
     wpe_view_backend_dispatch_pointer_event(backend, &event);
 }
 
@@ -438,15 +465,105 @@ void CVUWebViewController::SendWheel(int x, int y, int steps)
     wpe_view_backend_dispatch_axis_event(backend, &event);
 }
 
-void CVUWebViewController::SendKey(unsigned int keysym, unsigned int unicode, bool pressed)
+void CVUWebViewController::SendKey(unsigned int keysym, unsigned int modifiers, bool pressed)
 {
-    (void)unicode;
-    if (m_pExportable == nullptr)
+    if (m_pExportable == nullptr || keysym == 0)
         return;
     wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(Exportable(m_pExportable));
     wpe_input_keyboard_event event = {};
     event.time = NowMilliseconds();
+    // WebKit takes the key and its text from the keysym.
     event.key_code = keysym;
     event.pressed = pressed;
+    if (modifiers & MODIFIER_CONTROL)
+        event.modifiers |= wpe_input_keyboard_modifier_control;
+    if (modifiers & MODIFIER_SHIFT)
+        event.modifiers |= wpe_input_keyboard_modifier_shift;
+    if (modifiers & MODIFIER_ALT)
+        event.modifiers |= wpe_input_keyboard_modifier_alt;
+    if (modifiers & MODIFIER_META)
+        event.modifiers |= wpe_input_keyboard_modifier_meta;
     wpe_view_backend_dispatch_keyboard_event(backend, &event);
+}
+
+unsigned int CVUWebViewController::KeysymOfKey(int keyCode, int character, int location)
+{
+    const bool right = location == VU_KEY_LOCATION_RIGHT;
+    switch (keyCode)
+    {
+    case VU_KEY_ENTER:
+    case VU_KEY_CONFIRM:
+        return XK_Return;
+    case VU_KEY_TAB:
+        return XK_Tab;
+    case VU_KEY_BACKSPACE:
+        return XK_BackSpace;
+    case VU_KEY_ESCAPE:
+        return XK_Escape;
+    case VU_KEY_DELETE:
+        return XK_Delete;
+    case VU_KEY_INSERT:
+        return XK_Insert;
+    case VU_KEY_HOME:
+        return XK_Home;
+    case VU_KEY_END:
+        return XK_End;
+    case VU_KEY_PAGE_UP:
+        return XK_Prior;
+    case VU_KEY_PAGE_DOWN:
+        return XK_Next;
+    case VU_KEY_LEFT_ARROW:
+        return XK_Left;
+    case VU_KEY_RIGHT_ARROW:
+        return XK_Right;
+    case VU_KEY_UP_ARROW:
+        return XK_Up;
+    case VU_KEY_DOWN_ARROW:
+        return XK_Down;
+    case VU_KEY_PAUSE:
+        return XK_Pause;
+    case VU_KEY_HELP:
+        return XK_Help;
+    case VU_KEY_CANCEL:
+        return XK_Cancel;
+    case VU_KEY_CLEAR:
+        return XK_Clear;
+    case VU_KEY_SHIFT:
+        return right ? XK_Shift_R : XK_Shift_L;
+    case VU_KEY_CONTROL:
+        return right ? XK_Control_R : XK_Control_L;
+    case VU_KEY_ALT:
+        return right ? XK_Alt_R : XK_Alt_L;
+    case VU_KEY_META:
+        return right ? XK_Super_R : XK_Super_L;
+    case VU_KEY_PLAY_PAUSE:
+        return XF86XK_AudioPlay;
+    default:
+        break;
+    }
+    if (keyCode >= VU_KEY_F1 && keyCode <= VU_KEY_F12)
+        return XK_F1 + static_cast<unsigned int>(keyCode - VU_KEY_F1);
+    switch (character)
+    {
+    case 8:
+        return XK_BackSpace;
+    case 9:
+        return XK_Tab;
+    case 10:
+    case 13:
+        return XK_Return;
+    case 27:
+        return XK_Escape;
+    case 127:
+        return XK_Delete;
+    default:
+        break;
+    }
+    if (character < 0x20 || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF) ||
+        (character >= 0x7F && character < 0xA0))
+        return 0;
+    // Latin-1 keysyms are their characters; the others have keysyms of their own.
+    if (character <= 0xFF)
+        return static_cast<unsigned int>(character);
+    return wpe_unicode_to_key_code(static_cast<uint32_t>(character));
 }

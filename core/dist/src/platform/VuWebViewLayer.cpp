@@ -12,12 +12,15 @@
 #include "asset/VuAssetTexture.h"
 #include "event/VuEvent.h"
 #include "event/VuEventDispatcher.h"
+#include "event/VuKeyEvent.h"
 #include "framework/VuFramework.h"
 #include "graphics/VuBitmap.h"
 #include "platform/VuWebViewBridgeBase.h"
 #include "platform/VuWebViewBridgeLinux.h"
 #include "platform/VuWebViewController.h"
 #include "renderer/VuGeometryBatch.h"
+#include "view/VuInputMethodManager.h"
+#include "view/VuKeyboardInputMethod.h"
 
 namespace
 {
@@ -34,6 +37,8 @@ struct Layer
     std::vector<CVUWebViewController*> order;  // drawn first to last
     std::map<CVUWebViewController*, Entry> entries;
     CVUWebViewController* focus = nullptr;
+    // The web view a press fell on, until the release.
+    CVUWebViewController* capture = nullptr;
     bool changed = false;
 };
 
@@ -41,6 +46,29 @@ Layer& TheLayer()
 {
     static Layer layer;
     return layer;
+}
+
+// Moves the keyboard focus to a web view (null: to the engine).
+void SetFocus(Layer& layer, CVUWebViewController* controller)
+{
+    if (layer.focus == controller)
+        return;
+    if (layer.focus != nullptr)
+        layer.focus->SetFocused(false);
+    layer.focus = controller;
+    if (controller != nullptr)
+        controller->SetFocused(true);
+}
+
+// The page takes the typing from now: an engine text view that had the
+// keyboard lets it go (else the desktop host would hand it the characters).
+void ReleaseEngineKeyboard()
+{
+    CVUFramework* framework = CVUFramework::PeekInstance();
+    CVUInputMethodManager* manager = framework != nullptr ? framework->GetInputMethodManager() : nullptr;
+    CVUKeyboardInputMethod* method = manager != nullptr ? manager->GetKeyboardInputMethod() : nullptr;
+    if (method != nullptr && method->GetCurrentReceiver() != nullptr)
+        method->HideKeyboard();
 }
 
 bool Inside(int x, int y, int left, int top, int width, int height)
@@ -75,6 +103,8 @@ void CVUWebViewLayer::Remove(CVUWebViewController* controller)
         }
     if (layer.focus == controller)
         layer.focus = nullptr;
+    if (layer.capture == controller)
+        layer.capture = nullptr;
     layer.changed = true;
 }
 
@@ -98,11 +128,19 @@ bool CVUWebViewLayer::Update()
         Entry& entry = layer.entries[controller];
         if (controller->GetFrameCount() == entry.shownFrame || controller->GetFrameWidth() <= 0)
             continue;
-        // A new frame: its pixels (RGBA, the bitmap's own byte order) into a
-        // fresh bitmap given to the texture.
-        CVUSharedPtr<CVUBitmap> bitmap(new CVUBitmap());
-        if (!bitmap->Create(controller->GetFrameWidth(), controller->GetFrameHeight()) ||
-            bitmap->GetPixels() == nullptr)
+        // A new frame: its pixels (RGBA, the bitmap's own byte order) into the
+        // web view's bitmap, a new one only when the size changed.
+        CVUSharedPtr<CVUBitmap> bitmap = entry.bitmap;
+        if (!bitmap || bitmap->GetWidth() != controller->GetFrameWidth() ||
+            bitmap->GetHeight() != controller->GetFrameHeight())
+        {
+            bitmap = CVUSharedPtr<CVUBitmap>(new CVUBitmap());
+            if (!bitmap->Create(controller->GetFrameWidth(), controller->GetFrameHeight()))
+                continue;
+        }
+        if (bitmap->GetPixels() == nullptr ||
+            controller->GetFramePixels().size() !=
+                static_cast<size_t>(controller->GetFrameWidth()) * static_cast<size_t>(controller->GetFrameHeight()) * 4)
             continue;
         std::memcpy(bitmap->GetPixels(), controller->GetFramePixels().data(), controller->GetFramePixels().size());
         if (!entry.texture)
@@ -169,6 +207,17 @@ void CVUWebViewLayer::Draw()
 bool CVUWebViewLayer::HandlePointer(int x, int y, int z, int type)
 {
     Layer& layer = TheLayer();
+    // A press on a web view holds the pointer until the release, wherever the
+    // pointer goes: the page must see its button come up.
+    if (layer.capture != nullptr && (type == VU_ACTION_MOVE || type == VU_ACTION_UP))
+    {
+        CVUWebViewController* controller = layer.capture;
+        if (type == VU_ACTION_UP)
+            layer.capture = nullptr;
+        controller->SendPointer(type == VU_ACTION_UP ? 2 : 1, x - controller->GetWebViewX(),
+                                y - controller->GetWebViewY());
+        return true;
+    }
     // The topmost first.
     for (std::vector<CVUWebViewController*>::reverse_iterator it = layer.order.rbegin(); it != layer.order.rend();
          ++it)
@@ -192,7 +241,11 @@ bool CVUWebViewLayer::HandlePointer(int x, int y, int z, int type)
         if (!Inside(x, y, left, top, width, height))
             continue;
         if (type == VU_ACTION_DOWN)
-            layer.focus = controller;
+        {
+            SetFocus(layer, controller);
+            layer.capture = controller;
+            ReleaseEngineKeyboard();
+        }
         if (type == VU_ACTION_WHEEL)
             controller->SendWheel(x - left, y - top, z);
         else if (type == VU_ACTION_DOWN)
@@ -205,15 +258,38 @@ bool CVUWebViewLayer::HandlePointer(int x, int y, int z, int type)
     }
     // A press elsewhere takes the keys back to the engine.
     if (type == VU_ACTION_DOWN)
-        layer.focus = nullptr;
+        SetFocus(layer, nullptr);
     return false;
 }
 
-bool CVUWebViewLayer::HandleKey(unsigned int keysym, unsigned int unicode, bool pressed)
+bool CVUWebViewLayer::HandleKey(const CVUKeyEvent& event)
 {
     Layer& layer = TheLayer();
     if (layer.focus == nullptr || layer.focus->IsHidden())
         return false;
-    layer.focus->SendKey(keysym, unicode, pressed);
+    if (event.GetType() != VU_KEY_DOWN && event.GetType() != VU_KEY_UP)
+        return false;
+    const unsigned int keysym = CVUWebViewController::KeysymOfKey(
+        static_cast<int>(event.GetKeyCode()), static_cast<int>(event.GetCharacterCode()), event.GetKeyLocation());
+    if (keysym == 0)
+        return false;
+    unsigned int modifiers = 0;
+    if (event.IsControl())
+        modifiers |= CVUWebViewController::MODIFIER_CONTROL;
+    if (event.IsShift())
+        modifiers |= CVUWebViewController::MODIFIER_SHIFT;
+    if (event.IsAlt())
+        modifiers |= CVUWebViewController::MODIFIER_ALT;
+    if (event.IsMeta())
+        modifiers |= CVUWebViewController::MODIFIER_META;
+    layer.focus->SendKey(keysym, modifiers, event.GetType() == VU_KEY_DOWN);
     return true;
+}
+
+CVUSharedPtr<CVUAssetTexture> CVUWebViewLayer::GetTexture(const CVUWebViewController* controller)
+{
+    Layer& layer = TheLayer();
+    std::map<CVUWebViewController*, Entry>::const_iterator it =
+        layer.entries.find(const_cast<CVUWebViewController*>(controller));
+    return it != layer.entries.end() ? it->second.texture : CVUSharedPtr<CVUAssetTexture>();
 }
