@@ -194,7 +194,7 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
     SendKey(display, window, XK_7, 0);
     XSync(display, False);
     EXPECT_TRUE(waitFor(140, 200, 0x102030, 2)) << std::hex << pixel(140, 200);
-    EXPECT_TRUE(VuHostTestNearColor(background, pixel(140, 120), 1)) << std::hex << pixel(140, 120);
+    EXPECT_TRUE(waitFor(140, 120, background, 1)) << std::hex << pixel(140, 120);
     // An error line the application logs shows red in the bottom row (y 255).
     SendKey(display, window, XK_F12, 0);
     XSync(display, False);
@@ -230,12 +230,12 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
     XSync(display, False);
     const unsigned long dimmed = (application >> 1) & 0x7f7f7f;
     EXPECT_TRUE(waitFor(panelX, panelY, dimmed, 2)) << std::hex << pixel(panelX, panelY) << " " << dimmed;
-    EXPECT_TRUE(VuHostTestNearColor(0x20405f, pixel(140, 260), 2)) << std::hex << pixel(140, 260);
+    EXPECT_TRUE(waitFor(140, 260, 0x20405f, 2)) << std::hex << pixel(140, 260);
     SendKey(display, window, XK_Escape, 0);
     XSync(display, False);
     EXPECT_TRUE(waitFor(140, 260, background, 1)) << std::hex << pixel(140, 260);
-    EXPECT_TRUE(VuHostTestNearColor(background, pixel(140, 200), 1)) << std::hex << pixel(140, 200);
-    EXPECT_TRUE(VuHostTestNearColor(application, pixel(panelX, panelY), 1)) << std::hex << pixel(panelX, panelY);
+    EXPECT_TRUE(waitFor(140, 200, background, 1)) << std::hex << pixel(140, 200);
+    EXPECT_TRUE(waitFor(panelX, panelY, application, 1)) << std::hex << pixel(panelX, panelY);
 
     // "5", the virtual mouse: its cursor at the window's centre.
     ASSERT_TRUE(openPanel());

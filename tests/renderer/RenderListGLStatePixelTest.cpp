@@ -90,4 +90,6 @@ TEST(RenderListGLStatePixels, AClipPoppedAfterTheLastDrawDoesNotOutliveTheList)
     EXPECT_EQ(0, NotGreen()) << "the clear after the list covers the surface";
     root.reset();
     engine.reset();
+    // The shared context's clear colour as GL starts it.
+    VuGLClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
