@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "HostTestApp.h"
@@ -52,100 +53,76 @@ void ExpectNear(const Rgb& expected, const Rgb& actual, int tolerance, const cha
     EXPECT_NEAR(expected.g, actual.g, tolerance);
     EXPECT_NEAR(expected.b, actual.b, tolerance);
 }
-}  // namespace
 
-TEST(DevPanelPixels, OpenPanelOverTheApplicationAndClosedAgain)
+// The headless host running the host tests' application, cleared to green,
+// with the panel's assets, on a hand-driven clock.
+class DevPanelPixels : public testing::Test
 {
-    CVUHostTestHome home;
-    CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
-    CVUHostTestApp::Control& control = CVUHostTestApp::GetControl();
-    control.color[0] = 0.0f;
-    control.color[1] = 0.8f;
-    control.color[2] = 0.0f;
-    control.color[3] = 1.0f;
-    CVUHostOptionsLinux options = home.Options(CVUHostOptionsLinux::MODE_HEADLESS, kWidth, kHeight);
-    options.assetsDirectory = VU_TEST_DEV_PANEL_ASSETS;
-    CVUHostLinux host(options, kBuildInfo);
-    ASSERT_TRUE(host.Open(nullptr));
-    ASSERT_TRUE(host.Launch());
-    CVUFramework::GetInstance()->GetTime()->SetTimeSource(&HandClock);
-    CVUApp* app = host.GetRenderSurfaceViewController()->pApp();
-    ASSERT_NE(nullptr, app);
-    CVUDevPanel* panel = app->GetDevPanel();
-    ASSERT_NE(nullptr, panel);
-    auto step = [&](int frames) {
-        for (int i = 0; i < frames; ++i)
-        {
-            g_nowUs += 17000;
-            host.StepFrame();
-        }
-    };
-    step(2);
-    const Rgb application = {0, 204, 0};
-    ExpectNear(application, ReadPixel(kWidth / 2, kHeight / 2), 2, "the application alone");
-
-    host.OnKey(XK_F3, 0, true, "");
-    host.OnKey(XK_F3, 0, false, "");
-    ASSERT_TRUE(panel->IsActive());
-    step(20);
-    ASSERT_TRUE(panel->IsFullyOpen());
-    // The dark blue panel (0.05, 0.1, 0.45) fills the middle (here below its
-    // list of items); outside it the application shows through the
-    // half-transparent black shade.
-    ExpectNear(Rgb{13, 26, 115}, ReadPixel(kWidth / 2, kHeight * 1168 / 1334), 3, "inside the panel");
-    const Rgb shaded = ReadPixel(5, kHeight / 2);
-    EXPECT_EQ(0, shaded.r);
-    EXPECT_LT(shaded.g, 150) << "outside the panel the application is darkened";
-    EXPECT_EQ(0, shaded.b);
-
-    host.OnKey(XK_Escape, 0, true, "");
-    host.OnKey(XK_Escape, 0, false, "");
-    EXPECT_FALSE(panel->IsActive());
-    step(20);
-    EXPECT_FALSE(panel->IsVisible());
-
-    host.Terminate();
-    CVUFramework* framework = CVUFramework::GetInstance();
-    if (framework != nullptr)
+protected:
+    void SetUp() override
     {
-        framework->GetTime()->SetTimeSource(nullptr);
+        CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
+        CVUHostTestApp::Control& control = CVUHostTestApp::GetControl();
+        control.color[0] = 0.0f;
+        control.color[1] = 0.8f;
+        control.color[2] = 0.0f;
+        control.color[3] = 1.0f;
+        CVUHostOptionsLinux options = m_home.Options(CVUHostOptionsLinux::MODE_HEADLESS, kWidth, kHeight);
+        options.assetsDirectory = VU_TEST_DEV_PANEL_ASSETS;
+        m_host.reset(new CVUHostLinux(options, kBuildInfo));
+        ASSERT_TRUE(m_host->Open(nullptr));
+        ASSERT_TRUE(m_host->Launch());
+        CVUFramework::GetInstance()->GetTime()->SetTimeSource(&HandClock);
+        m_pApp = m_host->GetRenderSurfaceViewController()->pApp();
+        ASSERT_NE(nullptr, m_pApp);
+        m_pPanel = m_pApp->GetDevPanel();
+        ASSERT_NE(nullptr, m_pPanel);
     }
-}
 
-// After the close animation the headless frame shows the application alone:
-// no pixel of the panel is left behind, on the first frame and later ones.
-// It still fails: the headless frame keeps part of the closed panel (about
-// 45 % of this window) although the panel has left the stage; disabled until
-// the headless frame is mended.
-TEST(DevPanelPixels, DISABLED_ClosedPanelLeavesNoPixelBehind)
-{
-    CVUHostTestHome home;
-    CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
-    CVUHostTestApp::Control& control = CVUHostTestApp::GetControl();
-    control.color[0] = 0.0f;
-    control.color[1] = 0.8f;
-    control.color[2] = 0.0f;
-    control.color[3] = 1.0f;
-    CVUHostOptionsLinux options = home.Options(CVUHostOptionsLinux::MODE_HEADLESS, kWidth, kHeight);
-    options.assetsDirectory = VU_TEST_DEV_PANEL_ASSETS;
-    CVUHostLinux host(options, kBuildInfo);
-    ASSERT_TRUE(host.Open(nullptr));
-    ASSERT_TRUE(host.Launch());
-    CVUFramework::GetInstance()->GetTime()->SetTimeSource(&HandClock);
-    CVUApp* app = host.GetRenderSurfaceViewController()->pApp();
-    ASSERT_NE(nullptr, app);
-    app->SetShowFPS(false);
-    CVUDevPanel* panel = app->GetDevPanel();
-    ASSERT_NE(nullptr, panel);
-    auto step = [&](int frames) {
+    void TearDown() override
+    {
+        if (m_host)
+        {
+            m_host->Terminate();
+        }
+        // Peeked, not got: a framework made here would outlive the test and
+        // serve the next application without its built-in shaders (built-ins
+        // are made only while a draw dispatcher exists).
+        CVUFramework* framework = CVUFramework::PeekInstance();
+        if (framework != nullptr)
+        {
+            framework->GetTime()->SetTimeSource(nullptr);
+        }
+        m_host.reset();
+    }
+
+    void Step(int frames)
+    {
         for (int i = 0; i < frames; ++i)
         {
             g_nowUs += 17000;
-            host.StepFrame();
+            m_host->StepFrame();
         }
-    };
+    }
+
+    void Key(unsigned long keysym, const char* text = "")
+    {
+        m_host->OnKey(keysym, 0, true, text);
+        m_host->OnKey(keysym, 0, false, text);
+    }
+
+    // Frames until the panel's close animation has ended (at most 60).
+    void StepUntilClosed()
+    {
+        for (int i = 0; i < 60 && m_pPanel->IsVisible(); ++i)
+        {
+            Step(1);
+        }
+    }
+
     // The frame's pixels that are not the application's green.
-    auto foreign = [&] {
+    static int Foreign()
+    {
         std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
         VuGLReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         int count = 0;
@@ -157,35 +134,92 @@ TEST(DevPanelPixels, DISABLED_ClosedPanelLeavesNoPixelBehind)
             }
         }
         return count;
-    };
-    step(2);
-    EXPECT_EQ(0, foreign()) << "the application alone";
+    }
+
+    CVUHostTestHome m_home;
+    std::unique_ptr<CVUHostLinux> m_host;
+    CVUApp* m_pApp = nullptr;
+    CVUDevPanel* m_pPanel = nullptr;
+};
+}  // namespace
+
+TEST_F(DevPanelPixels, OpenPanelOverTheApplicationAndClosedAgain)
+{
+    Step(2);
+    const Rgb application = {0, 204, 0};
+    ExpectNear(application, ReadPixel(kWidth / 2, kHeight / 2), 2, "the application alone");
+
+    Key(XK_F3);
+    ASSERT_TRUE(m_pPanel->IsActive());
+    Step(20);
+    ASSERT_TRUE(m_pPanel->IsFullyOpen());
+    // The dark blue panel (0.05, 0.1, 0.45) fills the middle (here below its
+    // list of items); outside it the application shows through the
+    // half-transparent black shade.
+    ExpectNear(Rgb{13, 26, 115}, ReadPixel(kWidth / 2, kHeight * 1168 / 1334), 3, "inside the panel");
+    const Rgb shaded = ReadPixel(5, kHeight / 2);
+    EXPECT_EQ(0, shaded.r);
+    EXPECT_LT(shaded.g, 150) << "outside the panel the application is darkened";
+    EXPECT_EQ(0, shaded.b);
+
+    Key(XK_Escape);
+    EXPECT_FALSE(m_pPanel->IsActive());
+    Step(20);
+    EXPECT_FALSE(m_pPanel->IsVisible());
+}
+
+// After the close animation the headless frame shows the application alone:
+// no pixel of the panel is left behind, on the first frame and later ones.
+// The panel's list is clipped, and its clip must not outlive the panel's
+// frames: the application's own clear of the next frame covers the window.
+TEST_F(DevPanelPixels, ClosedPanelLeavesNoPixelBehind)
+{
+    m_pApp->SetShowFPS(false);
+    Step(2);
+    EXPECT_EQ(0, Foreign()) << "the application alone";
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
-        host.OnKey(XK_F3, 0, true, "");
-        host.OnKey(XK_F3, 0, false, "");
-        step(20);
-        ASSERT_TRUE(panel->IsFullyOpen());
-        EXPECT_GT(foreign(), kWidth * kHeight / 2) << "the panel is drawn";
-        host.OnKey(XK_F3, 0, true, "");
-        host.OnKey(XK_F3, 0, false, "");
-        // Frames until the close animation has ended, then one more.
-        for (int i = 0; i < 60 && panel->IsVisible(); ++i)
-        {
-            step(1);
-        }
-        ASSERT_FALSE(panel->IsVisible());
-        step(1);
-        EXPECT_EQ(0, foreign()) << "the first frame after the close animation";
-        step(5);
-        EXPECT_EQ(0, foreign()) << "later frames";
+        Key(XK_F3);
+        Step(20);
+        ASSERT_TRUE(m_pPanel->IsFullyOpen());
+        EXPECT_GT(Foreign(), kWidth * kHeight / 2) << "the panel is drawn";
+        // Outside the panel the shade halves the application's green, on
+        // every frame alike (the shade does not pile up over stale pixels).
+        ExpectNear(Rgb{0, 102, 0}, ReadPixel(5, kHeight / 2), 3, "the shade");
+        Key(XK_F3);
+        StepUntilClosed();
+        ASSERT_FALSE(m_pPanel->IsVisible());
+        Step(1);
+        EXPECT_EQ(0, Foreign()) << "the first frame after the close animation";
+        Step(5);
+        EXPECT_EQ(0, Foreign()) << "later frames";
     }
+}
 
-    host.Terminate();
-    CVUFramework* framework = CVUFramework::GetInstance();
-    if (framework != nullptr)
+// The scene tree viewer dims the whole window; Escape turns it off once the
+// panel has closed and nothing else moves: the frame without it is drawn.
+TEST_F(DevPanelPixels, SceneTreeViewerTurnedOffByEscapeLeavesNoPixelBehind)
+{
+    m_pApp->SetShowFPS(false);
+    Step(2);
+    EXPECT_EQ(0, Foreign()) << "the application alone";
+    for (int round = 0; round < 2; ++round)
     {
-        framework->GetTime()->SetTimeSource(nullptr);
+        SCOPED_TRACE(round);
+        Key(XK_F3);
+        Step(20);
+        ASSERT_TRUE(m_pPanel->IsFullyOpen());
+        Key(XK_6, "6");
+        EXPECT_FALSE(m_pPanel->IsActive()) << "the viewer's item closes the panel";
+        StepUntilClosed();
+        ASSERT_FALSE(m_pPanel->IsVisible());
+        Step(3);
+        ExpectNear(Rgb{0, 102, 0}, ReadPixel(kWidth - 5, kHeight - 5), 3, "the viewer dims the application");
+        Key(XK_Escape);
+        Step(1);
+        EXPECT_EQ(0, Foreign()) << "the first frame after Escape";
+        Step(3);
+        EXPECT_EQ(0, Foreign()) << "later frames";
     }
 }

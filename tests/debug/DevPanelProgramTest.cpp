@@ -127,11 +127,9 @@ Window FindProgramWindow(Display* display, Window parent, int width = kWidth, in
 }
 }  // namespace
 
-// Disabled: since the closed panel leaves the stage, Escape after the scene tree
-// viewer ("6") sometimes leaves the window dimmed when the machine is busy (seen
-// in two runs of three under a parallel test run). To be found and mended with
-// the panel's remaining faults; the run stays honest meanwhile.
-TEST(DevPanelProgram, DISABLED_ControlGraveOpensThePanelAndEscapeClosesIt)
+// Control-grave opens the panel and Escape closes it; then the panel's tools
+// over the screen. Every step waits on what the window shows, never on time.
+TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
 {
 #if !defined(VU_TEST_XVFB) || !defined(VU_TEST_HOST_APP)
     GTEST_SKIP() << "no Xvfb";
@@ -183,13 +181,11 @@ TEST(DevPanelProgram, DISABLED_ControlGraveOpensThePanelAndEscapeClosesIt)
     auto waitFor = [&](int x, int y, unsigned long colour, int tolerance) {
         return PollUntil([&] { return VuHostTestNearColor(colour, pixel(x, y), tolerance); });
     };
-    // Opens the panel and lets its animation end.
+    // Opens the panel: its item shows in full colour.
     auto openPanel = [&] {
         SendKey(display, window, XK_F3, 0);
         XSync(display, False);
-        const bool open = waitFor(panelX, panelY, 0x1f3399, 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        return open;
+        return waitFor(panelX, panelY, 0x1f3399, 1);
     };
 
     // "7", the log console: black at 0.75 over the lower half of the window
@@ -198,7 +194,7 @@ TEST(DevPanelProgram, DISABLED_ControlGraveOpensThePanelAndEscapeClosesIt)
     SendKey(display, window, XK_7, 0);
     XSync(display, False);
     EXPECT_TRUE(waitFor(140, 200, 0x102030, 2)) << std::hex << pixel(140, 200);
-    EXPECT_TRUE(VuHostTestNearColor(background, pixel(140, 120), 1)) << std::hex << pixel(140, 120);
+    EXPECT_TRUE(waitFor(140, 120, background, 1)) << std::hex << pixel(140, 120);
     // An error line the application logs shows red in the bottom row (y 255).
     SendKey(display, window, XK_F12, 0);
     XSync(display, False);
@@ -213,27 +209,33 @@ TEST(DevPanelProgram, DISABLED_ControlGraveOpensThePanelAndEscapeClosesIt)
         return false;
     };
     EXPECT_TRUE(PollUntil(redInBottomRow)) << program.Error();
-    // "7" again turns it off and leaves the panel open; Escape closes it (the
-    // frames of the next tool show that the console is no longer drawn).
+    // "7" again turns it off and leaves the panel open; Escape closes it, and
+    // the console's band is gone with it.
     ASSERT_TRUE(openPanel());
     SendKey(display, window, XK_7, 0);
     XSync(display, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(waitFor(panelX, panelY, 0x1f3399, 1)) << std::hex << pixel(panelX, panelY);
     SendKey(display, window, XK_Escape, 0);
     XSync(display, False);
     EXPECT_TRUE(waitFor(panelX, panelY, application, 1)) << std::hex << pixel(panelX, panelY);
+    EXPECT_TRUE(waitFor(140, 200, background, 1)) << std::hex << pixel(140, 200);
 
     // "6", the scene tree viewer: the whole window dimmed by black at 0.5
-    // until Escape.
+    // until Escape. The panel's shade dims the window alike, so the viewer is
+    // seen where the panel was: the application under its item shows dimmed
+    // once the panel's close animation has ended. Escape comes after it, when
+    // nothing else moves.
     ASSERT_TRUE(openPanel());
     SendKey(display, window, XK_6, 0);
     XSync(display, False);
+    const unsigned long dimmed = (application >> 1) & 0x7f7f7f;
+    EXPECT_TRUE(waitFor(panelX, panelY, dimmed, 2)) << std::hex << pixel(panelX, panelY) << " " << dimmed;
     EXPECT_TRUE(waitFor(140, 260, 0x20405f, 2)) << std::hex << pixel(140, 260);
     SendKey(display, window, XK_Escape, 0);
     XSync(display, False);
     EXPECT_TRUE(waitFor(140, 260, background, 1)) << std::hex << pixel(140, 260);
-    EXPECT_TRUE(VuHostTestNearColor(background, pixel(140, 200), 1)) << std::hex << pixel(140, 200);
+    EXPECT_TRUE(waitFor(140, 200, background, 1)) << std::hex << pixel(140, 200);
+    EXPECT_TRUE(waitFor(panelX, panelY, application, 1)) << std::hex << pixel(panelX, panelY);
 
     // "5", the virtual mouse: its cursor at the window's centre.
     ASSERT_TRUE(openPanel());

@@ -116,6 +116,26 @@ TEST(DevPanelRouting, ASkipRequestHoldsOnlyWhileThePanelIsClosed)
     EXPECT_FALSE(skip);
 }
 
+// A widget that draws over the frame and is turned on or off while the panel
+// is closed and nothing else moves: the panel asks for the frame that shows
+// the change, once.
+TEST(DevPanelRouting, AWidgetTurnedOnOrOffAsksForOneFrame)
+{
+    LoadedPanel loaded(CVUDevWidget::STATE_INACTIVE);
+    CVUDevPanel* panel = loaded.fixture.panel;
+    ASSERT_FALSE(panel->IsVisible());
+    bool skip = false;
+    // The first frame after the close takes the panel off the stage.
+    panel->Update(&skip);
+    EXPECT_FALSE(panel->Update(&skip)) << "nothing changed";
+    loaded.widget->SetState(CVUDevWidget::STATE_ACTIVE);
+    EXPECT_TRUE(panel->Update(&skip)) << "turned on";
+    EXPECT_FALSE(panel->Update(&skip)) << "on, nothing changed";
+    loaded.widget->SetState(CVUDevWidget::STATE_INACTIVE);
+    EXPECT_TRUE(panel->Update(&skip)) << "turned off: the frame without its drawing";
+    EXPECT_FALSE(panel->Update(&skip)) << "off, nothing changed";
+}
+
 TEST(DevPanelRouting, EscapeClosesAnOpenPanelAndOtherwiseReachesTheWidgets)
 {
     LoadedPanel loaded(CVUDevWidget::STATE_ACTIVE);

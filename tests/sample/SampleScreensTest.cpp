@@ -76,7 +76,9 @@ protected:
         if (m_host)
         {
             m_host->Terminate();
-            CVUFramework* framework = CVUFramework::GetInstance();
+            // Peeked, not got: a framework made here would serve the next
+            // application of the process without its built-in shaders.
+            CVUFramework* framework = CVUFramework::PeekInstance();
             if (framework != nullptr)
                 framework->GetTime()->SetTimeSource(nullptr);
             m_host.reset();

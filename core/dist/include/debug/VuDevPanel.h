@@ -151,6 +151,9 @@ private:
     bool m_bSwallowNextKeyUp;
     // The panel showed or hid its container since the last update.
     bool m_bRedrawNeeded;
+    // The widgets driven at the last update, in order: one that stops being
+    // driven stops drawing, and the frame without it must be drawn.
+    std::vector<const CVUDevWidget*> m_vDrivenWidgets;
     CVUSceneManager* m_pSceneManager;
     CVUApp* m_pApp;
 };

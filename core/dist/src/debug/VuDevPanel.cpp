@@ -439,12 +439,32 @@ bool CVUDevPanel::Update(bool* skip)
     }
     bool changed = StagePanelWhileNeeded(*this, false) || m_bRedrawNeeded;
     m_bRedrawNeeded = false;
+    // A widget turned on or off (by its item, Escape or the back button) draws
+    // or stops drawing over the frame; when nothing else changes, only the
+    // change of the driven widgets says that the frame must be drawn again.
+    size_t driven = 0;
     for (CVUDevWidget* widget : m_vWidgets)
     {
         if (IsDriven(widget))
         {
+            if (driven == m_vDrivenWidgets.size())
+            {
+                m_vDrivenWidgets.push_back(widget);
+                changed = true;
+            }
+            else if (m_vDrivenWidgets[driven] != widget)
+            {
+                m_vDrivenWidgets[driven] = widget;
+                changed = true;
+            }
+            ++driven;
             changed = widget->OnUpdate(skip) || changed;
         }
+    }
+    if (driven != m_vDrivenWidgets.size())
+    {
+        m_vDrivenWidgets.resize(driven);
+        changed = true;
     }
     if (skip != nullptr && *skip && (IsVisible() || IsActive()))
     {

@@ -191,6 +191,13 @@ void CVURendererPriv::RenderNodes(const std::vector<CVURenderAction>& actions)
     if (m_bStackFault || !m_TargetStack.empty() || !m_ClipRectangles.empty())
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Inconsistent render drawlist stack");
     m_bStackFault = false;
+    // The state is sent lazily, before the next draw or clear: a clip popped
+    // after the list's last draw (or the scissor of a target's clear) would
+    // stay in force on the GPU for what draws outside the renderer after the
+    // list, such as the application's clear of the next frame, which would
+    // then clear only the clipped rectangle and leave stale pixels around it.
+    if (m_pRenderState != nullptr)
+        m_pRenderState->Apply();
 }
 
 void CVURendererPriv::DrawNode(CVUSceneNode* node)
