@@ -53,9 +53,8 @@ struct WhiteFrame : vutest::WhiteFrame
     WhiteFrame() : vutest::WhiteFrame(W, H) {}
 };
 
-// The drawable of the frame's size that the tests of this file share, kept for
-// the life of the program (the engine keeps the driver's texts of the context it
-// met first, and they go with their context); current while a test holds it.
+// The drawable of the frame's size that the tests of this file share, made once
+// for the program; current while a test holds it.
 struct FrameContext
 {
     FrameContext()
@@ -70,6 +69,35 @@ struct FrameContext
     CVUTestGLContext* context;
 };
 
+// The engine drawing on the shared drawable through a surface of the frame's
+// size, with PNG decoding, the geometry batch and the white frame, one frame run.
+struct Stage
+{
+    Stage()
+        : engine(true, CVUTestEngine::VU_BACK_END_GL),
+          config{W, H, 32, false, nullptr},
+          surface(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE)),
+          frame(PrepareFrame(surface.get()))
+    {
+        engine.RunFrame();
+    }
+
+    // Before the white frame is made: the engine's loaders and surface.
+    static WhiteFrame PrepareFrame(CVUSurface* surface)
+    {
+        CVUFramework::GetInstance()->GetAssetLoader()->AddDecoder(new CVUAssetDecoderPNG());
+        CVUAppContext::GetInstance()->SetSurface(surface);
+        CVUGeometryBatch::GetInstance();
+        return WhiteFrame();
+    }
+
+    FrameContext frameContext;
+    CVUTestEngine engine;
+    CVUSurface::Config config;
+    std::unique_ptr<CVUSurface> surface;
+    WhiteFrame frame;
+};
+
 struct CloseCounter : public CVUSignalHandler
 {
     void OnClose() { ++count; }
@@ -80,16 +108,10 @@ struct CloseCounter : public CVUSignalHandler
 TEST(WebViewLayerPixels, PageAndNavigationBarReachTheFrameAndTheBackButtonCloses)
 {
     ASSERT_NE(nullptr, CVUTestGLContext::Shared()) << "no llvmpipe context";
-    FrameContext frameContext;
-    ASSERT_TRUE(frameContext.context->IsValid()) << frameContext.context->GetError();
-    CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_GL);
-    CVUSurface::Config config = {W, H, 32, false, nullptr};
-    std::unique_ptr<CVUSurface> surface(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
-    CVUFramework::GetInstance()->GetAssetLoader()->AddDecoder(new CVUAssetDecoderPNG());
-    CVUAppContext::GetInstance()->SetSurface(surface.get());
-    CVUGeometryBatch::GetInstance();
-    WhiteFrame frame;
-    engine.RunFrame();
+    Stage stage;
+    ASSERT_TRUE(stage.frameContext.context->IsValid()) << stage.frameContext.context->GetError();
+    CVUTestEngine& engine = stage.engine;
+    WhiteFrame& frame = stage.frame;
 
     {
         CVUWebViewBridgeLinux bridge;
@@ -178,16 +200,10 @@ gboolean CountRun(gpointer data)
 TEST(WebViewLayerPixels, FramesOfOneSizeShareOneBitmapAndAFrameRunsWebKitOnce)
 {
     ASSERT_NE(nullptr, CVUTestGLContext::Shared()) << "no llvmpipe context";
-    FrameContext frameContext;
-    ASSERT_TRUE(frameContext.context->IsValid()) << frameContext.context->GetError();
-    CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_GL);
-    CVUSurface::Config config = {W, H, 32, false, nullptr};
-    std::unique_ptr<CVUSurface> surface(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
-    CVUFramework::GetInstance()->GetAssetLoader()->AddDecoder(new CVUAssetDecoderPNG());
-    CVUAppContext::GetInstance()->SetSurface(surface.get());
-    CVUGeometryBatch::GetInstance();
-    WhiteFrame frame;
-    engine.RunFrame();
+    Stage stage;
+    ASSERT_TRUE(stage.frameContext.context->IsValid()) << stage.frameContext.context->GetError();
+    CVUTestEngine& engine = stage.engine;
+    WhiteFrame& frame = stage.frame;
     {
         CVUWebViewBridgeLinux bridge;
         // Green, then blue after a press: two frames of one size.

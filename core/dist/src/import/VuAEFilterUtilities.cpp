@@ -516,7 +516,17 @@ CVUSharedPtr<CVUTimelineBackingStore> CVUAEFilterUtilities::CreateTimelineBackin
             selections.push_back(
                 CVUTimelineTrack::TRACK_IDENTIFIER(id.targetid(), AETrackWrapper::GetBinding(id.binding())));
         }
-        if (marker.has_id())
+        // An id outside the marker ids is no id: the marker goes by its name.
+        const bool knownRange = marker.has_id() && marker.id() >= CVUMarkerData::MARKER_NONE &&
+                                marker.id() <= CVUMarkerData::MARKER_FOCUS_OUT_CHECKED;
+        if (marker.has_id() && !knownRange)
+        {
+            AEF_LOG_ERROR("Marker [%s]: id [%d] is out of range %d to %d; the marker goes by its name",
+                          marker.name().c_str(), static_cast<int>(marker.id()),
+                          static_cast<int>(CVUMarkerData::MARKER_NONE),
+                          static_cast<int>(CVUMarkerData::MARKER_FOCUS_OUT_CHECKED));
+        }
+        if (knownRange)
         {
             store->AddMarker(static_cast<CVUMarkerData::MARKER_ID>(marker.id()), start, duration, selections);
         }
