@@ -232,11 +232,7 @@ CVUTestGLContext *CVUTestGLContext::Shared()
     }
     if (!s_pContext->IsValid() || !s_pContext->MakeCurrent())
         return nullptr;
-    // The driver's strings belong to the context they were read on: after a
-    // test that made and destroyed contexts of its own, they are read again.
-    const bool stale = CVUGL::CurrentAPI.bInitialized &&
-                       CVUGL::CurrentAPI.pVersion != reinterpret_cast<const char *>(VuGLGetString(GL_VERSION));
-    if (!CVUGL::CurrentAPI.bInitialized || stale)
+    if (!CVUGL::CurrentAPI.bInitialized)
     {
         QuietDriverReport quiet;
         if (!CVUGL::Init())
