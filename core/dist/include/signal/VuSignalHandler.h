@@ -7,7 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <unordered_set>
+#include <list>
 
 class CVUSignalBase;
 
@@ -93,9 +93,7 @@ private:
     inline static thread_local std::uintptr_t s_currentThreadKey = 0;
 
     CVULazy<CVURecursiveMutex> m_handlerMutex;
-    // The signals connected to it, each once: a handler connected to many signals
-    // (one per list row) finds one without a walk.
-    std::unordered_set<CVUSignalBase*> m_signals;
+    std::list<CVUSignalBase*> m_signals;
     // Written by OnThreadDestroyed without the handler lock, so kept atomic.
     std::atomic<CVUThread*> m_pMovedToThread;
     // The key of m_threadAffinity (0 for a handle naming no thread), written with it

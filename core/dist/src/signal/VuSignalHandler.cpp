@@ -109,12 +109,15 @@ void CVUSignalHandler::DisconnectAll()
 
 void CVUSignalHandler::AddSignal(CVUSignalBase& signal)
 {
-    m_signals.insert(&signal);
+    if (!HasSignal(signal))
+    {
+        m_signals.push_back(&signal);
+    }
 }
 
 void CVUSignalHandler::RemoveSignal(CVUSignalBase& signal, VU_NOTIFY_FLAG notify)
 {
-    std::unordered_set<CVUSignalBase*>::iterator it = m_signals.find(&signal);
+    std::list<CVUSignalBase*>::iterator it = std::find(m_signals.begin(), m_signals.end(), &signal);
     if (it == m_signals.end())
     {
         return;
@@ -128,12 +131,12 @@ void CVUSignalHandler::RemoveSignal(CVUSignalBase& signal, VU_NOTIFY_FLAG notify
 
 bool CVUSignalHandler::HasSignal(const CVUSignalBase& signal) const
 {
-    return m_signals.count(const_cast<CVUSignalBase*>(&signal)) != 0;
+    return std::find(m_signals.begin(), m_signals.end(), &signal) != m_signals.end();
 }
 
 void CVUSignalHandler::RemoveAllSignals(VU_NOTIFY_FLAG notify)
 {
-    for (std::unordered_set<CVUSignalBase*>::iterator it = m_signals.begin(); it != m_signals.end(); ++it)
+    for (std::list<CVUSignalBase*>::iterator it = m_signals.begin(); it != m_signals.end(); ++it)
     {
         CVUSignalBase* signal = *it;
         if (notify == VU_NOTIFY_OTHER)
@@ -209,7 +212,7 @@ void CVUSignalHandler::ExclusiveLock(CVURecursiveMutex* handlerLock)
         }
         taken.clear();
         bool failed = false;
-        for (std::unordered_set<CVUSignalBase*>::iterator it = m_signals.begin(); it != m_signals.end(); ++it)
+        for (std::list<CVUSignalBase*>::iterator it = m_signals.begin(); it != m_signals.end(); ++it)
         {
             CVURecursiveMutex* signalLock = (*it)->m_signalMutex.Get();
             if (!signalLock->TryLock())
@@ -234,7 +237,7 @@ void CVUSignalHandler::ExclusiveLock(CVURecursiveMutex* handlerLock)
 
 void CVUSignalHandler::ExclusiveUnlock(CVURecursiveMutex* handlerLock)
 {
-    for (std::unordered_set<CVUSignalBase*>::iterator it = m_signals.begin(); it != m_signals.end(); ++it)
+    for (std::list<CVUSignalBase*>::iterator it = m_signals.begin(); it != m_signals.end(); ++it)
     {
         (*it)->m_signalMutex.Get()->Unlock();
     }
