@@ -19,6 +19,7 @@
 #include "framework/VuFramework.h"
 #include "platform/VuRenderSurfaceViewController_Linux.h"
 #include "renderer/VuGL.h"
+#include "support/VuTestHeadlessHost.h"
 #include "view/VuSceneView.h"
 #include "thread/VuTime.h"
 
@@ -69,32 +70,14 @@ protected:
         control.color[3] = 1.0f;
         CVUHostOptionsLinux options = m_home.Options(CVUHostOptionsLinux::MODE_HEADLESS, kWidth, kHeight);
         options.assetsDirectory = VU_TEST_DEV_PANEL_ASSETS;
-        m_host.reset(new CVUHostLinux(options, kBuildInfo));
-        ASSERT_TRUE(m_host->Open(nullptr));
-        ASSERT_TRUE(m_host->Launch());
-        CVUFramework::GetInstance()->GetTime()->SetTimeSource(&HandClock);
+        ASSERT_TRUE(VuTestLaunchHeadlessHost(m_host, options, kBuildInfo, &HandClock));
         m_pApp = m_host->GetRenderSurfaceViewController()->pApp();
         ASSERT_NE(nullptr, m_pApp);
         m_pPanel = m_pApp->GetDevPanel();
         ASSERT_NE(nullptr, m_pPanel);
     }
 
-    void TearDown() override
-    {
-        if (m_host)
-        {
-            m_host->Terminate();
-        }
-        // Peeked, not got: a framework made here would outlive the test and
-        // serve the next application without its built-in shaders (built-ins
-        // are made only while a draw dispatcher exists).
-        CVUFramework* framework = CVUFramework::PeekInstance();
-        if (framework != nullptr)
-        {
-            framework->GetTime()->SetTimeSource(nullptr);
-        }
-        m_host.reset();
-    }
+    void TearDown() override { VuTestEndHeadlessHost(m_host); }
 
     void Step(int frames)
     {

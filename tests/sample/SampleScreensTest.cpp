@@ -23,6 +23,7 @@
 #include "input/VuBackButtonHandler.h"
 #include "platform/VuRenderSurfaceViewController_Linux.h"
 #include "renderer/VuGL.h"
+#include "support/VuTestHeadlessHost.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuTextSceneNode.h"
 #include "view/VuPasswordTextEditView.h"
@@ -64,26 +65,11 @@ protected:
     {
         CVUHostOptionsLinux options = m_home.Options(CVUHostOptionsLinux::MODE_HEADLESS, kWidth, kHeight);
         options.assetsDirectory = VU_TEST_SAMPLE_ASSETS;
-        m_host.reset(new CVUHostLinux(options, kBuildInfo));
-        ASSERT_TRUE(m_host->Open(nullptr));
-        ASSERT_TRUE(m_host->Launch());
-        CVUFramework::GetInstance()->GetTime()->SetTimeSource(&HandClock);
+        ASSERT_TRUE(VuTestLaunchHeadlessHost(m_host, options, kBuildInfo, &HandClock));
         m_app = static_cast<VuroEngineVaruzoSampleApp*>(m_host->GetRenderSurfaceViewController()->pApp());
         ASSERT_NE(nullptr, m_app);
     }
-    void TearDown() override
-    {
-        if (m_host)
-        {
-            m_host->Terminate();
-            // Peeked, not got: a framework made here would serve the next
-            // application of the process without its built-in shaders.
-            CVUFramework* framework = CVUFramework::PeekInstance();
-            if (framework != nullptr)
-                framework->GetTime()->SetTimeSource(nullptr);
-            m_host.reset();
-        }
-    }
+    void TearDown() override { VuTestEndHeadlessHost(m_host); }
 
     CVUScreenTransitionManager& Manager() { return m_app->GetTransition().GetScreenTransitionManager(); }
     CVUSceneManager* Scenes() { return m_app->GetSceneManager(); }
