@@ -95,6 +95,22 @@ protected:
     }
 
     // Frames until the panel's close animation has ended (at most 60).
+    // The application alone on the frame (no frame counter), before the panel.
+    void ShowTheApplicationAlone()
+    {
+        m_pApp->SetShowFPS(false);
+        Step(2);
+        EXPECT_EQ(0, Foreign()) << "the application alone";
+    }
+
+    // F3, then frames until the open animation has ended.
+    void OpenThePanel()
+    {
+        Key(XK_F3);
+        Step(20);
+        ASSERT_TRUE(m_pPanel->IsFullyOpen());
+    }
+
     void StepUntilClosed()
     {
         for (int i = 0; i < 60 && m_pPanel->IsVisible(); ++i)
@@ -157,15 +173,11 @@ TEST_F(DevPanelPixels, OpenPanelOverTheApplicationAndClosedAgain)
 // frames: the application's own clear of the next frame covers the window.
 TEST_F(DevPanelPixels, ClosedPanelLeavesNoPixelBehind)
 {
-    m_pApp->SetShowFPS(false);
-    Step(2);
-    EXPECT_EQ(0, Foreign()) << "the application alone";
+    ShowTheApplicationAlone();
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
-        Key(XK_F3);
-        Step(20);
-        ASSERT_TRUE(m_pPanel->IsFullyOpen());
+        ASSERT_NO_FATAL_FAILURE(OpenThePanel());
         EXPECT_GT(Foreign(), kWidth * kHeight / 2) << "the panel is drawn";
         // Outside the panel the shade halves the application's green, on
         // every frame alike (the shade does not pile up over stale pixels).
@@ -184,15 +196,11 @@ TEST_F(DevPanelPixels, ClosedPanelLeavesNoPixelBehind)
 // panel has closed and nothing else moves: the frame without it is drawn.
 TEST_F(DevPanelPixels, SceneTreeViewerTurnedOffByEscapeLeavesNoPixelBehind)
 {
-    m_pApp->SetShowFPS(false);
-    Step(2);
-    EXPECT_EQ(0, Foreign()) << "the application alone";
+    ShowTheApplicationAlone();
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
-        Key(XK_F3);
-        Step(20);
-        ASSERT_TRUE(m_pPanel->IsFullyOpen());
+        ASSERT_NO_FATAL_FAILURE(OpenThePanel());
         Key(XK_6, "6");
         EXPECT_FALSE(m_pPanel->IsActive()) << "the viewer's item closes the panel";
         StepUntilClosed();
