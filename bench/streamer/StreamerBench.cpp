@@ -1,6 +1,6 @@
 // CenterAt over 10,000 items against a plain loop that asks every item once
-// (CenterAt asks twice: its out pass and its in pass), and the heap
-// allocations per CenterAt (expected 0).
+// (CenterAt asks twice: its out pass and its in pass, so a plain loop asking
+// twice is the floor), and the heap allocations per CenterAt (expected 0).
 
 #include <benchmark/benchmark.h>
 
@@ -72,5 +72,27 @@ void BM_PlainLoopIsInRange(benchmark::State& state) {
   for (CVUStreamedItem* item : items) delete item;
 }
 BENCHMARK(BM_PlainLoopIsInRange);
+
+void BM_PlainLoopTwice(benchmark::State& state) {
+  std::vector<CVUStreamedItem*> items;
+  for (int i = 0; i < ITEMS; ++i) items.push_back(new LineItem(static_cast<float>(i)));
+  float centre = 0.0f;
+  for (auto _ : state) {
+    centre -= 1.0f;
+    if (centre < -9000.0f) centre = 0.0f;
+    int inside = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (CVUStreamedItem* item : items) {
+        benchmark::DoNotOptimize(item);
+        bool visible = false, streamed = false, loaded = false;
+        item->IsInRange(centre, 100.0f, visible, streamed, loaded);
+        inside += visible ? 1 : 0;
+      }
+    }
+    benchmark::DoNotOptimize(inside);
+  }
+  for (CVUStreamedItem* item : items) delete item;
+}
+BENCHMARK(BM_PlainLoopTwice);
 
 }  // namespace

@@ -120,6 +120,38 @@ TEST_F(Streamer, WithoutALimitAnItemIsStreamedOutAtOnce) {
   EXPECT_FALSE(streamer.GetItem(0)->IsStreamedIn());
 }
 
+// An item whose out call takes the items after it out of the streamer (a
+// list emptied from a callback): the pass stops at the list's new end
+// instead of reading past it, and the in pass covers what is left.
+class ShrinkingItem : public LineItem {
+ public:
+  ShrinkingItem(CVUStreamer& streamer, float position) : LineItem("s", position), streamer(streamer) {}
+  void VisibleOut() override {
+    LineItem::VisibleOut();
+    while (streamer.Count() > 1) {
+      CVUStreamedItem* last = streamer.GetItem(static_cast<VU_INT32>(streamer.Count()) - 1);
+      streamer.RemoveItem(static_cast<VU_INT32>(streamer.Count()) - 1);
+      delete last;
+      ++removed;
+    }
+  }
+  CVUStreamer& streamer;
+  int removed = 0;
+};
+
+TEST_F(Streamer, ItemsTakenOutByAnOutCallEndThePassWithoutBeingRead) {
+  auto* shrinking = new ShrinkingItem(streamer, 0);
+  streamer.AddItem(shrinking);
+  for (int i = 1; i < 64; ++i) streamer.AddItem(new LineItem(std::to_string(i), static_cast<float>(i)));
+  streamer.CenterAt(0);
+  log.clear();
+  streamer.CenterAt(10);
+  EXPECT_EQ(1u, streamer.Count());
+  EXPECT_EQ(63, shrinking->removed);
+  // The removed items, deleted by the callback, are told nothing more.
+  EXPECT_EQ((std::vector<std::string>{"s:VisibleOut", "s:StreamOut", "s:LoadOut"}), log);
+}
+
 TEST_F(Streamer, InsertionOutsideTheListAppends) {
   streamer.AddItem(new LineItem("a", 0));
   streamer.AddItem(new LineItem("b", 1));

@@ -113,17 +113,36 @@ CVUStreamedItem* CVUStreamerPriv::GetItem(VU_INT32 index) const
 
 void CVUStreamerPriv::CenterAt(float centre)
 {
-    // 1.
     const size_t n = m_items.size();
     bool visible = false;
     bool streamed = false;
     bool loaded = false;
 
-    // 2. Every item leaves its windows, inner ones first.
-    for (size_t i = 0; i < n; ++i)
+    // Every item leaves its windows, inner ones first. Items that leave no
+    // window are passed over in a tight scan; the list and the range width
+    // are read again after any call out, which may change them. An item taken
+    // out by a call out shortens the pass instead of being read past the end.
+    size_t i = 0;
+    while (i < n)
     {
-        CVUStreamedItem* item = m_items[i];
-        item->IsInRange(centre, m_fRangeWidth, visible, streamed, loaded);
+        CVUStreamedItem* const* items = m_items.data();
+        const size_t end = n < m_items.size() ? n : m_items.size();
+        const float width = m_fRangeWidth;
+        CVUStreamedItem* item = nullptr;
+        for (; i < end; ++i)
+        {
+            item = items[i];
+            item->IsInRange(centre, width, visible, streamed, loaded);
+            if (__builtin_expect(((item->m_bVisible & !visible) | (item->m_bStreamedIn & !streamed) | (item->m_bLoaded & !loaded)) != 0, 0))
+            {
+                break;
+            }
+        }
+        if (i >= end)
+        {
+            break;
+        }
+        ++i;
         if (!visible && item->m_bVisible)
         {
             item->m_bVisible = false;
@@ -144,11 +163,28 @@ void CVUStreamerPriv::CenterAt(float centre)
         }
     }
 
-    // 3. Then every item enters its windows, outer ones first.
-    for (size_t i = 0; i < m_items.size(); ++i)
+    // Then every item, up to the count of now, enters its windows, outer ones first.
+    i = 0;
+    while (i < m_items.size())
     {
-        CVUStreamedItem* item = m_items[i];
-        item->IsInRange(centre, m_fRangeWidth, visible, streamed, loaded);
+        CVUStreamedItem* const* items = m_items.data();
+        const size_t end = m_items.size();
+        const float width = m_fRangeWidth;
+        CVUStreamedItem* item = nullptr;
+        for (; i < end; ++i)
+        {
+            item = items[i];
+            item->IsInRange(centre, width, visible, streamed, loaded);
+            if (__builtin_expect(((loaded & !item->m_bLoaded) | (streamed & !item->m_bStreamedIn) | (visible & !item->m_bVisible)) != 0, 0))
+            {
+                break;
+            }
+        }
+        if (i >= end)
+        {
+            break;
+        }
+        ++i;
         if (loaded && !item->m_bLoaded)
         {
             item->m_bLoaded = true;
