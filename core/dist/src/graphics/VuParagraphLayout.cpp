@@ -201,17 +201,9 @@ VU_INT32 CVUParagraphLayout::VisualRun::getLeading() const
 
 // --- Line --------------------------------------------------------------------
 
-CVUParagraphLayout::Line::~Line()
-{
-    for (VisualRun* run : m_runs)
-    {
-        delete run;
-    }
-}
-
 const CVUParagraphLayout::VisualRun* CVUParagraphLayout::Line::getVisualRun(VU_INT32 runIndex) const
 {
-    return runIndex >= 0 && runIndex < countRuns() ? m_runs[static_cast<size_t>(runIndex)] : nullptr;
+    return runIndex >= 0 && runIndex < countRuns() ? &m_runs[static_cast<size_t>(runIndex)] : nullptr;
 }
 
 // --- CVUParagraphLayout --------------------------------------------------------
@@ -695,8 +687,11 @@ CVUParagraphLayout::Line* CVUParagraphLayout::BuildLine(VU_INT32 lineStart, VU_I
     Line* line = new Line();
     line->m_start = lineStart;
     line->m_limit = lineEnd;
+    const size_t expectedGlyphs = static_cast<size_t>(lineEnd - lineStart) + 1;
+    line->m_glyphs.reserve(expectedGlyphs);
+    line->m_glyphToChar.reserve(expectedGlyphs);
+    line->m_positions.reserve(2 * expectedGlyphs + 16);
     float x = 0.0f;
-    std::vector<size_t> pieces;
     for (VU_INT32 v = 0; v < runCount; ++v)
     {
         VU_INT32 logicalStart = 0;
@@ -704,21 +699,23 @@ CVUParagraphLayout::Line* CVUParagraphLayout::BuildLine(VU_INT32 lineStart, VU_I
         const UBiDiDirection direction = ubidi_getVisualRun(m_pLineBidi, v, &logicalStart, &length);
         const VU_INT32 start = lineStart + logicalStart;
         const VU_INT32 limit = start + length;
-        pieces.clear();
-        for (size_t r = 0; r < m_styleRuns.size(); ++r)
+        // The style runs are in logical order and tile the paragraph: the
+        // pieces of this visual run are the runs from the first one ending
+        // after its start to the last one starting before its limit, taken
+        // backwards in a right-to-left run.
+        const size_t firstPiece = static_cast<size_t>(
+            std::upper_bound(m_styleRuns.begin(), m_styleRuns.end(), start,
+                             [](VU_INT32 position, const StyleRun& run) { return position < run.limit; }) -
+            m_styleRuns.begin());
+        size_t endPiece = firstPiece;
+        while (endPiece < m_styleRuns.size() && m_styleRuns[endPiece].start < limit)
         {
-            if (m_styleRuns[r].start < limit && m_styleRuns[r].limit > start)
-            {
-                pieces.push_back(r);
-            }
+            ++endPiece;
         }
-        if (direction == UBIDI_RTL)
+        const bool rtl = direction == UBIDI_RTL;
+        for (size_t p = firstPiece; p < endPiece; ++p)
         {
-            std::reverse(pieces.begin(), pieces.end());
-        }
-        for (size_t r : pieces)
-        {
-            const StyleRun& styleRun = m_styleRuns[r];
+            const StyleRun& styleRun = m_styleRuns[rtl ? endPiece - 1 - (p - firstPiece) : p];
             const VU_INT32 first = std::max(start, styleRun.start);
             const VU_INT32 last = std::min(limit, styleRun.limit) - 1;
             VU_INT32 minGlyph = INT_MAX;
@@ -732,31 +729,45 @@ CVUParagraphLayout::Line* CVUParagraphLayout::BuildLine(VU_INT32 lineStart, VU_I
             {
                 continue;
             }
-            VisualRun* run = new VisualRun();
-            run->m_pFont = m_fonts[static_cast<size_t>(styleRun.font)];
-            run->m_direction = direction == UBIDI_RTL ? VU_TEXT_DIRECTION_RTL : VU_TEXT_DIRECTION_LTR;
-            const size_t count = static_cast<size_t>(maxGlyph - minGlyph + 1);
-            run->m_glyphs.assign(m_glyphs.begin() + minGlyph, m_glyphs.begin() + maxGlyph + 1);
-            run->m_glyphToChar.assign(m_glyphToChar.begin() + minGlyph, m_glyphToChar.begin() + maxGlyph + 1);
-            run->m_positions.resize(2 * (count + 1));
-            for (size_t k = 0; k < count; ++k)
+            line->m_runs.emplace_back();
+            VisualRun& run = line->m_runs.back();
+            run.m_pFont = m_fonts[static_cast<size_t>(styleRun.font)];
+            run.m_direction = rtl ? VU_TEXT_DIRECTION_RTL : VU_TEXT_DIRECTION_LTR;
+            run.m_glyphCount = maxGlyph - minGlyph + 1;
+            line->m_glyphs.insert(line->m_glyphs.end(), m_glyphs.begin() + minGlyph, m_glyphs.begin() + maxGlyph + 1);
+            line->m_glyphToChar.insert(line->m_glyphToChar.end(), m_glyphToChar.begin() + minGlyph,
+                                       m_glyphToChar.begin() + maxGlyph + 1);
+            for (VU_INT32 g = minGlyph; g <= maxGlyph; ++g)
             {
-                const size_t g = static_cast<size_t>(minGlyph) + k;
-                run->m_positions[2 * k] = x + m_xOffsets[g];
-                run->m_positions[2 * k + 1] = m_yOffsets[g];
-                x += m_advances[g];
+                line->m_positions.push_back(x + m_xOffsets[static_cast<size_t>(g)]);
+                line->m_positions.push_back(m_yOffsets[static_cast<size_t>(g)]);
+                x += m_advances[static_cast<size_t>(g)];
             }
-            run->m_positions[2 * count] = x;
-            run->m_positions[2 * count + 1] = 0.0f;
-            line->m_runs.push_back(run);
+            line->m_positions.push_back(x);
+            line->m_positions.push_back(0.0f);
         }
     }
     line->m_width = x;
-    std::vector<const CVULEFontInstance*> fonts;
-    fonts.reserve(line->m_runs.size());
-    for (const VisualRun* run : line->m_runs)
+    // The arrays are complete: point each run at its part of them.
+    size_t glyphOffset = 0;
+    size_t positionOffset = 0;
+    for (VisualRun& run : line->m_runs)
     {
-        fonts.push_back(run->m_pFont);
+        run.m_pGlyphs = line->m_glyphs.data() + glyphOffset;
+        run.m_pGlyphToChar = line->m_glyphToChar.data() + glyphOffset;
+        run.m_pPositions = line->m_positions.data() + positionOffset;
+        glyphOffset += static_cast<size_t>(run.m_glyphCount);
+        positionOffset += 2 * (static_cast<size_t>(run.m_glyphCount) + 1);
+    }
+    // Each font once: the runs of a line mostly share one.
+    std::vector<const CVULEFontInstance*>& fonts = m_lineFonts;
+    fonts.clear();
+    for (const VisualRun& run : line->m_runs)
+    {
+        if (std::find(fonts.begin(), fonts.end(), run.m_pFont) == fonts.end())
+        {
+            fonts.push_back(run.m_pFont);
+        }
     }
     MaxMetrics(fonts, line->m_ascent, line->m_descent, line->m_leading);
     return line;

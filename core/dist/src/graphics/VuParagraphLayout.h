@@ -34,26 +34,27 @@ public:
     public:
         const CVULEFontInstance* getFont() const { return m_pFont; }
         VU_TEXT_DIRECTION getDirection() const { return m_direction; }
-        VU_INT32 getGlyphCount() const { return static_cast<VU_INT32>(m_glyphs.size()); }
-        const VU_LE_GLYPH_ID* getGlyphs() const { return m_glyphs.data(); }
+        VU_INT32 getGlyphCount() const { return m_glyphCount; }
+        const VU_LE_GLYPH_ID* getGlyphs() const { return m_pGlyphs; }
         // getGlyphCount() + 1 pairs of x, y: each glyph's origin relative to the
         // line's first glyph, then the pen position after the run.
-        const float* getPositions() const { return m_positions.data(); }
+        const float* getPositions() const { return m_pPositions; }
         // Paragraph-relative character index of each glyph.
-        const VU_INT32* getGlyphToCharMap() const { return m_glyphToChar.data(); }
+        const VU_INT32* getGlyphToCharMap() const { return m_pGlyphToChar; }
         VU_INT32 getAscent() const;
         VU_INT32 getDescent() const;
         VU_INT32 getLeading() const;
 
     private:
         friend class CVUParagraphLayout;
-        VisualRun() : m_pFont(nullptr), m_direction(VU_TEXT_DIRECTION_LTR) {}
 
-        const CVULEFontInstance* m_pFont;
-        VU_TEXT_DIRECTION m_direction;
-        std::vector<VU_LE_GLYPH_ID> m_glyphs;
-        std::vector<float> m_positions;
-        std::vector<VU_INT32> m_glyphToChar;
+        // The arrays belong to the run's line, which keeps every run's in one.
+        const CVULEFontInstance* m_pFont = nullptr;
+        VU_TEXT_DIRECTION m_direction = VU_TEXT_DIRECTION_LTR;
+        VU_INT32 m_glyphCount = 0;
+        const VU_LE_GLYPH_ID* m_pGlyphs = nullptr;
+        const float* m_pPositions = nullptr;
+        const VU_INT32* m_pGlyphToChar = nullptr;
     };
 
     // One fitted line: its visual runs, left to right. Owned by the caller of
@@ -61,7 +62,7 @@ public:
     class Line
     {
     public:
-        ~Line();
+        ~Line() = default;
         // Maxima over the fonts of the runs; leading is
         // max(descent + leading) - max(descent).
         VU_INT32 getAscent() const { return m_ascent; }
@@ -82,7 +83,11 @@ public:
         Line(const Line&) = delete;
         Line& operator=(const Line&) = delete;
 
-        std::vector<VisualRun*> m_runs;
+        std::vector<VisualRun> m_runs;
+        // Every run's glyphs, positions and character map, run after run.
+        std::vector<VU_LE_GLYPH_ID> m_glyphs;
+        std::vector<float> m_positions;
+        std::vector<VU_INT32> m_glyphToChar;
         VU_INT32 m_ascent;
         VU_INT32 m_descent;
         VU_INT32 m_leading;
@@ -166,6 +171,8 @@ private:
     // Glyphs in logical order (right-to-left runs turned round) and their characters.
     std::vector<VU_INT32> m_logicalGlyphs;
     std::vector<VU_INT32> m_logicalChars;
+    // The distinct fonts of the line being built, kept between lines.
+    std::vector<const CVULEFontInstance*> m_lineFonts;
     UBiDi* m_pBidi;
     UBiDi* m_pLineBidi;
     UText* m_pText;
