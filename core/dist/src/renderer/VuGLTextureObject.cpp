@@ -6,6 +6,7 @@
 #include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 #include <memory>
 #include <mutex>
@@ -113,6 +114,39 @@ private:
     size_t m_size = 0;
 };
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define VU_TEXTURE_SSSE3_ROWS 1
+// Sixteen pixels a step (48 bytes in, 64 out) with byte shuffles: the row's
+// pixels up to the last step that stays inside the row; returns how many.
+__attribute__((target("ssse3"))) int Row24Ssse3(const unsigned char* in, int width, unsigned char* out)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 16 <= width; x += 16, in += 48, out += 64)
+    {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
+        const __m128i p0 = _mm_shuffle_epi8(v0, spread);
+        const __m128i p1 = _mm_shuffle_epi8(_mm_alignr_epi8(v1, v0, 12), spread);
+        const __m128i p2 = _mm_shuffle_epi8(_mm_alignr_epi8(v2, v1, 8), spread);
+        const __m128i p3 = _mm_shuffle_epi8(_mm_srli_si128(v2, 4), spread);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(p0, opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_or_si128(p1, opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_or_si128(p2, opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_or_si128(p3, opaque));
+    }
+    return x;
+}
+
+bool HasSsse3()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
 // A 24-bit bitmap without alpha as packed RGBA8 rows in one pass: each pixel's
 // three bytes, then 0xFF (what the general conversion below makes of them), in
 // the leased conversion rows.
@@ -132,6 +166,14 @@ const unsigned char* PackedFrom24(const CVUBitmapPriv& bitmap, ConversionRows& c
     {
         const unsigned char* in = bitmap.GetBuffer() + static_cast<ptrdiff_t>(y) * bitmap.GetYPitch();
         int x = 0;
+#if defined(VU_TEXTURE_SSSE3_ROWS)
+        if (xPitch == 3 && HasSsse3())
+        {
+            x = Row24Ssse3(in, width, out);
+            in += static_cast<ptrdiff_t>(x) * 3;
+            out += static_cast<ptrdiff_t>(x) * RGBA_BYTES;
+        }
+#endif
 #if defined(__SSE2__)
         if (xPitch == 3)
         {
