@@ -6,7 +6,7 @@
 #include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 #include <memory>
 #include <mutex>
@@ -115,34 +115,33 @@ private:
 };
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
-#define VU_TEXTURE_SSSE3_ROWS 1
-// Sixteen pixels a step (48 bytes in, 64 out) with byte shuffles: the row's
-// pixels up to the last step that stays inside the row; returns how many.
-__attribute__((target("ssse3"))) int Row24Ssse3(const unsigned char* in, int width, unsigned char* out)
+#define VU_TEXTURE_AVX2_ROWS 1
+// Eight pixels a step from one 32-byte load (its last 8 bytes unused, so the step
+// is taken while the load stays inside the row): the 24 bytes are spread to 12 a
+// 128-bit lane, then each lane's four pixels to their 32-bit words. Returns how
+// many pixels it did.
+__attribute__((target("avx2"))) int Row24Avx2(const unsigned char* in, int width, unsigned char* out)
 {
-    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4,
+                                            5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     int x = 0;
-    for (; x + 16 <= width; x += 16, in += 48, out += 64)
+    for (; x + 11 <= width; x += 8, in += 24, out += 32)
     {
-        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
-        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
-        const __m128i p0 = _mm_shuffle_epi8(v0, spread);
-        const __m128i p1 = _mm_shuffle_epi8(_mm_alignr_epi8(v1, v0, 12), spread);
-        const __m128i p2 = _mm_shuffle_epi8(_mm_alignr_epi8(v2, v1, 8), spread);
-        const __m128i p3 = _mm_shuffle_epi8(_mm_srli_si128(v2, 4), spread);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(p0, opaque));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_or_si128(p1, opaque));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_or_si128(p2, opaque));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_or_si128(p3, opaque));
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+        const __m256i pixels = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, lanes), spread);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(pixels, opaque));
     }
     return x;
 }
 
-bool HasSsse3()
+bool HasAvx2()
 {
-    static const bool has = __builtin_cpu_supports("ssse3");
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return has;
 }
 #endif
@@ -166,10 +165,10 @@ const unsigned char* PackedFrom24(const CVUBitmapPriv& bitmap, ConversionRows& c
     {
         const unsigned char* in = bitmap.GetBuffer() + static_cast<ptrdiff_t>(y) * bitmap.GetYPitch();
         int x = 0;
-#if defined(VU_TEXTURE_SSSE3_ROWS)
-        if (xPitch == 3 && HasSsse3())
+#if defined(VU_TEXTURE_AVX2_ROWS)
+        if (xPitch == 3 && HasAvx2())
         {
-            x = Row24Ssse3(in, width, out);
+            x = Row24Avx2(in, width, out);
             in += static_cast<ptrdiff_t>(x) * 3;
             out += static_cast<ptrdiff_t>(x) * RGBA_BYTES;
         }
