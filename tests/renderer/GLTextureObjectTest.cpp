@@ -382,3 +382,47 @@ TEST_F(GLTextureLlvmpipe, A24BitBitmapOfAnyWidthUploadsAsTheGeneralConversionMak
     }
 }
 }
+
+namespace
+{
+// What a 24-bit bitmap converts to through a 32-bit copy with alpha.
+std::vector<unsigned int> GeneralConversion(CVUBitmap& bitmap)
+{
+    std::unique_ptr<CVUBitmapPriv> general(bitmap.GetPriv()->Clone(-1, -1));
+    std::vector<unsigned int> texels(static_cast<size_t>(bitmap.GetWidth() * bitmap.GetHeight()));
+    if (general && general->ChangeBitDepth(32) && general->SetAlpha(true))
+        std::memcpy(texels.data(), general->GetBuffer(), texels.size() * 4);
+    return texels;
+}
+}  // namespace
+
+TEST_F(GLTextureLlvmpipe, A24BitBitmapRedrawnWholeIsSentAgainAsTheGeneralConversionMakesIt)
+{
+    // Large enough for several bands of converted rows: the second upload goes over
+    // the image GL already holds, band by band.
+    const int width = 301;
+    const int height = 500;
+    CVUGLTextureObject texture;
+    texture.SetTarget(GL_TEXTURE_2D);
+    texture.Configure(0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE);
+    texture.Generate();
+    CVUSharedPtr<CVUAssetTexture> asset(new CVUAssetTexture());
+    CVUBitmap* bitmap = new CVUBitmap();
+    ASSERT_TRUE(bitmap->Create(width, height));
+    for (int i = 0; i < width * height; ++i)
+        bitmap->SetPixelPacked(i % width, i / width, 0x9E3779B9u * static_cast<unsigned int>(i + 1));
+    ASSERT_TRUE(bitmap->GetPriv()->SetAlpha(false));
+    ASSERT_TRUE(bitmap->GetPriv()->ChangeBitDepth(24));
+    asset->SetBitmap(bitmap);
+    asset->SetLoaded(true);
+    ASSERT_TRUE(texture.Load(CVUSharedPtr<CVUAssetHardware>(asset)));
+    EXPECT_EQ(GeneralConversion(*bitmap), ReadBack(texture.GetHandle(), width, height));
+
+    unsigned char* bytes = bitmap->GetPriv()->GetBuffer();
+    for (int i = 0; i < bitmap->GetPriv()->GetYPitch() * height; ++i)
+        bytes[i] = static_cast<unsigned char>(bytes[i] * 7 + 1);
+    asset->AddDirtyRegion(VU_RECT_REL(0, 0, width, height));
+    ASSERT_TRUE(texture.Load(CVUSharedPtr<CVUAssetHardware>(asset)));
+    EXPECT_EQ(GeneralConversion(*bitmap), ReadBack(texture.GetHandle(), width, height));
+    texture.Free();
+}
