@@ -178,6 +178,14 @@ void CVULoadThreadManager::WorkerLoop()
         m_mutex.Unlock();
 
         item->DoInWorkerThread();
+        // Background work steps aside after each item (Linux gives ordinary threads
+        // no lower priority to start them at): a thread waiting for this item's
+        // completion, such as the loader's, takes it before the next item is
+        // decoded. Taken at once, a result is freed while its memory is still the
+        // freshest; left until every queued item is done, all results are alive at
+        // once, and the memory they free is returned to the system and faulted
+        // back in for the next round.
+        CVUThread::YieldCurrentThread();
 
         m_mutex.Lock();
         m_inProgress.erase(std::find(m_inProgress.begin(), m_inProgress.end(), item));
