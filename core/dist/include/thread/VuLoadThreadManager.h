@@ -14,7 +14,8 @@
 // Runs work items on a bounded number of persistent load threads. It is itself a
 // thread ("LoadThreadMgr"): Load and Unload (from any thread) queue requests. Its loop
 // starts "LoadThread" workers at the lowest priority as the queue needs them, up to
-// the maximum, which then stay and take queued items in order, one at a time each, until
+// the maximum, which then stay and take queued items in order, one at a time each (stepping
+// aside after each, so that a thread waiting for the result takes it first), until
 // the manager goes; and it deletes the items handed back for unloading once their work
 // has ended. (A thread per item cost more than the work of a small asset.)
 //
