@@ -123,6 +123,76 @@ TEST(BitmapUtilities, EncodedPngDecodesToTheSwappedColours)
     EXPECT_EQ(All(*original), All(*decoded));
 }
 
+// The PNG's pixels as R, G, B, A bytes, rows top-down, through libpng's reader.
+Bytes DecodeRGBA(const Bytes& png, unsigned int* width, unsigned int* height)
+{
+    png_image image;
+    memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
+        return Bytes();
+    *width = image.width;
+    *height = image.height;
+    image.format = PNG_FORMAT_RGBA;
+    Bytes rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
+        return Bytes();
+    return rgba;
+}
+
+TEST(BitmapUtilities, ScreenshotPngOfAReadBackDecodesToItsRowsTopDownInTrueColours)
+{
+    // A read-back holds R, G, B, A bytes with the bottom row first. Its PNG must
+    // decode to those bytes with the rows turned over, the same image as the
+    // general path (swap, flip, BitmapToPNG) gives, and leave the bitmap as it was.
+    const int sizes[][2] = {{1, 1}, {5, 3}, {64, 2}, {257, 9}};
+    for (const auto& size : sizes)
+    {
+        const int w = size[0];
+        const int h = size[1];
+        SCOPED_TRACE(w);
+        std::vector<uint32_t> pixels(static_cast<size_t>(w * h));
+        uint32_t seed = 0x2545F491u;
+        for (size_t i = 0; i < pixels.size(); ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            pixels[i] = (i % 3 == 0) ? Packed(10, 200, 30, 255) : seed;  // flat runs and noise
+        }
+        BitmapPtr readBack = Make(w, h, pixels);
+        Bytes png = {0xAA};
+        ASSERT_TRUE(CVUBitmapUtilities::ScreenshotToPNG(readBack.get(), &png));
+        EXPECT_EQ(0xAA, png[0]);  // appended, not cleared
+        png.erase(png.begin());
+        EXPECT_EQ(pixels, All(*readBack));
+
+        Bytes expected;
+        for (int y = h - 1; y >= 0; --y)
+        {
+            const uint8_t* row = reinterpret_cast<const uint8_t*>(&pixels[static_cast<size_t>(y * w)]);
+            expected.insert(expected.end(), row, row + w * 4);
+        }
+        unsigned int width = 0;
+        unsigned int height = 0;
+        EXPECT_EQ(expected, DecodeRGBA(png, &width, &height));
+        EXPECT_EQ(static_cast<unsigned int>(w), width);
+        EXPECT_EQ(static_cast<unsigned int>(h), height);
+
+        BitmapPtr general = Make(w, h, pixels);
+        ASSERT_TRUE(CVUBitmapUtilities::RGB2BGR(general.get()));
+        ASSERT_TRUE(CVUBitmapUtilities::Reorient(general.get(), CVUBitmapUtilities::FLIP_VERTICAL));
+        Bytes generalPng;
+        ASSERT_TRUE(CVUBitmapUtilities::BitmapToPNG(general.get(), &generalPng));
+        EXPECT_EQ(expected, DecodeRGBA(generalPng, &width, &height));
+    }
+
+    Bytes out;
+    EXPECT_FALSE(CVUBitmapUtilities::ScreenshotToPNG(nullptr, &out));
+    BitmapPtr shallow = Make(1, 1, {0});
+    ASSERT_TRUE(shallow->GetPriv()->ChangeBitDepth(16));
+    EXPECT_FALSE(CVUBitmapUtilities::ScreenshotToPNG(shallow.get(), &out));
+    EXPECT_TRUE(out.empty());
+}
+
 TEST(BitmapUtilities, EncodersRefuseOtherDepthsAndCreateMissingFolders)
 {
     BitmapPtr shallow = Make(1, 1, {0});

@@ -346,26 +346,83 @@ TEST_F(GLTextureLlvmpipe, A24BitBitmapUploadsOpaqueAndStays24Bit)
     EXPECT_EQ(3, bitmap->GetPriv()->GetXPitch());
 }
 
-TEST_F(GLTextureLlvmpipe, A24BitBitmapOfOddWidthUploadsAsTheGeneralConversionMakesIt)
+TEST_F(GLTextureLlvmpipe, A24BitBitmapOfAnyWidthUploadsAsTheGeneralConversionMakesIt)
 {
-    // 7 x 3: rows of an odd number of 3-byte pixels. The texels must be what the
+    // Rows of an odd number of 3-byte pixels, shorter than one sixteen-pixel step,
+    // exactly one, and steps with every kind of tail. The texels must be what the
     // bitmap converts to through a 32-bit copy with alpha.
+    const int sizes[][2] = {{7, 3}, {16, 2}, {17, 2}, {37, 3}, {70, 2}};
+    for (const auto& size : sizes)
+    {
+        const int width = size[0];
+        const int height = size[1];
+        SCOPED_TRACE(width);
+        CVUGLTextureObject texture;
+        texture.SetTarget(GL_TEXTURE_2D);
+        texture.Configure(0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE);
+        texture.Generate();
+        CVUSharedPtr<CVUAssetTexture> asset(new CVUAssetTexture());
+        CVUBitmap* bitmap = new CVUBitmap();
+        ASSERT_TRUE(bitmap->Create(width, height));
+        for (int i = 0; i < width * height; ++i)
+            bitmap->SetPixelPacked(i % width, i / width, 0x9E3779B9u * static_cast<unsigned int>(i + 1));
+        ASSERT_TRUE(bitmap->GetPriv()->SetAlpha(false));
+        ASSERT_TRUE(bitmap->GetPriv()->ChangeBitDepth(24));
+        std::unique_ptr<CVUBitmapPriv> general(bitmap->GetPriv()->Clone(-1, -1));
+        ASSERT_NE(nullptr, general);
+        ASSERT_TRUE(general->ChangeBitDepth(32));
+        ASSERT_TRUE(general->SetAlpha(true));
+        std::vector<unsigned int> expected(static_cast<size_t>(width * height));
+        std::memcpy(expected.data(), general->GetBuffer(), expected.size() * 4);
+        asset->SetBitmap(bitmap);
+        asset->SetLoaded(true);
+        ASSERT_TRUE(texture.Load(CVUSharedPtr<CVUAssetHardware>(asset)));
+        EXPECT_EQ(expected, ReadBack(texture.GetHandle(), width, height));
+        texture.Free();
+    }
+}
+}
+
+namespace
+{
+// What a 24-bit bitmap converts to through a 32-bit copy with alpha.
+std::vector<unsigned int> GeneralConversion(CVUBitmap& bitmap)
+{
+    std::unique_ptr<CVUBitmapPriv> general(bitmap.GetPriv()->Clone(-1, -1));
+    std::vector<unsigned int> texels(static_cast<size_t>(bitmap.GetWidth() * bitmap.GetHeight()));
+    if (general && general->ChangeBitDepth(32) && general->SetAlpha(true))
+        std::memcpy(texels.data(), general->GetBuffer(), texels.size() * 4);
+    return texels;
+}
+}  // namespace
+
+TEST_F(GLTextureLlvmpipe, A24BitBitmapRedrawnWholeIsSentAgainAsTheGeneralConversionMakesIt)
+{
+    // Large enough for several bands of converted rows: the second upload goes over
+    // the image GL already holds, band by band.
+    const int width = 301;
+    const int height = 500;
+    CVUGLTextureObject texture;
+    texture.SetTarget(GL_TEXTURE_2D);
+    texture.Configure(0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE);
+    texture.Generate();
     CVUSharedPtr<CVUAssetTexture> asset(new CVUAssetTexture());
     CVUBitmap* bitmap = new CVUBitmap();
-    ASSERT_TRUE(bitmap->Create(7, 3));
-    for (int i = 0; i < 21; ++i)
-        bitmap->SetPixelPacked(i % 7, i / 7, 0x9E3779B9u * static_cast<unsigned int>(i + 1));
+    ASSERT_TRUE(bitmap->Create(width, height));
+    for (int i = 0; i < width * height; ++i)
+        bitmap->SetPixelPacked(i % width, i / width, 0x9E3779B9u * static_cast<unsigned int>(i + 1));
     ASSERT_TRUE(bitmap->GetPriv()->SetAlpha(false));
     ASSERT_TRUE(bitmap->GetPriv()->ChangeBitDepth(24));
-    std::unique_ptr<CVUBitmapPriv> general(bitmap->GetPriv()->Clone(-1, -1));
-    ASSERT_NE(nullptr, general);
-    ASSERT_TRUE(general->ChangeBitDepth(32));
-    ASSERT_TRUE(general->SetAlpha(true));
-    std::vector<unsigned int> expected(21);
-    std::memcpy(expected.data(), general->GetBuffer(), expected.size() * 4);
     asset->SetBitmap(bitmap);
     asset->SetLoaded(true);
-    ASSERT_TRUE(m_texture.Load(CVUSharedPtr<CVUAssetHardware>(asset)));
-    EXPECT_EQ(expected, ReadBack(m_texture.GetHandle(), 7, 3));
-}
+    ASSERT_TRUE(texture.Load(CVUSharedPtr<CVUAssetHardware>(asset)));
+    EXPECT_EQ(GeneralConversion(*bitmap), ReadBack(texture.GetHandle(), width, height));
+
+    unsigned char* bytes = bitmap->GetPriv()->GetBuffer();
+    for (int i = 0; i < bitmap->GetPriv()->GetYPitch() * height; ++i)
+        bytes[i] = static_cast<unsigned char>(bytes[i] * 7 + 1);
+    asset->AddDirtyRegion(VU_RECT_REL(0, 0, width, height));
+    ASSERT_TRUE(texture.Load(CVUSharedPtr<CVUAssetHardware>(asset)));
+    EXPECT_EQ(GeneralConversion(*bitmap), ReadBack(texture.GetHandle(), width, height));
+    texture.Free();
 }

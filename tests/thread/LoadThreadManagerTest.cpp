@@ -3,7 +3,9 @@
 #include "TaskTestSupport.h"
 #include "thread/VuLoadThreadManager.h"
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -216,4 +218,47 @@ TEST(LoadThreadManagerTest, ItemsAreDeletedWithoutTheManagersLockHeld)
     manager->Unload(next);
     ASSERT_TRUE(WaitUntil([&] { return journal.IndexOf("~next") >= 0; }));
     delete manager;
+}
+
+namespace
+{
+// Records the thread that deletes it.
+class ThreadRecordingItem : public IVURunOnThread
+{
+public:
+    explicit ThreadRecordingItem(std::atomic<bool>& ran, std::thread::id& deletedOn) : m_ran(ran), m_deletedOn(deletedOn) {}
+    ~ThreadRecordingItem() override { m_deletedOn = std::this_thread::get_id(); }
+    void CleanUp() override {}
+    void DoInWorkerThread() override { m_ran = true; }
+
+private:
+    std::atomic<bool>& m_ran;
+    std::thread::id& m_deletedOn;
+};
+}  // namespace
+
+TEST(LoadThreadManagerTest, UnloadOfAnItemNotRunningDeletesItAtOnceOnTheCallingThread)
+{
+    // No hand-off to the manager thread: an item queued but never started is gone
+    // when Unload returns, deleted by the caller's thread.
+    CVULoadThreadManager idle(1);  // never started: nothing runs
+    std::atomic<bool> never{false};
+    std::thread::id unrunDeletedOn;
+    ThreadRecordingItem* unrun = new ThreadRecordingItem(never, unrunDeletedOn);
+    idle.Load(unrun);
+    idle.Unload(unrun);
+    EXPECT_EQ(std::this_thread::get_id(), unrunDeletedOn);
+    EXPECT_FALSE(never.load());
+
+    // An item that has run is deleted whichever way its end and the unload meet.
+    CVULoadThreadManager* manager = new CVULoadThreadManager(2);
+    manager->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+    std::atomic<bool> ran{false};
+    std::thread::id deletedOn;
+    ThreadRecordingItem* item = new ThreadRecordingItem(ran, deletedOn);
+    manager->Load(item);
+    ASSERT_TRUE(WaitUntil([&] { return ran.load(); }));
+    manager->Unload(item);
+    delete manager;  // joins the threads: any deletion has happened by now
+    EXPECT_NE(std::thread::id(), deletedOn);
 }

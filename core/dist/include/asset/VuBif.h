@@ -2,6 +2,9 @@
 #define VUBIF_H
 
 #include <cstdio>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "utility/VuString.h"
@@ -50,12 +53,39 @@ private:
 
     unsigned int ReadWord(unsigned long long offset) const;
 
+    // Leaves new bytes uninitialised: the data buffer is sized and then read into
+    // at once, and zeroing it first would write the whole container one more time.
+    template <class T>
+    struct UninitialisedAllocator : std::allocator<T>
+    {
+        template <class U>
+        struct rebind
+        {
+            typedef UninitialisedAllocator<U> other;
+        };
+        UninitialisedAllocator() = default;
+        template <class U>
+        UninitialisedAllocator(const UninitialisedAllocator<U>&)
+        {
+        }
+        template <class U>
+        void construct(U* at)
+        {
+            ::new (static_cast<void*>(at)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* at, Args&&... args)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+
     unsigned int* m_pImageOffsets;
     unsigned long long* m_pImageTimes;
     unsigned int m_imageCount;
     unsigned int m_timestampMultiplier;
     FILE* m_pFile;
-    std::vector<unsigned char> m_data;
+    std::vector<unsigned char, UninitialisedAllocator<unsigned char> > m_data;
     unsigned int m_readPosition;
 };
 

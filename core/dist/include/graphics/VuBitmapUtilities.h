@@ -35,6 +35,10 @@ public:
 
     // Appends an 8-bit RGBA PNG of the bitmap to the vector (not cleared first).
     static bool BitmapToPNG(CVUBitmap* pBitmap, std::vector<VU_UINT8>* pOut);
+    // Appends the PNG of a screen read-back (R, G, B, A bytes, bottom row first, as
+    // glReadPixels gives them) with rows top-down in true colours, encoded for speed
+    // (zlib level 1, no row filter). The bitmap is left as it is.
+    static bool ScreenshotToPNG(const CVUBitmap* pReadBack, std::vector<VU_UINT8>* pOut);
     // Writes the PNG to the file, creating its directory when it is missing.
     static bool SavePNG(CVUBitmap* pBitmap, const CVUString& path);
 };

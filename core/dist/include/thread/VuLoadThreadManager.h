@@ -14,15 +14,17 @@
 // Runs work items on a bounded number of persistent load threads. It is itself a
 // thread ("LoadThreadMgr"): Load and Unload (from any thread) queue requests. Its loop
 // starts "LoadThread" workers at the lowest priority as the queue needs them, up to
-// the maximum, which then stay and take queued items in order, one at a time each, until
+// the maximum, which then stay and take queued items in order, one at a time each (stepping
+// aside after each, so that a thread waiting for the result takes it first), until
 // the manager goes; and it deletes the items handed back for unloading once their work
 // has ended. (A thread per item cost more than the work of a small asset.)
 //
 // Ownership: an item passed to Load stays the caller's; an item passed to Unload
-// belongs to the manager, which deletes it in every case (also when it was still
-// queued for loading, or still queued when the manager is destroyed). Items are
-// deleted, and finished load threads joined, without the manager's lock held, so
-// that an item's destructor or work may call back into the manager.
+// belongs to the manager, which deletes it in every case: at once on the calling
+// thread when its work has ended or never started (it is then taken out of the load
+// queue), else on the manager thread once its work has ended (or with the manager).
+// Items are deleted, and finished load threads joined, without the manager's lock
+// held, so that an item's destructor or work may call back into the manager.
 class CVULoadThreadManager : public CVUThread
 {
 public:
@@ -58,6 +60,7 @@ private:
     CVUWaitCondition m_workCondition;  // the load threads': queued items
     bool m_bStop;
     int m_maxThreads;
+    int m_idleWorkers;  // load threads waiting for an item
     // The load threads the manager owns.
     std::vector<CVUThread*> m_loadThreads;
 };

@@ -76,6 +76,7 @@ bool CVUBif::Open(const CVUString& path)
             const size_t read = fread(m_data.data(), 1, m_data.size(), m_pFile);
             if (read < m_data.size())
             {
+                m_data.resize(read);  // no unread bytes are kept
                 VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Error: read %d bytes, expected %d bytes",
                        static_cast<int>(read), static_cast<int>(size));
             }

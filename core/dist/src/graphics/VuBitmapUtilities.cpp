@@ -56,10 +56,26 @@ void PNGFlushCallback(png_structp)
 {
 }
 
-// The libpng part of both encoders; false when libpng signalled an error. Nothing in
+// How a bitmap's words become PNG rows.
+struct EncodeStyle
+{
+    bool bBGR;       // bytes 0 and 2 are blue and red (else red and blue)
+    bool bBottomUp;  // the last stored row is the image's top row
+    bool bFast;      // zlib level 1 and no row filter, for screenshots
+};
+
+const EncodeStyle STORED_BGR = {true, false, false};
+// A screenshot's pixels straight from the read-back: R, G, B, A, bottom row first.
+// A test driver fetches many screenshots and keeps few: the fastest settings
+// (zlib level 1, no row filter) cost a fraction of libpng's defaults, whose
+// adaptive filter choice alone tries five filters on every row.
+const EncodeStyle SCREENSHOT = {false, true, true};
+
+// The libpng part of the encoders; false when libpng signalled an error. Nothing in
 // this frame changes after the trap is armed.
 __attribute__((noinline)) bool GuardedWrite(png_structp pPng, png_infop pInfo, FILE* pFile,
-                                            std::vector<VU_UINT8>* pOut, png_bytep* ppRows, int nWidth, int nHeight)
+                                            std::vector<VU_UINT8>* pOut, png_bytep* ppRows, int nWidth, int nHeight,
+                                            const EncodeStyle& style)
 {
     if (setjmp(png_jmpbuf(pPng)))
         return false;
@@ -67,25 +83,36 @@ __attribute__((noinline)) bool GuardedWrite(png_structp pPng, png_infop pInfo, F
         png_init_io(pPng, pFile);
     else
         png_set_write_fn(pPng, pOut, PNGWriteCallback, PNGFlushCallback);
+    if (style.bFast)
+    {
+        png_set_compression_level(pPng, 1);
+        png_set_filter(pPng, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        // Fewer, larger writes into the vector.
+        png_set_compression_buffer_size(pPng, 1u << 16);
+    }
     png_set_IHDR(pPng, pInfo, static_cast<png_uint_32>(nWidth), static_cast<png_uint_32>(nHeight), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(pPng, pInfo);
-    png_set_bgr(pPng);
+    if (style.bBGR)
+        png_set_bgr(pPng);
     png_write_image(pPng, ppRows);
     png_write_end(pPng, nullptr);
     return true;
 }
 
-bool Encode(CVUBitmap* pBitmap, FILE* pFile, std::vector<VU_UINT8>* pOut)
+bool Encode(const CVUBitmap* pBitmap, FILE* pFile, std::vector<VU_UINT8>* pOut, const EncodeStyle& style)
 {
     const int nWidth = pBitmap->GetWidth();
     const int nHeight = pBitmap->GetHeight();
     png_bytep* ppRows = static_cast<png_bytep*>(VU_MALLOC(static_cast<int>(sizeof(png_bytep)) * (nHeight > 0 ? nHeight : 1)));
     if (!ppRows)
         return false;
-    VU_UINT8* pPixels = reinterpret_cast<VU_UINT8*>(pBitmap->GetPixels());
+    VU_UINT8* pPixels = pBitmap->GetPriv()->GetBuffer();
     for (int i = 0; i < nHeight; ++i)
-        ppRows[i] = pPixels + static_cast<size_t>(i) * static_cast<size_t>(nWidth) * 4;
+    {
+        const int nRow = style.bBottomUp ? nHeight - 1 - i : i;
+        ppRows[i] = pPixels + static_cast<size_t>(nRow) * static_cast<size_t>(nWidth) * 4;
+    }
 
     png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!pPng)
@@ -104,7 +131,7 @@ bool Encode(CVUBitmap* pBitmap, FILE* pFile, std::vector<VU_UINT8>* pOut)
     }
     // A failed encode leaves nothing behind in the caller's vector.
     const size_t uStart = pOut ? pOut->size() : 0;
-    const bool bWritten = GuardedWrite(pPng, pInfo, pFile, pOut, ppRows, nWidth, nHeight);
+    const bool bWritten = GuardedWrite(pPng, pInfo, pFile, pOut, ppRows, nWidth, nHeight, style);
     if (!bWritten)
     {
         VU_LOG(ENCODER_TAG, VU_LOG_SEVERITY_ERROR, "Error signaled in PNG library code.");
@@ -230,7 +257,19 @@ bool CVUBitmapUtilities::BitmapToPNG(CVUBitmap* pBitmap, std::vector<VU_UINT8>* 
         VU_LOG(ENCODER_TAG, VU_LOG_SEVERITY_ERROR, "Works only with 32-bit buffers.");
         return false;
     }
-    return Encode(pBitmap, nullptr, pOut);
+    return Encode(pBitmap, nullptr, pOut, STORED_BGR);
+}
+
+bool CVUBitmapUtilities::ScreenshotToPNG(const CVUBitmap* pReadBack, std::vector<VU_UINT8>* pOut)
+{
+    if (!pReadBack || !pOut)
+        return false;
+    if (!IsPacked32(pReadBack))
+    {
+        VU_LOG(ENCODER_TAG, VU_LOG_SEVERITY_ERROR, "Works only with 32-bit buffers.");
+        return false;
+    }
+    return Encode(pReadBack, nullptr, pOut, SCREENSHOT);
 }
 
 bool CVUBitmapUtilities::SavePNG(CVUBitmap* pBitmap, const CVUString& path)
@@ -254,7 +293,7 @@ bool CVUBitmapUtilities::SavePNG(CVUBitmap* pBitmap, const CVUString& path)
         VU_LOG(ENCODER_TAG, VU_LOG_SEVERITY_ERROR, "Could not create file: %s", path.GetData());
         return false;
     }
-    const bool bWritten = Encode(pBitmap, pFile, nullptr);
+    const bool bWritten = Encode(pBitmap, pFile, nullptr, STORED_BGR);
     VU_FCLOSE(pFile);
     return bWritten;
 }

@@ -920,11 +920,10 @@ void CVUWebDriver::RetrieveScreenshot(void* connection)
             CVURenderTarget::CreateScreenTarget(CVUViewport(0, 0, surface->GetWidth(), surface->GetHeight())));
         std::unique_ptr<CVUBitmap> bitmap(target ? CVUGPUExportUtilities::ReadPixels(*target) : nullptr);
         target.reset();
-        if (bitmap && CVUBitmapUtilities::RGB2BGR(bitmap.get()) &&
-            CVUBitmapUtilities::Reorient(bitmap.get(), CVUBitmapUtilities::FLIP_VERTICAL))
-        {
-            CVUBitmapUtilities::BitmapToPNG(bitmap.get(), &png);
-        }
+        // The read-back is encoded as it is: the encoder takes its rows bottom up and
+        // its bytes in their own order, with no swap or flip pass over the pixels.
+        if (bitmap)
+            CVUBitmapUtilities::ScreenshotToPNG(bitmap.get(), &png);
     }
     if (png.empty())
     {

@@ -6,6 +6,7 @@
 #include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 #include <memory>
 #include <mutex>
@@ -113,64 +114,138 @@ private:
     size_t m_size = 0;
 };
 
-// A 24-bit bitmap without alpha as packed RGBA8 rows in one pass: each pixel's
-// three bytes, then 0xFF (what the general conversion below makes of them), in
-// the leased conversion rows.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define VU_TEXTURE_AVX2_ROWS 1
+// Eight pixels a step from one 32-byte load (its last 8 bytes unused, so the step
+// is taken while the load stays inside the row): the 24 bytes are spread to 12 a
+// 128-bit lane, then each lane's four pixels to their 32-bit words. Returns how
+// many pixels it did.
+__attribute__((target("avx2"))) int Row24Avx2(const unsigned char* in, int width, unsigned char* out)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4,
+                                            5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 11 <= width; x += 8, in += 24, out += 32)
+    {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+        const __m256i pixels = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, lanes), spread);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(pixels, opaque));
+    }
+    return x;
+}
+
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+bool IsOpaque24(const CVUBitmapPriv& bitmap)
+{
+    return bitmap.GetDepth() == 24 && !bitmap.GetAlpha() && bitmap.GetXPitch() >= 3 && bitmap.GetWidth() > 0 &&
+           bitmap.GetHeight() > 0;
+}
+
+// A band of converted rows: small enough to stay in the cache until GL has copied it.
+const size_t BAND_BYTES = 256u << 10;
+
+// One row of a 24-bit bitmap without alpha as packed RGBA8: each pixel's three
+// bytes, then 0xFF (what the general conversion below makes of them).
+void RowFrom24(const unsigned char* in, int xPitch, int width, unsigned char* out)
+{
+    int x = 0;
+#if defined(VU_TEXTURE_AVX2_ROWS)
+    if (xPitch == 3 && HasAvx2())
+    {
+        x = Row24Avx2(in, width, out);
+        in += static_cast<ptrdiff_t>(x) * 3;
+        out += static_cast<ptrdiff_t>(x) * RGBA_BYTES;
+    }
+#endif
+#if defined(__SSE2__)
+    if (xPitch == 3)
+    {
+        // Four pixels a step from one 16-byte load (while the load stays inside the
+        // row): each pixel's three bytes moved into its own 32-bit lane.
+        const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; x + 6 <= width; x += 4, in += 12, out += 4 * RGBA_BYTES)
+        {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128i ab = _mm_unpacklo_epi32(v, _mm_srli_si128(v, 3));
+            const __m128i cd = _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9));
+            const __m128i pixels = _mm_unpacklo_epi64(ab, cd);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                             _mm_or_si128(_mm_and_si128(pixels, colour), opaque));
+        }
+    }
+#endif
+    if (xPitch == 3)
+    {
+        // Four bytes read per pixel, the fourth (the next pixel's) replaced by 0xFF;
+        // the row's last pixel is read byte by byte.
+        for (; x + 1 < width; ++x, in += 3, out += RGBA_BYTES)
+        {
+            uint32_t word;
+            std::memcpy(&word, in, sizeof(word));
+            word = (word & 0x00FFFFFFu) | 0xFF000000u;
+            std::memcpy(out, &word, sizeof(word));
+        }
+    }
+    for (; x < width; ++x, in += xPitch, out += RGBA_BYTES)
+    {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 0xFF;
+    }
+}
+
+// A 24-bit bitmap without alpha as packed RGBA8 rows in one pass, in the leased
+// conversion rows.
 const unsigned char* PackedFrom24(const CVUBitmapPriv& bitmap, ConversionRows& conversionRows)
 {
     const int width = bitmap.GetWidth();
     const int height = bitmap.GetHeight();
-    const int xPitch = bitmap.GetXPitch();
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (width <= 0 || height <= 0 || count > SIZE_MAX / RGBA_BYTES)
         return nullptr;
     unsigned char* rows = conversionRows.Get(count * RGBA_BYTES);
     if (rows == nullptr)
         return nullptr;
-    unsigned char* out = rows;
     for (int y = 0; y < height; ++y)
-    {
-        const unsigned char* in = bitmap.GetBuffer() + static_cast<ptrdiff_t>(y) * bitmap.GetYPitch();
-        int x = 0;
-#if defined(__SSE2__)
-        if (xPitch == 3)
-        {
-            // Four pixels a step from one 16-byte load (while the load stays inside the
-            // row): each pixel's three bytes moved into its own 32-bit lane.
-            const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
-            const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-            for (; x + 6 <= width; x += 4, in += 12, out += 4 * RGBA_BYTES)
-            {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-                const __m128i ab = _mm_unpacklo_epi32(v, _mm_srli_si128(v, 3));
-                const __m128i cd = _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9));
-                const __m128i pixels = _mm_unpacklo_epi64(ab, cd);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                                 _mm_or_si128(_mm_and_si128(pixels, colour), opaque));
-            }
-        }
-#endif
-        if (xPitch == 3)
-        {
-            // Four bytes read per pixel, the fourth (the next pixel's) replaced by 0xFF;
-            // the row's last pixel is read byte by byte.
-            for (; x + 1 < width; ++x, in += 3, out += RGBA_BYTES)
-            {
-                uint32_t word;
-                std::memcpy(&word, in, sizeof(word));
-                word = (word & 0x00FFFFFFu) | 0xFF000000u;
-                std::memcpy(out, &word, sizeof(word));
-            }
-        }
-        for (; x < width; ++x, in += xPitch, out += RGBA_BYTES)
-        {
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
-            out[3] = 0xFF;
-        }
-    }
+        RowFrom24(bitmap.GetBuffer() + static_cast<ptrdiff_t>(y) * bitmap.GetYPitch(), bitmap.GetXPitch(), width,
+                  rows + static_cast<size_t>(y) * width * RGBA_BYTES);
     return rows;
+}
+
+// The whole of a 24-bit bitmap without alpha sent over the bound texture's image of
+// the same size, a band of rows at a time, each converted just before GL copies it.
+bool UploadBands24(GLenum target, GLint level, GLenum format, GLenum type, const CVUBitmapPriv& bitmap,
+                   ConversionRows& conversionRows)
+{
+    const int width = bitmap.GetWidth();
+    const int height = bitmap.GetHeight();
+    const size_t rowBytes = static_cast<size_t>(width) * RGBA_BYTES;
+    const int bandRows = static_cast<int>(std::max<size_t>(1, std::min<size_t>(BAND_BYTES / rowBytes, height)));
+    unsigned char* band = conversionRows.Get(rowBytes * static_cast<size_t>(bandRows));
+    if (band == nullptr)
+        return false;
+    for (int top = 0; top < height; top += bandRows)
+    {
+        const int count = std::min(bandRows, height - top);
+        for (int row = 0; row < count; ++row)
+            RowFrom24(bitmap.GetBuffer() + static_cast<ptrdiff_t>(top + row) * bitmap.GetYPitch(), bitmap.GetXPitch(),
+                      width, band + static_cast<size_t>(row) * rowBytes);
+        VuGLTexSubImage2D(target, level, 0, top, width, count, format, type, band);
+    }
+    return true;
 }
 
 // The bitmap's pixels as packed RGBA8 rows: its own buffer when it already is
@@ -280,7 +355,20 @@ bool CVUGLTextureObject::Load(const CVUSharedPtr<CVUAssetHardware>& asset)
             m_nHeight = source->GetHeight();
             m_bFullUpload = true;
         }
-        if (!m_bFullUpload && regions.size() == 1 && regions[0].width == m_nWidth && regions[0].height == m_nHeight)
+        const bool whole = regions.size() == 1 && regions[0].x == 0 && regions[0].y == 0 &&
+                           regions[0].width == m_nWidth && regions[0].height == m_nHeight;
+        if (!m_bFullUpload && whole && IsOpaque24(*source))
+        {
+            // The image GL holds has this size already: a 24-bit bitmap is sent over
+            // it a band of rows at a time, each converted just before GL copies it,
+            // so that the converted rows are still in the cache for that copy.
+            if (!UploadBands24(m_uTarget, m_nLevel, m_uFormat, m_uType, *source, rows))
+                VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "Unable to convert a 24-bit bitmap to RGBA for upload");
+            texture->ClearDirtyRegions();
+            SetStatus(VU_GPU_OBJECT_STATUS_LOADED);
+            return true;
+        }
+        if (!m_bFullUpload && whole)
             m_bFullUpload = true;
         if (m_bFullUpload || !regions.empty())
             pixels = PackedPixels(*source, rows, converted);

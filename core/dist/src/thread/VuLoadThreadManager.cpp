@@ -23,7 +23,8 @@ CVULoadThreadManager::CVULoadThreadManager(int maxThreads)
     : CVUThread("LoadThreadMgr", VU_PRIORITY_INHERIT, 0x20000),
       m_mutex(CVUMutex::VU_MUTEX_MODE_NORMAL),
       m_bStop(false),
-      m_maxThreads(maxThreads < 1 ? 1 : maxThreads)
+      m_maxThreads(maxThreads < 1 ? 1 : maxThreads),
+      m_idleWorkers(0)
 {
 }
 
@@ -56,12 +57,24 @@ void CVULoadThreadManager::Load(IVURunOnThread* item)
         VU_LOG("CVULoadThreadManager::Load", VU_LOG_SEVERITY_ERROR, "Invalid input data.");
         return;
     }
-    CVUAutoMutex lock(m_mutex);
-    m_loadQueue.push_back(item);
-    m_workCondition.WakeOne();
-    // The manager thread is woken only when the load threads running cannot take
-    // the item: an idle one takes it without a second wake-up.
-    if (NeedsWorker())
+    bool wakeWorker = false;
+    bool wakeManager = false;
+    {
+        CVUAutoMutex lock(m_mutex);
+        m_loadQueue.push_back(item);
+        // A load thread is woken only when one is waiting: busy ones take the item
+        // from the queue when their work ends. The manager thread is woken only
+        // when the load threads running cannot take the item.
+        wakeWorker = m_idleWorkers > 0;
+        wakeManager = NeedsWorker();
+    }
+    // Woken after the lock is let go: a woken thread that ran at once would
+    // otherwise only block on the lock still held here.
+    if (wakeWorker)
+    {
+        m_workCondition.WakeOne();
+    }
+    if (wakeManager)
     {
         m_condition.WakeOne();
     }
@@ -74,22 +87,33 @@ void CVULoadThreadManager::Unload(IVURunOnThread* item)
         VU_LOG("CVULoadThreadManager::Unload", VU_LOG_SEVERITY_ERROR, "Invalid input data.");
         return;
     }
-    CVUAutoMutex lock(m_mutex);
-    // The manager deletes what it is given: a second request for the same item would
-    // delete it twice.
-    if (std::find(m_unloadQueue.begin(), m_unloadQueue.end(), item) != m_unloadQueue.end())
     {
-        return;
+        CVUAutoMutex lock(m_mutex);
+        // The manager deletes what it is given: a second request for the same item would
+        // delete it twice.
+        if (std::find(m_unloadQueue.begin(), m_unloadQueue.end(), item) != m_unloadQueue.end())
+        {
+            return;
+        }
+        // An item still waiting to load is taken out of the load queue now, so that no
+        // load thread that becomes free starts it.
+        std::deque<IVURunOnThread*>::iterator queued = std::find(m_loadQueue.begin(), m_loadQueue.end(), item);
+        if (queued != m_loadQueue.end())
+        {
+            m_loadQueue.erase(queued);
+        }
+        // One whose work is still running is deleted by the manager once it has ended.
+        if (std::find(m_inProgress.begin(), m_inProgress.end(), item) != m_inProgress.end())
+        {
+            m_unloadQueue.push_back(item);
+            m_condition.WakeOne();
+            return;
+        }
     }
-    // An item still waiting to load is taken out of the load queue now, so that no
-    // load thread that becomes free starts it before the manager deletes it.
-    std::deque<IVURunOnThread*>::iterator queued = std::find(m_loadQueue.begin(), m_loadQueue.end(), item);
-    if (queued != m_loadQueue.end())
-    {
-        m_loadQueue.erase(queued);
-    }
-    m_unloadQueue.push_back(item);
-    m_condition.WakeOne();
+    // Done or never run: nothing else refers to it any more, so it goes at once, on
+    // the calling thread and without the lock held, rather than waking the manager
+    // thread for every finished item.
+    delete item;
 }
 
 void CVULoadThreadManager::StopManager()
@@ -140,7 +164,9 @@ void CVULoadThreadManager::WorkerLoop()
     {
         while (m_loadQueue.empty() && !m_bStop)
         {
+            ++m_idleWorkers;
             m_workCondition.Wait(m_mutex);
+            --m_idleWorkers;
         }
         if (m_bStop)
         {
@@ -152,6 +178,14 @@ void CVULoadThreadManager::WorkerLoop()
         m_mutex.Unlock();
 
         item->DoInWorkerThread();
+        // Background work steps aside after each item (Linux gives ordinary threads
+        // no lower priority to start them at): a thread waiting for this item's
+        // completion, such as the loader's, takes it before the next item is
+        // decoded. Taken at once, a result is freed while its memory is still the
+        // freshest; left until every queued item is done, all results are alive at
+        // once, and the memory they free is returned to the system and faulted
+        // back in for the next round.
+        CVUThread::YieldCurrentThread();
 
         m_mutex.Lock();
         m_inProgress.erase(std::find(m_inProgress.begin(), m_inProgress.end(), item));
