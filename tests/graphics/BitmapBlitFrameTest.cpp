@@ -281,6 +281,55 @@ TEST(BlitFrame, FormatsThatFormNoPairAreRefused)
     }
 }
 
+// The point form copies the whole source; where it lies inside the clip rectangle and
+// both bitmaps store their pixels alike it is moved as a block. Every pair, placed inside,
+// against the edges, partly outside and under a smaller clip rectangle, must give what the
+// pair's copy gives pixel by pixel inside the clip rectangle, and leave the rest alone.
+TEST(BlitFrame, PointFormCopiesEveryPairAsItsPixelsOneByOne)
+{
+    struct Formats
+    {
+        int srcDepth;
+        bool srcAlpha;
+        int destDepth;
+        bool destAlpha;
+    } formats[] = {{16, false, 16, false}, {16, true, 16, false}, {16, false, 16, true}, {16, true, 16, true},
+                   {24, false, 24, false}, {32, true, 24, false}, {24, false, 24, true}, {32, true, 32, true},
+                   {24, true, 24, true}};
+    const int SW = 6, SH = 5, DW = 12, DH = 9;
+    const VU_RECT clips[] = {Rect(0, 0, DW, DH), Rect(2, 1, 11, 8), Rect(-5, -5, 40, 40)};
+    const VU_POINT places[] = {{3, 2},  {0, 0},  {DW - SW, DH - SH}, {DW - SW, 2}, {2, DH - SH}, {1, 2},
+                               {2, 0},  {-2, 3}, {3, -1},           {8, 6},      {DW - SW + 1, 2}, {2, DH - SH + 1}};
+    TestRandom random;
+    for (const Formats& f : formats)
+        for (const VU_RECT& clip : clips)
+            for (const VU_POINT& at : places)
+            {
+                CVUBitmapPriv src, dest, expected;
+                ASSERT_TRUE(src.Create(SW, SH, f.srcDepth, f.srcAlpha));
+                ASSERT_TRUE(dest.Create(DW, DH, f.destDepth, f.destAlpha));
+                FillRandom(src, random);
+                FillRandom(dest, random);
+                ASSERT_TRUE(expected.Create(DW, DH, f.destDepth, f.destAlpha));
+                memcpy(expected.GetBuffer(), dest.GetBuffer(), static_cast<size_t>(dest.GetSize()));
+                dest.SetClipRect(clip);
+                dest.BitBlt(&src, at.x, at.y);
+                for (int y = 0; y < SH; ++y)
+                    for (int x = 0; x < SW; ++x)
+                    {
+                        const int dx = at.x + x, dy = at.y + y;
+                        if (dx < 0 || dy < 0 || dx >= DW || dy >= DH || dx < clip.left || dy < clip.top ||
+                            dx >= clip.right || dy >= clip.bottom)
+                            continue;
+                        VU_RECT_REL d1(dx, dy, 1, 1), s1(x, y, 1, 1);
+                        expected.InternalBitBlit(&src, VU_BLIT_MODE_COPY, &d1, &s1);
+                    }
+                ASSERT_EQ(BufferBytes(expected), BufferBytes(dest))
+                    << f.srcDepth << (f.srcAlpha ? "A" : "") << " onto " << f.destDepth << (f.destAlpha ? "A" : "")
+                    << " at " << at.x << "," << at.y << " clip " << clip.left << "," << clip.top;
+            }
+}
+
 TEST(BlitFrame, ScaledCopyOfEveryPair)
 {
     struct Case

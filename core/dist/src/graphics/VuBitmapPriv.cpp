@@ -905,7 +905,7 @@ bool CVUBitmapPriv::Reorient(VU_BUFFER_REORENT eHow)
 
 void CVUBitmapPriv::BitBlt(CVUBitmapPriv* pSrcImage, int nX, int nY)
 {
-    if (!pSrcImage)
+    if (!pSrcImage || InternalCopyInside(pSrcImage, nX, nY))
         return;
     VU_RECT_REL dest(nX, nY, pSrcImage->GetWidth(), pSrcImage->GetHeight());
     VU_RECT_REL src(0, 0, pSrcImage->GetWidth(), pSrcImage->GetHeight());
