@@ -584,7 +584,7 @@ enum VU_PAIR
 };
 
 // The pair of a destination and a source, by their depths and alpha flags.
-VU_PAIR ChoosePair(const CVUBitmapPriv& dest, const CVUBitmapPriv& src)
+inline VU_PAIR ChoosePair(const CVUBitmapPriv& dest, const CVUBitmapPriv& src)
 {
     const VU_INT32 nDestDepth = dest.GetDepth();
     const VU_INT32 nSrcDepth = src.GetDepth();
@@ -774,18 +774,34 @@ void CVUBitmapPriv::InternalBitBltScale(CVUBitmapPriv* pSrcImage, VU_RECT_REL* p
 
 bool CVUBitmapPriv::InternalCopyInside(CVUBitmapPriv* pSrcImage, VU_INT32 nX, VU_INT32 nY)
 {
+    const CVUBitmapPriv& src = *pSrcImage;
     // The clip rectangle as EffectiveClip gives it, and the source's far corner in 64 bits.
-    const VU_INT64 nRight = static_cast<VU_INT64>(nX) + pSrcImage->GetWidth();
-    const VU_INT64 nBottom = static_cast<VU_INT64>(nY) + pSrcImage->GetHeight();
+    const VU_INT64 nRight = static_cast<VU_INT64>(nX) + src.m_nWidth;
+    const VU_INT64 nBottom = static_cast<VU_INT64>(nY) + src.m_nHeight;
     if (nX < m_ClipRect.left || nY < m_ClipRect.top || nX < 0 || nY < 0 || nRight > m_ClipRect.right ||
         nBottom > m_ClipRect.bottom || nRight > m_nWidth || nBottom > m_nHeight)
         return false;
-    const VU_UINT8 uElementSize = PlainCopyElementSize(ChoosePair(*this, *pSrcImage));
-    if (!uElementSize || !m_pLogicalBuffer || !pSrcImage->GetBuffer())
+    const VU_UINT8 uElementSize = PlainCopyElementSize(ChoosePair(*this, src));
+    if (!uElementSize || !m_pLogicalBuffer || !src.m_pLogicalBuffer)
         return false;
-    BlitCopy(m_pLogicalBuffer + static_cast<ptrdiff_t>(nX) * m_nXPitch + static_cast<ptrdiff_t>(nY) * m_nYPitch,
-             pSrcImage->GetBuffer(), pSrcImage->GetWidth(), pSrcImage->GetHeight(), m_nXMov, m_nYMov,
-             pSrcImage->GetXMov(), pSrcImage->GetYMov(), uElementSize);
+    VU_UINT8* pDest = m_pLogicalBuffer + static_cast<ptrdiff_t>(nX) * m_nXPitch + static_cast<ptrdiff_t>(nY) * m_nYPitch;
+    const VU_UINT8* pSrc = src.m_pLogicalBuffer;
+    // Pixels side by side on both sides: each row is one block of bytes, and the whole
+    // source one block when both bitmaps' rows follow each other without a gap.
+    const VU_INT32 nPixelBytes = uElementSize == 1 ? 3 : uElementSize;
+    if (m_nXPitch == nPixelBytes && src.m_nXPitch == nPixelBytes)
+    {
+        const ptrdiff_t nRowBytes = static_cast<ptrdiff_t>(src.m_nWidth) * nPixelBytes;
+        if (m_nYPitch == nRowBytes && src.m_nYPitch == nRowBytes)
+        {
+            memmove(pDest, pSrc, static_cast<size_t>(nRowBytes) * static_cast<size_t>(src.m_nHeight));
+            return true;
+        }
+        for (VU_INT32 y = 0; y < src.m_nHeight; ++y, pDest += m_nYPitch, pSrc += src.m_nYPitch)
+            memmove(pDest, pSrc, static_cast<size_t>(nRowBytes));
+        return true;
+    }
+    BlitCopy(pDest, pSrc, src.m_nWidth, src.m_nHeight, m_nXMov, m_nYMov, src.m_nXMov, src.m_nYMov, uElementSize);
     return true;
 }
 
