@@ -12,7 +12,8 @@
 //   Bilinear_1to2      bilinear SRC enlargements and reductions that mix: 256 -> 512,
 //   Bilinear_3to2      768 -> 512 and 350 -> 500 on both axes
 //   Bilinear_7to10
-//   Copy565_64         one 64 x 64 5-6-5 copy (Memcpy: one memcpy of its bytes)
+//   Copy565_64         one 64 x 64 5-6-5 copy (Memcpy: one memcpy of its bytes, through the
+//                      library; Copy565_64_ConstantSize: the compiler's inline copy of them)
 
 #include <benchmark/benchmark.h>
 
@@ -128,18 +129,30 @@ void EngineCopy565(benchmark::State& state, int)
 }
 BENCHMARK_CAPTURE(EngineCopy565, Copy565_64, 0);
 
-void MemcpyCopy565(benchmark::State& state, int)
+// The library's memcpy, as any copy of a size known only at run time calls it (the
+// engine's among them). With the size a constant the compiler puts its own inline copy
+// in its place (a string move on x86-64), which is measured as well, as
+// Copy565_64_ConstantSize.
+void MemcpyCopy565(benchmark::State& state, bool bConstantSize)
 {
     std::vector<uint16_t> src(64 * 64, 1), dest(64 * 64, 2);
+    size_t nBytes = dest.size() * 2;
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(src.data());
-        memcpy(dest.data(), src.data(), dest.size() * 2);
+        if (bConstantSize)
+            memcpy(dest.data(), src.data(), 64 * 64 * 2);
+        else
+        {
+            benchmark::DoNotOptimize(nBytes);
+            memcpy(dest.data(), src.data(), nBytes);
+        }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 64 * 64);
 }
-BENCHMARK_CAPTURE(MemcpyCopy565, Copy565_64, 0);
+BENCHMARK_CAPTURE(MemcpyCopy565, Copy565_64, false);
+BENCHMARK_CAPTURE(MemcpyCopy565, Copy565_64_ConstantSize, true);
 
 #ifdef VU_HAVE_PIXMAN
 

@@ -281,6 +281,64 @@ TEST(BlitFrame, FormatsThatFormNoPairAreRefused)
     }
 }
 
+// The point form copies the whole source; where it lies inside the clip rectangle and
+// both bitmaps store their pixels alike it is moved as a block (as one block when the
+// rows are as long as the destination's). Every pair, sources narrower than and as wide
+// as the destination, placed inside, against the edges, partly outside and under smaller
+// clip rectangles, must give what the pair's copy gives pixel by pixel inside the clip
+// rectangle, and leave the rest alone.
+TEST(BlitFrame, PointFormCopiesEveryPairAsItsPixelsOneByOne)
+{
+    struct Formats
+    {
+        int srcDepth;
+        bool srcAlpha;
+        int destDepth;
+        bool destAlpha;
+    } formats[] = {{16, false, 16, false}, {16, true, 16, false}, {16, false, 16, true}, {16, true, 16, true},
+                   {24, false, 24, false}, {32, true, 24, false}, {24, false, 24, true}, {32, true, 32, true},
+                   {24, true, 24, true}};
+    const int DW = 12, DH = 9;
+    const VU_RECT clips[] = {Rect(0, 0, DW, DH),  Rect(2, 1, 11, 8),   Rect(0, 1, DW, 8),
+                             Rect(1, 0, DW, DH),  Rect(0, 0, 11, DH),  Rect(-5, -5, 40, 40)};
+    TestRandom random;
+    for (const Formats& f : formats)
+        for (const VU_POINT size : {VU_POINT{6, 5}, VU_POINT{DW, 4}})
+        {
+            const int SW = size.x, SH = size.y;
+            const VU_POINT places[] = {{3, 2},      {0, 0},      {DW - SW, DH - SH}, {DW - SW, 2},     {2, DH - SH},
+                                       {1, 2},      {2, 0},      {-2, 3},            {3, -1},          {8, 6},
+                                       {0, 3},      {0, DH - SH}, {0, -1},           {DW - SW + 1, 2}, {2, DH - SH + 1}};
+            for (const VU_RECT& clip : clips)
+                for (const VU_POINT& at : places)
+                {
+                    CVUBitmapPriv src, dest, expected;
+                    ASSERT_TRUE(src.Create(SW, SH, f.srcDepth, f.srcAlpha));
+                    ASSERT_TRUE(dest.Create(DW, DH, f.destDepth, f.destAlpha));
+                    FillRandom(src, random);
+                    FillRandom(dest, random);
+                    ASSERT_TRUE(expected.Create(DW, DH, f.destDepth, f.destAlpha));
+                    memcpy(expected.GetBuffer(), dest.GetBuffer(), static_cast<size_t>(dest.GetSize()));
+                    dest.SetClipRect(clip);
+                    dest.BitBlt(&src, at.x, at.y);
+                    for (int y = 0; y < SH; ++y)
+                        for (int x = 0; x < SW; ++x)
+                        {
+                            const int dx = at.x + x, dy = at.y + y;
+                            if (dx < 0 || dy < 0 || dx >= DW || dy >= DH || dx < clip.left || dy < clip.top ||
+                                dx >= clip.right || dy >= clip.bottom)
+                                continue;
+                            VU_RECT_REL d1(dx, dy, 1, 1), s1(x, y, 1, 1);
+                            expected.InternalBitBlit(&src, VU_BLIT_MODE_COPY, &d1, &s1);
+                        }
+                    ASSERT_EQ(BufferBytes(expected), BufferBytes(dest))
+                        << f.srcDepth << (f.srcAlpha ? "A" : "") << " onto " << f.destDepth
+                        << (f.destAlpha ? "A" : "") << ", " << SW << " wide, at " << at.x << "," << at.y << " clip "
+                        << clip.left << "," << clip.top << "," << clip.right << "," << clip.bottom;
+                }
+        }
+}
+
 TEST(BlitFrame, ScaledCopyOfEveryPair)
 {
     struct Case

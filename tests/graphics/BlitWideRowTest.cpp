@@ -79,7 +79,8 @@ TEST(BlitWideRow, UnscaledRowEqualsItsPixelsOneByOne)
 }
 
 // A sprite's row: runs of fully transparent words (0), of opaque words (alpha 255, any
-// colour) and soft edges, each run 1 to 9 pixels long, starting anywhere in a vector.
+// colour) and soft edges, each run 1 to 19 pixels long, starting anywhere in a vector
+// (so that whole blocks of one kind and blocks that mix kinds both occur).
 TEST(BlitWideRow, SpriteRunsOverTheDestinationEqualTheirPixelsOneByOne)
 {
     TestRandom random;
@@ -94,7 +95,7 @@ TEST(BlitWideRow, SpriteRunsOverTheDestinationEqualTheirPixelsOneByOne)
             for (int x = 0; x < W;)
             {
                 const uint32_t kind = random.Next() % 3;
-                for (int n = 1 + static_cast<int>(random.Next() % 9); n > 0 && x < W; --n, ++x)
+                for (int n = 1 + static_cast<int>(random.Next() % 19); n > 0 && x < W; --n, ++x)
                 {
                     const uint32_t colour = random.Next();
                     const uint32_t word = kind == 0 ? 0u : kind == 1 ? (colour | 0xFF000000u) : colour;

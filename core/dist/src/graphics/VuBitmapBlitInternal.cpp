@@ -254,6 +254,8 @@ void RowBlit(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, int
 #if VU_BLIT_SIMD
             if constexpr (std::is_same<typename D::Elem, typename S::Elem>::value)
                 i = VectorRow<P, W, TRANS, BLEND>(pd, ps, nWidth, uKey, g);
+            else if constexpr (std::is_same<P, Pair16A16>::value)
+                i = VectorRow16A16<W, TRANS, BLEND>(pd, ps, nWidth, uKey, g);
 #endif
             for (; i < nWidth; ++i)
                 pixel(pd + i, ps + i);
@@ -582,7 +584,7 @@ enum VU_PAIR
 };
 
 // The pair of a destination and a source, by their depths and alpha flags.
-VU_PAIR ChoosePair(const CVUBitmapPriv& dest, const CVUBitmapPriv& src)
+inline VU_PAIR ChoosePair(const CVUBitmapPriv& dest, const CVUBitmapPriv& src)
 {
     const VU_INT32 nDestDepth = dest.GetDepth();
     const VU_INT32 nSrcDepth = src.GetDepth();
@@ -605,6 +607,25 @@ VU_PAIR ChoosePair(const CVUBitmapPriv& dest, const CVUBitmapPriv& src)
     if (nDestDepth == 24 && nSrcDepth == 24 && !bSrcAlpha)
         return bDestAlpha ? PAIR_2424A : PAIR_2424;
     return PAIR_NONE;
+}
+
+// The element size of a pair whose plain copy moves the source's bytes as they are
+// (its table's copy routine is BlitCopy, with no refinement and no logic step), or 0
+// for the pairs that convert.
+VU_UINT8 PlainCopyElementSize(VU_PAIR ePair)
+{
+    switch (ePair)
+    {
+    case PAIR_3232:
+    case PAIR_16A16A:
+        return 4;
+    case PAIR_1616:
+        return 2;
+    case PAIR_2424:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 // Rectangle arithmetic in 64 bits, so that no extreme coordinate can overflow.
@@ -731,10 +752,57 @@ void CVUBitmapPriv::InternalBitBltScale(CVUBitmapPriv* pSrcImage, VU_RECT_REL* p
     if (d.width < 1 || d.height < 1)
         return;
 
+    // The plain copy between bitmaps of one layout is a block copy: it goes there at once,
+    // without the mode's decoding and the pair's dispatch, whose fixed cost counts on the
+    // small bitmaps (icons, glyphs, tiles) that are copied most often.
+    const VU_UINT8 uElementSize = PlainCopyElementSize(ChoosePair(*this, *pSrcImage));
+    if (uElementSize)
+    {
+        BlitCopy(m_pLogicalBuffer + static_cast<ptrdiff_t>(d.x) * m_nXPitch + static_cast<ptrdiff_t>(d.y) * m_nYPitch,
+                 pSrcImage->GetBuffer() + static_cast<ptrdiff_t>(s.x) * pSrcImage->GetXPitch() +
+                     static_cast<ptrdiff_t>(s.y) * pSrcImage->GetYPitch(),
+                 static_cast<int>(d.width), static_cast<int>(d.height), m_nXMov, m_nYMov, pSrcImage->GetXMov(),
+                 pSrcImage->GetYMov(), uElementSize);
+        return;
+    }
+
     VU_RECT_REL dr, sr;
     d.Store(dr);
     s.Store(sr);
     InternalBitBlit(pSrcImage, VU_BLIT_MODE_COPY, &dr, &sr);
+}
+
+bool CVUBitmapPriv::InternalCopyInside(CVUBitmapPriv* pSrcImage, VU_INT32 nX, VU_INT32 nY)
+{
+    const CVUBitmapPriv& src = *pSrcImage;
+    // The clip rectangle as EffectiveClip gives it, and the source's far corner in 64 bits.
+    const VU_INT64 nRight = static_cast<VU_INT64>(nX) + src.m_nWidth;
+    const VU_INT64 nBottom = static_cast<VU_INT64>(nY) + src.m_nHeight;
+    if (nX < m_ClipRect.left || nY < m_ClipRect.top || nX < 0 || nY < 0 || nRight > m_ClipRect.right ||
+        nBottom > m_ClipRect.bottom || nRight > m_nWidth || nBottom > m_nHeight)
+        return false;
+    const VU_UINT8 uElementSize = PlainCopyElementSize(ChoosePair(*this, src));
+    if (!uElementSize || !m_pLogicalBuffer || !src.m_pLogicalBuffer)
+        return false;
+    VU_UINT8* pDest = m_pLogicalBuffer + static_cast<ptrdiff_t>(nX) * m_nXPitch + static_cast<ptrdiff_t>(nY) * m_nYPitch;
+    const VU_UINT8* pSrc = src.m_pLogicalBuffer;
+    // Pixels side by side on both sides: each row is one block of bytes, and the whole
+    // source one block when both bitmaps' rows follow each other without a gap.
+    const VU_INT32 nPixelBytes = uElementSize == 1 ? 3 : uElementSize;
+    if (m_nXPitch == nPixelBytes && src.m_nXPitch == nPixelBytes)
+    {
+        const ptrdiff_t nRowBytes = static_cast<ptrdiff_t>(src.m_nWidth) * nPixelBytes;
+        if (m_nYPitch == nRowBytes && src.m_nYPitch == nRowBytes)
+        {
+            memmove(pDest, pSrc, static_cast<size_t>(nRowBytes) * static_cast<size_t>(src.m_nHeight));
+            return true;
+        }
+        for (VU_INT32 y = 0; y < src.m_nHeight; ++y, pDest += m_nYPitch, pSrc += src.m_nYPitch)
+            memmove(pDest, pSrc, static_cast<size_t>(nRowBytes));
+        return true;
+    }
+    BlitCopy(pDest, pSrc, src.m_nWidth, src.m_nHeight, m_nXMov, m_nYMov, src.m_nXMov, src.m_nYMov, uElementSize);
+    return true;
 }
 
 void CVUBitmapPriv::InternalBitBltTrans(CVUBitmapPriv* pSrcImage, VU_POINT* pP1, VU_POINT* pP2, VU_POINT* pP3,

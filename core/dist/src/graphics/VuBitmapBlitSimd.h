@@ -103,6 +103,27 @@ inline V128 OverV(V128 s, V128 d, V128 w)
     return _mm_packus_epi16(lo, hi);
 }
 
+// Over32 on four pixels in its shorter form: byte by byte (S + floor(d * k / 256)) mod 256,
+// which is the scalar rule's ((d * k + S * 256) >> 8) mod 256 (S * 256 only adds whole
+// multiples of 256). d in the high byte of a 16-bit lane times k, high half, is
+// floor(d * k / 256), at most 255, so the saturating pack keeps it; the bytes of S are
+// then added with wrap-around. S is the source with its alpha byte already w.
+inline V128 Over32V(V128 S, V128 d, V128 w)
+{
+    const V128 zero = _mm_setzero_si128();
+    V128 k = _mm_sub_epi32(_mm_set1_epi32(256), w);
+    k = _mm_or_si128(k, _mm_slli_epi32(k, 16));
+    const V128 lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, d), _mm_unpacklo_epi32(k, k));
+    const V128 hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, d), _mm_unpackhi_epi32(k, k));
+    return _mm_add_epi8(_mm_packus_epi16(lo, hi), S);
+}
+
+// Over32 weighed by the source's own alpha: S is the source itself.
+inline V128 OverAlpha32V(V128 s, V128 d)
+{
+    return Over32V(s, d, _mm_srli_epi32(s, 24));
+}
+
 // Half32: every byte floor((a + b) / 2).
 inline V128 Half32V(V128 a, V128 b)
 {
@@ -192,7 +213,10 @@ struct VectorWordRules
 struct VectorMix3232 // Pair3232: Over32, Half32
 {
     static constexpr bool REPLACE = true;
-    static inline V128 Mix(V128 s, V128 d, V128 w) { return OverV<false>(s, d, w); }
+    static inline V128 Mix(V128 s, V128 d, V128 w)
+    {
+        return Over32V(_mm_or_si128(_mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF)), _mm_slli_epi32(w, 24)), d, w);
+    }
     static inline V128 Half(V128 a, V128 b) { return Half32V(a, b); }
 };
 struct VectorMixScaled3232 // ScaledPair3232: Over32Red255, Half32
@@ -284,22 +308,33 @@ inline int VectorRow(E* pd, const E* ps, int nWidth, VU_UINT32 uKey, VU_UINT32 g
         {
             // Source over by the source alpha (Over32): a source word of 0 leaves the
             // destination word as it is, and one with alpha 255 replaces it, bit for bit.
-            // Sprites are mostly such runs: four pixels at a time are skipped or copied
-            // whole, and only the rest are mixed.
+            // Sprites are mostly such runs: eight pixels at a time are tested once (one
+            // mask holds both answers) and skipped or copied whole; any other eight are
+            // mixed with no further test, so that mixed alphas pay one test per eight.
             const V128 zero = _mm_setzero_si128();
             const V128 opaque = _mm_set1_epi32(static_cast<int>(0xFF000000));
-            for (; i + 4 <= nWidth; i += 4)
+            for (; i + 8 <= nWidth; i += 8)
             {
-                const V128 s = LoadV(ps + i);
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF)
-                    continue;
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xFFFF)
+                const V128 s0 = LoadV(ps + i);
+                const V128 s1 = LoadV(ps + i + 4);
+                const int m = _mm_movemask_epi8(
+                    _mm_packs_epi32(_mm_cmpeq_epi32(_mm_and_si128(_mm_and_si128(s0, s1), opaque), opaque),
+                                    _mm_cmpeq_epi32(_mm_or_si128(s0, s1), zero)));
+                if ((m & 0xFF) != 0xFF && (m & 0xFF00) != 0xFF00)
                 {
-                    StoreV(pd + i, s);
-                    continue;
+                    const V128 x0 = OverAlpha32V(s0, LoadV(pd + i));
+                    const V128 x1 = OverAlpha32V(s1, LoadV(pd + i + 4));
+                    StoreV(pd + i, x0);
+                    StoreV(pd + i + 4, x1);
                 }
-                StoreV(pd + i, OverV<false>(s, LoadV(pd + i), _mm_srli_epi32(s, 24)));
+                else if ((m & 0xFF) == 0xFF)
+                {
+                    StoreV(pd + i, s0);
+                    StoreV(pd + i + 4, s1);
+                }
             }
+            for (; i + 4 <= nWidth; i += 4)
+                StoreV(pd + i, OverAlpha32V(LoadV(ps + i), LoadV(pd + i)));
             return i;
         }
         for (; i + V::LANES <= nWidth; i += V::LANES)
@@ -310,6 +345,47 @@ inline int VectorRow(E* pd, const E* ps, int nWidth, VU_UINT32 uKey, VU_UINT32 g
         }
         return i;
     }
+}
+
+// The row of 16A onto 16 (Pair16A16), eight pixels per step: the eight source words of
+// two registers give one register of their 5-6-5 colours (the low halves) and one of
+// their weights, which Mix565V mixes with the eight destination pixels as Mix565 does;
+// the key is compared with the whole source words. Returns how many pixels it drew, as
+// VectorRow does; the two formats never share bytes, and a row whose ranges meet anyway
+// is left to the scalar rules.
+template <int W, bool TRANS, bool BLEND>
+inline int VectorRow16A16(VU_UINT16* pd, const VU_UINT32* ps, int nWidth, VU_UINT32 uKey, VU_UINT32 g)
+{
+    static_assert(W == W_NONE || W == W_ALPHA || W == W_GLOBAL, "16A onto 16 has no replacing copy");
+    if (nWidth < 8 || !RangesApart(pd, static_cast<size_t>(nWidth) * 2, ps, static_cast<size_t>(nWidth) * 4))
+        return 0;
+    const V128 key = _mm_set1_epi32(static_cast<int>(uKey));
+    const V128 gv = _mm_set1_epi16(static_cast<short>(g));
+    const V128 k256 = _mm_set1_epi16(256);
+    int i = 0;
+    for (; i + 8 <= nWidth; i += 8)
+    {
+        const V128 s0 = LoadV(ps + i);
+        const V128 s1 = LoadV(ps + i + 4);
+        // The low halves sign-extended, so that the signed pack keeps them as they are.
+        const V128 c = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(s0, 16), 16),
+                                       _mm_srai_epi32(_mm_slli_epi32(s1, 16), 16));
+        const V128 d = LoadV(pd + i);
+        V128 x = c;
+        if constexpr (W != W_NONE)
+        {
+            V128 w = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
+            if constexpr (W == W_GLOBAL)
+                w = _mm_srli_epi16(_mm_mullo_epi16(w, gv), 8); // g * alpha < 2^16
+            x = Mix565V(c, d, w, _mm_sub_epi16(k256, w));
+        }
+        if constexpr (BLEND)
+            x = Half565V(x, d);
+        if constexpr (TRANS)
+            x = SelectV(_mm_packs_epi32(_mm_cmpeq_epi32(s0, key), _mm_cmpeq_epi32(s1, key)), d, x);
+        StoreV(pd + i, x);
+    }
+    return i;
 }
 
 // Gathers four 32-bit source pixels of a scaled row starting at the 16.16 position

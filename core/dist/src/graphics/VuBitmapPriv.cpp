@@ -907,6 +907,28 @@ void CVUBitmapPriv::BitBlt(CVUBitmapPriv* pSrcImage, int nX, int nY)
 {
     if (!pSrcImage)
         return;
+    // The commonest copy, a whole source of this bitmap's format and row length placed
+    // inside the clip rectangle, both buffers packed, is one block move with nothing else
+    // on its way (its fixed cost counts on the small bitmaps copied most often).
+    const CVUBitmapPriv& src = *pSrcImage;
+    const VU_INT64 nBottom = static_cast<VU_INT64>(nY) + src.m_nHeight;
+    const VU_INT64 nRowBytes = static_cast<VU_INT64>(m_nWidth) * m_nXPitch;
+    if (nX == 0 && nY >= 0 && src.m_nWidth == m_nWidth && src.m_nDepth == m_nDepth && src.m_bAlpha == m_bAlpha &&
+        m_ClipRect.left <= 0 && m_ClipRect.right >= m_nWidth && nY >= m_ClipRect.top && nBottom <= m_ClipRect.bottom &&
+        nBottom <= m_nHeight && m_nXPitch == BytesPerPixel(m_nDepth, m_bAlpha) && src.m_nXPitch == m_nXPitch &&
+        m_nYPitch == nRowBytes && src.m_nYPitch == nRowBytes && m_pLogicalBuffer && src.m_pLogicalBuffer)
+    {
+        memmove(m_pLogicalBuffer + static_cast<ptrdiff_t>(nY) * nRowBytes, src.m_pLogicalBuffer,
+                static_cast<size_t>(src.m_nHeight) * static_cast<size_t>(nRowBytes));
+        return;
+    }
+    BitBltAt(pSrcImage, nX, nY);
+}
+
+void CVUBitmapPriv::BitBltAt(CVUBitmapPriv* pSrcImage, int nX, int nY)
+{
+    if (InternalCopyInside(pSrcImage, nX, nY))
+        return;
     VU_RECT_REL dest(nX, nY, pSrcImage->GetWidth(), pSrcImage->GetHeight());
     VU_RECT_REL src(0, 0, pSrcImage->GetWidth(), pSrcImage->GetHeight());
     InternalBitBltScale(pSrcImage, &dest, &src);

@@ -128,6 +128,12 @@ public:
 
     // ---- blit frame ------------------------------------------------------------
     void InternalBitBltScale(CVUBitmapPriv* pSrcImage, VU_RECT_REL* pDestRect, VU_RECT_REL* pSrcRect);
+    // Copies the whole source with its top-left corner at (nX, nY) when it lies inside
+    // the effective clip rectangle and both bitmaps store their pixels alike; false, with
+    // nothing drawn, otherwise (the caller then takes the general way).
+    bool InternalCopyInside(CVUBitmapPriv* pSrcImage, VU_INT32 nX, VU_INT32 nY);
+    // BitBlt(pSrcImage, nX, nY) beyond its single block move.
+    void BitBltAt(CVUBitmapPriv* pSrcImage, int nX, int nY);
     void InternalBitBltTrans(CVUBitmapPriv* pSrcImage, VU_POINT* pP1, VU_POINT* pP2, VU_POINT* pP3, VU_POINT* pP4,
                              VU_RECT_REL* pSrcRect);
     void InternalBitBlit(CVUBitmapPriv* pSrcImage, VU_UINT32 uBlitMode, VU_RECT_REL* pDestRect, VU_RECT_REL* pSrcRect);
