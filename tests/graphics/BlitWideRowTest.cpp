@@ -218,9 +218,11 @@ TEST(BlitWideRow, ScaledKernelsMatchTheReferenceOnWideRows)
 }
 
 // Bilinear kernels over whole blits at ratios that really mix (source : destination
-// 1:2, 3:2 and 7:10 on both axes, and mixed), with several destination rows reading
-// the same source rows, against the reference; also onto a destination that starts
-// inside the source bitmap's rows, where no row may be mixed ahead.
+// 1:2, 3:2 and 7:10 on both axes, and mixed; reductions past 2:1; whole steps across
+// with mixing down), with several destination rows reading the same source rows, and
+// reductions whose rows each read their own, against the reference; also onto a
+// destination that starts inside the source bitmap's rows, where no row may be mixed
+// ahead.
 TEST(BlitWideRow, ScaledBilinearKernelsMatchTheReferenceAtMixingRatios)
 {
     TestRandom random;
@@ -228,7 +230,8 @@ TEST(BlitWideRow, ScaledBilinearKernelsMatchTheReferenceAtMixingRatios)
     {
         int srcW, srcH, w, h;
     };
-    const Ratio RATIOS[] = {{19, 12, 38, 24}, {33, 21, 22, 14}, {21, 14, 30, 20}, {19, 21, 38, 14}, {33, 7, 22, 10}};
+    const Ratio RATIOS[] = {{19, 12, 38, 24}, {33, 21, 22, 14}, {21, 14, 30, 20}, {19, 21, 38, 14},
+                            {33, 7, 22, 10},  {38, 9, 19, 14},  {50, 13, 12, 6},  {40, 24, 20, 12}};
     for (int p = 0; p < BlitRef::PAIR_COUNT; ++p)
     {
         const Pair ePair = static_cast<Pair>(p);

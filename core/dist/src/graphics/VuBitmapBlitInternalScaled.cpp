@@ -43,6 +43,23 @@ inline bool KeyMatches(VU_UINT32 s, VU_UINT32 uKey)
         return s == uKey;
 }
 
+#if VU_BLIT_SIMD
+// The working memory of the bilinear row mixes, kept per thread from blit to blit so
+// that a blit allocates nothing once its thread has drawn one as wide: the columns of
+// a row, then the two mixed rows.
+struct RowMixBuffers
+{
+    std::vector<MixColumns> columns;
+    std::vector<VU_UINT16> mixed;
+};
+
+RowMixBuffers& KeptRowMixBuffers()
+{
+    thread_local RowMixBuffers buffers;
+    return buffers;
+}
+#endif
+
 // The walk every scaled kernel shares. Destination pixel (i, j) samples the source at
 // x = i * stepX and y = j * stepY (16.16, accumulated by addition, no half-pixel
 // offset). A Filter kernel mixes the pixel at (x >> 16, y >> 16) with its right, lower
@@ -86,7 +103,7 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                                VectorRules<R>::AVAILABLE && std::is_same<typename S::Elem, VU_UINT32>::value &&
                                std::is_same<typename D::Elem, VU_UINT32>::value;
     int nCached = 0;
-    std::vector<VU_UINT16> mixed;
+    const MixColumns* pColumns = nullptr;
     VU_UINT16* pMixTop = nullptr;
     VU_UINT16* pMixBottom = nullptr;
     VU_INT32 nMixTopRow = -1, nMixBottomRow = -1;
@@ -99,13 +116,22 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
             const VU_INT64 nLimit = static_cast<VU_INT64>(nFilterX) << 16;
             const VU_INT64 nInside = (nLimit + nStepX - 1) / nStepX;
             const int nFiltered = static_cast<int>(nInside < nWidth ? nInside : nWidth);
+            // What the mixed rows read: the rows above the band and the row below each,
+            // up to the last destination row's, and in each the texels up to the band.
             const VU_INT64 nLastY = (static_cast<VU_INT64>(nHeight - 1) * nStepY) >> 16;
-            const size_t nSrcBytes = static_cast<size_t>((nLastY + 1) * nBelow + nSrcWidth) * 4;
+            const VU_INT64 nLastTopRow = nLastY < nFilterY - 1 ? nLastY : nFilterY - 1;
+            const size_t nSrcBytes = static_cast<size_t>((nLastTopRow + 1) * nBelow + nFilterX + 1) * 4;
             const size_t nDestBytes = static_cast<size_t>(static_cast<VU_INT64>(nHeight - 1) * nDestYStep + nWidth) * 4;
             if (nFiltered >= 4 && RangesApart(pd, nDestBytes, ps, nSrcBytes))
             {
+                RowMixBuffers& kept = KeptRowMixBuffers();
+                std::vector<MixColumns>& columns = kept.columns;
+                std::vector<VU_UINT16>& mixed = kept.mixed;
                 nCached = nFiltered & ~3;
+                columns.resize(static_cast<size_t>(nCached) / 4);
                 mixed.resize(static_cast<size_t>(nCached) * 8);
+                PrepareMixColumns(nCached, nStepX, columns.data());
+                pColumns = columns.data();
                 pMixTop = mixed.data();
                 pMixBottom = mixed.data() + static_cast<size_t>(nCached) * 4;
             }
@@ -125,34 +151,58 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
 #if VU_BLIT_SIMD
         if constexpr (bRowMixes)
         {
-            if (nCached > 0 && bRowFiltered)
+            // A row whose samples fall on whole texels goes to the gathers below.
+            if (nCached > 0 && bRowFiltered && (fy != 0 || (nStepX & 0xFFFF) != 0))
             {
-                // The upper row, then the lower one where the sample has a y fraction,
-                // each mixed horizontally unless an earlier row already did.
-                if (nMixTopRow != nY)
-                {
-                    if (nMixBottomRow == nY)
-                    {
-                        std::swap(pMixTop, pMixBottom);
-                        nMixBottomRow = -1;
-                    }
-                    else
-                        MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow), nCached, nStepX, pMixTop);
-                    nMixTopRow = nY;
-                }
-                if (fy != 0 && nMixBottomRow != nY + 1)
-                {
-                    MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow + nBelow), nCached, nStepX, pMixBottom);
-                    nMixBottomRow = nY + 1;
-                }
                 typedef VectorRules<R> V;
                 const auto gv = V::Global(g);
                 const V128 key = V::Key(uKey);
                 typename D::Elem* row = d;
-                MixRowsVertically(pMixTop, pMixBottom, nCached, fy, [row, gv, key](int i, V128 s) {
+                auto emit = [row, gv, key](int i, V128 s) {
                     const V128 dv = (W == W_NONE && !BLEND) ? s : LoadV(row + i);
                     StoreV(row + i, V::template Pixel<W, false, BLEND>(s, dv, gv, key));
-                });
+                };
+                // The source rows the next destination row mixes too.
+                const VU_INT64 nNextAccY = static_cast<VU_INT64>(nAccY) + nStepY;
+                const VU_INT64 nNextY = nNextAccY >> 16;
+                const bool bNextMixes = nHeight > 1 && nNextY < nFilterY;
+                const bool bNextTwoRows = (nNextAccY & 0xFFFF) != 0;
+                auto readAgain = [&](VU_INT64 nRow) {
+                    return bNextMixes && (nRow == nNextY || (bNextTwoRows && nRow == nNextY + 1));
+                };
+                const bool bTopKept = nMixTopRow == nY || nMixBottomRow == nY;
+                const bool bBottomKept = nMixBottomRow == nY + 1;
+                if (!bTopKept && !readAgain(nY) && (fy == 0 || (!bBottomKept && !readAgain(nY + 1))))
+                {
+                    // No other row reads these source rows (a reduction): both passes at
+                    // once, nothing kept.
+                    MixRowsDirectly(reinterpret_cast<const VU_UINT32*>(pRow),
+                                    reinterpret_cast<const VU_UINT32*>(pRow + nBelow), pColumns, nCached / 4, fy, emit);
+                }
+                else
+                {
+                    // The upper row, then the lower one where the sample has a y fraction,
+                    // each mixed horizontally unless an earlier row already did.
+                    if (nMixTopRow != nY)
+                    {
+                        if (nMixBottomRow == nY)
+                        {
+                            std::swap(pMixTop, pMixBottom);
+                            nMixBottomRow = -1;
+                        }
+                        else
+                            MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow), pColumns, nCached / 4,
+                                               pMixTop);
+                        nMixTopRow = nY;
+                    }
+                    if (fy != 0 && nMixBottomRow != nY + 1)
+                    {
+                        MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow + nBelow), pColumns, nCached / 4,
+                                           pMixBottom);
+                        nMixBottomRow = nY + 1;
+                    }
+                    MixRowsVertically(pMixTop, pMixBottom, nCached, fy, emit);
+                }
                 n -= nCached;
                 d += nCached;
                 nAccX = static_cast<VU_INT32>(static_cast<VU_UINT32>(nCached) * static_cast<VU_UINT32>(nStepX));
