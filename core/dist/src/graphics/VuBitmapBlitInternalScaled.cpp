@@ -215,8 +215,11 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                 nGathered = nWidth & ~3;
                 kept.columns.resize(static_cast<size_t>(nGathered));
                 VU_INT32 nAccX = 0;
-                for (int i = 0; i < nGathered; ++i, nAccX = static_cast<VU_INT32>(static_cast<VU_UINT32>(nAccX) + nStepX))
+                for (int i = 0; i < nGathered; ++i)
+                {
                     kept.columns[static_cast<size_t>(i)] = nAccX >> 16;
+                    nAccX = static_cast<VU_INT32>(static_cast<VU_UINT32>(nAccX) + nStepX);
+                }
                 pGatherColumns = kept.columns.data();
                 if (nStepY < 0x10000)
                 {

@@ -314,8 +314,9 @@ inline int VectorRow(E* pd, const E* ps, int nWidth, VU_UINT32 uKey, VU_UINT32 g
 
 // Gathers four 32-bit source pixels of a scaled row starting at the 16.16 position
 // nAccX, stepping nStepX; nAccX moves past them. nReadable is the number of pixels
-// that may be read from pRow on.
-inline V128 GatherScaled4(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+// that may be read from pRow on. Always inlined: nAccX stays in a register.
+__attribute__((always_inline)) inline V128 GatherScaled4(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStepX,
+                                                         VU_INT32 nReadable)
 {
     if (nStepX == 0x20000 && (nAccX & 0xFFFF) == 0 && (nAccX >> 16) + 8 <= nReadable)
     {
@@ -336,7 +337,8 @@ inline V128 GatherScaled4(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStep
 }
 
 // Gathers eight 16-bit source pixels of a scaled row the same way.
-inline V128 GatherScaled8(const VU_UINT16* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+__attribute__((always_inline)) inline V128 GatherScaled8(const VU_UINT16* pRow, VU_INT32& nAccX, VU_INT32 nStepX,
+                                                         VU_INT32 nReadable)
 {
     if (nStepX == 0x20000 && (nAccX & 0xFFFF) == 0 && (nAccX >> 16) + 16 <= nReadable)
     {
@@ -361,11 +363,13 @@ inline V128 GatherScaled8(const VU_UINT16* pRow, VU_INT32& nAccX, VU_INT32 nStep
     return v;
 }
 
-inline V128 GatherScaled(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+__attribute__((always_inline)) inline V128 GatherScaled(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStepX,
+                                                        VU_INT32 nReadable)
 {
     return GatherScaled4(pRow, nAccX, nStepX, nReadable);
 }
-inline V128 GatherScaled(const VU_UINT16* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+__attribute__((always_inline)) inline V128 GatherScaled(const VU_UINT16* pRow, VU_INT32& nAccX, VU_INT32 nStepX,
+                                                        VU_INT32 nReadable)
 {
     return GatherScaled8(pRow, nAccX, nStepX, nReadable);
 }
@@ -502,7 +506,8 @@ inline void PrepareMixColumns(int nCount, VU_INT32 nStepX, MixColumns* cols)
 // The horizontal mixes of one group of four samples of pRow at the columns c (each
 // texel and its right neighbour are read), pixels 0-1 in lo and 2-3 in hi. Always
 // inlined: the loops that call it keep lo and hi in registers.
-__attribute__((always_inline)) inline void MixGroupHorizontally(const VU_UINT32* pRow, const MixColumns& c, V128& lo, V128& hi)
+__attribute__((always_inline)) inline void MixGroupHorizontally(const VU_UINT32* pRow, const MixColumns& c, V128& lo,
+                                                                V128& hi)
 {
     const V128 zero = _mm_setzero_si128();
     // c0 + floor((c1 - c0) * fx / 2^16), as in Bilinear888V: the signed high half reads
