@@ -268,8 +268,17 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                 {
                     // No other row reads these source rows (a reduction): both passes at
                     // once, nothing kept.
+                    const VU_UINT32* pAhead = nullptr;
+                    const VU_UINT32* pAhead2 = nullptr;
+                    if (bNextMixes)
+                    {
+                        pAhead = reinterpret_cast<const VU_UINT32*>(pRow + (nNextY - nY) * nBelow);
+                        if (bNextTwoRows)
+                            pAhead2 = pAhead + nBelow;
+                    }
                     MixRowsDirectly(reinterpret_cast<const VU_UINT32*>(pRow),
-                                    reinterpret_cast<const VU_UINT32*>(pRow + nBelow), pColumns, nCached / 4, fy, emit);
+                                    reinterpret_cast<const VU_UINT32*>(pRow + nBelow), pColumns, nCached / 4, fy,
+                                    pAhead, pAhead2, emit);
                 }
                 else
                 {

@@ -563,15 +563,24 @@ struct RowWeights
 
 // Both passes at once for a destination row whose source rows no other row reads:
 // pTop and, where fy is not 0, pBottom mixed at the columns cols, without keeping the
-// horizontal mixes. emit(i, pixels) as for MixRowsVertically.
+// horizontal mixes. emit(i, pixels) as for MixRowsVertically. pAhead, where not null,
+// is the next row's upper source row (and pAhead2 its lower one, where not null),
+// fetched into the cache at the same columns meanwhile.
 template <class EMIT>
 inline void MixRowsDirectly(const VU_UINT32* pTop, const VU_UINT32* pBottom, const MixColumns* cols, int nGroups,
-                            VU_UINT32 fy, EMIT emit)
+                            VU_UINT32 fy, const VU_UINT32* pAhead, const VU_UINT32* pAhead2, EMIT emit)
 {
+    auto fetch = [pAhead, pAhead2](const MixColumns& c) {
+        if (pAhead)
+            _mm_prefetch(reinterpret_cast<const char*>(pAhead + c.x[0]), _MM_HINT_T0);
+        if (pAhead2)
+            _mm_prefetch(reinterpret_cast<const char*>(pAhead2 + c.x[0]), _MM_HINT_T0);
+    };
     if (fy == 0)
     {
         for (int g = 0; g < nGroups; ++g)
         {
+            fetch(cols[g]);
             V128 lo, hi;
             MixGroupHorizontally(pTop, cols[g], lo, hi);
             emit(4 * g, _mm_packus_epi16(lo, hi));
@@ -581,6 +590,7 @@ inline void MixRowsDirectly(const VU_UINT32* pTop, const VU_UINT32* pBottom, con
     const RowWeights w(fy);
     for (int g = 0; g < nGroups; ++g)
     {
+        fetch(cols[g]);
         V128 tLo, tHi, bLo, bHi;
         MixGroupHorizontally(pTop, cols[g], tLo, tHi);
         MixGroupHorizontally(pBottom, cols[g], bLo, bHi);
