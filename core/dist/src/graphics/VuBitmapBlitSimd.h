@@ -475,10 +475,13 @@ inline V128 ScaledBilinear4(const VU_UINT32* pRow, ptrdiff_t nBelow, VU_INT32& n
 // for a group of four samples, their texels' offsets and their x fractions spread over
 // the 16-bit channel lanes of the two halves of an unpacked pair of pixels, zero on the
 // alpha lanes (a zero fraction keeps the texel's own byte).
+// highLo and highHi mark the lanes whose fraction is 0x8000 or more.
 struct alignas(16) MixColumns
 {
     V128 fxLo;
     V128 fxHi;
+    V128 highLo;
+    V128 highHi;
     VU_INT32 x[4];
 };
 
@@ -500,6 +503,8 @@ inline void PrepareMixColumns(int nCount, VU_INT32 nStepX, MixColumns* cols)
         fx = _mm_or_si128(fx, _mm_slli_epi32(fx, 16));
         cols->fxLo = _mm_and_si128(_mm_unpacklo_epi32(fx, fx), colourLanes);
         cols->fxHi = _mm_and_si128(_mm_unpackhi_epi32(fx, fx), colourLanes);
+        cols->highLo = _mm_srai_epi16(cols->fxLo, 15);
+        cols->highHi = _mm_srai_epi16(cols->fxHi, 15);
     }
 }
 
@@ -512,9 +517,9 @@ __attribute__((always_inline)) inline void MixGroupHorizontally(const VU_UINT32*
     const V128 zero = _mm_setzero_si128();
     // c0 + floor((c1 - c0) * fx / 2^16), as in Bilinear888V: the signed high half reads
     // a fraction of 0x8000 or more as fx - 2^16; adding the difference back restores it.
-    auto lerp = [](V128 p0, V128 p1, V128 f) {
+    auto lerp = [](V128 p0, V128 p1, V128 f, V128 high) {
         const V128 diff = _mm_sub_epi16(p1, p0);
-        return _mm_add_epi16(p0, _mm_add_epi16(_mm_mulhi_epi16(diff, f), _mm_and_si128(diff, _mm_srai_epi16(f, 15))));
+        return _mm_add_epi16(p0, _mm_add_epi16(_mm_mulhi_epi16(diff, f), _mm_and_si128(diff, high)));
     };
     const V128 q0 = _mm_loadl_epi64(reinterpret_cast<const V128*>(pRow + c.x[0]));
     const V128 q1 = _mm_loadl_epi64(reinterpret_cast<const V128*>(pRow + c.x[1]));
@@ -523,8 +528,8 @@ __attribute__((always_inline)) inline void MixGroupHorizontally(const VU_UINT32*
     // The texels in a, their right neighbours in b.
     const V128 q01 = _mm_unpacklo_epi32(q0, q1), q23 = _mm_unpacklo_epi32(q2, q3);
     const V128 a = _mm_unpacklo_epi64(q01, q23), b = _mm_unpackhi_epi64(q01, q23);
-    lo = lerp(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), c.fxLo);
-    hi = lerp(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), c.fxHi);
+    lo = lerp(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), c.fxLo, c.highLo);
+    hi = lerp(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), c.fxHi, c.highHi);
 }
 
 // Fills out[0, 16 * nGroups) with the horizontal mixes of pRow at the columns cols.
