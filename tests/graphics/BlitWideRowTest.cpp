@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BitmapTestSupport.h"
@@ -219,9 +220,11 @@ TEST(BlitWideRow, ScaledKernelsMatchTheReferenceOnWideRows)
 }
 
 // Bilinear kernels over whole blits at ratios that really mix (source : destination
-// 1:2, 3:2 and 7:10 on both axes, and mixed), with several destination rows reading
-// the same source rows, against the reference; also onto a destination that starts
-// inside the source bitmap's rows, where no row may be mixed ahead.
+// 1:2, 3:2 and 7:10 on both axes, and mixed; reductions past 2:1; whole steps across
+// with mixing down), with several destination rows reading the same source rows, and
+// reductions whose rows each read their own, against the reference; also onto a
+// destination that starts inside the source bitmap's rows, where no row may be mixed
+// ahead.
 TEST(BlitWideRow, ScaledBilinearKernelsMatchTheReferenceAtMixingRatios)
 {
     TestRandom random;
@@ -229,7 +232,8 @@ TEST(BlitWideRow, ScaledBilinearKernelsMatchTheReferenceAtMixingRatios)
     {
         int srcW, srcH, w, h;
     };
-    const Ratio RATIOS[] = {{19, 12, 38, 24}, {33, 21, 22, 14}, {21, 14, 30, 20}, {19, 21, 38, 14}, {33, 7, 22, 10}};
+    const Ratio RATIOS[] = {{19, 12, 38, 24}, {33, 21, 22, 14}, {21, 14, 30, 20}, {19, 21, 38, 14},
+                            {33, 7, 22, 10},  {38, 9, 19, 14},  {50, 13, 12, 6},  {40, 24, 20, 12}};
     for (int p = 0; p < BlitRef::PAIR_COUNT; ++p)
     {
         const Pair ePair = static_cast<Pair>(p);
@@ -317,6 +321,81 @@ TEST(BlitWideRow, ScaledBilinearKernelsMatchTheReferenceAtMixingRatios)
         BlitRef::ScaledKernel(BlitRef::P3232, "ScaledBlitFilter_32_32", call);
         ASSERT_EQ(BufferBytes(expected), BufferBytes(bitmap)) << "shift " << shift;
     }
+}
+
+// The scaled 32-bit rows keep their working memory per thread: blits of different
+// widths drawn on several threads at once each match the reference (bilinear
+// enlargements and reductions, and a nearest-sample enlargement that gathers each
+// source row once).
+TEST(BlitWideRow, ScaledBlitsOnSeveralThreadsAtOnceMatchTheReference)
+{
+    struct Case
+    {
+        const char* szKernel;
+        int srcW, srcH, w, h;
+    };
+    const Case CASES[] = {{"ScaledBlitFilter_32_32", 19, 12, 38, 24},
+                          {"ScaledBlitFilter_32_32", 66, 42, 44, 28},
+                          {"ScaledAlphaFilter_32_32", 35, 20, 50, 29},
+                          {"ScaledAlphaCopy_32_32", 13, 9, 57, 31}};
+    struct Job
+    {
+        Case c;
+        CVUBitmapPriv src, dest, expected;
+        std::vector<uint8_t> start;
+        bool bAllMatched = true;
+    };
+    std::vector<Job> jobs(sizeof(CASES) / sizeof(CASES[0]));
+    for (size_t i = 0; i < jobs.size(); ++i)
+        jobs[i].c = CASES[i];
+    TestRandom random;
+    for (Job& job : jobs)
+    {
+        ASSERT_TRUE(job.src.Create(job.c.srcW, job.c.srcH, 32, true));
+        ASSERT_TRUE(job.dest.Create(job.c.w, job.c.h, 32, true));
+        ASSERT_TRUE(job.expected.Create(job.c.w, job.c.h, 32, true));
+        FillRandom(job.src, random);
+        FillRandom(job.dest, random);
+        job.start = BufferBytes(job.dest);
+        memcpy(job.expected.GetBuffer(), job.dest.GetBuffer(), static_cast<size_t>(job.dest.GetSize()));
+        BlitRef::ScaledCall call;
+        call.pDest = job.expected.GetBuffer();
+        call.nDestXStep = job.expected.GetXPitch();
+        call.nDestYStep = job.expected.GetYPitch();
+        call.pSrc = job.src.GetBuffer();
+        call.nSrcXStep = job.src.GetXPitch();
+        call.nSrcYStep = job.src.GetYPitch();
+        call.nWidth = job.c.w;
+        call.nHeight = job.c.h;
+        call.nStepX = static_cast<int32_t>((static_cast<int64_t>(job.c.srcW) << 16) / job.c.w);
+        call.nStepY = static_cast<int32_t>((static_cast<int64_t>(job.c.srcH) << 16) / job.c.h);
+        call.nSrcWidth = job.c.srcW;
+        call.nSrcHeight = job.c.srcH;
+        call.uKey = 0;
+        call.uLogicValue = 0;
+        call.uGlobalAlpha = 255;
+        BlitRef::ScaledKernel(BlitRef::P3232, job.c.szKernel, call);
+        ASSERT_NE(nullptr, VuBlit::FindScaledKernel(job.c.szKernel)) << job.c.szKernel;
+    }
+    std::vector<std::thread> threads;
+    for (Job& job : jobs)
+        threads.emplace_back([&job] {
+            const VuBlit::VU_SCALED_FN pfn = VuBlit::FindScaledKernel(job.c.szKernel);
+            const int32_t nStepX = static_cast<int32_t>((static_cast<int64_t>(job.c.srcW) << 16) / job.c.w);
+            const int32_t nStepY = static_cast<int32_t>((static_cast<int64_t>(job.c.srcH) << 16) / job.c.h);
+            for (int round = 0; round < 200 && job.bAllMatched; ++round)
+            {
+                memcpy(job.dest.GetBuffer(), job.start.data(), job.start.size());
+                pfn(job.dest.GetBuffer(), job.src.GetBuffer(), job.c.w, job.c.h, job.dest.GetXMov(), job.dest.GetYMov(),
+                    nStepX, nStepY, job.src.GetXMov(), job.src.GetYMov(), job.c.srcW, job.c.srcH, 0, 255);
+                job.bAllMatched = BufferBytes(job.dest) == BufferBytes(job.expected);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const Job& job : jobs)
+        EXPECT_TRUE(job.bAllMatched) << job.c.szKernel << " " << job.c.srcW << "x" << job.c.srcH << " onto " << job.c.w << "x"
+                                     << job.c.h;
 }
 
 } // namespace

@@ -43,6 +43,74 @@ inline bool KeyMatches(VU_UINT32 s, VU_UINT32 uKey)
         return s == uKey;
 }
 
+#if VU_BLIT_SIMD
+// Over32Red255 by the source's own alpha on four pixels: with w the source alpha and
+// k = 256 - w, byte by byte
+//     out = ((d * k + s * m) >> 8) mod 256
+// where m is 255 for byte 0 and 256 for the others (the alpha byte is w + (k * dA >> 8),
+// as s holds w there). OverV forms the same sums; here the source is the weight's own
+// word, so it goes in as it is, and byte 0's weight is one multiplier.
+inline V128 OverRed255BySourceAlphaV(V128 s, V128 d)
+{
+    const V128 zero = _mm_setzero_si128();
+    const V128 m = _mm_set_epi16(256, 256, 256, 255, 256, 256, 256, 255);
+    V128 k = _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi32(s, 24));
+    k = _mm_or_si128(k, _mm_slli_epi32(k, 16));
+    const V128 lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(k, k)),
+                                  _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), m));
+    const V128 hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(k, k)),
+                                  _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), m));
+    return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+}
+
+// The pair's vector rule for four samples without a colour key.
+template <class R, int W, bool BLEND, class G>
+inline V128 ScaledVectorPixel(V128 s, V128 d, G gv, V128 key)
+{
+    if constexpr (std::is_same<R, ScaledPair3232>::value && W == W_ALPHA && !BLEND)
+        return OverRed255BySourceAlphaV(s, d);
+    else
+        return VectorRules<R>::template Pixel<W, false, BLEND>(s, d, gv, key);
+}
+
+// Four 32-bit texels of pRow at the offsets x[0] to x[3].
+inline V128 GatherColumns(const VU_UINT32* pRow, const VU_INT32* x)
+{
+    return _mm_set_epi32(static_cast<int>(pRow[x[3]]), static_cast<int>(pRow[x[2]]), static_cast<int>(pRow[x[1]]),
+                         static_cast<int>(pRow[x[0]]));
+}
+
+// The working memory of the nearest-sample rows of 32-bit pixels, kept per thread like
+// that of the bilinear rows: the texel offsets of a row's samples, and the samples of
+// one source row where several destination rows read it.
+struct NearestRowBuffers
+{
+    std::vector<VU_INT32> columns;
+    std::vector<VU_UINT32> samples;
+};
+
+NearestRowBuffers& KeptNearestRowBuffers()
+{
+    thread_local NearestRowBuffers buffers;
+    return buffers;
+}
+
+// The working memory of the bilinear row mixes, kept per thread from blit to blit so
+// that a blit allocates nothing once its thread has drawn one as wide: the columns of
+// a row, then the two mixed rows.
+struct RowMixBuffers
+{
+    std::vector<MixColumns> columns;
+    std::vector<VU_UINT16> mixed;
+};
+
+RowMixBuffers& KeptRowMixBuffers()
+{
+    thread_local RowMixBuffers buffers;
+    return buffers;
+}
+#endif
+
 // The walk every scaled kernel shares. Destination pixel (i, j) samples the source at
 // x = i * stepX and y = j * stepY (16.16, accumulated by addition, no half-pixel
 // offset). A Filter kernel mixes the pixel at (x >> 16, y >> 16) with its right, lower
@@ -86,7 +154,7 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                                VectorRules<R>::AVAILABLE && std::is_same<typename S::Elem, VU_UINT32>::value &&
                                std::is_same<typename D::Elem, VU_UINT32>::value;
     int nCached = 0;
-    std::vector<VU_UINT16> mixed;
+    const MixColumns* pColumns = nullptr;
     VU_UINT16* pMixTop = nullptr;
     VU_UINT16* pMixBottom = nullptr;
     VU_INT32 nMixTopRow = -1, nMixBottomRow = -1;
@@ -99,15 +167,65 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
             const VU_INT64 nLimit = static_cast<VU_INT64>(nFilterX) << 16;
             const VU_INT64 nInside = (nLimit + nStepX - 1) / nStepX;
             const int nFiltered = static_cast<int>(nInside < nWidth ? nInside : nWidth);
+            // What the mixed rows read: the rows above the band and the row below each,
+            // up to the last destination row's, and in each the texels up to the band.
             const VU_INT64 nLastY = (static_cast<VU_INT64>(nHeight - 1) * nStepY) >> 16;
-            const size_t nSrcBytes = static_cast<size_t>((nLastY + 1) * nBelow + nSrcWidth) * 4;
+            const VU_INT64 nLastTopRow = nLastY < nFilterY - 1 ? nLastY : nFilterY - 1;
+            const size_t nSrcBytes = static_cast<size_t>((nLastTopRow + 1) * nBelow + nFilterX + 1) * 4;
             const size_t nDestBytes = static_cast<size_t>(static_cast<VU_INT64>(nHeight - 1) * nDestYStep + nWidth) * 4;
             if (nFiltered >= 4 && RangesApart(pd, nDestBytes, ps, nSrcBytes))
             {
+                RowMixBuffers& kept = KeptRowMixBuffers();
+                std::vector<MixColumns>& columns = kept.columns;
+                std::vector<VU_UINT16>& mixed = kept.mixed;
                 nCached = nFiltered & ~3;
+                columns.resize(static_cast<size_t>(nCached) / 4);
                 mixed.resize(static_cast<size_t>(nCached) * 8);
+                PrepareMixColumns(nCached, nStepX, columns.data());
+                pColumns = columns.data();
                 pMixTop = mixed.data();
                 pMixBottom = mixed.data() + static_cast<size_t>(nCached) * 4;
+            }
+        }
+    }
+    // Nearest rows of 32-bit pixels read their samples at offsets worked out once per
+    // blit (nGathered samples of each row, a multiple of 4); where the destination rows
+    // repeat source rows (an enlargement), each source row is gathered once into
+    // pSampleRow. Only where the destination writes nothing the blit reads.
+    constexpr bool bNearestWords = !SAMPLER::FILTER && KEY == KEY_NONE && VectorRules<R>::AVAILABLE &&
+                                   std::is_same<typename S::Elem, VU_UINT32>::value &&
+                                   std::is_same<typename D::Elem, VU_UINT32>::value;
+    int nGathered = 0;
+    const VU_INT32* pGatherColumns = nullptr;
+    VU_UINT32* pSampleRow = nullptr;
+    VU_INT32 nSampleRow = -1;
+    if constexpr (bNearestWords)
+    {
+        // A step of two texels has its own gather below.
+        if (nDestXStep == 1 && nSrcXStep == 1 && nBelow > 0 && nDestYStep > 0 && nStepX > 0 &&
+            nStepX != 0x20000 && nStepY >= 0 && nWidth >= 4 && nHeight > 0)
+        {
+            const VU_INT64 nLastX = (static_cast<VU_INT64>(nWidth - 1) * nStepX) >> 16;
+            const VU_INT64 nLastY = (static_cast<VU_INT64>(nHeight - 1) * nStepY) >> 16;
+            const size_t nSrcBytes = static_cast<size_t>(nLastY * nBelow + nLastX + 1) * 4;
+            const size_t nDestBytes = static_cast<size_t>(static_cast<VU_INT64>(nHeight - 1) * nDestYStep + nWidth) * 4;
+            if (RangesApart(pd, nDestBytes, ps, nSrcBytes))
+            {
+                NearestRowBuffers& kept = KeptNearestRowBuffers();
+                nGathered = nWidth & ~3;
+                kept.columns.resize(static_cast<size_t>(nGathered));
+                VU_INT32 nAccX = 0;
+                for (int i = 0; i < nGathered; ++i)
+                {
+                    kept.columns[static_cast<size_t>(i)] = nAccX >> 16;
+                    nAccX = static_cast<VU_INT32>(static_cast<VU_UINT32>(nAccX) + nStepX);
+                }
+                pGatherColumns = kept.columns.data();
+                if (nStepY < 0x10000)
+                {
+                    kept.samples.resize(static_cast<size_t>(nGathered));
+                    pSampleRow = kept.samples.data();
+                }
             }
         }
     }
@@ -125,37 +243,114 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
 #if VU_BLIT_SIMD
         if constexpr (bRowMixes)
         {
-            if (nCached > 0 && bRowFiltered)
+            // A row whose samples fall on whole texels goes to the gathers below.
+            if (nCached > 0 && bRowFiltered && (fy != 0 || (nStepX & 0xFFFF) != 0))
             {
-                // The upper row, then the lower one where the sample has a y fraction,
-                // each mixed horizontally unless an earlier row already did.
-                if (nMixTopRow != nY)
-                {
-                    if (nMixBottomRow == nY)
-                    {
-                        std::swap(pMixTop, pMixBottom);
-                        nMixBottomRow = -1;
-                    }
-                    else
-                        MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow), nCached, nStepX, pMixTop);
-                    nMixTopRow = nY;
-                }
-                if (fy != 0 && nMixBottomRow != nY + 1)
-                {
-                    MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow + nBelow), nCached, nStepX, pMixBottom);
-                    nMixBottomRow = nY + 1;
-                }
                 typedef VectorRules<R> V;
                 const auto gv = V::Global(g);
                 const V128 key = V::Key(uKey);
                 typename D::Elem* row = d;
-                MixRowsVertically(pMixTop, pMixBottom, nCached, fy, [row, gv, key](int i, V128 s) {
+                auto emit = [row, gv, key](int i, V128 s) {
                     const V128 dv = (W == W_NONE && !BLEND) ? s : LoadV(row + i);
-                    StoreV(row + i, V::template Pixel<W, false, BLEND>(s, dv, gv, key));
-                });
+                    StoreV(row + i, ScaledVectorPixel<R, W, BLEND>(s, dv, gv, key));
+                };
+                // The source rows the next destination row mixes too.
+                const VU_INT64 nNextAccY = static_cast<VU_INT64>(nAccY) + nStepY;
+                const VU_INT64 nNextY = nNextAccY >> 16;
+                const bool bNextMixes = nHeight > 1 && nNextY < nFilterY;
+                const bool bNextTwoRows = (nNextAccY & 0xFFFF) != 0;
+                auto readAgain = [&](VU_INT64 nRow) {
+                    return bNextMixes && (nRow == nNextY || (bNextTwoRows && nRow == nNextY + 1));
+                };
+                const bool bTopKept = nMixTopRow == nY || nMixBottomRow == nY;
+                const bool bBottomKept = nMixBottomRow == nY + 1;
+                if (!bTopKept && !readAgain(nY) && (fy == 0 || (!bBottomKept && !readAgain(nY + 1))))
+                {
+                    // No other row reads these source rows (a reduction): both passes at
+                    // once, nothing kept.
+                    const VU_UINT32* pAhead = nullptr;
+                    const VU_UINT32* pAhead2 = nullptr;
+                    if (bNextMixes)
+                    {
+                        pAhead = reinterpret_cast<const VU_UINT32*>(pRow + (nNextY - nY) * nBelow);
+                        if (bNextTwoRows)
+                            pAhead2 = pAhead + nBelow;
+                    }
+                    MixRowsDirectly(reinterpret_cast<const VU_UINT32*>(pRow),
+                                    reinterpret_cast<const VU_UINT32*>(pRow + nBelow), pColumns, nCached / 4, fy,
+                                    pAhead, pAhead2, emit);
+                }
+                else
+                {
+                    // The upper row, then the lower one where the sample has a y fraction,
+                    // each mixed horizontally unless an earlier row already did.
+                    if (nMixTopRow != nY)
+                    {
+                        if (nMixBottomRow == nY)
+                        {
+                            std::swap(pMixTop, pMixBottom);
+                            nMixBottomRow = -1;
+                        }
+                        else
+                            MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow), pColumns, nCached / 4,
+                                               pMixTop);
+                        nMixTopRow = nY;
+                    }
+                    if (fy != 0 && nMixBottomRow != nY + 1)
+                    {
+                        MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow + nBelow), pColumns, nCached / 4,
+                                           pMixBottom);
+                        nMixBottomRow = nY + 1;
+                    }
+                    MixRowsVertically(pMixTop, pMixBottom, nCached, fy, emit);
+                }
                 n -= nCached;
                 d += nCached;
                 nAccX = static_cast<VU_INT32>(static_cast<VU_UINT32>(nCached) * static_cast<VU_UINT32>(nStepX));
+            }
+        }
+        if constexpr (bNearestWords)
+        {
+            if (nGathered > 0)
+            {
+                typedef VectorRules<R> V;
+                const auto gv = V::Global(g);
+                const V128 key = V::Key(uKey);
+                const VU_UINT32* pTexels = reinterpret_cast<const VU_UINT32*>(pRow);
+                if (pSampleRow)
+                {
+                    if (nSampleRow != nY)
+                    {
+                        for (int i = 0; i < nGathered; i += 4)
+                            StoreV(pSampleRow + i, GatherColumns(pTexels, pGatherColumns + i));
+                        nSampleRow = nY;
+                    }
+                    for (int i = 0; i < nGathered; i += 4)
+                    {
+                        const V128 sv = LoadV(pSampleRow + i);
+                        const V128 dv = (W == W_NONE && !BLEND) ? sv : LoadV(d + i);
+                        StoreV(d + i, ScaledVectorPixel<R, W, BLEND>(sv, dv, gv, key));
+                    }
+                }
+                else
+                {
+                    // The next destination row's source row is fetched ahead while this
+                    // one is drawn.
+                    const VU_INT64 nNextY = (static_cast<VU_INT64>(nAccY) + nStepY) >> 16;
+                    const char* pAhead =
+                        nHeight > 1 ? reinterpret_cast<const char*>(pTexels + (nNextY - nY) * nBelow) : nullptr;
+                    for (int i = 0; i < nGathered; i += 4)
+                    {
+                        if (pAhead)
+                            _mm_prefetch(pAhead + static_cast<ptrdiff_t>(pGatherColumns[i]) * 4, _MM_HINT_T0);
+                        const V128 sv = GatherColumns(pTexels, pGatherColumns + i);
+                        const V128 dv = (W == W_NONE && !BLEND) ? sv : LoadV(d + i);
+                        StoreV(d + i, ScaledVectorPixel<R, W, BLEND>(sv, dv, gv, key));
+                    }
+                }
+                n -= nGathered;
+                d += nGathered;
+                nAccX = static_cast<VU_INT32>(static_cast<VU_UINT32>(nGathered) * static_cast<VU_UINT32>(nStepX));
             }
         }
         // A Filter row whose samples all fall on whole texels (no y fraction, a whole x
@@ -179,7 +374,7 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                 {
                     const V128 s = GatherScaled(pRow, nAccX, nStepX, nSrcWidth);
                     const V128 dv = (W == W_NONE && !BLEND) ? s : LoadV(d);
-                    StoreV(d, V::template Pixel<W, false, BLEND>(s, dv, gv, key));
+                    StoreV(d, ScaledVectorPixel<R, W, BLEND>(s, dv, gv, key));
                 }
             }
         }
@@ -200,7 +395,7 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                 {
                     const V128 s = ScaledBilinear4(pRow, nBelow, nAccX, nStepX, fy);
                     const V128 dv = (W == W_NONE && !BLEND) ? s : LoadV(d);
-                    StoreV(d, V::template Pixel<W, false, BLEND>(s, dv, gv, key));
+                    StoreV(d, ScaledVectorPixel<R, W, BLEND>(s, dv, gv, key));
                 }
             }
         }

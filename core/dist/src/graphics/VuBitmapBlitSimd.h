@@ -390,8 +390,9 @@ inline int VectorRow16A16(VU_UINT16* pd, const VU_UINT32* ps, int nWidth, VU_UIN
 
 // Gathers four 32-bit source pixels of a scaled row starting at the 16.16 position
 // nAccX, stepping nStepX; nAccX moves past them. nReadable is the number of pixels
-// that may be read from pRow on.
-inline V128 GatherScaled4(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+// that may be read from pRow on. Always inlined: nAccX stays in a register.
+__attribute__((always_inline)) inline V128 GatherScaled4(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStepX,
+                                                         VU_INT32 nReadable)
 {
     if (nStepX == 0x20000 && (nAccX & 0xFFFF) == 0 && (nAccX >> 16) + 8 <= nReadable)
     {
@@ -412,7 +413,8 @@ inline V128 GatherScaled4(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStep
 }
 
 // Gathers eight 16-bit source pixels of a scaled row the same way.
-inline V128 GatherScaled8(const VU_UINT16* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+__attribute__((always_inline)) inline V128 GatherScaled8(const VU_UINT16* pRow, VU_INT32& nAccX, VU_INT32 nStepX,
+                                                         VU_INT32 nReadable)
 {
     if (nStepX == 0x20000 && (nAccX & 0xFFFF) == 0 && (nAccX >> 16) + 16 <= nReadable)
     {
@@ -437,11 +439,13 @@ inline V128 GatherScaled8(const VU_UINT16* pRow, VU_INT32& nAccX, VU_INT32 nStep
     return v;
 }
 
-inline V128 GatherScaled(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+__attribute__((always_inline)) inline V128 GatherScaled(const VU_UINT32* pRow, VU_INT32& nAccX, VU_INT32 nStepX,
+                                                        VU_INT32 nReadable)
 {
     return GatherScaled4(pRow, nAccX, nStepX, nReadable);
 }
-inline V128 GatherScaled(const VU_UINT16* pRow, VU_INT32& nAccX, VU_INT32 nStepX, VU_INT32 nReadable)
+__attribute__((always_inline)) inline V128 GatherScaled(const VU_UINT16* pRow, VU_INT32& nAccX, VU_INT32 nStepX,
+                                                        VU_INT32 nReadable)
 {
     return GatherScaled8(pRow, nAccX, nStepX, nReadable);
 }
@@ -543,42 +547,135 @@ inline V128 ScaledBilinear4(const VU_UINT32* pRow, ptrdiff_t nBelow, VU_INT32& n
 // more) mix them once. Channel 3 of each pixel holds the texel's own alpha byte, which
 // the sample takes unmixed from its top-left texel.
 //
-// MixRowHorizontally fills out[0, 4 * nCount) with the samples at 16.16 positions 0,
-// nStepX, 2 * nStepX, ... of pRow (each texel and its right neighbour are read);
-// nCount is a multiple of 4.
-inline void MixRowHorizontally(const VU_UINT32* pRow, int nCount, VU_INT32 nStepX, VU_UINT16* out)
+// The columns of a scaled row are the same for every row of a blit: MixColumns holds,
+// for a group of four samples, their texels' offsets and their x fractions spread over
+// the 16-bit channel lanes of the two halves of an unpacked pair of pixels, zero on the
+// alpha lanes (a zero fraction keeps the texel's own byte).
+// highLo and highHi mark the lanes whose fraction is 0x8000 or more.
+struct alignas(16) MixColumns
+{
+    V128 fxLo;
+    V128 fxHi;
+    V128 highLo;
+    V128 highHi;
+    VU_INT32 x[4];
+};
+
+// Fills cols[0, nCount / 4) for the samples at 16.16 positions 0, nStepX, 2 * nStepX,
+// ... (accumulated modulo 2^32, as the scalar walk does); nCount is a multiple of 4.
+inline void PrepareMixColumns(int nCount, VU_INT32 nStepX, MixColumns* cols)
+{
+    const V128 colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    VU_INT32 nAccX = 0;
+    for (int i = 0; i < nCount; i += 4, ++cols)
+    {
+        VU_INT32 f[4];
+        for (int k = 0; k < 4; ++k, nAccX = static_cast<VU_INT32>(static_cast<VU_UINT32>(nAccX) + nStepX))
+        {
+            cols->x[k] = nAccX >> 16;
+            f[k] = nAccX & 0xFFFF;
+        }
+        V128 fx = _mm_set_epi32(f[3], f[2], f[1], f[0]);
+        fx = _mm_or_si128(fx, _mm_slli_epi32(fx, 16));
+        cols->fxLo = _mm_and_si128(_mm_unpacklo_epi32(fx, fx), colourLanes);
+        cols->fxHi = _mm_and_si128(_mm_unpackhi_epi32(fx, fx), colourLanes);
+        cols->highLo = _mm_srai_epi16(cols->fxLo, 15);
+        cols->highHi = _mm_srai_epi16(cols->fxHi, 15);
+    }
+}
+
+// The horizontal mixes of one group of four samples of pRow at the columns c (each
+// texel and its right neighbour are read), pixels 0-1 in lo and 2-3 in hi. Always
+// inlined: the loops that call it keep lo and hi in registers.
+__attribute__((always_inline)) inline void MixGroupHorizontally(const VU_UINT32* pRow, const MixColumns& c, V128& lo,
+                                                                V128& hi)
 {
     const V128 zero = _mm_setzero_si128();
-    const V128 alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    // The four positions of a step side by side (modulo 2^32, as the scalar walk
-    // accumulates them), for their fractions.
-    const V128 fractionBits = _mm_set1_epi32(0xFFFF);
-    const V128 step4 = _mm_set1_epi32(static_cast<int>(static_cast<VU_UINT32>(nStepX) * 4u));
-    V128 positions = _mm_set_epi32(static_cast<int>(static_cast<VU_UINT32>(nStepX) * 3u),
-                                   static_cast<int>(static_cast<VU_UINT32>(nStepX) * 2u), nStepX, 0);
-    VU_INT32 nAccX = 0;
-    for (int i = 0; i < nCount; i += 4, out += 16)
+    // c0 + floor((c1 - c0) * fx / 2^16), as in Bilinear888V: the signed high half reads
+    // a fraction of 0x8000 or more as fx - 2^16; adding the difference back restores it.
+    auto lerp = [](V128 p0, V128 p1, V128 f, V128 high) {
+        const V128 diff = _mm_sub_epi16(p1, p0);
+        return _mm_add_epi16(p0, _mm_add_epi16(_mm_mulhi_epi16(diff, f), _mm_and_si128(diff, high)));
+    };
+    const V128 q0 = _mm_loadl_epi64(reinterpret_cast<const V128*>(pRow + c.x[0]));
+    const V128 q1 = _mm_loadl_epi64(reinterpret_cast<const V128*>(pRow + c.x[1]));
+    const V128 q2 = _mm_loadl_epi64(reinterpret_cast<const V128*>(pRow + c.x[2]));
+    const V128 q3 = _mm_loadl_epi64(reinterpret_cast<const V128*>(pRow + c.x[3]));
+    // The texels in a, their right neighbours in b.
+    const V128 q01 = _mm_unpacklo_epi32(q0, q1), q23 = _mm_unpacklo_epi32(q2, q3);
+    const V128 a = _mm_unpacklo_epi64(q01, q23), b = _mm_unpackhi_epi64(q01, q23);
+    lo = lerp(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), c.fxLo, c.highLo);
+    hi = lerp(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), c.fxHi, c.highHi);
+}
+
+// Fills out[0, 16 * nGroups) with the horizontal mixes of pRow at the columns cols.
+inline void MixRowHorizontally(const VU_UINT32* pRow, const MixColumns* cols, int nGroups, VU_UINT16* out)
+{
+    for (int g = 0; g < nGroups; ++g, out += 16)
     {
-        const VU_UINT32* p[4];
-        for (int k = 0; k < 4; ++k, nAccX += nStepX)
-            p[k] = pRow + (nAccX >> 16);
-        V128 a, b;
-        GatherPairs(p, 0, a, b);
-        // As in Bilinear888V: the fraction in each 16-bit lane of its pixel.
-        V128 fx = _mm_and_si128(positions, fractionBits);
-        positions = _mm_add_epi32(positions, step4);
-        fx = _mm_or_si128(fx, _mm_slli_epi32(fx, 16));
-        const V128 fxLo = _mm_unpacklo_epi32(fx, fx);
-        const V128 fxHi = _mm_unpackhi_epi32(fx, fx);
-        auto lerp = [](V128 p0, V128 p1, V128 f) {
-            const V128 diff = _mm_sub_epi16(p1, p0);
-            return _mm_add_epi16(p0, _mm_add_epi16(_mm_mulhi_epi16(diff, f), _mm_and_si128(diff, _mm_srai_epi16(f, 15))));
-        };
-        const V128 aLo = _mm_unpacklo_epi8(a, zero), aHi = _mm_unpackhi_epi8(a, zero);
-        const V128 lo = lerp(aLo, _mm_unpacklo_epi8(b, zero), fxLo);
-        const V128 hi = lerp(aHi, _mm_unpackhi_epi8(b, zero), fxHi);
-        StoreV(out, SelectV(alphaLanes, aLo, lo));
-        StoreV(out + 8, SelectV(alphaLanes, aHi, hi));
+        V128 lo, hi;
+        MixGroupHorizontally(pRow, cols[g], lo, hi);
+        StoreV(out, lo);
+        StoreV(out + 8, hi);
+    }
+}
+
+// The vertical weights of the y fraction fy (not 0): where fy is not 0 both fit 16 bits,
+// and each truncated product of the scalar rule is one unsigned high half:
+//     ((top * (0x10000 - fy)) >> 16) + ((bottom * fy) >> 16)
+// The weights are 0 on the alpha lanes, where the upper row's byte is added back.
+struct RowWeights
+{
+    V128 alphaLanes;
+    V128 wTop;
+    V128 wBottom;
+    explicit RowWeights(VU_UINT32 fy)
+        : alphaLanes(_mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0)),
+          wTop(_mm_andnot_si128(alphaLanes, _mm_set1_epi16(static_cast<short>(0x10000 - fy)))),
+          wBottom(_mm_andnot_si128(alphaLanes, _mm_set1_epi16(static_cast<short>(fy))))
+    {
+    }
+    inline V128 Mix(V128 t, V128 b) const
+    {
+        return _mm_add_epi16(_mm_add_epi16(_mm_mulhi_epu16(t, wTop), _mm_mulhi_epu16(b, wBottom)),
+                             _mm_and_si128(t, alphaLanes));
+    }
+};
+
+// Both passes at once for a destination row whose source rows no other row reads:
+// pTop and, where fy is not 0, pBottom mixed at the columns cols, without keeping the
+// horizontal mixes. emit(i, pixels) as for MixRowsVertically. pAhead, where not null,
+// is the next row's upper source row (and pAhead2 its lower one, where not null),
+// fetched into the cache at the same columns meanwhile.
+template <class EMIT>
+inline void MixRowsDirectly(const VU_UINT32* pTop, const VU_UINT32* pBottom, const MixColumns* cols, int nGroups,
+                            VU_UINT32 fy, const VU_UINT32* pAhead, const VU_UINT32* pAhead2, EMIT emit)
+{
+    auto fetch = [pAhead, pAhead2](const MixColumns& c) {
+        if (pAhead)
+            _mm_prefetch(reinterpret_cast<const char*>(pAhead + c.x[0]), _MM_HINT_T0);
+        if (pAhead2)
+            _mm_prefetch(reinterpret_cast<const char*>(pAhead2 + c.x[0]), _MM_HINT_T0);
+    };
+    if (fy == 0)
+    {
+        for (int g = 0; g < nGroups; ++g)
+        {
+            fetch(cols[g]);
+            V128 lo, hi;
+            MixGroupHorizontally(pTop, cols[g], lo, hi);
+            emit(4 * g, _mm_packus_epi16(lo, hi));
+        }
+        return;
+    }
+    const RowWeights w(fy);
+    for (int g = 0; g < nGroups; ++g)
+    {
+        fetch(cols[g]);
+        V128 tLo, tHi, bLo, bHi;
+        MixGroupHorizontally(pTop, cols[g], tLo, tHi);
+        MixGroupHorizontally(pBottom, cols[g], bLo, bHi);
+        emit(4 * g, _mm_packus_epi16(w.Mix(tLo, bLo), w.Mix(tHi, bHi)));
     }
 }
 
@@ -588,25 +685,15 @@ inline void MixRowHorizontally(const VU_UINT32* pRow, int nCount, VU_INT32 nStep
 template <class EMIT>
 inline void MixRowsVertically(const VU_UINT16* top, const VU_UINT16* bottom, int nCount, VU_UINT32 fy, EMIT emit)
 {
-    const V128 zero = _mm_setzero_si128();
-    const V128 one = _mm_set1_epi16(1);
-    const V128 alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const V128 f = _mm_set1_epi16(static_cast<short>(fy));
-    auto down = [zero, one, f](V128 t, V128 b) {
-        // t - ceil(t * fy / 2^16) + floor(b * fy / 2^16), as in Bilinear888V.
-        const V128 up = _mm_add_epi16(_mm_mulhi_epu16(t, f), _mm_andnot_si128(_mm_cmpeq_epi16(_mm_mullo_epi16(t, f), zero), one));
-        return _mm_add_epi16(_mm_sub_epi16(t, up), _mm_mulhi_epu16(b, f));
-    };
-    for (int i = 0; i < nCount; i += 4, top += 16, bottom += 16)
+    if (fy == 0)
     {
-        V128 lo = LoadV(top), hi = LoadV(top + 8);
-        if (fy != 0)
-        {
-            lo = SelectV(alphaLanes, lo, down(lo, LoadV(bottom)));
-            hi = SelectV(alphaLanes, hi, down(hi, LoadV(bottom + 8)));
-        }
-        emit(i, _mm_packus_epi16(lo, hi));
+        for (int i = 0; i < nCount; i += 4, top += 16)
+            emit(i, _mm_packus_epi16(LoadV(top), LoadV(top + 8)));
+        return;
     }
+    const RowWeights w(fy);
+    for (int i = 0; i < nCount; i += 4, top += 16, bottom += 16)
+        emit(i, _mm_packus_epi16(w.Mix(LoadV(top), LoadV(bottom)), w.Mix(LoadV(top + 8), LoadV(bottom + 8))));
 }
 
 #endif // VU_BLIT_SIMD
