@@ -67,6 +67,9 @@ void BM_OnShow(benchmark::State& state) {
     state.PauseTiming();
     f.widget->OnHide();
     f.dispatcher->ProcessAllEvents();
+    // The frame after: the drawing thread runs the uploads and frees queued by
+    // the opening and the closing, as it would in the application.
+    CVUEventDispatcher::GetDrawDispatcher()->ProcessAllEvents();
     state.ResumeTiming();
   }
 }

@@ -199,6 +199,30 @@ TEST_F(AssetManagerTest, DeadAssetsAreNeitherFoundNorTraversed)
     EXPECT_EQ(std::vector<VU_UID>({0}), strategy.seen);
 }
 
+// Registrations are weak and most assets go without being removed: the
+// entries they leave are dropped as new ones come, so a long run of assets made
+// and released (list rows' text buffers, say) does not make every walk over the
+// registrations slower and slower. The listing reserves room for every entry,
+// which shows how many there are.
+TEST_F(AssetManagerTest, EntriesOfAssetsGoneDoNotPileUp)
+{
+    CVUSharedPtr<CVUAsset> keep = Named("keep", "/a/keep");
+    ASSERT_TRUE(manager.AddAsset(keep));
+    for (int i = 0; i < 5000; ++i)
+    {
+        const std::string name = "row" + std::to_string(i);
+        CVUSharedPtr<CVUAsset> row = Named(name.c_str(), ("/rows/" + name).c_str());
+        ASSERT_TRUE(manager.AddAsset(row));
+    }
+    const std::vector<CVUSharedPtr<CVUAsset> > live = manager.GetAssets();
+    ASSERT_EQ(1u, live.size());
+    EXPECT_EQ(keep.Get(), live[0].Get());
+    EXPECT_LE(live.capacity(), 300u);
+    EXPECT_EQ(keep.Get(), manager.GetAsset("keep").Get());
+    EXPECT_EQ(keep.Get(), manager.GetAssetFromPath("/a/keep").Get());
+    EXPECT_FALSE(manager.GetAsset("row4999"));
+}
+
 TEST_F(AssetManagerTest, EmptyLookUps)
 {
     CVUTestLogCapture log;

@@ -10,6 +10,9 @@
 #include <functional>
 #include <sstream>
 
+#include "debug/VuAssetsViewerWidget.h"
+#include "debug/VuDevWidgetWithText.h"
+#include "debug/VuSceneTreeViewerWidget.h"
 #include "event/VuEventDispatcher.h"
 #include "input/VuBackButtonHandler.h"
 #include "input/VuBackButtonOverlay.h"
@@ -211,6 +214,70 @@ TEST(DevPanelLoad, OpenPanelTakesTheBackPressBeforeTheApplicationWithoutAWarning
     EXPECT_EQ(0, application.presses);
     EXPECT_TRUE(CVUBackButtonHandler::NotifyBackButtonPressed());
     EXPECT_EQ(1, application.presses);
+    CVUBackButtonHandler::RemoveListener(&application);
+}
+
+// The widgets that show a view of their own (the assets viewer, the text
+// widgets, the scene tree viewer) hear back presses through the panel while
+// shown: showing one over an application that listens for the back action logs
+// no warning about a second listener, the first press hides the widget and the
+// next one reaches the application.
+TEST(DevPanelLoad, ShownWidgetsTakeTheBackPressBeforeTheApplicationWithoutAWarning)
+{
+    PanelApp fixture;
+    ASSERT_TRUE(fixture.initialized);
+    CVUDevPanel* panel = fixture.panel;
+    AppBackListener application;
+    CVUBackButtonHandler::AddListener(&application);
+    fixture.OpenFully();  // builds the widgets
+    struct Case
+    {
+        const char* name;
+        std::function<bool(CVUDevWidget*)> is;
+    };
+    const Case cases[] = {
+        {"assets viewer", [](CVUDevWidget* w) { return dynamic_cast<CVUAssetsViewerWidget*>(w) != nullptr; }},
+        {"text widget", [](CVUDevWidget* w) { return dynamic_cast<CVUDevWidgetWithText*>(w) != nullptr; }},
+        {"scene tree viewer", [](CVUDevWidget* w) { return dynamic_cast<CVUSceneTreeViewerWidget*>(w) != nullptr; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CVUDevWidget* widget = nullptr;
+        for (CVUDevWidget* candidate : panel->GetWidgets())
+        {
+            if (c.is(candidate))
+            {
+                widget = candidate;
+                break;
+            }
+        }
+        ASSERT_NE(nullptr, widget);
+        fixture.OpenFully();
+        CVUTestLogCapture capture;
+        widget->SimulatePanelItemClicked();
+        fixture.StepFrames(20);
+        fixture.app->Update(false, false);
+        ASSERT_EQ(CVUDevWidget::STATE_ACTIVE, widget->GetState());
+        EXPECT_FALSE(HasLine(capture, "CVUBackButtonHandler", VU_LOG_SEVERITY_WARNING,
+                             "More than one listener is registered - this may not be desirable."));
+        for (const CVUTestLogCapture::Line& line : capture.Lines())
+        {
+            EXPECT_NE("CVUBackButtonHandler", line.tag) << line.text;
+        }
+        // The panel, if still open, closes first; then the widget hides.
+        if (panel->IsActive())
+        {
+            EXPECT_TRUE(CVUBackButtonHandler::NotifyBackButtonPressed());
+        }
+        EXPECT_TRUE(CVUBackButtonHandler::NotifyBackButtonPressed());
+        fixture.StepFrames(20);
+        EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
+        EXPECT_EQ(0, application.presses);
+        EXPECT_TRUE(CVUBackButtonHandler::NotifyBackButtonPressed());
+        EXPECT_EQ(1, application.presses);
+        application.presses = 0;
+    }
     CVUBackButtonHandler::RemoveListener(&application);
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "event/VuEventDispatcher.h"
+#include "utility/VuStdLib.h"
 
+#include <algorithm>
+#include <iterator>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -236,6 +240,78 @@ TEST_F(EventDispatcher, PostUniqueEventLeavesOneOfItsKindLastAmongItsPriority)
     EXPECT_EQ("h1:other h1:other2 h2:unique", Deliveries());
 }
 
+// The dispatcher counts its queued events by type; a unique post replaces
+// exactly the events of its type still queued, whatever took others out before:
+// delivery (all, one, or within a budget that puts the rest back), discarding,
+// and events of other types in between.
+TEST_F(EventDispatcher, UniquePostsStayUniqueAcrossDispatchRemovalAndMixedTypes)
+{
+    Handler h("h", true), gone("gone", true);
+    const VU_EVENT_TYPE A = VU_GPU_LOAD_BUFFER;
+    const VU_EVENT_TYPE B = VU_GPU_UNLOAD_BUFFER;
+
+    // Mixed types: a unique A replaces the As only.
+    d->PostEvent(new NamedEvent("a1", A), &h, 0, false);
+    d->PostEvent(new NamedEvent("b1", B), &h, 0, false);
+    d->PostEvent(new NamedEvent("a2", A), &h, 5, false);
+    d->PostUniqueEvent(new NamedEvent("a3", A), &h, 0);
+    EXPECT_EQ("~a2 ~a1", Joined());
+    d->PostUniqueEvent(new NamedEvent("b2", B), &h, 0);
+    EXPECT_EQ("~b1", Joined());
+    EXPECT_EQ(2, d->GetEventCount());
+
+    // Delivered: nothing of either type is left to replace.
+    d->ProcessAllEvents();
+    EXPECT_EQ("h:a3 h:b2", Deliveries());
+    d->PostUniqueEvent(new NamedEvent("a4", A), &h, 0);
+    EXPECT_EQ("", Joined());
+    EXPECT_EQ(1, d->GetEventCount());
+
+    // One delivered at a time.
+    d->PostEvent(new NamedEvent("a5", A), &h, 0, false);
+    EXPECT_TRUE(d->ProcessOneEvent());
+    EXPECT_EQ("h:a4", Deliveries());
+    d->PostUniqueEvent(new NamedEvent("a6", A), &h, 0);
+    EXPECT_EQ("~a5", Joined());
+    EXPECT_TRUE(d->ProcessOneEvent());
+    EXPECT_EQ("h:a6", Deliveries());
+
+    // Discarded by handler: the survivors of the type are still replaced.
+    d->PostEvent(new NamedEvent("g1", A), &gone, 0, false);
+    d->PostEvent(new NamedEvent("a7", A), &h, 0, false);
+    d->PostEvent(new NamedEvent("g2", B), &gone, 0, false);
+    d->DiscardPosts(&gone);
+    EXPECT_EQ("~g1 ~g2", Joined());
+    d->PostUniqueEvent(new NamedEvent("a8", A), &h, 0);
+    EXPECT_EQ("~a7", Joined());
+    d->PostUniqueEvent(new NamedEvent("b3", B), &h, 0);
+    EXPECT_EQ("", Joined());
+    d->DiscardAllPosts();
+    EXPECT_EQ("~a8 ~b3", Joined());
+    d->PostUniqueEvent(new NamedEvent("a9", A), &h, 0);
+    EXPECT_EQ("", Joined());
+
+    // A budget too short for all puts the rest back: they are replaced again.
+    // Each delivery moves a hand clock on by 2 ms.
+    static VU_UINT64 s_now = 1000000;
+    VuSetTimeSource([]() -> VU_UINT64 { return s_now; });
+    h.action = [](const CVUSharedPtr<CVUEventDispatcher>&) { s_now += 2000; };
+    d->PostEvent(new NamedEvent("a10", A), &h, 0, false);
+    d->PostEvent(new NamedEvent("b4", B), &h, 0, false);
+    d->ProcessAllEvents(1);
+    EXPECT_EQ("h:a9", Deliveries());
+    EXPECT_EQ(2, d->GetEventCount());
+    VuSetTimeSource(nullptr);
+    h.action = nullptr;
+    d->PostUniqueEvent(new NamedEvent("a11", A), &h, 0);
+    EXPECT_EQ("~a10", Joined());
+    d->PostUniqueEvent(new NamedEvent("b5", B), &h, 0);
+    EXPECT_EQ("~b4", Joined());
+    d->ProcessAllEvents();
+    EXPECT_EQ("h:a11 h:b5", Deliveries());
+    EXPECT_EQ(0, d->GetEventCount());
+}
+
 TEST_F(EventDispatcher, HandlerLessEventTriesRegisteredHandlersInOrder)
 {
     Handler decline("decline", false), accept("accept", true), never("never", true);
@@ -408,3 +484,87 @@ TEST(EventDispatcherDeathTest, PostingTheSameEventTwiceIsFatal)
         },
         "F/CVUEventDispatcher::PostUniqueEvent: Assertion failed: Cannot post same event twice");
 }
+
+namespace
+{
+// The queue's order against a plain list walked the slow way, over a fixed
+// pseudo-random run of enqueues, front pushes, removals, dequeues and merges.
+TEST(PriorityQueue, IndexedInsertionKeepsTheOrderOfAPlainWalk)
+{
+    typedef CVUPriorityQueue<int> Queue;
+    typedef std::list<std::pair<VU_PRIORITY_QUEUE_PRIORITY, int> > Model;
+    auto enqueue = [](Model& m, int item, VU_PRIORITY_QUEUE_PRIORITY p) {
+        Model::iterator it = m.end();
+        while (it != m.begin() && std::prev(it)->first < p) --it;
+        m.insert(it, std::make_pair(p, item));
+    };
+    auto push = [](Model& m, int item, VU_PRIORITY_QUEUE_PRIORITY p) {
+        Model::iterator it = m.begin();
+        while (it != m.end() && it->first > p) ++it;
+        m.insert(it, std::make_pair(p, item));
+    };
+    auto same = [](const Queue& q, const Model& m) {
+        return std::equal(q.Begin(), q.End(), m.begin(), m.end());
+    };
+    unsigned int seed = 12345;
+    auto next = [&seed](unsigned int n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    Queue queue;
+    Model model;
+    Queue other;
+    Model otherModel;
+    for (int step = 0; step < 4000; ++step)
+    {
+        const VU_PRIORITY_QUEUE_PRIORITY p = static_cast<VU_PRIORITY_QUEUE_PRIORITY>(next(7)) - 3;
+        switch (next(8))
+        {
+            case 0:
+            case 1:
+            case 2:
+                queue.Enqueue(step, p);
+                enqueue(model, step, p);
+                break;
+            case 3:
+                queue.Push(step, p);
+                push(model, step, p);
+                break;
+            case 4:
+                if (!model.empty())
+                {
+                    const unsigned int at = next(static_cast<unsigned int>(model.size()));
+                    queue.Remove(std::next(queue.Begin(), at));
+                    model.erase(std::next(model.begin(), at));
+                }
+                break;
+            case 5:
+                if (!model.empty())
+                {
+                    EXPECT_EQ(model.front().second, queue.Dequeue());
+                    model.pop_front();
+                }
+                break;
+            case 6:
+                other.Enqueue(step, p);
+                enqueue(otherModel, step, p);
+                break;
+            default:
+                if (next(10) == 0)
+                {
+                    queue.Merge(other);
+                    model.merge(otherModel, [](const Model::value_type& a, const Model::value_type& b) {
+                        return a.first > b.first;
+                    });
+                }
+                break;
+        }
+        ASSERT_TRUE(same(queue, model)) << "step " << step;
+        ASSERT_TRUE(same(other, otherModel)) << "step " << step;
+    }
+    Queue copy(queue);
+    copy.Enqueue(-1, 0);
+    enqueue(model, -1, 0);
+    EXPECT_TRUE(same(copy, model));
+}
+}  // namespace

@@ -388,6 +388,65 @@ TEST_F(AVPlayerPlayback, DestroyingThePlayerLeavesNothingBehind)
     }
 }
 
+// Deletes the player from whichever of its slots it is connected to.
+class AVPlayerDeleter : public CVUSignalHandler
+{
+public:
+    explicit AVPlayerDeleter(CVUAVPlayer** player) : m_ppPlayer(player) {}
+    void OnState(const Player::PlayerState& state)
+    {
+        if (state.playbackState == Player::PLAYBACK_PLAYING) Delete();
+    }
+    void OnError(Player::Error) { Delete(); }
+    void OnComplete() { Delete(); }
+    void Delete()
+    {
+        if (*m_ppPlayer == nullptr) return;
+        delete *m_ppPlayer;
+        *m_ppPlayer = nullptr;
+    }
+
+private:
+    CVUAVPlayer** m_ppPlayer;
+};
+
+// The application deletes the playing back end from a slot of its
+// state-changed, error or end signal, reached from the bus pass: the pass, the
+// rest of the emission and the frame clock touch nothing of it afterwards
+// (under AddressSanitizer), and it leaves no descriptor or clock listener.
+TEST_F(AVPlayerPlayback, DeletingThePlayerFromItsSlotsIsSafe)
+{
+    const std::string clip = Clip();
+    CVUPollLoop& loop = CVUPollLoop::GetInstance();
+    const size_t descriptors = loop.GetDescriptorCount();
+    const size_t listeners = clock->GetListenerCount();
+    for (const std::string which : {"StateChanged", "ErrorOccurred", "PlaybackComplete"})
+    {
+        SCOPED_TRACE(which);
+        CVUAVPlayer* other = new CVUAVPlayer();
+        AVPlayerDeleter deleter(&other);
+        std::vector<std::string> seen;
+        SignalRecorder* watcher = new SignalRecorder(*other, &seen);
+        if (which == "StateChanged")
+            other->StateChanged.Connect(deleter, &AVPlayerDeleter::OnState);
+        else if (which == "ErrorOccurred")
+            other->ErrorOccurred.Connect(deleter, &AVPlayerDeleter::OnError);
+        else
+            other->PlaybackComplete.Connect(deleter, &AVPlayerDeleter::OnComplete);
+        other->Init();
+        const std::string url = which == "ErrorOccurred" ? "file:///nonexistent/folder/clip.mkv" : clip;
+        other->Prepare(CVUUrl(CVUString(url.c_str())), FORMAT_0, Player::PLAYBACK_PLAYING);
+        EXPECT_TRUE(Pump([&other] { return other == nullptr; })) << which;
+        delete watcher;
+        // The frames after the deletion and anything still queued reach nothing.
+        PumpFor(200);
+        dispatcher->ProcessAllEvents();
+        EXPECT_EQ(descriptors, loop.GetDescriptorCount());
+        EXPECT_EQ(listeners, clock->GetListenerCount());
+        delete other;
+    }
+}
+
 TEST_F(AVPlayerPlayback, TextureSurfaceStartsBlackAndReusesTwoBitmaps)
 {
     player->Init();

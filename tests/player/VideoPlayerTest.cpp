@@ -417,6 +417,80 @@ TEST(VideoPlayerDestroyedFromItsCalls, NothingOfThePlayerIsTouchedAfterwards)
     CVUEventDispatcher::RemoveDefaultDispatcher();
 }
 
+// The application deletes the player from one of its slots.
+class PlayerDeleter : public CVUSignalHandler
+{
+public:
+    explicit PlayerDeleter(ScriptedVideoPlayer** player) : m_ppPlayer(player) {}
+    void OnState(const Player::PlayerState& state)
+    {
+        if (state.playbackState == Player::PLAYBACK_PLAYING) Delete();
+    }
+    void OnError(Player::Error) { Delete(); }
+    void OnComplete() { Delete(); }
+    void Delete()
+    {
+        ++deletions;
+        delete *m_ppPlayer;
+        *m_ppPlayer = nullptr;
+    }
+    int deletions = 0;
+
+private:
+    ScriptedVideoPlayer** m_ppPlayer;
+};
+
+// Deleting the player from a slot of its state-changed, error or end signal
+// (directly connected or queued) leaves nothing that touches it afterwards: the
+// rest of the emission, the state manager's walk, the frame clock's listeners
+// and queued reports (run under AddressSanitizer).
+TEST(VideoPlayerDeletedFromItsSlots, NothingOfThePlayerIsTouchedAfterwards)
+{
+    CVUSharedPtr<CVUEventDispatcher> dispatcher(new CVUEventDispatcher());
+    CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
+    for (const char* signal : {"StateChanged", "ErrorOccurred", "PlaybackComplete"})
+    {
+        for (VU_CONNECTION_TYPE type : {VU_CONNECTION_DIRECT, VU_CONNECTION_QUEUED})
+        {
+            SCOPED_TRACE(std::string(signal) + (type == VU_CONNECTION_QUEUED ? " queued" : " direct"));
+            std::vector<std::string> events;
+            ScriptedVideoPlayer* player = new ScriptedVideoPlayer(&events);
+            PlayerDeleter deleter(&player);
+            // A second slot after the deleting one must not be reached through a dead player.
+            SignalRecorder* recorder = nullptr;
+            const std::string which(signal);
+            if (which == "StateChanged")
+                player->StateChanged.Connect(deleter, &PlayerDeleter::OnState, type);
+            else if (which == "ErrorOccurred")
+                player->ErrorOccurred.Connect(deleter, &PlayerDeleter::OnError, type);
+            else
+                player->PlaybackComplete.Connect(deleter, &PlayerDeleter::OnComplete, type);
+            recorder = new SignalRecorder(*player, &events);
+            player->durationMs = 1000;
+            player->Load(Player::PLAYBACK_PAUSED);
+            if (player != nullptr)
+            {
+                if (which == "StateChanged")
+                    player->RequestPlaying();
+                else if (which == "ErrorOccurred")
+                    player->ReportError(0, "decode failed");
+                else
+                    player->NotifyPlaybackComplete();
+            }
+            for (int i = 0; i < 3; ++i)
+            {
+                CVUFramework::GetInstance()->GetTime()->UpdateTime(16);
+                dispatcher->ProcessAllEvents();
+            }
+            EXPECT_EQ(1, deleter.deletions);
+            EXPECT_EQ(nullptr, player);
+            delete recorder;
+            delete player;
+        }
+    }
+    CVUEventDispatcher::RemoveDefaultDispatcher();
+}
+
 TEST(VideoPlayerPlatformSurface, MaterialOfAPlatformSurfaceIsEmpty)
 {
     Events events;

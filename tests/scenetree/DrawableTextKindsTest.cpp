@@ -6,6 +6,7 @@
 #include "asset/VuAssetTexture.h"
 #include "graphics/VuTextLayout.h"
 #include "smartptr/VuRtti.h"
+#include "support/VuTestLogCapture.h"
 #include "utility/VuAABB.h"
 
 namespace
@@ -126,6 +127,40 @@ TEST_P(DrawableTextKinds, AFailedLayoutOrAnUnregisteredFontDrawsNothing)
     EXPECT_FALSE(node->GetMesh());
     EXPECT_EQ(glm::vec3(0.0f), node->GetSize());
     EXPECT_FALSE(node->IsTextDirty());
+}
+
+// A node built by hand with a text but no font is not laid out: it draws
+// nothing, and its updates, measures and glyph boxes log nothing about the
+// missing font (one debug line at most). Given a font later, it draws.
+TEST_P(DrawableTextKinds, ATextWithoutAFontIsNotLaidOutAndLogsNothingOnUpdates)
+{
+    CVUTextSceneNode* node = GetParam().create();
+    node->SetName("fontless");
+    node->SetText("Hello");
+    m_pRoot->AddChild(node);
+    CVUTestLogCapture log;
+    for (int i = 0; i < 5; ++i)
+    {
+        node->SetText(i % 2 == 0 ? "Hello" : "World");
+        node->RequestLayout();
+        Update();
+        node->CalculateGlyphBox(VU_RECT_REL(0, 0, 200, 50));
+        node->CalculateTightTextRect();
+    }
+    EXPECT_FALSE(node->GetMesh());
+    EXPECT_EQ(glm::vec3(0.0f), node->GetSize());
+    EXPECT_EQ(0, log.Count("Font id [-1] is not valid."));
+    EXPECT_LE(log.Lines().size(), 1u);
+    for (const CVUTestLogCapture::Line& line : log.Lines())
+    {
+        EXPECT_GE(line.severity, VU_LOG_SEVERITY_WARNING) << line.tag << ": " << line.text;
+    }
+
+    node->SetFontID(m_font, 0, 0xFFFFFFFFu);
+    node->SetFontSize(20, 0, 0xFFFFFFFFu);
+    Update();
+    EXPECT_TRUE(node->GetMesh());
+    EXPECT_GT(node->GetSize().x, 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DrawableTextKinds, testing::ValuesIn(TextKinds()), KindName);

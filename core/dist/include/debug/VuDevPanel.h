@@ -81,6 +81,12 @@ public:
 
     // Adds a widget; the panel owns it from then on.
     void AddWidget(CVUDevWidget* widget, INSERT_POSITION position);
+    // A widget whose view is shown hears back presses through the panel, before
+    // the panel itself (the last added first), instead of beside the
+    // application's own listener; the panel holds the back-button overlay while it
+    // is open or any such widget is shown. Removing an unknown listener does nothing.
+    void AddBackButtonListener(CVUBackButtonHandler::Listener* listener);
+    void RemoveBackButtonListener(CVUBackButtonHandler::Listener* listener);
     void SimulatePanelItemClicked(unsigned int index);
     void SimulateConfigurationItemClicked(unsigned int widgetIndex, unsigned int itemIndex);
     void OpenConfigurationSubpanel(CVUDevWidget* widget, const std::vector<std::pair<CVUString, CVUString> >& items);
@@ -128,8 +134,11 @@ private:
     void HandleShortcutKey(const CVUKeyEvent& event);
 
     static bool IsDriven(const CVUDevWidget* widget);
+    // Takes or gives back the back-button overlay after a change of either.
+    void UpdateBackButtonOverlay();
 
     std::vector<CVUDevWidget*> m_vWidgets;
+    std::vector<CVUBackButtonHandler::Listener*> m_vBackButtonListeners;
     std::vector<CVUSceneView*> m_vPanelItems;
     CVUSharedPtr<CVUAssetViewTemplate> m_pPanelItemTemplate;
     CVUAnimationToggleController m_OpenCloseController;

@@ -1,6 +1,7 @@
 #ifndef VUDEVWIDGET_H
 #define VUDEVWIDGET_H
 
+#include "input/VuBackButtonHandler.h"
 #include "event/VuEvent.h"
 #include "event/VuKeyEvent.h"
 #include "signal/VuSignalHandler.h"
@@ -83,6 +84,11 @@ public:
     void OnTimerExpired();
 
 protected:
+    // Starts or stops hearing back presses while the widget's view is shown:
+    // through the parent panel (so that no second listener joins the
+    // application's), or the back-button handler for a widget outside a panel.
+    void ListenForBackButton(CVUBackButtonHandler::Listener* listener, bool listen);
+
     CVUDevPanel* m_pParentPanel;
     unsigned int m_uIndexInPanel;
     int m_nState;

@@ -15,6 +15,7 @@
 #include "thread/VuThread.h"
 #include "thread/VuWaitCondition.h"
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -158,6 +159,11 @@ private:
     void NotifyEventPostFilteredByDispatcher(CVUEvent* event, CVUEventFilter* filter);
 
     static void DeleteQueuedEvent(CVUEvent* event);
+    // Keeps m_queuedTypes in step with m_queue (queue lock held).
+    void CountQueued(const CVUEvent* event);
+    void UncountQueued(const CVUEvent* event);
+    QueueItem DequeueCounted();
+    void ClearQueuedCounts() { m_queuedTypes.clear(); }
 
     bool m_bRunning;
     CVUSignalEmitEventHandler* m_pSignalEmitEventHandler;
@@ -167,6 +173,9 @@ private:
     std::vector<CVUSharedPtr<CVUEventFilterProxy> > m_filters;
     std::vector<IVUEventDispatcherListener*> m_listeners;
     Queue m_queue;
+    // Number of events of each type in m_queue, so that a unique post walks the
+    // queue only when an event of its type is there (queue lock).
+    std::unordered_map<VU_INT32, int> m_queuedTypes;
     CVULazy<CVUMutex> m_handlerMutex;
     CVULazy<CVUMutex> m_filterMutex;
     CVULazy<CVUMutex> m_listenerMutex;

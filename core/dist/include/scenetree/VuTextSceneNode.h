@@ -304,6 +304,13 @@ protected:
     VU_TEXT_RENDER_INFO m_CachedRenderInfo;
 
 private:
+    // False when a style of the request has no font (id -1, as a node built by
+    // hand without one has): such a text is not laid out and draws nothing. The
+    // first time, a debug line names the node; later requests stay quiet.
+    bool CanLayOut(const VU_TEXT_RENDER_INFO& info) const;
+
+    mutable bool m_bMissingFontReported = false;
+
     // Marks the text dirty and writes value over the range.
     template <typename T>
     void SetStyleField(const T& value, VU_UINT32 start, VU_UINT32 count, T* (*accessor)(VU_TEXT_STYLE_DEF*));

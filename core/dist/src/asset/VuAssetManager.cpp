@@ -22,6 +22,26 @@
 
 namespace
 {
+// Erases the entries whose asset is gone.
+template <typename Map>
+void DropDeadEntries(Map& map)
+{
+    for (typename Map::iterator it = map.begin(); it != map.end();)
+    {
+        if (it->second.IsNull())
+        {
+            it = map.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+}
+}  // namespace
+
+namespace
+{
 const char* const LOG_TAG = "CVUAssetManager";
 
 // The unit square as two triangle-strip orders of x, y, z, u, v with u = x
@@ -305,6 +325,16 @@ void CVUAssetManager::AddAssetToMap(const CVUSharedPtr<CVUAsset>& asset)
         m_pathMap[asset->GetPath()] = weak;
     }
     m_idMap[asset->GetID()] = weak;
+    // Assets are held weakly and most leave without being removed: every 256
+    // ids the entries of assets gone are dropped, so that the maps (and every
+    // walk over them, such as the assets viewer's listing) keep in proportion to
+    // the live assets however many come and go.
+    if ((static_cast<VU_UINT64>(asset->GetID()) & 255u) == 255u)
+    {
+        DropDeadEntries(m_idMap);
+        DropDeadEntries(m_nameMap);
+        DropDeadEntries(m_pathMap);
+    }
 }
 
 bool CVUAssetManager::AddAsset(const CVUSharedPtr<CVUAsset>& asset)

@@ -88,7 +88,7 @@ CVUAssetsViewerWidget::CVUAssetsViewerWidget()
 
 CVUAssetsViewerWidget::~CVUAssetsViewerWidget()
 {
-    CVUBackButtonHandler::RemoveListener(this);
+    ListenForBackButton(this, false);
     m_pItemTemplate.Reset();
 }
 
@@ -280,7 +280,7 @@ void CVUAssetsViewerWidget::OnShow()
         rows.front() = summary;
     }
     list->Insert(rows, 0, false);
-    CVUBackButtonHandler::AddListener(this);
+    ListenForBackButton(this, true);
 }
 
 void CVUAssetsViewerWidget::DeleteView()
@@ -314,7 +314,7 @@ void CVUAssetsViewerWidget::OnHide()
     }
     // The remembered view may belong to a row deleted with the list.
     m_pPreviousFocus = nullptr;
-    CVUBackButtonHandler::RemoveListener(this);
+    ListenForBackButton(this, false);
 }
 
 void CVUAssetsViewerWidget::OnAssetClicked(const CVUSharedPtr<CVUAsset>& asset)

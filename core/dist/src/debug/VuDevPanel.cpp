@@ -135,6 +135,8 @@ CVUDevPanel::CVUDevPanel(CVUSceneManager* sceneManager, CVUApp* app)
 
 CVUDevPanel::~CVUDevPanel()
 {
+    // The widgets deleted below no longer reach the panel's listeners.
+    m_vBackButtonListeners.clear();
     if (VuGetBackButtonOverlay() == this)
     {
         VuSetBackButtonOverlay(nullptr);
@@ -147,10 +149,18 @@ CVUDevPanel::~CVUDevPanel()
     m_vPanelItems.clear();
 }
 
+namespace
+{
+// The test of IsDriven, inlined into the per-frame walks over the widgets.
+inline bool IsDrivenState(int state)
+{
+    return state == CVUDevWidget::STATE_ACTIVE || state == CVUDevWidget::STATE_ACTION;
+}
+}  // namespace
+
 bool CVUDevPanel::IsDriven(const CVUDevWidget* widget)
 {
-    const int state = widget->GetState();
-    return state == CVUDevWidget::STATE_ACTIVE || state == CVUDevWidget::STATE_ACTION;
+    return IsDrivenState(widget->GetState());
 }
 
 // ---- Open and close --------------------------------------------------------
@@ -215,7 +225,7 @@ void CVUDevPanel::Open()
     UpdatePanelItems();
     // The panel lies over the whole application: it is asked first, before the
     // application's own listeners, without registering beside them.
-    VuSetBackButtonOverlay(this);
+    UpdateBackButtonOverlay();
 }
 
 void CVUDevPanel::Close()
@@ -226,10 +236,43 @@ void CVUDevPanel::Close()
     }
     CloseConfigurationSubpanel();
     m_OpenCloseController.ToggleOff();
-    if (VuGetBackButtonOverlay() == this)
+    UpdateBackButtonOverlay();
+}
+
+void CVUDevPanel::UpdateBackButtonOverlay()
+{
+    if (IsActive() || !m_vBackButtonListeners.empty())
+    {
+        VuSetBackButtonOverlay(this);
+    }
+    else if (VuGetBackButtonOverlay() == this)
     {
         VuSetBackButtonOverlay(nullptr);
     }
+}
+
+void CVUDevPanel::AddBackButtonListener(CVUBackButtonHandler::Listener* listener)
+{
+    if (listener == nullptr ||
+        std::find(m_vBackButtonListeners.begin(), m_vBackButtonListeners.end(), listener) !=
+            m_vBackButtonListeners.end())
+    {
+        return;
+    }
+    m_vBackButtonListeners.push_back(listener);
+    UpdateBackButtonOverlay();
+}
+
+void CVUDevPanel::RemoveBackButtonListener(CVUBackButtonHandler::Listener* listener)
+{
+    std::vector<CVUBackButtonHandler::Listener*>::iterator found =
+        std::find(m_vBackButtonListeners.begin(), m_vBackButtonListeners.end(), listener);
+    if (found == m_vBackButtonListeners.end())
+    {
+        return;
+    }
+    m_vBackButtonListeners.erase(found);
+    UpdateBackButtonOverlay();
 }
 
 void CVUDevPanel::ToggleVisibility()
@@ -262,6 +305,22 @@ void CVUDevPanel::OnAnimationComplete()
 
 bool CVUDevPanel::OnBackButtonPressed()
 {
+    // The shown widgets first, the last shown first. A copy: a widget hides
+    // (and stops listening) when it takes the press.
+    const std::vector<CVUBackButtonHandler::Listener*> listeners(m_vBackButtonListeners);
+    for (std::vector<CVUBackButtonHandler::Listener*>::const_reverse_iterator it = listeners.rbegin();
+         it != listeners.rend(); ++it)
+    {
+        if (std::find(m_vBackButtonListeners.begin(), m_vBackButtonListeners.end(), *it) ==
+            m_vBackButtonListeners.end())
+        {
+            continue;
+        }
+        if ((*it)->OnBackButtonPressed())
+        {
+            return true;
+        }
+    }
     if (IsConfigurationSubpanelOpen())
     {
         CloseConfigurationSubpanel();
@@ -445,7 +504,7 @@ bool CVUDevPanel::Update(bool* skip)
     size_t driven = 0;
     for (CVUDevWidget* widget : m_vWidgets)
     {
-        if (IsDriven(widget))
+        if (IsDrivenState(widget->GetState()))
         {
             if (driven == m_vDrivenWidgets.size())
             {
@@ -475,14 +534,25 @@ bool CVUDevPanel::Update(bool* skip)
 
 void CVUDevPanel::Draw()
 {
-    if (m_pPanelView == nullptr || IsFullyOpen())
+    if (m_pPanelView == nullptr)
     {
         return;
     }
+    // Whether the panel is fully open is asked only when a widget would draw:
+    // a closed panel with every widget off costs the walk alone.
+    bool checked = false;
     for (CVUDevWidget* widget : m_vWidgets)
     {
-        if (IsDriven(widget))
+        if (IsDrivenState(widget->GetState()))
         {
+            if (!checked)
+            {
+                if (IsFullyOpen())
+                {
+                    return;
+                }
+                checked = true;
+            }
             widget->OnDraw();
         }
     }

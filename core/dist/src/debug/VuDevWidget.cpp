@@ -30,6 +30,27 @@ CVUDevWidget::~CVUDevWidget()
     m_RepeatTimer.Stop();
 }
 
+void CVUDevWidget::ListenForBackButton(CVUBackButtonHandler::Listener* listener, bool listen)
+{
+    if (listen)
+    {
+        if (m_pParentPanel != nullptr)
+        {
+            m_pParentPanel->AddBackButtonListener(listener);
+        }
+        else
+        {
+            CVUBackButtonHandler::AddListener(listener);
+        }
+        return;
+    }
+    if (m_pParentPanel != nullptr)
+    {
+        m_pParentPanel->RemoveBackButtonListener(listener);
+    }
+    CVUBackButtonHandler::RemoveListener(listener);
+}
+
 const CVUString& CVUDevWidget::GetTitle() const
 {
     return m_Title;

@@ -30,6 +30,7 @@ CVUDevWidgetWithText::CVUDevWidgetWithText(const CVUString& title, const CVUStri
 
 CVUDevWidgetWithText::~CVUDevWidgetWithText()
 {
+    ListenForBackButton(this, false);
 }
 
 CVUSceneView* CVUDevWidgetWithText::CreateView()
@@ -155,11 +156,11 @@ void CVUDevWidgetWithText::OnPanelItemClicked()
     RefreshState();
     if (m_nState == STATE_ACTIVE)
     {
-        CVUBackButtonHandler::AddListener(this);
+        ListenForBackButton(this, true);
     }
     else if (m_nState == STATE_INACTIVE)
     {
-        CVUBackButtonHandler::RemoveListener(this);
+        ListenForBackButton(this, false);
     }
 }
 

@@ -13,6 +13,7 @@ CVUSceneTreeViewerWidget::CVUSceneTreeViewerWidget()
 
 CVUSceneTreeViewerWidget::~CVUSceneTreeViewerWidget()
 {
+    ListenForBackButton(this, false);
     delete m_pViewer;
 }
 
@@ -28,11 +29,11 @@ void CVUSceneTreeViewerWidget::OnPanelItemClicked()
     {
         if (m_pParentPanel != nullptr)
             m_pParentPanel->Close();
-        CVUBackButtonHandler::AddListener(this);
+        ListenForBackButton(this, true);
     }
     else
     {
-        CVUBackButtonHandler::RemoveListener(this);
+        ListenForBackButton(this, false);
     }
     m_pViewer->SetActive(m_nState == STATE_ACTIVE);
 }

@@ -1,5 +1,7 @@
 #include "event/VuEventDispatcher.h"
 
+#include <algorithm>
+
 #include "event/VuDeferredDeletionEvent.h"
 #include "logging/VuLog.h"
 #include "signal/VuSignalEmitEventHandler.h"
@@ -126,6 +128,7 @@ CVUEventDispatcher::~CVUEventDispatcher()
     {
         leftovers.push_back(m_queue.Dequeue().first);
     }
+    ClearQueuedCounts();
     m_queueMutex.Unlock();
     // Queued deferred deletions go without deleting their objects; queued blocking
     // emissions release their emitters.
@@ -185,20 +188,30 @@ bool CVUEventDispatcher::Post(CVUEvent* event, CVUEventHandler* handler, VU_EVEN
     }
     if (unique)
     {
-        for (Queue::Iterator it = m_queue.Begin(); it != m_queue.End();)
+        // Only when the queue holds events of this type, and only until all of
+        // them are found: walked from the back, where the last post of the type
+        // usually waits.
+        std::unordered_map<VU_INT32, int>::iterator counted = m_queuedTypes.find(event->GetType());
+        int left = counted != m_queuedTypes.end() ? counted->second : 0;
+        for (Queue::Iterator it = m_queue.End(); left > 0 && it != m_queue.Begin();)
         {
+            --it;
             if (it->second.first->GetType() == event->GetType())
             {
                 replaced.push_back(it->second.first);
                 it = m_queue.Remove(it);
-            }
-            else
-            {
-                ++it;
+                --left;
             }
         }
+        if (counted != m_queuedTypes.end())
+        {
+            m_queuedTypes.erase(counted);
+        }
+        // Deleted in queue order, as found from the front.
+        std::reverse(replaced.begin(), replaced.end());
     }
     event->m_bQueued = true;
+    CountQueued(event);
     if (front && !unique)
     {
         m_queue.Push(QueueItem(event, proxy), priority);
@@ -211,6 +224,27 @@ bool CVUEventDispatcher::Post(CVUEvent* event, CVUEventHandler* handler, VU_EVEN
     m_queueMutex.Unlock();
     DeleteEvents(replaced);
     return true;
+}
+
+void CVUEventDispatcher::CountQueued(const CVUEvent* event)
+{
+    ++m_queuedTypes[event->GetType()];
+}
+
+void CVUEventDispatcher::UncountQueued(const CVUEvent* event)
+{
+    std::unordered_map<VU_INT32, int>::iterator counted = m_queuedTypes.find(event->GetType());
+    if (counted != m_queuedTypes.end() && --counted->second <= 0)
+    {
+        m_queuedTypes.erase(counted);
+    }
+}
+
+CVUEventDispatcher::QueueItem CVUEventDispatcher::DequeueCounted()
+{
+    QueueItem item = m_queue.Dequeue();
+    UncountQueued(item.first);
+    return item;
 }
 
 void CVUEventDispatcher::WakeLoopForPost()
@@ -266,6 +300,7 @@ bool CVUEventDispatcher::ProcessAllEvents()
     Queue pending;
     m_queueMutex.Lock();
     m_queue.Swap(pending);
+    ClearQueuedCounts();
     m_queueMutex.Unlock();
 
     bool any = false;
@@ -285,6 +320,7 @@ bool CVUEventDispatcher::ProcessAllEvents(unsigned long long budgetMicroseconds)
     Queue pending;
     m_queueMutex.Lock();
     m_queue.Swap(pending);
+    ClearQueuedCounts();
     m_queueMutex.Unlock();
 
     bool any = false;
@@ -303,6 +339,10 @@ bool CVUEventDispatcher::ProcessAllEvents(unsigned long long budgetMicroseconds)
         }
         // What is left goes back behind the events of its priority posted meanwhile.
         m_queueMutex.Lock();
+        for (Queue::ConstIterator it = pending.Begin(); it != pending.End(); ++it)
+        {
+            CountQueued(it->second.first);
+        }
         m_queue.Merge(pending);
         m_queueMutex.Unlock();
     }
@@ -317,7 +357,7 @@ bool CVUEventDispatcher::ProcessOneEvent()
         m_queueMutex.Unlock();
         return false;
     }
-    QueueItem item = m_queue.Dequeue();
+    QueueItem item = DequeueCounted();
     m_queueMutex.Unlock();
     return DeliverAndDelete(item);
 }
@@ -351,7 +391,7 @@ bool CVUEventDispatcher::Start()
     {
         while (m_bRunning && !m_queue.IsEmpty())
         {
-            QueueItem item = m_queue.Dequeue();
+            QueueItem item = DequeueCounted();
             m_queueMutex.Unlock();
             DeliverAndDelete(item);
             item = QueueItem();
@@ -449,6 +489,7 @@ void CVUEventDispatcher::DiscardPosts(CVUEventHandler* handler)
         if (it->second.second == proxy)
         {
             discarded.push_back(it->second.first);
+            UncountQueued(it->second.first);
             it = m_queue.Remove(it);
         }
         else
@@ -468,6 +509,7 @@ void CVUEventDispatcher::DiscardAllPosts()
     {
         discarded.push_back(m_queue.Dequeue().first);
     }
+    ClearQueuedCounts();
     m_queueMutex.Unlock();
     DeleteEvents(discarded);
 }
@@ -487,6 +529,7 @@ void CVUEventDispatcher::DiscardPostsIf(DiscardPredicate predicate)
         if (predicate(self, it->second.first, handler, it->first))
         {
             discarded.push_back(it->second.first);
+            UncountQueued(it->second.first);
             it = m_queue.Remove(it);
         }
         else

@@ -837,6 +837,28 @@ VU_TEXT_RENDER_INFO CVUTextSceneNode::CreateTextRenderInfo(const VU_RECT_REL& re
     return info;
 }
 
+bool CVUTextSceneNode::CanLayOut(const VU_TEXT_RENDER_INFO& info) const
+{
+    if (info.text.IsEmpty())
+    {
+        return true;
+    }
+    for (const VU_TEXT_STYLE& style : info.styles)
+    {
+        if (style.fontId < 0)
+        {
+            if (!m_bMissingFontReported)
+            {
+                m_bMissingFontReported = true;
+                VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, "Text node [%s] has no font: its text is not drawn.",
+                       GetName().GetData());
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
 const CVUSharedPtr<const CVUTextLayout>& CVUTextSceneNode::GetTextLayout(const VU_TEXT_RENDER_INFO& info)
 {
     if (info != m_CachedRenderInfo)
@@ -847,7 +869,10 @@ const CVUSharedPtr<const CVUTextLayout>& CVUTextSceneNode::GetTextLayout(const V
         {
             // Goes only when no other node holds that layout any more.
             engine->TryRemoveCachedTextLayout(m_CachedRenderInfo);
-            m_pLayout = engine->GetTextLayout(info);
+            if (CanLayOut(info))
+            {
+                m_pLayout = engine->GetTextLayout(info);
+            }
         }
         m_CachedRenderInfo = info;
     }
@@ -944,6 +969,10 @@ VU_FLOAT_RECT_REL CVUTextSceneNode::CalculateGlyphBox(const VU_RECT_REL& rect) c
         return VU_FLOAT_RECT_REL();
     }
     const VU_TEXT_RENDER_INFO info = CreateTextRenderInfo(rect);
+    if (!CanLayOut(info))
+    {
+        return CalculateGlyphBox(nullptr, rect);
+    }
     CVUTextLayout* layout = engine->CreateTextLayout();
     const bool laidOut = layout->LayoutText(info, engine->GetTextRenderer());
     const VU_FLOAT_RECT_REL box = CalculateGlyphBox(laidOut ? layout : nullptr, rect);

@@ -245,7 +245,14 @@ void CVUSignalBase::ExclusiveUnlock(const CVUSignalHandler& handler, CVURecursiv
 
 void CVUSignalBase::RegisterToSignalHandler(CVUSignalHandler& handler)
 {
-    handler.AddSignal(*this);
+    // The handler lists this signal exactly while the signal has a connection
+    // to it: with one already the signal is listed, and without one it cannot
+    // be, so the handler's list (long for a handler connected to many signals,
+    // one per list row, say) is not searched.
+    if (!HasConnection(handler))
+    {
+        handler.m_signals.push_back(this);
+    }
 }
 
 void CVUSignalBase::UnregisterFromSignalHandler(CVUSignalHandler& handler)
