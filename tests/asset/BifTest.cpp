@@ -11,6 +11,7 @@
 #include "asset/VuBif.h"
 #include "asset/VuImageAssetLoadParams.h"
 #include "support/VuTestLogCapture.h"
+#include "utility/VuBufferPool.h"
 
 namespace
 {
@@ -146,6 +147,38 @@ TEST(Bif, FilesAreReadWhole)
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ("CVUBif", lines[0].tag);
     EXPECT_NE(std::string::npos, lines[0].text.find(empty));
+}
+
+TEST(Bif, AClosedContainersMemoryIsTakenByTheNextOpen)
+{
+    // Containers read one after another reuse one buffer instead of making the
+    // allocator return it to the system and fault it back.
+    AssetsFolder folder;
+    const std::string path = folder.File("a.bif", MakeBif({0, 5, 10}, 1000, IMAGES));
+    CVUBufferPool& pool = CVUBufferPool::Shared();
+    pool.Trim();
+    {
+        CVUBif first(path.c_str());
+        EXPECT_EQ(3u, first.GetImageCount());
+        EXPECT_EQ(0u, pool.GetPooledCount());
+    }
+    ASSERT_EQ(1u, pool.GetPooledCount());
+    const size_t kept = pool.GetPooledBytes();
+    EXPECT_GT(kept, 0u);
+    {
+        CVUBif second(path.c_str());
+        EXPECT_EQ(3u, second.GetImageCount());
+        EXPECT_EQ(0u, pool.GetPooledCount());
+        std::vector<unsigned char> out;
+        ASSERT_TRUE(second.GetImageDataAtIndex(1, &out));
+        EXPECT_EQ(IMAGES[1], std::string(out.begin(), out.end()));
+        // Opening again hands the old bytes back before taking a buffer.
+        EXPECT_TRUE(second.Open(path.c_str()));
+        EXPECT_EQ(0u, pool.GetPooledCount());
+    }
+    EXPECT_EQ(1u, pool.GetPooledCount());
+    EXPECT_EQ(kept, pool.GetPooledBytes());
+    pool.Trim();
 }
 
 TEST(Bif, MutatedContainersNeverReadOutsideTheirData)

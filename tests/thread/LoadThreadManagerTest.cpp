@@ -262,3 +262,65 @@ TEST(LoadThreadManagerTest, UnloadOfAnItemNotRunningDeletesItAtOnceOnTheCallingT
     delete manager;  // joins the threads: any deletion has happened by now
     EXPECT_NE(std::thread::id(), deletedOn);
 }
+
+namespace
+{
+// Tells its completion at the end of its work, as the loader's jobs do, and
+// records the threads that ran and deleted it.
+class EndingItem : public IVURunOnThread
+{
+public:
+    EndingItem(std::atomic<int>& wrongThread, std::atomic<int>& deleted)
+        : m_wrongThread(wrongThread), m_deleted(deleted)
+    {
+    }
+    ~EndingItem() override
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        if (self != m_ranOn && self != m_unloadedFrom)
+            ++m_wrongThread;
+        ++m_deleted;
+    }
+    void CleanUp() override {}
+    void DoInWorkerThread() override
+    {
+        m_ranOn = std::this_thread::get_id();
+        m_done = true;
+    }
+    std::atomic<bool> m_done{false};
+    std::thread::id m_ranOn;
+    std::thread::id m_unloadedFrom;
+
+private:
+    std::atomic<int>& m_wrongThread;
+    std::atomic<int>& m_deleted;
+};
+}  // namespace
+
+TEST(LoadThreadManagerTest, ItemsUnloadedAsTheirWorkEndsAreDeletedByTheUnloadingOrTheLoadThread)
+{
+    // The manager thread is never woken to delete an item: one unloaded once its
+    // work has ended goes at once, one unloaded while running goes with its load
+    // thread.
+    const int ITEMS = 60;
+    std::atomic<int> wrongThread{0};
+    std::atomic<int> deleted{0};
+    CVULoadThreadManager* manager = new CVULoadThreadManager(6);
+    manager->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+    std::vector<EndingItem*> items;
+    for (int i = 0; i < ITEMS; ++i)
+    {
+        items.push_back(new EndingItem(wrongThread, deleted));
+        items.back()->m_unloadedFrom = std::this_thread::get_id();
+        manager->Load(items.back());
+    }
+    for (EndingItem* item : items)
+    {
+        ASSERT_TRUE(WaitUntil([&] { return item->m_done.load(); }));
+        manager->Unload(item);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return deleted.load() == ITEMS; }));
+    EXPECT_EQ(0, wrongThread.load());
+    delete manager;
+    EXPECT_EQ(ITEMS, deleted.load());
+}

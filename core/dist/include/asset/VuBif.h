@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "utility/VuBufferPool.h"
 #include "utility/VuString.h"
 
 // Reader of BIF thumbnail containers: a header, an index of image times and
@@ -53,39 +54,13 @@ private:
 
     unsigned int ReadWord(unsigned long long offset) const;
 
-    // Leaves new bytes uninitialised: the data buffer is sized and then read into
-    // at once, and zeroing it first would write the whole container one more time.
-    template <class T>
-    struct UninitialisedAllocator : std::allocator<T>
-    {
-        template <class U>
-        struct rebind
-        {
-            typedef UninitialisedAllocator<U> other;
-        };
-        UninitialisedAllocator() = default;
-        template <class U>
-        UninitialisedAllocator(const UninitialisedAllocator<U>&)
-        {
-        }
-        template <class U>
-        void construct(U* at)
-        {
-            ::new (static_cast<void*>(at)) U;
-        }
-        template <class U, class... Args>
-        void construct(U* at, Args&&... args)
-        {
-            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-        }
-    };
-
     unsigned int* m_pImageOffsets;
     unsigned long long* m_pImageTimes;
     unsigned int m_imageCount;
     unsigned int m_timestampMultiplier;
     FILE* m_pFile;
-    std::vector<unsigned char, UninitialisedAllocator<unsigned char> > m_data;
+    // The whole container, its memory taken from and given back to the shared pool.
+    CVUBufferPool::Buffer m_data;
     unsigned int m_readPosition;
 };
 

@@ -22,7 +22,7 @@
 // Ownership: an item passed to Load stays the caller's; an item passed to Unload
 // belongs to the manager, which deletes it in every case: at once on the calling
 // thread when its work has ended or never started (it is then taken out of the load
-// queue), else on the manager thread once its work has ended (or with the manager).
+// queue), else on the load thread that runs it once its work has ended.
 // Items are deleted, and finished load threads joined, without the manager's lock
 // held, so that an item's destructor or work may call back into the manager.
 class CVULoadThreadManager : public CVUThread
@@ -61,6 +61,7 @@ private:
     bool m_bStop;
     int m_maxThreads;
     int m_idleWorkers;  // load threads waiting for an item
+    int m_pendingWakes;  // of those, the ones signalled that have not run yet
     // The load threads the manager owns.
     std::vector<CVUThread*> m_loadThreads;
 };

@@ -34,6 +34,7 @@ CVUBif::CVUBif(const CVUString& path) : CVUBif()
 CVUBif::~CVUBif()
 {
     Reset();
+    CVUBufferPool::Shared().Give(&m_data);
 }
 
 void CVUBif::Reset()
@@ -72,7 +73,8 @@ bool CVUBif::Open(const CVUString& path)
         }
         else if (fseeko(m_pFile, 0, SEEK_SET) == 0)
         {
-            m_data.resize(static_cast<size_t>(size));
+            CVUBufferPool::Shared().Give(&m_data);
+            CVUBufferPool::Shared().Take(static_cast<size_t>(size), &m_data);
             const size_t read = fread(m_data.data(), 1, m_data.size(), m_pFile);
             if (read < m_data.size())
             {
@@ -102,7 +104,12 @@ bool CVUBif::Open(const unsigned char* data, unsigned int size)
         return false;
     }
     Reset();
-    m_data.assign(data, data + size);
+    CVUBufferPool::Shared().Give(&m_data);
+    CVUBufferPool::Shared().Take(size, &m_data);
+    if (size > 0)
+    {
+        memcpy(m_data.data(), data, size);
+    }
     const bool result = ParseHeader() && ParseIndexTable();
     if (!result)
     {

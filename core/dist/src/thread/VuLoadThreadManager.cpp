@@ -24,7 +24,8 @@ CVULoadThreadManager::CVULoadThreadManager(int maxThreads)
       m_mutex(CVUMutex::VU_MUTEX_MODE_NORMAL),
       m_bStop(false),
       m_maxThreads(maxThreads < 1 ? 1 : maxThreads),
-      m_idleWorkers(0)
+      m_idleWorkers(0),
+      m_pendingWakes(0)
 {
 }
 
@@ -62,10 +63,17 @@ void CVULoadThreadManager::Load(IVURunOnThread* item)
     {
         CVUAutoMutex lock(m_mutex);
         m_loadQueue.push_back(item);
-        // A load thread is woken only when one is waiting: busy ones take the item
-        // from the queue when their work ends. The manager thread is woken only
-        // when the load threads running cannot take the item.
-        wakeWorker = m_idleWorkers > 0;
+        // A load thread is woken only when one is waiting and not already woken:
+        // busy ones take the item from the queue when their work ends, and a woken
+        // one takes every item queued before it runs (a burst of loads from a
+        // thread that keeps the processor would otherwise signal once per item).
+        // The manager thread is woken only when the load threads running cannot
+        // take the item.
+        wakeWorker = m_idleWorkers > m_pendingWakes;
+        if (wakeWorker)
+        {
+            ++m_pendingWakes;
+        }
         wakeManager = NeedsWorker();
     }
     // Woken after the lock is let go: a woken thread that ran at once would
@@ -102,11 +110,11 @@ void CVULoadThreadManager::Unload(IVURunOnThread* item)
         {
             m_loadQueue.erase(queued);
         }
-        // One whose work is still running is deleted by the manager once it has ended.
+        // One whose work is still running is deleted by its load thread once the
+        // work has ended (no other thread is woken for it).
         if (std::find(m_inProgress.begin(), m_inProgress.end(), item) != m_inProgress.end())
         {
             m_unloadQueue.push_back(item);
-            m_condition.WakeOne();
             return;
         }
     }
@@ -167,6 +175,12 @@ void CVULoadThreadManager::WorkerLoop()
             ++m_idleWorkers;
             m_workCondition.Wait(m_mutex);
             --m_idleWorkers;
+            // Woken by a load or not (a spurious wake-up only makes the next load
+            // signal once more).
+            if (m_pendingWakes > 0)
+            {
+                --m_pendingWakes;
+            }
         }
         if (m_bStop)
         {
@@ -178,22 +192,31 @@ void CVULoadThreadManager::WorkerLoop()
         m_mutex.Unlock();
 
         item->DoInWorkerThread();
+
+        // The item is marked done before this thread steps aside, so that the
+        // thread taking its result can unload (delete) it at once. One unloaded
+        // while it ran is deleted here, without the lock held.
+        IVURunOnThread* unloaded = nullptr;
+        m_mutex.Lock();
+        m_inProgress.erase(std::find(m_inProgress.begin(), m_inProgress.end(), item));
+        std::deque<IVURunOnThread*>::iterator request = std::find(m_unloadQueue.begin(), m_unloadQueue.end(), item);
+        if (request != m_unloadQueue.end())
+        {
+            m_unloadQueue.erase(request);
+            unloaded = item;
+        }
+        m_mutex.Unlock();
+        delete unloaded;
+
         // Background work steps aside after each item (Linux gives ordinary threads
         // no lower priority to start them at): a thread waiting for this item's
         // completion, such as the loader's, takes it before the next item is
         // decoded. Taken at once, a result is freed while its memory is still the
         // freshest; left until every queued item is done, all results are alive at
-        // once, and the memory they free is returned to the system and faulted
-        // back in for the next round.
+        // once.
         CVUThread::YieldCurrentThread();
 
         m_mutex.Lock();
-        m_inProgress.erase(std::find(m_inProgress.begin(), m_inProgress.end(), item));
-        // An unload request may have been waiting for this work to end.
-        if (!m_unloadQueue.empty())
-        {
-            m_condition.WakeOne();
-        }
     }
     m_mutex.Unlock();
 }
