@@ -70,3 +70,44 @@ TEST(LoadThreadManagerConcurrency, UnloadsFromSeveralThreadsRaceWithTheEndOfTheW
     EXPECT_EQ(THREADS * ITEMS, counts.deletions.load());
     EXPECT_LE(counts.runs.load(), THREADS * ITEMS);
 }
+
+TEST(LoadThreadManagerConcurrency, BurstsOfLoadsAfterTheLoadThreadsWentIdleAllRun)
+{
+    // Each idle load thread is signalled at most once per burst: no item may be
+    // left queued while load threads wait, whichever threads load and whenever
+    // the signalled ones get to run.
+    const int THREADS = 3;
+    const int ROUNDS = 40;
+    const int BURST = 9;
+    Counts counts;
+    CVULoadThreadManager* manager = new CVULoadThreadManager(6);
+    manager->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+    std::vector<std::thread> callers;
+    std::atomic<int> stuck{0};
+    for (int t = 0; t < THREADS; ++t)
+    {
+        callers.emplace_back([&] {
+            for (int round = 0; round < ROUNDS; ++round)
+            {
+                std::vector<CountingItem*> items;
+                for (int i = 0; i < BURST; ++i)
+                {
+                    items.push_back(new CountingItem(counts));
+                    manager->Load(items.back());
+                }
+                for (CountingItem* item : items)
+                {
+                    if (!WaitUntil([&] { return item->m_done.load(); }))
+                        ++stuck;
+                    manager->Unload(item);
+                }
+            }
+        });
+    }
+    for (std::thread& caller : callers)
+        caller.join();
+    delete manager;
+    EXPECT_EQ(0, stuck.load());
+    EXPECT_EQ(THREADS * ROUNDS * BURST, counts.runs.load());
+    EXPECT_EQ(THREADS * ROUNDS * BURST, counts.deletions.load());
+}

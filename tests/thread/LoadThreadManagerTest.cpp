@@ -4,6 +4,9 @@
 #include "thread/VuLoadThreadManager.h"
 
 #include <atomic>
+#include <chrono>
+#include <pthread.h>
+#include <sched.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -301,26 +304,43 @@ TEST(LoadThreadManagerTest, ItemsUnloadedAsTheirWorkEndsAreDeletedByTheUnloading
 {
     // The manager thread is never woken to delete an item: one unloaded once its
     // work has ended goes at once, one unloaded while running goes with its load
-    // thread.
+    // thread. On one processor the unloading thread runs as soon as a load thread
+    // steps aside after the work, so the item must be marked done by then.
     const int ITEMS = 60;
     std::atomic<int> wrongThread{0};
     std::atomic<int> deleted{0};
-    CVULoadThreadManager* manager = new CVULoadThreadManager(6);
-    manager->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
-    std::vector<EndingItem*> items;
-    for (int i = 0; i < ITEMS; ++i)
-    {
-        items.push_back(new EndingItem(wrongThread, deleted));
-        items.back()->m_unloadedFrom = std::this_thread::get_id();
-        manager->Load(items.back());
-    }
-    for (EndingItem* item : items)
-    {
-        ASSERT_TRUE(WaitUntil([&] { return item->m_done.load(); }));
-        manager->Unload(item);
-    }
-    ASSERT_TRUE(WaitUntil([&] { return deleted.load() == ITEMS; }));
+    std::atomic<int> stuck{0};
+    std::thread onOneProcessor([&] {
+        // Pinned before the manager starts: its threads inherit the processor.
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
+        CVULoadThreadManager* manager = new CVULoadThreadManager(6);
+        manager->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+        std::vector<EndingItem*> items;
+        for (int i = 0; i < ITEMS; ++i)
+        {
+            items.push_back(new EndingItem(wrongThread, deleted));
+            items.back()->m_unloadedFrom = std::this_thread::get_id();
+            manager->Load(items.back());
+        }
+        for (EndingItem* item : items)
+        {
+            // Takes the processor back as soon as it is given up, as a frame loop would.
+            const std::chrono::steady_clock::time_point deadline =
+                std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!item->m_done.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            if (!item->m_done.load())
+                ++stuck;
+            manager->Unload(item);
+        }
+        WaitUntil([&] { return deleted.load() == ITEMS; });
+        delete manager;
+    });
+    onOneProcessor.join();
+    EXPECT_EQ(0, stuck.load());
     EXPECT_EQ(0, wrongThread.load());
-    delete manager;
     EXPECT_EQ(ITEMS, deleted.load());
 }

@@ -63,8 +63,9 @@ public:
     size_t GetPooledBytes() const;
     size_t GetPooledCount() const;
 
-    // The pool shared by the readers of whole container files (4 MB, no buffer over
-    // 1 MB, freed after 2 s unused).
+    // The pool shared by the readers of whole container files: 16 MB, no buffer
+    // over 1 MB, a buffer unused for 2 s freed (six load threads running ahead of
+    // the thread that takes their results keep some 80 thumbnail containers alive).
     static CVUBufferPool& Shared();
 
 private:
