@@ -2,6 +2,7 @@
 
 #include "TaskTestSupport.h"
 #include "thread/VuLoadThreadManager.h"
+#include "utility/VuBufferPool.h"
 
 #include <atomic>
 #include <chrono>
@@ -343,4 +344,23 @@ TEST(LoadThreadManagerTest, ItemsUnloadedAsTheirWorkEndsAreDeletedByTheUnloading
     EXPECT_EQ(0, stuck.load());
     EXPECT_EQ(0, wrongThread.load());
     EXPECT_EQ(ITEMS, deleted.load());
+}
+
+TEST(LoadThreadManagerTest, TheSharedBufferPoolIsEmptiedOnceTheLoadThreadsHaveBeenIdle)
+{
+    CVUBufferPool& pool = CVUBufferPool::Shared();
+    CVULoadThreadManager* manager = new CVULoadThreadManager(2);
+    manager->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+    Journal journal;
+    Item* item = new Item(journal, "a");
+    manager->Load(item);
+    ASSERT_TRUE(WaitUntil([&] { return journal.IndexOf("end a") >= 0; }));
+    CVUBufferPool::Buffer buffer;
+    pool.Take(4096, &buffer);
+    pool.Give(&buffer);
+    EXPECT_EQ(1u, pool.GetPooledCount());
+    // Freed after a pause of two seconds without work.
+    EXPECT_TRUE(WaitUntil([&] { return pool.GetPooledCount() == 0; }));
+    manager->Unload(item);
+    delete manager;
 }

@@ -17,7 +17,9 @@
 // the maximum, which then stay and take queued items in order, one at a time each (stepping
 // aside after each, so that a thread waiting for the result takes it first), until
 // the manager goes; and it deletes the items handed back for unloading once their work
-// has ended. (A thread per item cost more than the work of a small asset.)
+// has ended. (A thread per item cost more than the work of a small asset.) Once every
+// load thread has had nothing to do for two seconds, the shared buffer pool
+// (CVUBufferPool::Shared) is emptied.
 //
 // Ownership: an item passed to Load stays the caller's; an item passed to Unload
 // belongs to the manager, which deletes it in every case: at once on the calling
@@ -62,6 +64,7 @@ private:
     int m_maxThreads;
     int m_idleWorkers;  // load threads waiting for an item
     int m_pendingWakes;  // of those, the ones signalled that have not run yet
+    bool m_bPoolTrimmed;  // the shared buffer pool emptied since the last item
     // The load threads the manager owns.
     std::vector<CVUThread*> m_loadThreads;
 };

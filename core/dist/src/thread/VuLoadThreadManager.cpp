@@ -1,9 +1,17 @@
 #include "thread/VuLoadThreadManager.h"
 
 #include "logging/VuLog.h"
+#include "utility/VuBufferPool.h"
 
 #include <algorithm>
 #include <set>
+
+namespace
+{
+// How long the load threads have had nothing to do before the shared buffer pool
+// is emptied.
+const VU_UINT64 IDLE_TRIM_MS = 2000;
+}  // namespace
 
 // A persistent load thread: runs the manager's worker loop.
 class CVULoadThreadManager::Worker : public CVUThread
@@ -25,7 +33,8 @@ CVULoadThreadManager::CVULoadThreadManager(int maxThreads)
       m_bStop(false),
       m_maxThreads(maxThreads < 1 ? 1 : maxThreads),
       m_idleWorkers(0),
-      m_pendingWakes(0)
+      m_pendingWakes(0),
+      m_bPoolTrimmed(true)
 {
 }
 
@@ -173,13 +182,33 @@ void CVULoadThreadManager::WorkerLoop()
         while (m_loadQueue.empty() && !m_bStop)
         {
             ++m_idleWorkers;
-            m_workCondition.Wait(m_mutex);
+            // The last load thread to go idle watches for a pause in the loading:
+            // once they have all had nothing to do for a while, the buffers kept
+            // for the next container reads are freed.
+            const bool watch = !m_bPoolTrimmed && m_inProgress.empty() &&
+                               m_idleWorkers == static_cast<int>(m_loadThreads.size());
+            bool woken = true;
+            if (watch)
+            {
+                woken = m_workCondition.Wait(m_mutex, IDLE_TRIM_MS);
+            }
+            else
+            {
+                m_workCondition.Wait(m_mutex);
+            }
             --m_idleWorkers;
             // Woken by a load or not (a spurious wake-up only makes the next load
             // signal once more).
             if (m_pendingWakes > 0)
             {
                 --m_pendingWakes;
+            }
+            if (!woken && !m_bPoolTrimmed && m_loadQueue.empty() && m_inProgress.empty() && !m_bStop)
+            {
+                m_bPoolTrimmed = true;
+                m_mutex.Unlock();
+                CVUBufferPool::Shared().Trim();
+                m_mutex.Lock();
             }
         }
         if (m_bStop)
@@ -189,6 +218,7 @@ void CVULoadThreadManager::WorkerLoop()
         IVURunOnThread* item = m_loadQueue.front();
         m_loadQueue.pop_front();
         m_inProgress.push_back(item);
+        m_bPoolTrimmed = false;
         m_mutex.Unlock();
 
         item->DoInWorkerThread();
