@@ -169,7 +169,10 @@ struct ScreenSource
     }
 };
 
-void ScreenshotOfTheEngine(benchmark::State& state)
+// Reads the made-up screen back and encodes it with the given step, every
+// iteration; the PNG's size is reported.
+template <typename Encode>
+void Screenshot(benchmark::State& state, Encode encode)
 {
     ScreenSource source;
     if (!source.Start(state))
@@ -179,7 +182,7 @@ void ScreenshotOfTheEngine(benchmark::State& state)
     {
         std::unique_ptr<CVUBitmap> bitmap(CVUGPUExportUtilities::ReadPixels(*source.target));
         std::vector<VU_UINT8> png;
-        if (!bitmap || !CVUBitmapUtilities::ScreenshotToPNG(bitmap.get(), &png))
+        if (!bitmap || !encode(bitmap.get(), &png))
         {
             state.SkipWithError("the screenshot failed");
             break;
@@ -189,30 +192,23 @@ void ScreenshotOfTheEngine(benchmark::State& state)
     }
     state.counters["png_bytes"] = static_cast<double>(bytes);
 }
+
+void ScreenshotOfTheEngine(benchmark::State& state)
+{
+    Screenshot(state, [](CVUBitmap* bitmap, std::vector<VU_UINT8>* png) {
+        return CVUBitmapUtilities::ScreenshotToPNG(bitmap, png);
+    });
+}
 BENCHMARK(ScreenshotOfTheEngine)->Unit(benchmark::kMillisecond);
 
 // The general path: swap, flip, then BitmapToPNG with libpng's defaults.
 void ScreenshotSwappedFlippedDefaultPNG(benchmark::State& state)
 {
-    ScreenSource source;
-    if (!source.Start(state))
-        return;
-    size_t bytes = 0;
-    for (auto _ : state)
-    {
-        std::unique_ptr<CVUBitmap> bitmap(CVUGPUExportUtilities::ReadPixels(*source.target));
-        std::vector<VU_UINT8> png;
-        if (!bitmap || !CVUBitmapUtilities::RGB2BGR(bitmap.get()) ||
-            !CVUBitmapUtilities::Reorient(bitmap.get(), CVUBitmapUtilities::FLIP_VERTICAL) ||
-            !CVUBitmapUtilities::BitmapToPNG(bitmap.get(), &png))
-        {
-            state.SkipWithError("the screenshot failed");
-            break;
-        }
-        bytes = png.size();
-        benchmark::DoNotOptimize(png.data());
-    }
-    state.counters["png_bytes"] = static_cast<double>(bytes);
+    Screenshot(state, [](CVUBitmap* bitmap, std::vector<VU_UINT8>* png) {
+        return CVUBitmapUtilities::RGB2BGR(bitmap) &&
+               CVUBitmapUtilities::Reorient(bitmap, CVUBitmapUtilities::FLIP_VERTICAL) &&
+               CVUBitmapUtilities::BitmapToPNG(bitmap, png);
+    });
 }
 BENCHMARK(ScreenshotSwappedFlippedDefaultPNG)->Unit(benchmark::kMillisecond);
 
@@ -259,23 +255,9 @@ bool LibpngEncode(const unsigned char* pixels, std::vector<VU_UINT8>* out, bool 
 
 void ScreenshotOfLibpng(benchmark::State& state, bool fast)
 {
-    ScreenSource source;
-    if (!source.Start(state))
-        return;
-    size_t bytes = 0;
-    for (auto _ : state)
-    {
-        std::unique_ptr<CVUBitmap> bitmap(CVUGPUExportUtilities::ReadPixels(*source.target));
-        std::vector<VU_UINT8> png;
-        if (!bitmap || !LibpngEncode(reinterpret_cast<const unsigned char*>(bitmap->GetPixels()), &png, fast))
-        {
-            state.SkipWithError("the encode failed");
-            break;
-        }
-        bytes = png.size();
-        benchmark::DoNotOptimize(png.data());
-    }
-    state.counters["png_bytes"] = static_cast<double>(bytes);
+    Screenshot(state, [fast](CVUBitmap* bitmap, std::vector<VU_UINT8>* png) {
+        return LibpngEncode(reinterpret_cast<const unsigned char*>(bitmap->GetPixels()), png, fast);
+    });
 }
 
 void ScreenshotOfLibpngLevel1NoFilter(benchmark::State& state) { ScreenshotOfLibpng(state, true); }

@@ -53,7 +53,8 @@ void BM_StreamerCenterAt(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamerCenterAt);
 
-void BM_PlainLoopIsInRange(benchmark::State& state) {
+// Asks every item once per pass, as a bare loop over the items would.
+void PlainLoop(benchmark::State& state, int passes) {
   std::vector<CVUStreamedItem*> items;
   for (int i = 0; i < ITEMS; ++i) items.push_back(new LineItem(static_cast<float>(i)));
   float centre = 0.0f;
@@ -61,27 +62,7 @@ void BM_PlainLoopIsInRange(benchmark::State& state) {
     centre -= 1.0f;
     if (centre < -9000.0f) centre = 0.0f;
     int inside = 0;
-    for (CVUStreamedItem* item : items) {
-      benchmark::DoNotOptimize(item);
-      bool visible = false, streamed = false, loaded = false;
-      item->IsInRange(centre, 100.0f, visible, streamed, loaded);
-      inside += visible ? 1 : 0;
-    }
-    benchmark::DoNotOptimize(inside);
-  }
-  for (CVUStreamedItem* item : items) delete item;
-}
-BENCHMARK(BM_PlainLoopIsInRange);
-
-void BM_PlainLoopTwice(benchmark::State& state) {
-  std::vector<CVUStreamedItem*> items;
-  for (int i = 0; i < ITEMS; ++i) items.push_back(new LineItem(static_cast<float>(i)));
-  float centre = 0.0f;
-  for (auto _ : state) {
-    centre -= 1.0f;
-    if (centre < -9000.0f) centre = 0.0f;
-    int inside = 0;
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
       for (CVUStreamedItem* item : items) {
         benchmark::DoNotOptimize(item);
         bool visible = false, streamed = false, loaded = false;
@@ -93,6 +74,11 @@ void BM_PlainLoopTwice(benchmark::State& state) {
   }
   for (CVUStreamedItem* item : items) delete item;
 }
+
+void BM_PlainLoopIsInRange(benchmark::State& state) { PlainLoop(state, 1); }
+BENCHMARK(BM_PlainLoopIsInRange);
+
+void BM_PlainLoopTwice(benchmark::State& state) { PlainLoop(state, 2); }
 BENCHMARK(BM_PlainLoopTwice);
 
 }  // namespace
