@@ -336,10 +336,10 @@ TEST(BlitWideRow, ScaledNearestReductionsMatchTheReferenceOnBothRowForms)
         int num, den; // source texels per destination pixel, across and down
     };
     const Ratio RATIOS[] = {{3, 2}, {4, 3}, {11, 10}, {9, 4}, {7, 3}, {5, 2}, {1, 1}};
-    const bool bWasAllowed = VuBlit::AllowAvx2ScaledRows(true);
+    const bool bWasAllowed = VuBlit::AllowAvx2BlitRows(true);
     for (bool bAvx2 : {true, false})
     {
-        VuBlit::AllowAvx2ScaledRows(bAvx2);
+        VuBlit::AllowAvx2BlitRows(bAvx2);
         for (uint32_t mode = 0; mode < 16; ++mode)
             for (uint32_t g : GLOBAL_ALPHAS)
             {
@@ -384,11 +384,45 @@ TEST(BlitWideRow, ScaledNearestReductionsMatchTheReferenceOnBothRowForms)
                         BlitRef::ScaledKernel(BlitRef::P3232, name, call);
                         ASSERT_EQ(BufferBytes(expected), BufferBytes(dest))
                             << name << " g " << g << " source width " << sw << " onto " << w << " AVX2 rows "
-                            << (bAvx2 && VuBlit::Avx2ScaledRowsRun());
+                            << (bAvx2 && VuBlit::Avx2BlitRowsRun());
                     }
             }
     }
-    VuBlit::AllowAvx2ScaledRows(bWasAllowed);
+    VuBlit::AllowAvx2BlitRows(bWasAllowed);
+}
+
+// The block copy of the plain same-format blits, on its AVX2 loop (where the processor
+// has it) and on the library's copy: every size around and between the loop's limits,
+// at offsets that put source and destination anywhere in their lines, and overlapping
+// ranges both ways, leave exactly the bytes memmove leaves.
+TEST(BlitWideRow, BlockCopiesLeaveTheBytesOfMemmove)
+{
+    TestRandom random;
+    const size_t SIZES[] = {1, 127, 128, 4095, 4096, 4097, 4224, 8192, 8193, 16383, 16384, 16385, 20000};
+    struct Offsets
+    {
+        size_t src, dest;
+    };
+    const Offsets OFFSETS[] = {{0, 20064}, {3, 20013}, {17, 20100}, {20064, 0}, {0, 64}, {64, 0}, {5, 9}};
+    const size_t SPAN = 20100 + 20000 + 64;
+    std::vector<uint8_t> buffer(SPAN), expected(SPAN);
+    const bool bWasAllowed = VuBlit::AllowAvx2BlitRows(true);
+    for (bool bAvx2 : {true, false})
+    {
+        VuBlit::AllowAvx2BlitRows(bAvx2);
+        for (size_t n : SIZES)
+            for (const Offsets& o : OFFSETS)
+            {
+                for (uint8_t& b : buffer)
+                    b = static_cast<uint8_t>(random.Next());
+                expected = buffer;
+                memmove(expected.data() + o.dest, expected.data() + o.src, n);
+                VuBlit::CopyBlock(buffer.data() + o.dest, buffer.data() + o.src, n);
+                ASSERT_EQ(expected, buffer) << n << " bytes from " << o.src << " to " << o.dest << " AVX2 loop "
+                                            << (bAvx2 && VuBlit::Avx2BlitRowsRun());
+            }
+    }
+    VuBlit::AllowAvx2BlitRows(bWasAllowed);
 }
 
 // The scaled 32-bit rows keep their working memory per thread: blits of different

@@ -276,7 +276,7 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
 #if VU_SCALED_AVX2_ROWS
                 // Four samples within eight texels (3 steps below 7 texels), and each
                 // group's eight texels no further than the last one the row reads.
-                else if (static_cast<VU_INT64>(nStepX) * 3 < (static_cast<VU_INT64>(7) << 16) && Avx2ScaledRowsRun())
+                else if (static_cast<VU_INT64>(nStepX) * 3 < (static_cast<VU_INT64>(7) << 16) && Avx2BlitRowsRun())
                 {
                     nPermuted = nGathered;
                     while (nPermuted > 0 && pGatherColumns[nPermuted - 4] + 7 > nLastX)
@@ -878,7 +878,7 @@ VU_SCALED_DECISION VuBlit::DecodeScaledMode(VU_SCALED_PAIR ePair, VU_UINT32 uMod
     return r;
 }
 
-bool VuBlit::AllowAvx2ScaledRows(bool bAllowed)
+bool VuBlit::AllowAvx2BlitRows(bool bAllowed)
 {
 #if VU_SCALED_AVX2_ROWS
     return g_bAvx2RowsAllowed.exchange(bAllowed);
@@ -888,7 +888,7 @@ bool VuBlit::AllowAvx2ScaledRows(bool bAllowed)
 #endif
 }
 
-bool VuBlit::Avx2ScaledRowsRun()
+bool VuBlit::Avx2BlitRowsRun()
 {
 #if VU_SCALED_AVX2_ROWS
     return g_bAvx2RowsAllowed.load(std::memory_order_relaxed) && ProcessorHasAvx2();

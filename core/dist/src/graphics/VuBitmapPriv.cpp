@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "graphics/VuBitmapBlitInternal.h"
 #include "graphics/VuBitmapLog.h"
 #include "utility/VuStdLib.h"
 
@@ -933,8 +934,8 @@ void CVUBitmapPriv::BitBlt(CVUBitmapPriv* pSrcImage, int nX, int nY)
         nBottom <= m_nHeight && m_nXPitch == BytesPerPixel(m_nDepth, m_bAlpha) && src.m_nXPitch == m_nXPitch &&
         m_nYPitch == nRowBytes && src.m_nYPitch == nRowBytes && m_pLogicalBuffer && src.m_pLogicalBuffer)
     {
-        memmove(m_pLogicalBuffer + static_cast<ptrdiff_t>(nY) * nRowBytes, src.m_pLogicalBuffer,
-                static_cast<size_t>(src.m_nHeight) * static_cast<size_t>(nRowBytes));
+        VuBlit::CopyBlock(m_pLogicalBuffer + static_cast<ptrdiff_t>(nY) * nRowBytes, src.m_pLogicalBuffer,
+                          static_cast<size_t>(src.m_nHeight) * static_cast<size_t>(nRowBytes));
         return;
     }
     BitBltAt(pSrcImage, nX, nY);
