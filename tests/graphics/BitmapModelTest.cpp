@@ -52,6 +52,26 @@ TEST(BitmapModel, CreateLaysOutEveryFormatPacked)
     EXPECT_EQ(0, empty.GetSize());
 }
 
+// The pixels a bitmap allocates start on a 64-byte line, whatever its size, after
+// creation, a depth change, a resize and a quarter turn.
+TEST(BitmapModel, OwnedPixelsStartOnACacheLine)
+{
+    auto onLine = [](const CVUBitmapPriv& b) { return reinterpret_cast<uintptr_t>(b.GetBuffer()) % 64 == 0; };
+    for (int w : {1, 3, 64, 101})
+    {
+        CVUBitmapPriv small, bitmap;
+        ASSERT_TRUE(small.Create(1, 1, 16, false)); // puts the allocator off any line
+        ASSERT_TRUE(bitmap.Create(w, 7, 16, false));
+        EXPECT_TRUE(onLine(bitmap)) << w;
+        ASSERT_TRUE(bitmap.ChangeBitDepth(32));
+        EXPECT_TRUE(onLine(bitmap)) << w;
+        ASSERT_TRUE(bitmap.Resize(w + 5, 9, true, true, false));
+        EXPECT_TRUE(onLine(bitmap)) << w;
+        ASSERT_TRUE(bitmap.Reorient(VU_REORENT_ROTATE_90_CW));
+        EXPECT_TRUE(onLine(bitmap)) << w;
+    }
+}
+
 TEST(BitmapModel, OversizedOrNegativeCreateFailsAndKeepsTheBitmap)
 {
     struct Case

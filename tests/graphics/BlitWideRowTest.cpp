@@ -323,6 +323,108 @@ TEST(BlitWideRow, ScaledBilinearKernelsMatchTheReferenceAtMixingRatios)
     }
 }
 
+// Nearest-sample reductions of 32-bit pixels without a colour key, on the AVX2 row
+// (where the processor has it) and on the SSE2 row: every kernel matches the reference
+// at steps up to and past the widest the AVX2 row takes, over widths around a multiple
+// of 4. The source ends where its bitmap's memory ends, so a row reading past the last
+// texel it samples reads outside the allocation.
+TEST(BlitWideRow, ScaledNearestReductionsMatchTheReferenceOnBothRowForms)
+{
+    TestRandom random;
+    struct Ratio
+    {
+        int num, den; // source texels per destination pixel, across and down
+    };
+    const Ratio RATIOS[] = {{3, 2}, {4, 3}, {11, 10}, {9, 4}, {7, 3}, {5, 2}, {1, 1}};
+    const bool bWasAllowed = VuBlit::AllowAvx2BlitRows(true);
+    for (bool bAvx2 : {true, false})
+    {
+        VuBlit::AllowAvx2BlitRows(bAvx2);
+        for (uint32_t mode = 0; mode < 16; ++mode)
+            for (uint32_t g : GLOBAL_ALPHAS)
+            {
+                const std::string name = BlitRef::ScaledKernelName(BlitRef::P3232, mode, g);
+                if (name.empty() || name == "?" || name.find("Trans") != std::string::npos)
+                    continue;
+                const VuBlit::VU_SCALED_FN pfn = VuBlit::FindScaledKernel(name.c_str());
+                ASSERT_NE(nullptr, pfn) << name;
+                for (const Ratio& r : RATIOS)
+                    for (int w = 4; w < 22; ++w)
+                    {
+                        const int h = 3;
+                        const int sw = (w * r.num + r.den - 1) / r.den, sh = (h * r.num + r.den - 1) / r.den;
+                        CVUBitmapPriv src, dest, expected;
+                        ASSERT_TRUE(src.Create(sw, sh, 32, true));
+                        ASSERT_TRUE(dest.Create(w, h, 32, true));
+                        ASSERT_TRUE(expected.Create(w, h, 32, true));
+                        FillRandom(src, random);
+                        FillRandom(dest, random);
+                        memcpy(expected.GetBuffer(), dest.GetBuffer(), static_cast<size_t>(dest.GetSize()));
+                        const int32_t nStepX = static_cast<int32_t>((static_cast<int64_t>(sw) << 16) / w);
+                        const int32_t nStepY = static_cast<int32_t>((static_cast<int64_t>(sh) << 16) / h);
+                        pfn(dest.GetBuffer(), src.GetBuffer(), w, h, dest.GetXMov(), dest.GetYMov(), nStepX, nStepY,
+                            src.GetXMov(), src.GetYMov(), sw, sh, 0, static_cast<VU_UINT8>(g));
+
+                        BlitRef::ScaledCall call;
+                        call.pDest = expected.GetBuffer();
+                        call.nDestXStep = expected.GetXPitch();
+                        call.nDestYStep = expected.GetYPitch();
+                        call.pSrc = src.GetBuffer();
+                        call.nSrcXStep = src.GetXPitch();
+                        call.nSrcYStep = src.GetYPitch();
+                        call.nWidth = w;
+                        call.nHeight = h;
+                        call.nStepX = nStepX;
+                        call.nStepY = nStepY;
+                        call.nSrcWidth = sw;
+                        call.nSrcHeight = sh;
+                        call.uKey = 0;
+                        call.uLogicValue = 0;
+                        call.uGlobalAlpha = g;
+                        BlitRef::ScaledKernel(BlitRef::P3232, name, call);
+                        ASSERT_EQ(BufferBytes(expected), BufferBytes(dest))
+                            << name << " g " << g << " source width " << sw << " onto " << w << " AVX2 rows "
+                            << (bAvx2 && VuBlit::Avx2BlitRowsRun());
+                    }
+            }
+    }
+    VuBlit::AllowAvx2BlitRows(bWasAllowed);
+}
+
+// The block copy of the plain same-format blits, on its AVX2 loop (where the processor
+// has it) and on the library's copy: every size around and between the loop's limits,
+// at offsets that put source and destination anywhere in their lines, and overlapping
+// ranges both ways, leave exactly the bytes memmove leaves.
+TEST(BlitWideRow, BlockCopiesLeaveTheBytesOfMemmove)
+{
+    TestRandom random;
+    const size_t SIZES[] = {1, 127, 128, 4095, 4096, 4097, 4224, 8192, 8193, 16383, 16384, 16385, 20000};
+    struct Offsets
+    {
+        size_t src, dest;
+    };
+    const Offsets OFFSETS[] = {{0, 20064}, {3, 20013}, {17, 20100}, {20064, 0}, {0, 64}, {64, 0}, {5, 9}};
+    const size_t SPAN = 20100 + 20000 + 64;
+    std::vector<uint8_t> buffer(SPAN), expected(SPAN);
+    const bool bWasAllowed = VuBlit::AllowAvx2BlitRows(true);
+    for (bool bAvx2 : {true, false})
+    {
+        VuBlit::AllowAvx2BlitRows(bAvx2);
+        for (size_t n : SIZES)
+            for (const Offsets& o : OFFSETS)
+            {
+                for (uint8_t& b : buffer)
+                    b = static_cast<uint8_t>(random.Next());
+                expected = buffer;
+                memmove(expected.data() + o.dest, expected.data() + o.src, n);
+                VuBlit::CopyBlock(buffer.data() + o.dest, buffer.data() + o.src, n);
+                ASSERT_EQ(expected, buffer) << n << " bytes from " << o.src << " to " << o.dest << " AVX2 loop "
+                                            << (bAvx2 && VuBlit::Avx2BlitRowsRun());
+            }
+    }
+    VuBlit::AllowAvx2BlitRows(bWasAllowed);
+}
+
 // The scaled 32-bit rows keep their working memory per thread: blits of different
 // widths drawn on several threads at once each match the reference (bilinear
 // enlargements and reductions, and a nearest-sample enlargement that gathers each

@@ -794,7 +794,7 @@ bool CVUBitmapPriv::InternalCopyInside(CVUBitmapPriv* pSrcImage, VU_INT32 nX, VU
         const ptrdiff_t nRowBytes = static_cast<ptrdiff_t>(src.m_nWidth) * nPixelBytes;
         if (m_nYPitch == nRowBytes && src.m_nYPitch == nRowBytes)
         {
-            memmove(pDest, pSrc, static_cast<size_t>(nRowBytes) * static_cast<size_t>(src.m_nHeight));
+            VuBlit::CopyBlock(pDest, pSrc, static_cast<size_t>(nRowBytes) * static_cast<size_t>(src.m_nHeight));
             return true;
         }
         for (VU_INT32 y = 0; y < src.m_nHeight; ++y, pDest += m_nYPitch, pSrc += src.m_nYPitch)

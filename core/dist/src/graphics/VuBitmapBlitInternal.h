@@ -571,6 +571,17 @@ bool RunScaledPair(VU_SCALED_PAIR ePair, const VU_BLIT_PARAMS& params, VU_UINT8*
                    VU_INT32 nDestXStep, VU_INT32 nDestYStep, VU_INT32 nWidth, VU_INT32 nHeight, VU_INT32 nStepX,
                    VU_INT32 nStepY);
 
+// Whether the blit rows that need AVX2 (the nearest-sample 32-bit reductions, the
+// block copy) run where the processor has it (the default); false keeps every row on
+// its SSE2 or library form, so that both forms can be checked against the plain rows.
+// Returns the previous setting.
+bool AllowAvx2BlitRows(bool bAllowed);
+// True when a blit started now would run the AVX2 rows.
+bool Avx2BlitRowsRun();
+
+// Copies nBytes from pSrc to pDest as memmove does (the ranges may overlap).
+void CopyBlock(void* pDest, const void* pSrc, size_t nBytes);
+
 // ---- Transform (textured-quad) blits ------------------------------------------------------
 
 // The 16A half blend that leaves bits 16-23 out: colour fields averaged, bits 16-23 kept

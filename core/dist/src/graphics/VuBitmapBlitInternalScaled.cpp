@@ -13,7 +13,15 @@
 #include <cstring>
 #include <type_traits>
 #include <utility>
+#include <atomic>
 #include <vector>
+
+#if VU_BLIT_SIMD && (defined(__x86_64__) || defined(__i386__))
+#define VU_SCALED_AVX2_ROWS 1
+#include <immintrin.h>
+#else
+#define VU_SCALED_AVX2_ROWS 0
+#endif
 
 // The 32-bit pixel words are taken apart as little-endian bytes.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the blitters assume a little-endian machine");
@@ -79,6 +87,44 @@ inline V128 GatherColumns(const VU_UINT32* pRow, const VU_INT32* x)
     return _mm_set_epi32(static_cast<int>(pRow[x[3]]), static_cast<int>(pRow[x[2]]), static_cast<int>(pRow[x[1]]),
                          static_cast<int>(pRow[x[0]]));
 }
+
+#if VU_SCALED_AVX2_ROWS
+// Whether the AVX2 rows may run; the processor is asked once.
+std::atomic<bool> g_bAvx2RowsAllowed{true};
+
+bool ProcessorHasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// A nearest row of 32-bit pixels, four samples a step from one 32-byte load at the
+// first sample's texel, each sample moved into place by a lane permute: for steps whose
+// four samples span at most eight texels. nCount (a multiple of 4) samples at the texel
+// offsets pColumns; each load stays inside the texels the row reads. The samples then go
+// through the same vector rules as the SSE2 row, so both write the same bits.
+template <class R, int W, bool BLEND, class G>
+__attribute__((target("avx2"))) void NearestRowAvx2(VU_UINT32* d, const VU_UINT32* pTexels, const VU_INT32* pColumns,
+                                                    int nCount, G gv, V128 key, const char* pAhead)
+{
+    for (int i = 0; i < nCount; i += 4)
+    {
+        const VU_INT32 x0 = pColumns[i];
+        if (pAhead)
+            _mm_prefetch(pAhead + static_cast<ptrdiff_t>(x0) * 4, _MM_HINT_T0);
+        const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pTexels + x0));
+        const V128 lanes = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const V128*>(pColumns + i)),
+                                         _mm_set1_epi32(x0));
+        const V128 sv =
+            _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(texels, _mm256_castsi128_si256(lanes)));
+        const V128 dv = (W == W_NONE && !BLEND) ? sv : LoadV(d + i);
+        StoreV(d + i, ScaledVectorPixel<R, W, BLEND>(sv, dv, gv, key));
+    }
+}
+#endif
 
 // The working memory of the nearest-sample rows of 32-bit pixels, kept per thread like
 // that of the bilinear rows: the texel offsets of a row's samples, and the samples of
@@ -196,6 +242,7 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                                    std::is_same<typename S::Elem, VU_UINT32>::value &&
                                    std::is_same<typename D::Elem, VU_UINT32>::value;
     int nGathered = 0;
+    int nPermuted = 0; // the first samples of each row the AVX2 row takes
     const VU_INT32* pGatherColumns = nullptr;
     VU_UINT32* pSampleRow = nullptr;
     VU_INT32 nSampleRow = -1;
@@ -226,6 +273,16 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                     kept.samples.resize(static_cast<size_t>(nGathered));
                     pSampleRow = kept.samples.data();
                 }
+#if VU_SCALED_AVX2_ROWS
+                // Four samples within eight texels (3 steps below 7 texels), and each
+                // group's eight texels no further than the last one the row reads.
+                else if (static_cast<VU_INT64>(nStepX) * 3 < (static_cast<VU_INT64>(7) << 16) && Avx2BlitRowsRun())
+                {
+                    nPermuted = nGathered;
+                    while (nPermuted > 0 && pGatherColumns[nPermuted - 4] + 7 > nLastX)
+                        nPermuted -= 4;
+                }
+#endif
             }
         }
     }
@@ -339,7 +396,16 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                     const VU_INT64 nNextY = (static_cast<VU_INT64>(nAccY) + nStepY) >> 16;
                     const char* pAhead =
                         nHeight > 1 ? reinterpret_cast<const char*>(pTexels + (nNextY - nY) * nBelow) : nullptr;
-                    for (int i = 0; i < nGathered; i += 4)
+                    int i = 0;
+#if VU_SCALED_AVX2_ROWS
+                    if (nPermuted > 0)
+                    {
+                        NearestRowAvx2<R, W, BLEND>(reinterpret_cast<VU_UINT32*>(d), pTexels, pGatherColumns,
+                                                    nPermuted, gv, key, pAhead);
+                        i = nPermuted;
+                    }
+#endif
+                    for (; i < nGathered; i += 4)
                     {
                         if (pAhead)
                             _mm_prefetch(pAhead + static_cast<ptrdiff_t>(pGatherColumns[i]) * 4, _MM_HINT_T0);
@@ -810,6 +876,25 @@ VU_SCALED_DECISION VuBlit::DecodeScaledMode(VU_SCALED_PAIR ePair, VU_UINT32 uMod
         r.uLogicValue = r.bLogicComplement ? ~uLogicValue : uLogicValue;
     }
     return r;
+}
+
+bool VuBlit::AllowAvx2BlitRows(bool bAllowed)
+{
+#if VU_SCALED_AVX2_ROWS
+    return g_bAvx2RowsAllowed.exchange(bAllowed);
+#else
+    (void)bAllowed;
+    return false;
+#endif
+}
+
+bool VuBlit::Avx2BlitRowsRun()
+{
+#if VU_SCALED_AVX2_ROWS
+    return g_bAvx2RowsAllowed.load(std::memory_order_relaxed) && ProcessorHasAvx2();
+#else
+    return false;
+#endif
 }
 
 VU_SCALED_FN VuBlit::FindScaledKernel(const char* szName)

@@ -5,9 +5,11 @@
 #include "graphics/VuBitmapPriv.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "graphics/VuBitmapBlitInternal.h"
 #include "graphics/VuBitmapLog.h"
 #include "utility/VuStdLib.h"
 
@@ -46,6 +48,20 @@ bool PackedBytes(VU_INT64 nWidth, VU_INT64 nHeight, VU_INT64 nBytesPerPixel, VU_
 }
 
 // A packed colour's 5-6-5 expansion: each field at the top of its byte.
+// The pixel memory a bitmap owns: nSize bytes starting on a cache line, so that rows
+// copied or blended between two bitmaps line up alike (a block copy between buffers at
+// different offsets within their lines runs measurably slower). Released by VU_FREE
+// like any other buffer; null for a negative size or when memory runs out.
+void* AllocatePixels(VU_INT32 nSize)
+{
+    if (nSize < 0)
+        return nullptr;
+    // Exactly the bytes asked for, so that the address checker still sees a read past
+    // the last pixel.
+    void* p = nullptr;
+    return posix_memalign(&p, 64, nSize > 0 ? static_cast<size_t>(nSize) : 1) == 0 ? p : nullptr;
+}
+
 inline VU_UINT32 Expand565(VU_UINT32 k)
 {
     return ((k & 0xF800) << 8) | ((k & 0x07E0) << 5) | ((k & 0x001F) << 3);
@@ -246,7 +262,7 @@ bool CVUBitmapPriv::Create(VU_INT32 nWidth, VU_INT32 nHeight, VU_INT32 nDepth, b
     // Sizes are formed in 64 bits; a negative size or one beyond the 32-bit byte count
     // fails like any allocation, and the bitmap keeps everything it had.
     VU_INT32 nSize = 0;
-    void* pNew = PackedBytes(nWidth, nHeight, nBytesPerPixel, nSize) ? VU_MALLOC(nSize) : nullptr;
+    void* pNew = PackedBytes(nWidth, nHeight, nBytesPerPixel, nSize) ? AllocatePixels(nSize) : nullptr;
     if (!pNew)
     {
         VU_BITMAP_LOG("CVUBitmap::Create", VU_BITMAP_ERROR, "Failed. Out of Memory.");
@@ -647,7 +663,7 @@ bool CVUBitmapPriv::ChangeBitDepth(VU_INT16 nDepth)
 
     VU_INT32 nSize = 0;
     VU_UINT8* pNew = PackedBytes(m_nWidth, m_nHeight, nTargetBytes, nSize)
-                         ? static_cast<VU_UINT8*>(VU_MALLOC(nSize))
+                         ? static_cast<VU_UINT8*>(AllocatePixels(nSize))
                          : nullptr;
     if (!pNew)
     {
@@ -730,7 +746,7 @@ bool CVUBitmapPriv::Resize(VU_INT32 nWidth, VU_INT32 nHeight, bool bAlpha, bool 
     }
     const int nBytes = BytesPerPixel(m_nDepth, bAlpha);
     VU_INT32 nSize = 0;
-    void* pBuffer = (nBytes && PackedBytes(nWidth, nHeight, nBytes, nSize)) ? VU_MALLOC(nSize) : nullptr;
+    void* pBuffer = (nBytes && PackedBytes(nWidth, nHeight, nBytes, nSize)) ? AllocatePixels(nSize) : nullptr;
     if (!pBuffer)
     {
         VU_BITMAP_LOG("CVUBitmapPriv::Resize", VU_BITMAP_ERROR, "Unable to create pNew->m_pBuffer.");
@@ -849,7 +865,7 @@ bool CVUBitmapPriv::Reorient(VU_BUFFER_REORENT eHow)
     }
 
     VU_INT32 nSize = 0;
-    VU_UINT8* pNew = PackedBytes(W, H, nBytes, nSize) ? static_cast<VU_UINT8*>(VU_MALLOC(nSize)) : nullptr;
+    VU_UINT8* pNew = PackedBytes(W, H, nBytes, nSize) ? static_cast<VU_UINT8*>(AllocatePixels(nSize)) : nullptr;
     if (!pNew)
     {
         VU_BITMAP_LOG("CVUBitmapPriv::Reorient", VU_BITMAP_ERROR, "Out of memory temp Bitmap.");
@@ -918,8 +934,8 @@ void CVUBitmapPriv::BitBlt(CVUBitmapPriv* pSrcImage, int nX, int nY)
         nBottom <= m_nHeight && m_nXPitch == BytesPerPixel(m_nDepth, m_bAlpha) && src.m_nXPitch == m_nXPitch &&
         m_nYPitch == nRowBytes && src.m_nYPitch == nRowBytes && m_pLogicalBuffer && src.m_pLogicalBuffer)
     {
-        memmove(m_pLogicalBuffer + static_cast<ptrdiff_t>(nY) * nRowBytes, src.m_pLogicalBuffer,
-                static_cast<size_t>(src.m_nHeight) * static_cast<size_t>(nRowBytes));
+        VuBlit::CopyBlock(m_pLogicalBuffer + static_cast<ptrdiff_t>(nY) * nRowBytes, src.m_pLogicalBuffer,
+                          static_cast<size_t>(src.m_nHeight) * static_cast<size_t>(nRowBytes));
         return;
     }
     BitBltAt(pSrcImage, nX, nY);
