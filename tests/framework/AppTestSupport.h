@@ -11,6 +11,7 @@
 #include "renderer/VuRendererPriv.h"
 #include "framework/VuApp.h"
 #include "renderer/VuSurface.h"
+#include "support/VuTestNullRenderer.h"
 
 // An application whose hooks count their calls; UserInit's result is chosen.
 class TestApp : public CVUApp
@@ -60,6 +61,7 @@ public:
     }
     ~InitializedApp() { app.reset(); }
 
+    CVUTestNullRenderer nullRenderer;
     std::unique_ptr<CVUSurface> surface;
     std::unique_ptr<TestApp> app;
     bool initialized = false;
