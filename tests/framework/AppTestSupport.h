@@ -11,10 +11,12 @@
 #include "renderer/VuRendererPriv.h"
 #include "framework/VuApp.h"
 #include "renderer/VuSurface.h"
+#include "support/VuTestLoggingRestore.h"
 #include "support/VuTestNullRenderer.h"
 
 // An application whose hooks count their calls; UserInit's result is chosen.
-class TestApp : public CVUApp
+// Logging, which the application's teardown switches off, is back on after it.
+class TestApp : private CVUTestLoggingRestore, public CVUApp
 {
 public:
     explicit TestApp(bool userInitResult = true) : m_bUserInitResult(userInitResult) {}
