@@ -24,6 +24,7 @@
 #include "support/VuTestLogCapture.h"
 #include "thread/VuTime.h"
 #include "utility/VuStdLib.h"
+#include "support/VuTestNullRenderer.h"
 
 namespace devpaneltest
 {
@@ -192,6 +193,7 @@ public:
         StepFrames(20);
     }
 
+    CVUTestNullRenderer nullRenderer;
     std::unique_ptr<CVUSurface> surface;
     std::unique_ptr<TestApp> app;
     CVUDevPanel* panel = nullptr;

@@ -24,6 +24,7 @@
 #include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeProxy.h"
+#include "support/VuTestNullRenderer.h"
 
 namespace
 {
@@ -47,6 +48,7 @@ struct PanelApp
         }
     }
 
+    CVUTestNullRenderer nullRenderer;
     std::unique_ptr<CVUSurface> surface;
     std::unique_ptr<TestApp> app;
     CVUDevPanel* panel = nullptr;

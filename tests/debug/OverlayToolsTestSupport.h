@@ -9,6 +9,7 @@
 #include "debug/VuSceneTreeViewerPriv.h"
 #include "framework/VuAppContext.h"
 #include "renderer/VuSurface.h"
+#include "support/VuTestNullRenderer.h"
 
 // Puts a null-back-end surface of the given size into the application
 // context for the life of the object (none for a width of 0).
@@ -24,13 +25,13 @@ public:
         m_surface.reset();
         if (width <= 0)
             return;
-        CVURendererPriv::SetUseNullRenderer(true);
         CVUSurface::Config config = {width, height, 32, false, nullptr};
         m_surface.reset(CVUSurface::New(&config, CVUSurface::WINDOW_OWNERSHIP_NONE));
         CVUAppContext::GetInstance()->SetSurface(m_surface.get());
     }
 
 private:
+    CVUTestNullRenderer m_nullRenderer;
     std::unique_ptr<CVUSurface> m_surface;
 };
 

@@ -11,9 +11,12 @@
 #include "renderer/VuRendererPriv.h"
 #include "framework/VuApp.h"
 #include "renderer/VuSurface.h"
+#include "support/VuTestLoggingRestore.h"
+#include "support/VuTestNullRenderer.h"
 
 // An application whose hooks count their calls; UserInit's result is chosen.
-class TestApp : public CVUApp
+// Logging, which the application's teardown switches off, is back on after it.
+class TestApp : private CVUTestLoggingRestore, public CVUApp
 {
 public:
     explicit TestApp(bool userInitResult = true) : m_bUserInitResult(userInitResult) {}
@@ -60,6 +63,7 @@ public:
     }
     ~InitializedApp() { app.reset(); }
 
+    CVUTestNullRenderer nullRenderer;
     std::unique_ptr<CVUSurface> surface;
     std::unique_ptr<TestApp> app;
     bool initialized = false;

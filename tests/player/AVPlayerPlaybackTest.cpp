@@ -26,6 +26,7 @@
 #include "player/VuAVPlayerTextureSurface.h"
 #include "player/VuAVPlayerViewController_Linux.h"
 #include "renderer/VuMaterial.h"
+#include "support/VuTestFrameworkScope.h"
 #include "support/VuTestLogCapture.h"
 #include "thread/VuTime.h"
 
@@ -47,7 +48,7 @@ class AVPlayerPlayback : public testing::Test
 protected:
     AVPlayerPlayback()
         : dispatcher(new CVUEventDispatcher()),
-          clock(CVUFramework::GetInstance()->GetTime()),
+          clock(framework->GetTime()),
           player(new CVUAVPlayer()),
           recorder(new SignalRecorder(*player, &events))
     {
@@ -127,6 +128,7 @@ protected:
         return static_cast<int>((pixel >> (8 * channel)) & 0xFF);
     }
 
+    CVUTestFrameworkScope framework;
     CVUSharedPtr<CVUEventDispatcher> dispatcher;
     CVUTime* clock;
     Events events;

@@ -17,6 +17,7 @@
 #include "player/VuAVPlayer.h"
 #include "player/VuVideoSurface.h"
 #include "support/VuTestLogCapture.h"
+#include "support/VuTestFrameworkScope.h"
 
 using namespace playertest;
 
@@ -61,6 +62,7 @@ protected:
     }
     std::string State() const { return StateText(player.GetPlayerState()); }
 
+    CVUTestFrameworkScope framework;
     CVUSharedPtr<CVUEventDispatcher> dispatcher;
     Events events;
     ScriptedObserver* observer;

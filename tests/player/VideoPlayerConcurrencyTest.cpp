@@ -6,6 +6,7 @@
 
 #include "PlayerTestSupport.h"
 #include "event/VuEventDispatcher.h"
+#include "support/VuTestFrameworkScope.h"
 
 using namespace playertest;
 
@@ -17,6 +18,7 @@ typedef std::vector<std::string> Events;
 // reach the player at the main thread's next event pass, arguments copied.
 TEST(VideoPlayerConcurrency, ReportsFromAnotherThreadRunAtTheNextEventPass)
 {
+    CVUTestFrameworkScope framework;
     CVUSharedPtr<CVUEventDispatcher> dispatcher(new CVUEventDispatcher());
     CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
     {

@@ -6,6 +6,7 @@
 
 #include "PlayerTestSupport.h"
 #include "framework/VuFramework.h"
+#include "support/VuTestFrameworkScope.h"
 #include "thread/VuTime.h"
 
 using namespace playertest;
@@ -30,10 +31,11 @@ protected:
     int TimeReadsInOneFrame()
     {
         player.currentTimeCalls = 0;
-        CVUFramework::GetInstance()->GetTime()->UpdateTime(16);
+        framework->GetTime()->UpdateTime(16);
         return player.currentTimeCalls;
     }
 
+    CVUTestFrameworkScope framework;
     Events events;
     ScriptedVideoPlayer player;
     SignalRecorder recorder;

@@ -8,6 +8,7 @@
 #include "PlayerTestSupport.h"
 #include "event/VuEventDispatcher.h"
 #include "framework/VuFramework.h"
+#include "support/VuTestFrameworkScope.h"
 #include "support/VuTestLogCapture.h"
 #include "thread/VuTime.h"
 
@@ -24,7 +25,7 @@ class VideoPlayer : public testing::Test
 protected:
     VideoPlayer()
         : dispatcher(new CVUEventDispatcher()),
-          clock(CVUFramework::GetInstance()->GetTime()),
+          clock(framework->GetTime()),
           player(&events),
           recorder(player, &events)
     {
@@ -42,6 +43,7 @@ protected:
     void Frame(VU_UINT64 ms) { clock->UpdateTime(ms); }
     static Player::AudioTrackInfo Track(VU_UINT32 id, const char* name) { return Player::AudioTrackInfo(id, name); }
 
+    CVUTestFrameworkScope framework;
     CVUSharedPtr<CVUEventDispatcher> dispatcher;
     CVUTime* clock;
     Events events;
@@ -393,6 +395,7 @@ private:
 
 TEST(VideoPlayerDestroyedFromItsCalls, NothingOfThePlayerIsTouchedAfterwards)
 {
+    CVUTestFrameworkScope framework;
     CVUSharedPtr<CVUEventDispatcher> dispatcher(new CVUEventDispatcher());
     CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
     for (const char* at : {"Prepare_", "Stop_", "Seek_"})
@@ -411,7 +414,7 @@ TEST(VideoPlayerDestroyedFromItsCalls, NothingOfThePlayerIsTouchedAfterwards)
         EXPECT_TRUE(destroyed);
         if (!destroyed) delete player;
         // Frames and queued reports after the destruction reach nothing.
-        CVUFramework::GetInstance()->GetTime()->UpdateTime(16);
+        framework->GetTime()->UpdateTime(16);
         dispatcher->ProcessAllEvents();
     }
     CVUEventDispatcher::RemoveDefaultDispatcher();
@@ -446,6 +449,7 @@ private:
 // and queued reports (run under AddressSanitizer).
 TEST(VideoPlayerDeletedFromItsSlots, NothingOfThePlayerIsTouchedAfterwards)
 {
+    CVUTestFrameworkScope framework;
     CVUSharedPtr<CVUEventDispatcher> dispatcher(new CVUEventDispatcher());
     CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
     for (const char* signal : {"StateChanged", "ErrorOccurred", "PlaybackComplete"})
@@ -479,7 +483,7 @@ TEST(VideoPlayerDeletedFromItsSlots, NothingOfThePlayerIsTouchedAfterwards)
             }
             for (int i = 0; i < 3; ++i)
             {
-                CVUFramework::GetInstance()->GetTime()->UpdateTime(16);
+                framework->GetTime()->UpdateTime(16);
                 dispatcher->ProcessAllEvents();
             }
             EXPECT_EQ(1, deleter.deletions);
@@ -493,6 +497,7 @@ TEST(VideoPlayerDeletedFromItsSlots, NothingOfThePlayerIsTouchedAfterwards)
 
 TEST(VideoPlayerPlatformSurface, MaterialOfAPlatformSurfaceIsEmpty)
 {
+    CVUTestFrameworkScope framework;
     Events events;
     ScriptedVideoPlayer player(&events, ScriptedVideoPlayer::PLATFORM_SURFACE);
     player.Init();

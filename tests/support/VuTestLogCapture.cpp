@@ -58,13 +58,26 @@ private:
 CVUTestLogCapture::CVUTestLogCapture()
     : m_pPolicy(new Policy())
     , m_pPrevious(CVULoggerPriv::GetPolicy())
+    , m_bWasEnabled(CVULoggerPriv::IsEnabled())
 {
     CVULoggerPriv::SetPolicy(m_pPolicy);
+    // An application destroyed earlier in the process leaves logging switched
+    // off; the capture switches it on for its own life.
+    if (!m_bWasEnabled)
+        CVULoggerPriv::SetEnabled(true);
 }
 
 CVUTestLogCapture::~CVUTestLogCapture()
 {
+    if (!m_bWasEnabled && !m_pPrevious)
+    {
+        // Back to what an ended application leaves: off, without a policy.
+        CVULoggerPriv::Shutdown();
+        return;
+    }
     CVULoggerPriv::SetPolicy(m_pPrevious ? m_pPrevious : CVULoggerPriv::CreateDefaultPolicy());
+    if (!m_bWasEnabled)
+        CVULoggerPriv::SetEnabled(false);
 }
 
 std::vector<CVUTestLogCapture::Line> CVUTestLogCapture::Lines() const

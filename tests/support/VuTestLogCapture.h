@@ -11,6 +11,7 @@ class CVULogPolicy;
 
 // Collects every log line (all severities, message text only) while it lives,
 // in place of the current log policy, which it puts back when destroyed.
+// Logging is on while it lives, and back to what it was afterwards.
 class CVUTestLogCapture
 {
 public:
@@ -39,6 +40,7 @@ private:
     class Policy;
     CVUSharedPtr<Policy> m_pPolicy;
     CVUSharedPtr<CVULogPolicy> m_pPrevious;
+    bool m_bWasEnabled;
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "animation/VuTimelineBackingStore.h"
 #include "framework/VuFramework.h"
 #include "signal/VuSignalHandler.h"
+#include "support/VuTestFrameworkScope.h"
 #include "support/VuTestLogCapture.h"
 #include "thread/VuTime.h"
 #include "view/VuAnimationToggleController.h"
@@ -87,10 +88,11 @@ std::string Describe(const CVUAbstractTimeline* t)
 class AnimationToggleController : public testing::Test
 {
 protected:
-    AnimationToggleController() : clock(CVUFramework::GetInstance()->GetTime()), store(Store()) {}
+    AnimationToggleController() : clock(framework->GetTime()), store(Store()) {}
 
     void Frame(VU_UINT64 ms) { clock->UpdateTime(ms); }
 
+    CVUTestFrameworkScope framework;
     CVUTime* clock;
     CVUSharedPtr<CVUTimelineBackingStore> store;
     Recorder recorder;

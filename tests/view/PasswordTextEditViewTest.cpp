@@ -9,6 +9,7 @@
 #include "thread/VuTime.h"
 #include "smartptr/VuRtti.h"
 #include "view/VuPasswordTextEditView.h"
+#include "support/VuTestFrameworkScope.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ std::string Repeat(const std::string& s, int n)
 class PasswordField : public ::testing::Test
 {
 protected:
-    PasswordField() : clock(CVUFramework::GetInstance()->GetTime()) { MakeCurrent(nullptr); }
+    PasswordField() : clock(framework->GetTime()) { MakeCurrent(nullptr); }
     ~PasswordField() override { MakeCurrent(nullptr); }
 
     void Step(VU_UINT64 ms)
@@ -45,6 +46,7 @@ protected:
     }
     std::string Shown() const { return edit.GetShownText().GetData(); }
 
+    CVUTestFrameworkScope framework;
     CVUTime* clock;
     CVUPasswordTextEditView edit;
 };
