@@ -46,6 +46,30 @@ uint32_t PlantKey(CVUBitmapPriv& src, int y, TestRandom& random)
     return key;
 }
 
+// The reference's call for a scaled kernel drawing from pSrc in src into pDest in dest.
+BlitRef::ScaledCall ReferenceCall(const CVUBitmapPriv& dest, uint8_t* pDest, const CVUBitmapPriv& src,
+                                  const uint8_t* pSrc, int w, int h, int32_t nStepX, int32_t nStepY, int sw, int sh,
+                                  uint32_t key, uint32_t g)
+{
+    BlitRef::ScaledCall call;
+    call.pDest = pDest;
+    call.nDestXStep = dest.GetXPitch();
+    call.nDestYStep = dest.GetYPitch();
+    call.pSrc = pSrc;
+    call.nSrcXStep = src.GetXPitch();
+    call.nSrcYStep = src.GetYPitch();
+    call.nWidth = w;
+    call.nHeight = h;
+    call.nStepX = nStepX;
+    call.nStepY = nStepY;
+    call.nSrcWidth = sw;
+    call.nSrcHeight = sh;
+    call.uKey = key;
+    call.uLogicValue = 0;
+    call.uGlobalAlpha = g;
+    return call;
+}
+
 TEST(BlitWideRow, UnscaledRowEqualsItsPixelsOneByOne)
 {
     TestRandom random;
@@ -195,22 +219,10 @@ TEST(BlitWideRow, ScaledKernelsMatchTheReferenceOnWideRows)
                         pfn(dest.GetBuffer() + dest.GetXPitch(), pSrc, w, h, dest.GetXMov(), dest.GetYMov(), nStepX,
                             nStepY, src.GetXMov(), src.GetYMov(), sw, sh, key, static_cast<VU_UINT8>(g));
 
-                        BlitRef::ScaledCall call;
-                        call.pDest = expected.GetBuffer() + expected.GetXPitch();
-                        call.nDestXStep = expected.GetXPitch();
-                        call.nDestYStep = expected.GetYPitch();
-                        call.pSrc = pSrc;
-                        call.nSrcXStep = src.GetXPitch();
-                        call.nSrcYStep = src.GetYPitch();
-                        call.nWidth = w;
-                        call.nHeight = h;
-                        call.nStepX = nStepX;
-                        call.nStepY = nStepY;
-                        call.nSrcWidth = sw;
-                        call.nSrcHeight = sh;
-                        call.uKey = key;
-                        call.uLogicValue = 0;
-                        call.uGlobalAlpha = g;
+                        const BlitRef::ScaledCall call =
+                            ReferenceCall(expected, expected.GetBuffer() + expected.GetXPitch(),
+                                          src, pSrc,
+                                          w, h, nStepX, nStepY, sw, sh, key, g);
                         BlitRef::ScaledKernel(ePair, name, call);
                         ASSERT_EQ(BufferBytes(expected), BufferBytes(dest))
                             << name << " g " << g << " source width " << sw << " onto " << w;
@@ -263,22 +275,10 @@ TEST(BlitWideRow, ScaledBilinearKernelsMatchTheReferenceAtMixingRatios)
                     pfn(dest.GetBuffer() + dest.GetXPitch(), pSrc, r.w, r.h, dest.GetXMov(), dest.GetYMov(), nStepX,
                         nStepY, src.GetXMov(), src.GetYMov(), r.srcW, r.srcH, 0, static_cast<VU_UINT8>(g));
 
-                    BlitRef::ScaledCall call;
-                    call.pDest = expected.GetBuffer() + expected.GetXPitch();
-                    call.nDestXStep = expected.GetXPitch();
-                    call.nDestYStep = expected.GetYPitch();
-                    call.pSrc = pSrc;
-                    call.nSrcXStep = src.GetXPitch();
-                    call.nSrcYStep = src.GetYPitch();
-                    call.nWidth = r.w;
-                    call.nHeight = r.h;
-                    call.nStepX = nStepX;
-                    call.nStepY = nStepY;
-                    call.nSrcWidth = r.srcW;
-                    call.nSrcHeight = r.srcH;
-                    call.uKey = 0;
-                    call.uLogicValue = 0;
-                    call.uGlobalAlpha = g;
+                    const BlitRef::ScaledCall call =
+                        ReferenceCall(expected, expected.GetBuffer() + expected.GetXPitch(),
+                                      src, pSrc,
+                                      r.w, r.h, nStepX, nStepY, r.srcW, r.srcH, 0, g);
                     BlitRef::ScaledKernel(ePair, name, call);
                     ASSERT_EQ(BufferBytes(expected), BufferBytes(dest))
                         << name << " g " << g << " " << r.srcW << "x" << r.srcH << " onto " << r.w << "x" << r.h;
@@ -302,22 +302,10 @@ TEST(BlitWideRow, ScaledBilinearKernelsMatchTheReferenceAtMixingRatios)
         const uint8_t* pSrc = bitmap.GetBuffer();
         pfn(bitmap.GetBuffer() + shift * bitmap.GetYPitch(), pSrc, w, h, bitmap.GetXMov(), bitmap.GetYMov(), nStepX,
             nStepY, bitmap.GetXMov(), bitmap.GetYMov(), sw, sh, 0, 255);
-        BlitRef::ScaledCall call;
-        call.pDest = expected.GetBuffer() + shift * expected.GetYPitch();
-        call.nDestXStep = expected.GetXPitch();
-        call.nDestYStep = expected.GetYPitch();
-        call.pSrc = expected.GetBuffer();
-        call.nSrcXStep = expected.GetXPitch();
-        call.nSrcYStep = expected.GetYPitch();
-        call.nWidth = w;
-        call.nHeight = h;
-        call.nStepX = nStepX;
-        call.nStepY = nStepY;
-        call.nSrcWidth = sw;
-        call.nSrcHeight = sh;
-        call.uKey = 0;
-        call.uLogicValue = 0;
-        call.uGlobalAlpha = 255;
+        const BlitRef::ScaledCall call =
+            ReferenceCall(expected, expected.GetBuffer() + shift * expected.GetYPitch(),
+                          expected, expected.GetBuffer(),
+                          w, h, nStepX, nStepY, sw, sh, 0, 255);
         BlitRef::ScaledKernel(BlitRef::P3232, "ScaledBlitFilter_32_32", call);
         ASSERT_EQ(BufferBytes(expected), BufferBytes(bitmap)) << "shift " << shift;
     }
@@ -365,22 +353,10 @@ TEST(BlitWideRow, ScaledNearestReductionsMatchTheReferenceOnBothRowForms)
                         pfn(dest.GetBuffer(), src.GetBuffer(), w, h, dest.GetXMov(), dest.GetYMov(), nStepX, nStepY,
                             src.GetXMov(), src.GetYMov(), sw, sh, 0, static_cast<VU_UINT8>(g));
 
-                        BlitRef::ScaledCall call;
-                        call.pDest = expected.GetBuffer();
-                        call.nDestXStep = expected.GetXPitch();
-                        call.nDestYStep = expected.GetYPitch();
-                        call.pSrc = src.GetBuffer();
-                        call.nSrcXStep = src.GetXPitch();
-                        call.nSrcYStep = src.GetYPitch();
-                        call.nWidth = w;
-                        call.nHeight = h;
-                        call.nStepX = nStepX;
-                        call.nStepY = nStepY;
-                        call.nSrcWidth = sw;
-                        call.nSrcHeight = sh;
-                        call.uKey = 0;
-                        call.uLogicValue = 0;
-                        call.uGlobalAlpha = g;
+                        const BlitRef::ScaledCall call =
+                            ReferenceCall(expected, expected.GetBuffer(),
+                                          src, src.GetBuffer(),
+                                          w, h, nStepX, nStepY, sw, sh, 0, g);
                         BlitRef::ScaledKernel(BlitRef::P3232, name, call);
                         ASSERT_EQ(BufferBytes(expected), BufferBytes(dest))
                             << name << " g " << g << " source width " << sw << " onto " << w << " AVX2 rows "
@@ -460,22 +436,12 @@ TEST(BlitWideRow, ScaledBlitsOnSeveralThreadsAtOnceMatchTheReference)
         FillRandom(job.dest, random);
         job.start = BufferBytes(job.dest);
         memcpy(job.expected.GetBuffer(), job.dest.GetBuffer(), static_cast<size_t>(job.dest.GetSize()));
-        BlitRef::ScaledCall call;
-        call.pDest = job.expected.GetBuffer();
-        call.nDestXStep = job.expected.GetXPitch();
-        call.nDestYStep = job.expected.GetYPitch();
-        call.pSrc = job.src.GetBuffer();
-        call.nSrcXStep = job.src.GetXPitch();
-        call.nSrcYStep = job.src.GetYPitch();
-        call.nWidth = job.c.w;
-        call.nHeight = job.c.h;
-        call.nStepX = static_cast<int32_t>((static_cast<int64_t>(job.c.srcW) << 16) / job.c.w);
-        call.nStepY = static_cast<int32_t>((static_cast<int64_t>(job.c.srcH) << 16) / job.c.h);
-        call.nSrcWidth = job.c.srcW;
-        call.nSrcHeight = job.c.srcH;
-        call.uKey = 0;
-        call.uLogicValue = 0;
-        call.uGlobalAlpha = 255;
+        const int32_t nStepX = static_cast<int32_t>((static_cast<int64_t>(job.c.srcW) << 16) / job.c.w);
+        const int32_t nStepY = static_cast<int32_t>((static_cast<int64_t>(job.c.srcH) << 16) / job.c.h);
+        const BlitRef::ScaledCall call =
+            ReferenceCall(job.expected, job.expected.GetBuffer(),
+                          job.src, job.src.GetBuffer(),
+                          job.c.w, job.c.h, nStepX, nStepY, job.c.srcW, job.c.srcH, 0, 255);
         BlitRef::ScaledKernel(BlitRef::P3232, job.c.szKernel, call);
         ASSERT_NE(nullptr, VuBlit::FindScaledKernel(job.c.szKernel)) << job.c.szKernel;
     }

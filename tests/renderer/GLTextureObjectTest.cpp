@@ -346,6 +346,29 @@ TEST_F(GLTextureLlvmpipe, A24BitBitmapUploadsOpaqueAndStays24Bit)
     EXPECT_EQ(3, bitmap->GetPriv()->GetXPitch());
 }
 
+// What a 24-bit bitmap converts to through a 32-bit copy with alpha.
+std::vector<unsigned int> GeneralConversion(CVUBitmap& bitmap)
+{
+    std::unique_ptr<CVUBitmapPriv> general(bitmap.GetPriv()->Clone(-1, -1));
+    std::vector<unsigned int> texels(static_cast<size_t>(bitmap.GetWidth() * bitmap.GetHeight()));
+    if (general && general->ChangeBitDepth(32) && general->SetAlpha(true))
+        std::memcpy(texels.data(), general->GetBuffer(), texels.size() * 4);
+    return texels;
+}
+
+// A 24-bit bitmap without alpha, every pixel different; null when it cannot be made.
+CVUBitmap* NewPatterned24BitBitmap(int width, int height)
+{
+    std::unique_ptr<CVUBitmap> bitmap(new CVUBitmap());
+    if (!bitmap->Create(width, height))
+        return nullptr;
+    for (int i = 0; i < width * height; ++i)
+        bitmap->SetPixelPacked(i % width, i / width, 0x9E3779B9u * static_cast<unsigned int>(i + 1));
+    if (!bitmap->GetPriv()->SetAlpha(false) || !bitmap->GetPriv()->ChangeBitDepth(24))
+        return nullptr;
+    return bitmap.release();
+}
+
 TEST_F(GLTextureLlvmpipe, A24BitBitmapOfAnyWidthUploadsAsTheGeneralConversionMakesIt)
 {
     // Rows of an odd number of 3-byte pixels, shorter than one sixteen-pixel step,
@@ -362,18 +385,9 @@ TEST_F(GLTextureLlvmpipe, A24BitBitmapOfAnyWidthUploadsAsTheGeneralConversionMak
         texture.Configure(0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE);
         texture.Generate();
         CVUSharedPtr<CVUAssetTexture> asset(new CVUAssetTexture());
-        CVUBitmap* bitmap = new CVUBitmap();
-        ASSERT_TRUE(bitmap->Create(width, height));
-        for (int i = 0; i < width * height; ++i)
-            bitmap->SetPixelPacked(i % width, i / width, 0x9E3779B9u * static_cast<unsigned int>(i + 1));
-        ASSERT_TRUE(bitmap->GetPriv()->SetAlpha(false));
-        ASSERT_TRUE(bitmap->GetPriv()->ChangeBitDepth(24));
-        std::unique_ptr<CVUBitmapPriv> general(bitmap->GetPriv()->Clone(-1, -1));
-        ASSERT_NE(nullptr, general);
-        ASSERT_TRUE(general->ChangeBitDepth(32));
-        ASSERT_TRUE(general->SetAlpha(true));
-        std::vector<unsigned int> expected(static_cast<size_t>(width * height));
-        std::memcpy(expected.data(), general->GetBuffer(), expected.size() * 4);
+        CVUBitmap* bitmap = NewPatterned24BitBitmap(width, height);
+        ASSERT_NE(nullptr, bitmap);
+        const std::vector<unsigned int> expected = GeneralConversion(*bitmap);
         asset->SetBitmap(bitmap);
         asset->SetLoaded(true);
         ASSERT_TRUE(texture.Load(CVUSharedPtr<CVUAssetHardware>(asset)));
@@ -382,19 +396,6 @@ TEST_F(GLTextureLlvmpipe, A24BitBitmapOfAnyWidthUploadsAsTheGeneralConversionMak
     }
 }
 }
-
-namespace
-{
-// What a 24-bit bitmap converts to through a 32-bit copy with alpha.
-std::vector<unsigned int> GeneralConversion(CVUBitmap& bitmap)
-{
-    std::unique_ptr<CVUBitmapPriv> general(bitmap.GetPriv()->Clone(-1, -1));
-    std::vector<unsigned int> texels(static_cast<size_t>(bitmap.GetWidth() * bitmap.GetHeight()));
-    if (general && general->ChangeBitDepth(32) && general->SetAlpha(true))
-        std::memcpy(texels.data(), general->GetBuffer(), texels.size() * 4);
-    return texels;
-}
-}  // namespace
 
 TEST_F(GLTextureLlvmpipe, A24BitBitmapRedrawnWholeIsSentAgainAsTheGeneralConversionMakesIt)
 {
@@ -407,12 +408,8 @@ TEST_F(GLTextureLlvmpipe, A24BitBitmapRedrawnWholeIsSentAgainAsTheGeneralConvers
     texture.Configure(0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE);
     texture.Generate();
     CVUSharedPtr<CVUAssetTexture> asset(new CVUAssetTexture());
-    CVUBitmap* bitmap = new CVUBitmap();
-    ASSERT_TRUE(bitmap->Create(width, height));
-    for (int i = 0; i < width * height; ++i)
-        bitmap->SetPixelPacked(i % width, i / width, 0x9E3779B9u * static_cast<unsigned int>(i + 1));
-    ASSERT_TRUE(bitmap->GetPriv()->SetAlpha(false));
-    ASSERT_TRUE(bitmap->GetPriv()->ChangeBitDepth(24));
+    CVUBitmap* bitmap = NewPatterned24BitBitmap(width, height);
+    ASSERT_NE(nullptr, bitmap);
     asset->SetBitmap(bitmap);
     asset->SetLoaded(true);
     ASSERT_TRUE(texture.Load(CVUSharedPtr<CVUAssetHardware>(asset)));

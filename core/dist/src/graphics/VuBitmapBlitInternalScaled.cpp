@@ -135,12 +135,6 @@ struct NearestRowBuffers
     std::vector<VU_UINT32> samples;
 };
 
-NearestRowBuffers& KeptNearestRowBuffers()
-{
-    thread_local NearestRowBuffers buffers;
-    return buffers;
-}
-
 // The working memory of the bilinear row mixes, kept per thread from blit to blit so
 // that a blit allocates nothing once its thread has drawn one as wide: the columns of
 // a row, then the two mixed rows.
@@ -150,9 +144,11 @@ struct RowMixBuffers
     std::vector<VU_UINT16> mixed;
 };
 
-RowMixBuffers& KeptRowMixBuffers()
+// The working memory of the calling thread, of either kind.
+template <typename Buffers>
+Buffers& KeptPerThread()
 {
-    thread_local RowMixBuffers buffers;
+    thread_local Buffers buffers;
     return buffers;
 }
 #endif
@@ -221,7 +217,7 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
             const size_t nDestBytes = static_cast<size_t>(static_cast<VU_INT64>(nHeight - 1) * nDestYStep + nWidth) * 4;
             if (nFiltered >= 4 && RangesApart(pd, nDestBytes, ps, nSrcBytes))
             {
-                RowMixBuffers& kept = KeptRowMixBuffers();
+                RowMixBuffers& kept = KeptPerThread<RowMixBuffers>();
                 std::vector<MixColumns>& columns = kept.columns;
                 std::vector<VU_UINT16>& mixed = kept.mixed;
                 nCached = nFiltered & ~3;
@@ -258,7 +254,7 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
             const size_t nDestBytes = static_cast<size_t>(static_cast<VU_INT64>(nHeight - 1) * nDestYStep + nWidth) * 4;
             if (RangesApart(pd, nDestBytes, ps, nSrcBytes))
             {
-                NearestRowBuffers& kept = KeptNearestRowBuffers();
+                NearestRowBuffers& kept = KeptPerThread<NearestRowBuffers>();
                 nGathered = nWidth & ~3;
                 kept.columns.resize(static_cast<size_t>(nGathered));
                 VU_INT32 nAccX = 0;
