@@ -126,6 +126,12 @@ if(TARGET test_import)
     VU_TEST_AEFILTER_SCHEMA_DIR="${schema_dir}"
     VU_TEST_IMPORT_DATA_DIR="${data_dir}"
     VU_TEST_IMPORT_PACKED_DIR="${packed_dir}")
+  # The layouts guide's example (docs/examples/layouts), packed and loaded by
+  # one test as a reader would; only that file sees its folder and the fonts'.
+  vu_test_path(guide_dir ${CMAKE_SOURCE_DIR}/docs/examples/layouts)
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/tests/import/LayoutsGuideExampleTest.cpp TARGET_DIRECTORY test_import
+    APPEND PROPERTY COMPILE_DEFINITIONS
+    VU_TEST_LAYOUTS_GUIDE_DIR="${guide_dir}" VU_TEST_FONT_DIR="${VU_TEST_FONT_DIR}")
 endif()
 
 # The player tests load the preview popup's templates packed by the same tool.

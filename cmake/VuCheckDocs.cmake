@@ -1,0 +1,98 @@
+# cmake -DSOURCE_DIR=<repository> -P cmake/VuCheckDocs.cmake
+#
+# The documentation's light checks, run as the CTest test "DocsCheck": the
+# README stays a front page (at most 150 lines, none longer than 300
+# characters), and every relative link of README.md and docs/*.md, pictures
+# included, names a file or folder that exists and, after a "#", a heading of
+# the page it names.
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "VuCheckDocs.cmake needs -DSOURCE_DIR=<repository>")
+endif()
+
+set(max_lines 150)
+set(max_line_length 300)
+set(problems)
+
+# The anchors GitHub gives a page's headings: lower case, punctuation other
+# than "-" and "_" dropped, spaces made "-".
+function(vu_heading_anchors file out)
+  file(READ ${file} text)
+  string(REPLACE ";" "," text "${text}")
+  string(REGEX MATCHALL "(^|\n)#+ [^\n]*" headings "${text}")
+  set(anchors)
+  foreach(h IN LISTS headings)
+    string(REGEX REPLACE "^\n?#+ " "" h "${h}")
+    string(STRIP "${h}" h)
+    string(TOLOWER "${h}" h)
+    string(REGEX REPLACE "[^a-z0-9 _-]" "" h "${h}")
+    string(REPLACE " " "-" h "${h}")
+    list(APPEND anchors "${h}")
+  endforeach()
+  set(${out} "${anchors}" PARENT_SCOPE)
+endfunction()
+
+# The README's length and its lines' lengths.
+file(READ ${SOURCE_DIR}/README.md readme)
+string(REGEX MATCHALL "\n" newlines "${readme}")
+list(LENGTH newlines line_count)
+if(line_count GREATER max_lines)
+  list(APPEND problems "README.md has ${line_count} lines (at most ${max_lines})")
+endif()
+file(STRINGS ${SOURCE_DIR}/README.md long_lines LENGTH_MINIMUM ${max_line_length})
+foreach(line IN LISTS long_lines)
+  string(LENGTH "${line}" length)
+  if(length GREATER max_line_length)
+    string(SUBSTRING "${line}" 0 60 start)
+    list(APPEND problems "README.md: a line of ${length} characters (at most ${max_line_length}): ${start}...")
+  endif()
+endforeach()
+
+# Every relative link of the pages.
+file(GLOB pages ${SOURCE_DIR}/docs/*.md)
+list(PREPEND pages ${SOURCE_DIR}/README.md)
+foreach(page IN LISTS pages)
+  file(RELATIVE_PATH page_name ${SOURCE_DIR} ${page})
+  get_filename_component(page_dir ${page} DIRECTORY)
+  file(READ ${page} text)
+  # Code spans and blocks are not links.
+  string(REGEX REPLACE "```[^`]*```" "" text "${text}")
+  string(REGEX REPLACE "`[^`\n]*`" "" text "${text}")
+  string(REPLACE ";" "," text "${text}")
+  string(REGEX MATCHALL "\\]\\([^)\n]*\\)" links "${text}")
+  foreach(link IN LISTS links)
+    string(REGEX REPLACE "^\\]\\(([^ )]*).*" "\\1" target "${link}")
+    if(target MATCHES "^[a-z]+:")
+      continue()  # http:, https:, mailto:
+    endif()
+    set(anchor "")
+    if(target MATCHES "^([^#]*)#(.*)$")
+      set(target "${CMAKE_MATCH_1}")
+      set(anchor "${CMAKE_MATCH_2}")
+    endif()
+    set(resolved ${page})
+    if(NOT target STREQUAL "")
+      get_filename_component(resolved ${page_dir}/${target} ABSOLUTE)
+      if(NOT EXISTS ${resolved})
+        list(APPEND problems "${page_name}: the link to '${target}' names nothing")
+        continue()
+      endif()
+    endif()
+    if(NOT anchor STREQUAL "")
+      if(NOT resolved MATCHES "\\.md$" OR IS_DIRECTORY ${resolved})
+        list(APPEND problems "${page_name}: the link '${target}#${anchor}' has an anchor on a page that is not Markdown")
+        continue()
+      endif()
+      vu_heading_anchors(${resolved} anchors)
+      if(NOT anchor IN_LIST anchors)
+        list(APPEND problems "${page_name}: the link '${target}#${anchor}' names no heading")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  list(JOIN problems "\n  " text)
+  message(FATAL_ERROR "Documentation check failed:\n  ${text}")
+endif()
+list(LENGTH pages page_count)
+message(STATUS "Documentation check: README.md has ${line_count} lines, ${page_count} pages' links resolve")
