@@ -5,6 +5,7 @@
 # characters), and every relative link of README.md and docs/*.md, pictures
 # included, names a file or folder that exists and, after a "#", a heading of
 # the page it names.
+cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "VuCheckDocs.cmake needs -DSOURCE_DIR=<repository>")
 endif()
@@ -18,6 +19,8 @@ set(problems)
 function(vu_heading_anchors file out)
   file(READ ${file} text)
   string(REPLACE ";" "," text "${text}")
+  string(REPLACE "[" "(" text "${text}")
+  string(REPLACE "]" ")" text "${text}")
   string(REGEX MATCHALL "(^|\n)#+ [^\n]*" headings "${text}")
   set(anchors)
   foreach(h IN LISTS headings)
@@ -57,10 +60,14 @@ foreach(page IN LISTS pages)
   # Code spans and blocks are not links.
   string(REGEX REPLACE "```[^`]*```" "" text "${text}")
   string(REGEX REPLACE "`[^`\n]*`" "" text "${text}")
+  # Square brackets and semicolons would bend CMake's lists: a link's "](" becomes a marker.
   string(REPLACE ";" "," text "${text}")
-  string(REGEX MATCHALL "\\]\\([^)\n]*\\)" links "${text}")
+  string(REPLACE "](" "@LINK@(" text "${text}")
+  string(REPLACE "[" "(" text "${text}")
+  string(REPLACE "]" ")" text "${text}")
+  string(REGEX MATCHALL "@LINK@\\([^)\n]*\\)" links "${text}")
   foreach(link IN LISTS links)
-    string(REGEX REPLACE "^\\]\\(([^ )]*).*" "\\1" target "${link}")
+    string(REGEX REPLACE "^@LINK@\\(([^ )]*).*" "\\1" target "${link}")
     if(target MATCHES "^[a-z]+:")
       continue()  # http:, https:, mailto:
     endif()
