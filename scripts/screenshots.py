@@ -49,6 +49,11 @@ class Driver:
                 if body.endswith(PNG_END):
                     return body
                 continue
+            # The page source of "getsrc" is bare XML.
+            if name == "getsrc" and body.startswith(b"<VaruzoUAT>"):
+                if body.endswith(b"</VaruzoUAT>"):
+                    return body.decode()
+                continue
             try:
                 return json.loads(body)
             except ValueError:
@@ -70,8 +75,9 @@ class Driver:
         raise RuntimeError(f"{name} did not appear")
 
     def screenshot(self, path):
-        # The screen's title fades in over 250 ms once its buttons stand still.
-        time.sleep(0.5)
+        # The screen's title fades in over 250 ms once its buttons stand still,
+        # and the frame-statistics overlay shows averages of the last frames.
+        time.sleep(2)
         png = self.command("getscreenshot")
         if not png.startswith(b"\x89PNG"):
             raise RuntimeError(f"no screenshot: {png}")
