@@ -2,6 +2,7 @@
 
 #include "animation/VuAbstractTimeline.h"
 #include "event/VuEvent.h"
+#include "scenetree/VuSceneNodeProxy.h"
 
 VU_DEFINE_RTTI(CVUToggleButtonView);
 
@@ -114,10 +115,30 @@ void CVUToggleButtonView::ToggleOn(EMIT_SIGNALS emit)
     }
     if (emit == EMIT)
     {
-        ButtonToggled(true, GetButtonID());
-        ButtonToggledOn(GetButtonID());
-        ButtonReleased(true, GetButtonID());
-        ButtonReleasedOn(GetButtonID());
+        // Any slot may delete this button: the rest goes out only while it
+        // lives.
+        const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+        const int id = GetButtonID();
+        ButtonToggled(true, id);
+        if (life->GetNode() == nullptr)
+        {
+            return;
+        }
+        ButtonToggledOn(id);
+        if (life->GetNode() == nullptr)
+        {
+            return;
+        }
+        ButtonReleased(true, id);
+        if (life->GetNode() == nullptr)
+        {
+            return;
+        }
+        ButtonReleasedOn(id);
+        if (life->GetNode() == nullptr)
+        {
+            return;
+        }
     }
     OnToggleOn(emit);
 }
@@ -135,10 +156,30 @@ void CVUToggleButtonView::ToggleOff(EMIT_SIGNALS emit)
     }
     if (emit == EMIT)
     {
-        ButtonToggled(false, GetButtonID());
-        ButtonToggledOff(GetButtonID());
-        ButtonReleased(false, GetButtonID());
-        ButtonReleasedOff(GetButtonID());
+        // Any slot may delete this button: the rest goes out only while it
+        // lives.
+        const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+        const int id = GetButtonID();
+        ButtonToggled(false, id);
+        if (life->GetNode() == nullptr)
+        {
+            return;
+        }
+        ButtonToggledOff(id);
+        if (life->GetNode() == nullptr)
+        {
+            return;
+        }
+        ButtonReleased(false, id);
+        if (life->GetNode() == nullptr)
+        {
+            return;
+        }
+        ButtonReleasedOff(id);
+        if (life->GetNode() == nullptr)
+        {
+            return;
+        }
     }
     OnToggleOff(emit);
 }
@@ -250,11 +291,25 @@ void CVUToggleButtonView::SetState(ENABLE_STATE enable, TOGGLE_STATE toggle)
 
 void CVUToggleButtonView::OnPress()
 {
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     FinishAllPlayingTimelines();
+    if (life->GetNode() == nullptr)
+    {
+        return;
+    }
+    const int id = GetButtonID();
     if (IsToggledOn())
     {
-        ButtonPressed(true, GetButtonID());
-        ButtonPressedOn(GetButtonID());
+        ButtonPressed(true, id);
+        if (life->GetNode() == nullptr)
+        {
+            return;
+        }
+        ButtonPressedOn(id);
+        if (life->GetNode() == nullptr)
+        {
+            return;
+        }
         if (m_pPressCheckedTimeline != nullptr)
         {
             m_pPressCheckedTimeline->CompletedForwardEvent.Connect(*this, &CVUToggleButtonView::OnPressOnCompleted);
@@ -263,8 +318,16 @@ void CVUToggleButtonView::OnPress()
     }
     else
     {
-        ButtonPressed(false, GetButtonID());
-        ButtonPressedOff(GetButtonID());
+        ButtonPressed(false, id);
+        if (life->GetNode() == nullptr)
+        {
+            return;
+        }
+        ButtonPressedOff(id);
+        if (life->GetNode() == nullptr)
+        {
+            return;
+        }
         if (m_pPressTimeline != nullptr)
         {
             m_pPressTimeline->CompletedForwardEvent.Connect(*this, &CVUToggleButtonView::OnPressOffCompleted);
@@ -275,7 +338,12 @@ void CVUToggleButtonView::OnPress()
 
 void CVUToggleButtonView::OnRelease()
 {
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     FinishAllPlayingTimelines();
+    if (life->GetNode() == nullptr)
+    {
+        return;
+    }
     if (IsToggledOn())
     {
         ToggleOff(EMIT);
@@ -350,24 +418,44 @@ void CVUToggleButtonView::FinishAllPlayingFocusTimelines()
 
 void CVUToggleButtonView::OnPressOnCompleted()
 {
-    ButtonPressCompleted(true, GetButtonID());
-    ButtonPressOnCompleted(GetButtonID());
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+    const int id = GetButtonID();
+    ButtonPressCompleted(true, id);
+    if (life->GetNode() != nullptr)
+    {
+        ButtonPressOnCompleted(id);
+    }
 }
 
 void CVUToggleButtonView::OnPressOffCompleted()
 {
-    ButtonPressCompleted(false, GetButtonID());
-    ButtonPressOffCompleted(GetButtonID());
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+    const int id = GetButtonID();
+    ButtonPressCompleted(false, id);
+    if (life->GetNode() != nullptr)
+    {
+        ButtonPressOffCompleted(id);
+    }
 }
 
 void CVUToggleButtonView::OnReleaseOnCompleted()
 {
-    ButtonReleaseCompleted(true, GetButtonID());
-    ButtonReleaseOnCompleted(GetButtonID());
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+    const int id = GetButtonID();
+    ButtonReleaseCompleted(true, id);
+    if (life->GetNode() != nullptr)
+    {
+        ButtonReleaseOnCompleted(id);
+    }
 }
 
 void CVUToggleButtonView::OnReleaseOffCompleted()
 {
-    ButtonReleaseCompleted(false, GetButtonID());
-    ButtonReleaseOffCompleted(GetButtonID());
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+    const int id = GetButtonID();
+    ButtonReleaseCompleted(false, id);
+    if (life->GetNode() != nullptr)
+    {
+        ButtonReleaseOffCompleted(id);
+    }
 }
