@@ -258,6 +258,15 @@ TEST(TextEditDeletion, SlotsDeletingTheFieldEndTheEdit) {
   }
 }
 
+// One page per item.
+class PagedLayout : public listtest::CellLayout {
+ public:
+  explicit PagedLayout(CVUListView* list) : CellLayout(list, 100, 100) {}
+  VU_INT32 GetItemPage(VU_INT32 index) const override {
+    return index >= 0 && index < static_cast<VU_INT32>(m_pListView->GetListItemCount()) ? index : -1;
+  }
+};
+
 // A list whose page-change or highlight slot deletes it, while it scrolls or
 // changes page.
 class ListDeletion : public listtest::ListFixture, public CVUSignalHandler {
@@ -267,7 +276,7 @@ class ListDeletion : public listtest::ListFixture, public CVUSignalHandler {
     CVUListView* list = MakeList(300, 100).release();
     EXPECT_TRUE(list->Init());
     list->SetType(CVUListView::TYPE_HORIZONTAL, true);
-    list->SetListLayout(new listtest::CellLayout(list, 100, 100));
+    list->SetListLayout(new PagedLayout(list));
     CVUSharedPtr<CVUAssetViewTemplate> asset = ItemTemplate(100, 100);
     for (int i = 0; i < 10; ++i) list->Add(Item(asset), false);
     list->SetPageSize(100, false, false);
