@@ -1,5 +1,8 @@
 #include "view/VuToggleButtonView.h"
 
+#include <functional>
+#include <initializer_list>
+
 #include "animation/VuAbstractTimeline.h"
 #include "event/VuEvent.h"
 #include "scenetree/VuSceneNodeProxy.h"
@@ -9,7 +12,23 @@ VU_DEFINE_RTTI(CVUToggleButtonView);
 namespace
 {
 const char* const LOG_TAG = "CVUToggleButtonView";
+
+// Emits in order while the button lives: any slot may delete it, and then
+// nothing more goes out. False once it is gone.
+bool EmitWhileAlive(const CVUSceneNode* button, std::initializer_list<std::function<void()> > emissions)
+{
+    const CVUSharedPtr<CVUSceneNodeProxy> life(button->GetSceneNodeProxy());
+    for (const std::function<void()>& emission : emissions)
+    {
+        emission();
+        if (life->GetNode() == nullptr)
+        {
+            return false;
+        }
+    }
+    return true;
 }
+}  // namespace
 
 CVUToggleButtonView::CVUToggleButtonView()
     : m_eToggleState(TOGGLED_OFF), m_pPressTimeline(nullptr), m_pPressCheckedTimeline(nullptr),
@@ -113,32 +132,11 @@ void CVUToggleButtonView::ToggleOn(EMIT_SIGNALS emit)
     {
         return;
     }
-    if (emit == EMIT)
+    const int id = GetButtonID();
+    if (emit == EMIT && !EmitWhileAlive(this, {[&] { ButtonToggled(true, id); }, [&] { ButtonToggledOn(id); },
+                                               [&] { ButtonReleased(true, id); }, [&] { ButtonReleasedOn(id); }}))
     {
-        // Any slot may delete this button: the rest goes out only while it
-        // lives.
-        const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
-        const int id = GetButtonID();
-        ButtonToggled(true, id);
-        if (life->GetNode() == nullptr)
-        {
-            return;
-        }
-        ButtonToggledOn(id);
-        if (life->GetNode() == nullptr)
-        {
-            return;
-        }
-        ButtonReleased(true, id);
-        if (life->GetNode() == nullptr)
-        {
-            return;
-        }
-        ButtonReleasedOn(id);
-        if (life->GetNode() == nullptr)
-        {
-            return;
-        }
+        return;
     }
     OnToggleOn(emit);
 }
@@ -154,32 +152,11 @@ void CVUToggleButtonView::ToggleOff(EMIT_SIGNALS emit)
     {
         return;
     }
-    if (emit == EMIT)
+    const int id = GetButtonID();
+    if (emit == EMIT && !EmitWhileAlive(this, {[&] { ButtonToggled(false, id); }, [&] { ButtonToggledOff(id); },
+                                               [&] { ButtonReleased(false, id); }, [&] { ButtonReleasedOff(id); }}))
     {
-        // Any slot may delete this button: the rest goes out only while it
-        // lives.
-        const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
-        const int id = GetButtonID();
-        ButtonToggled(false, id);
-        if (life->GetNode() == nullptr)
-        {
-            return;
-        }
-        ButtonToggledOff(id);
-        if (life->GetNode() == nullptr)
-        {
-            return;
-        }
-        ButtonReleased(false, id);
-        if (life->GetNode() == nullptr)
-        {
-            return;
-        }
-        ButtonReleasedOff(id);
-        if (life->GetNode() == nullptr)
-        {
-            return;
-        }
+        return;
     }
     OnToggleOff(emit);
 }
@@ -300,13 +277,7 @@ void CVUToggleButtonView::OnPress()
     const int id = GetButtonID();
     if (IsToggledOn())
     {
-        ButtonPressed(true, id);
-        if (life->GetNode() == nullptr)
-        {
-            return;
-        }
-        ButtonPressedOn(id);
-        if (life->GetNode() == nullptr)
+        if (!EmitWhileAlive(this, {[&] { ButtonPressed(true, id); }, [&] { ButtonPressedOn(id); }}))
         {
             return;
         }
@@ -318,13 +289,7 @@ void CVUToggleButtonView::OnPress()
     }
     else
     {
-        ButtonPressed(false, id);
-        if (life->GetNode() == nullptr)
-        {
-            return;
-        }
-        ButtonPressedOff(id);
-        if (life->GetNode() == nullptr)
+        if (!EmitWhileAlive(this, {[&] { ButtonPressed(false, id); }, [&] { ButtonPressedOff(id); }}))
         {
             return;
         }
@@ -418,44 +383,24 @@ void CVUToggleButtonView::FinishAllPlayingFocusTimelines()
 
 void CVUToggleButtonView::OnPressOnCompleted()
 {
-    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     const int id = GetButtonID();
-    ButtonPressCompleted(true, id);
-    if (life->GetNode() != nullptr)
-    {
-        ButtonPressOnCompleted(id);
-    }
+    EmitWhileAlive(this, {[&] { ButtonPressCompleted(true, id); }, [&] { ButtonPressOnCompleted(id); }});
 }
 
 void CVUToggleButtonView::OnPressOffCompleted()
 {
-    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     const int id = GetButtonID();
-    ButtonPressCompleted(false, id);
-    if (life->GetNode() != nullptr)
-    {
-        ButtonPressOffCompleted(id);
-    }
+    EmitWhileAlive(this, {[&] { ButtonPressCompleted(false, id); }, [&] { ButtonPressOffCompleted(id); }});
 }
 
 void CVUToggleButtonView::OnReleaseOnCompleted()
 {
-    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     const int id = GetButtonID();
-    ButtonReleaseCompleted(true, id);
-    if (life->GetNode() != nullptr)
-    {
-        ButtonReleaseOnCompleted(id);
-    }
+    EmitWhileAlive(this, {[&] { ButtonReleaseCompleted(true, id); }, [&] { ButtonReleaseOnCompleted(id); }});
 }
 
 void CVUToggleButtonView::OnReleaseOffCompleted()
 {
-    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     const int id = GetButtonID();
-    ButtonReleaseCompleted(false, id);
-    if (life->GetNode() != nullptr)
-    {
-        ButtonReleaseOffCompleted(id);
-    }
+    EmitWhileAlive(this, {[&] { ButtonReleaseCompleted(false, id); }, [&] { ButtonReleaseOffCompleted(id); }});
 }
