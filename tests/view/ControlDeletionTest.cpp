@@ -30,7 +30,6 @@
 namespace {
 
 using Names = std::vector<std::string>;
-const VU_INT32 SURFACE_HEIGHT = 600;
 
 // Deletes its victim on the first signal it receives, whatever the signal.
 class Closer : public CVUSignalHandler {
@@ -56,37 +55,8 @@ class Closer : public CVUSignalHandler {
 
 // Buttons in a staged scene, reached through the input routing or handed
 // their events directly.
-class ButtonDeletion : public buttontest::ButtonFixture {
+class ButtonDeletion : public buttontest::StagedButtonFixture {
  protected:
-  ButtonDeletion() : dispatcher(new CVUEventDispatcher()) {
-    CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
-    dispatcher->RegisterEventHandler(&manager);
-    scene = new CVUSceneNode();
-    scene->SetName("Scene");
-    scene->SetSceneManager(&manager);
-    scene->SetRenderTarget(CVUSharedPtr<CVURenderTarget>(
-        CVURenderTarget::CreateScreenTarget(CVUViewport(0, 0, 800, SURFACE_HEIGHT))));
-    manager.AddScene("Scene", scene, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr);
-  }
-  ~ButtonDeletion() override {
-    manager.RemoveScene(scene);
-    delete scene;
-    dispatcher->UnregisterEventHandler(&manager);
-    dispatcher->ProcessAllEvents();
-    CVUEventDispatcher::RemoveDefaultDispatcher();
-  }
-
-  bool Pointer(VU_EVENT_TYPE kind, VU_INT32 x, VU_INT32 yFromBottom) {
-    CVUActionEvent event(kind);
-    event.SetX(x);
-    event.SetY(SURFACE_HEIGHT - yFromBottom);
-    event.SetYFromBottom(yFromBottom);
-    event.SetPointerId(0);
-    return manager.HandleEvent(dispatcher, &event);
-  }
-
-  CVUSharedPtr<CVUEventDispatcher> dispatcher;
-  CVUSceneNode* scene;
   buttontest::SignalRecorder rec;
 };
 
@@ -106,7 +76,7 @@ TEST_F(ButtonDeletion, PushButtonClickThatClosesItsPopup) {
   Closer close(popup);
   button->ButtonClicked.Connect(close, &Closer::OnInt, VU_CONNECTION_DIRECT);
   const glm::vec3 c = button->GetMesh()->GetAxisAlignedBoundingBox().GetCentroid();
-  const VU_INT32 x = static_cast<VU_INT32>(150 + c.x), y = static_cast<VU_INT32>(150 + c.y);
+  const VU_INT32 x = static_cast<VU_INT32>(150 + c.x), y = SURFACE_HEIGHT - static_cast<VU_INT32>(150 + c.y);
   Pointer(VU_ACTION_DOWN, x, y);
   Pointer(VU_ACTION_UP, x, y);
   dispatcher->ProcessAllEvents();
