@@ -17,28 +17,9 @@
 namespace {
 
 using Names = std::vector<std::string>;
-const VU_INT32 SURFACE_HEIGHT = 600;
 
-class ButtonRouting : public buttontest::ButtonFixture {
+class ButtonRouting : public buttontest::StagedButtonFixture {
  protected:
-  ButtonRouting() : dispatcher(new CVUEventDispatcher()) {
-    CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
-    dispatcher->RegisterEventHandler(&manager);
-    scene = new CVUSceneNode();
-    scene->SetName("Scene");
-    scene->SetSceneManager(&manager);
-    scene->SetRenderTarget(CVUSharedPtr<CVURenderTarget>(
-        CVURenderTarget::CreateScreenTarget(CVUViewport(0, 0, 800, SURFACE_HEIGHT))));
-    manager.AddScene("Scene", scene, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr);
-  }
-  ~ButtonRouting() override {
-    manager.RemoveScene(scene);
-    delete scene;
-    dispatcher->UnregisterEventHandler(&manager);
-    dispatcher->ProcessAllEvents();
-    CVUEventDispatcher::RemoveDefaultDispatcher();
-  }
-
   // A push button placed at (x, y) in the scene, its centre remembered.
   CVUPushButtonView* Place(const std::string& name, const std::vector<std::pair<std::string, int> >& markers,
                            float x, float y) {
@@ -51,14 +32,6 @@ class ButtonRouting : public buttontest::ButtonFixture {
     rec.WatchPush(*b);
     return b;
   }
-  bool Pointer(VU_EVENT_TYPE kind, VU_INT32 x, VU_INT32 y) {
-    CVUActionEvent event(kind);
-    event.SetX(x);
-    event.SetY(y);
-    event.SetYFromBottom(SURFACE_HEIGHT - y);
-    event.SetPointerId(0);
-    return manager.HandleEvent(dispatcher, &event);
-  }
   bool KeyToManager(VU_EVENT_TYPE kind, VU_KEY_CODE code) {
     CVUKeyEvent event(kind);
     event.SetKeyCode(code);
@@ -70,8 +43,6 @@ class ButtonRouting : public buttontest::ButtonFixture {
     dispatcher->ProcessAllEvents();
   }
 
-  CVUSharedPtr<CVUEventDispatcher> dispatcher;
-  CVUSceneNode* scene;
   VU_INT32 cx = 0, cy = 0;
   buttontest::SignalRecorder rec;
 };

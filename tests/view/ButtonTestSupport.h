@@ -10,7 +10,11 @@
 
 #include "SceneViewTestSupport.h"
 #include "event/VuActionEvent.h"
+#include "event/VuEventDispatcher.h"
 #include "event/VuKeyEvent.h"
+#include "renderer/VuRenderTarget.h"
+#include "renderer/VuScreenRenderTarget.h"
+#include "renderer/VuViewport.h"
 #include "signal/VuSignalHandler.h"
 
 namespace buttontest {
@@ -121,6 +125,44 @@ class ButtonFixture : public viewtest::SceneViewFixture {
   }
   // Runs the frame clock long past any one marker.
   void Settle() { Frame(600); }
+};
+
+// A staged 800 x 600 scene "Scene" without a camera, whose manager takes the
+// default dispatcher's events: pointers are in surface pixels.
+class StagedButtonFixture : public ButtonFixture {
+ protected:
+  static constexpr VU_INT32 SURFACE_HEIGHT = 600;
+
+  StagedButtonFixture() : dispatcher(new CVUEventDispatcher()) {
+    CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
+    dispatcher->RegisterEventHandler(&manager);
+    scene = new CVUSceneNode();
+    scene->SetName("Scene");
+    scene->SetSceneManager(&manager);
+    scene->SetRenderTarget(CVUSharedPtr<CVURenderTarget>(
+        CVURenderTarget::CreateScreenTarget(CVUViewport(0, 0, 800, SURFACE_HEIGHT))));
+    manager.AddScene("Scene", scene, 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr);
+  }
+  ~StagedButtonFixture() override {
+    manager.RemoveScene(scene);
+    delete scene;
+    dispatcher->UnregisterEventHandler(&manager);
+    dispatcher->ProcessAllEvents();
+    CVUEventDispatcher::RemoveDefaultDispatcher();
+  }
+
+  // A pointer event at (x, y from the top) through the manager's routing.
+  bool Pointer(VU_EVENT_TYPE kind, VU_INT32 x, VU_INT32 y) {
+    CVUActionEvent event(kind);
+    event.SetX(x);
+    event.SetY(y);
+    event.SetYFromBottom(SURFACE_HEIGHT - y);
+    event.SetPointerId(0);
+    return manager.HandleEvent(dispatcher, &event);
+  }
+
+  CVUSharedPtr<CVUEventDispatcher> dispatcher;
+  CVUSceneNode* scene;
 };
 
 }  // namespace buttontest

@@ -112,12 +112,14 @@ public:
     CVUScrollController* GetVerticalController() const { return m_pVerticalController; }
 
 protected:
-    void ConfigureScrollControllers();
-    void ConfigureScrollingRange(DIRECTION direction, float size);
+    // These emit signals whose slots may delete the view: false then, and
+    // the caller leaves the view alone.
+    bool ConfigureScrollControllers();
+    bool ConfigureScrollingRange(DIRECTION direction, float size);
     void ConfigureOverpull(DIRECTION direction, float viewSize);
     void InitializeScrollPosition();
     void OffsetCameraByRegionTopLeft();
-    void CheckAndNotifyOverflowChanged();
+    bool CheckAndNotifyOverflowChanged();
 
     bool InterpretEventForScroll(CVUActionEvent* event);
     void ScrollStart(const glm::vec3& position, VU_UINT64 time, VU_UINT8 pointer);

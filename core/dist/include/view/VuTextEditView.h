@@ -111,8 +111,11 @@ protected:
     virtual bool OnKeyDown(CVUKeyEvent* event);
     virtual bool OnKeyInput(CVUKeyEvent* event);
     virtual bool OnChar(CVUKeyEvent* event);
-    void OnTextChanged();
-    void RemoveComposingText(bool notify);
+    // Tells the keyboard and emits TextChanged; false when a slot deleted
+    // this view, which the caller must then leave alone.
+    bool OnTextChanged();
+    // False as OnTextChanged when it notified.
+    bool RemoveComposingText(bool notify);
 
     void UpdateCaretTexture();
     void UpdateCaret();

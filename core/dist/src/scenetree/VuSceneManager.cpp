@@ -1409,6 +1409,10 @@ bool CVUSceneManager::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispat
                     target = GetEventCaptureRootNode();
                 }
             }
+            // Each delivery below may delete the target: it is read again
+            // through its proxy after each, and null once it is gone.
+            const CVUSharedPtr<CVUSceneNodeProxy> targetProxy =
+                target != nullptr ? target->GetSceneNodeProxy() : CVUSharedPtr<CVUSceneNodeProxy>();
             if (kind == VU_ACTION_UP && tracked)
             {
                 DelayedDownHandler* delayed = m_pDelayedDownHandlers[id];
@@ -1416,16 +1420,19 @@ bool CVUSceneManager::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispat
                     delayed->m_pNodeProxy->GetNode() != nullptr && delayed->m_pNodeProxy->GetNode() == target)
                 {
                     DispatchEvent(dispatcher, delayed->m_pPendingEvent, target);
+                    target = targetProxy->GetNode();
                 }
             }
             if (kind == VU_ACTION_DOWN && OnDownEvent(dispatcher, action, target))
             {
                 handled = true;
             }
+            target = targetProxy ? targetProxy->GetNode() : nullptr;
             if (target != nullptr && DispatchEvent(dispatcher, action, target))
             {
                 handled = true;
             }
+            target = targetProxy ? targetProxy->GetNode() : nullptr;
             const bool dynamicCamera = m_cameraController.GetDynamicCamera() != nullptr;
             if (kind == VU_ACTION_UP)
             {
@@ -1532,10 +1539,15 @@ bool CVUSceneManager::DispatchEvent(const CVUSharedPtr<CVUEventDispatcher>& disp
     {
         return false;
     }
-    std::vector<CVUSceneNode*> ancestors;
+    // A listener may delete any node of the path ("this click closes its
+    // popup"): the target and its ancestors are held by their proxies, and
+    // the delivery stops at the first node found dead, and as soon as the
+    // target, which the event names, is dead.
+    const CVUSharedPtr<CVUSceneNodeProxy> targetProxy(target->GetSceneNodeProxy());
+    std::vector<CVUSharedPtr<CVUSceneNodeProxy> > ancestors;
     for (CVUSceneNode* node = target->GetParent(); node != nullptr; node = node->GetParent())
     {
-        ancestors.push_back(node);
+        ancestors.push_back(node->GetSceneNodeProxy());
     }
     const bool action = event->IsActionEvent();
     CVUActionEvent* actionEvent = action ? static_cast<CVUActionEvent*>(event) : nullptr;
@@ -1548,19 +1560,38 @@ bool CVUSceneManager::DispatchEvent(const CVUSharedPtr<CVUEventDispatcher>& disp
     {
         if (action && i < ancestors.size())
         {
-            ancestors[i]->UpdateEventForLocalSpace(actionEvent, nearPoint, farPoint);
+            CVUSceneNode* previous = ancestors[i]->GetNode();
+            if (previous == nullptr)
+            {
+                return handled;
+            }
+            previous->UpdateEventForLocalSpace(actionEvent, nearPoint, farPoint);
         }
-        event->SetCurrentTarget(ancestors[i - 1]);
-        if (ancestors[i - 1]->ProcessEvent(dispatcher, event))
+        CVUSceneNode* node = ancestors[i - 1]->GetNode();
+        if (node == nullptr || targetProxy->GetNode() == nullptr)
+        {
+            return handled;
+        }
+        event->SetCurrentTarget(node);
+        if (node->ProcessEvent(dispatcher, event))
         {
             handled = true;
         }
     }
     if (!event->GetStopPropagation())
     {
+        if (targetProxy->GetNode() == nullptr)
+        {
+            return handled;
+        }
         if (action && !ancestors.empty())
         {
-            ancestors[0]->UpdateEventForLocalSpace(actionEvent, nearPoint, farPoint);
+            CVUSceneNode* parent = ancestors[0]->GetNode();
+            if (parent == nullptr)
+            {
+                return handled;
+            }
+            parent->UpdateEventForLocalSpace(actionEvent, nearPoint, farPoint);
         }
         event->SetPhase(VU_EVENT_PHASE_AT_TARGET);
         event->SetCurrentTarget(target);
@@ -1572,8 +1603,13 @@ bool CVUSceneManager::DispatchEvent(const CVUSharedPtr<CVUEventDispatcher>& disp
     event->SetPhase(VU_EVENT_PHASE_BUBBLE);
     for (size_t i = 0; i < ancestors.size() && !event->GetStopPropagation(); ++i)
     {
-        event->SetCurrentTarget(ancestors[i]);
-        if (ancestors[i]->ProcessEvent(dispatcher, event))
+        CVUSceneNode* node = ancestors[i]->GetNode();
+        if (node == nullptr || targetProxy->GetNode() == nullptr)
+        {
+            return handled;
+        }
+        event->SetCurrentTarget(node);
+        if (node->ProcessEvent(dispatcher, event))
         {
             handled = true;
         }
@@ -1661,32 +1697,51 @@ bool CVUSceneManager::OnMoveEvent(const CVUSharedPtr<CVUEventDispatcher>& dispat
     {
         SetSpecialEventTarget(VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_2, id, nullptr);
     }
-    bool handled = false;
-    if (previous != nullptr && DispatchEventAs(dispatcher, event, previous, VU_ACTION_OUT))
-    {
-        handled = true;
-    }
+    // The two chains are taken before anything is sent, as proxies: a
+    // listener may delete nodes of either, which are then skipped.
+    std::vector<CVUSharedPtr<CVUSceneNodeProxy> > leaving;
     for (CVUSceneNode* node = previous; node != nullptr && node != target && !node->IsAncestorOf(target);
          node = node->GetParent())
     {
-        if (DispatchEventAs(dispatcher, event, node, VU_ACTION_LEAVE))
-        {
-            handled = true;
-        }
+        leaving.push_back(node->GetSceneNodeProxy());
     }
-    if (target != nullptr && DispatchEventAs(dispatcher, event, target, VU_ACTION_IN))
-    {
-        handled = true;
-    }
+    std::vector<CVUSharedPtr<CVUSceneNodeProxy> > entering;
     for (CVUSceneNode* node = target; node != nullptr && node != previous && !node->IsAncestorOf(previous);
          node = node->GetParent())
     {
-        if (DispatchEventAs(dispatcher, event, node, VU_ACTION_ENTER))
+        entering.push_back(node->GetSceneNodeProxy());
+    }
+    const CVUSharedPtr<CVUSceneNodeProxy> previousProxy =
+        previous != nullptr ? previous->GetSceneNodeProxy() : CVUSharedPtr<CVUSceneNodeProxy>();
+    const CVUSharedPtr<CVUSceneNodeProxy> targetProxy =
+        target != nullptr ? target->GetSceneNodeProxy() : CVUSharedPtr<CVUSceneNodeProxy>();
+    bool handled = false;
+    if (previousProxy && previousProxy->GetNode() != nullptr &&
+        DispatchEventAs(dispatcher, event, previousProxy->GetNode(), VU_ACTION_OUT))
+    {
+        handled = true;
+    }
+    for (const CVUSharedPtr<CVUSceneNodeProxy>& proxy : leaving)
+    {
+        if (proxy->GetNode() != nullptr && DispatchEventAs(dispatcher, event, proxy->GetNode(), VU_ACTION_LEAVE))
         {
             handled = true;
         }
     }
-    SetSpecialEventTarget(VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_1, id, target);
+    if (targetProxy && targetProxy->GetNode() != nullptr &&
+        DispatchEventAs(dispatcher, event, targetProxy->GetNode(), VU_ACTION_IN))
+    {
+        handled = true;
+    }
+    for (const CVUSharedPtr<CVUSceneNodeProxy>& proxy : entering)
+    {
+        if (proxy->GetNode() != nullptr && DispatchEventAs(dispatcher, event, proxy->GetNode(), VU_ACTION_ENTER))
+        {
+            handled = true;
+        }
+    }
+    SetSpecialEventTarget(VU_SPECIAL_EVENT_TARGET_POINTER_ROLE_1, id,
+                          targetProxy ? targetProxy->GetNode() : nullptr);
     return handled;
 }
 

@@ -2359,10 +2359,15 @@ void ConvertEventForCamera(const CVUSceneNode& node, const CVUAbstractCameraScen
         // A target without area maps nothing; the received ray stays.
         if (r.GetWidth() != 0 && r.GetHeight() != 0)
         {
+            // The target shows the camera's whole view, whatever the camera's
+            // own viewport: the pointer's place in the target becomes the
+            // same place in that viewport (rows down from its top edge).
             const float px = static_cast<float>(event->GetX()) - static_cast<float>(r.GetX());
             const float py = static_cast<float>(r.GetY() + r.GetHeight()) - static_cast<float>(event->GetYFromBottom());
-            const float qx = static_cast<float>(v.GetX() + v.GetWidth()) * px / static_cast<float>(r.GetWidth());
-            const float qy = static_cast<float>(v.GetY() + v.GetHeight()) * py / static_cast<float>(r.GetHeight());
+            const float qx = static_cast<float>(v.GetX()) +
+                             static_cast<float>(v.GetWidth()) * px / static_cast<float>(r.GetWidth());
+            const float qy = static_cast<float>(v.GetY()) +
+                             static_cast<float>(v.GetHeight()) * py / static_cast<float>(r.GetHeight());
             event->SetRay(
                 CVURay(glm::vec3(qx, qy, 0.0f), glm::vec3(qx, qy, 1.0f)).Transform(node.GetWorldTransform()));
         }
@@ -2379,7 +2384,10 @@ void ConvertEventForCamera(const CVUSceneNode& node, const CVUAbstractCameraScen
         // outside the viewport keeps its position on the plane.
         plane.Intersects(event->GetRay().Transform(inverse), &hit);
     }
-    hit.y = static_cast<float>(v.GetHeight()) - hit.y + static_cast<float>(v.GetY());
+    // The hit counts rows down from the top of the viewport's rectangle in
+    // the node's space (the camera's viewport matrix flips y); window rows
+    // count up from the viewport's bottom edge.
+    hit.y = static_cast<float>(v.GetY() + v.GetHeight()) - (hit.y - static_cast<float>(v.GetY()));
     const glm::vec4 viewport(static_cast<float>(v.GetX()), static_cast<float>(v.GetY()),
                              static_cast<float>(v.GetWidth()), static_cast<float>(v.GetHeight()));
     nearPoint = glm::unProject(glm::vec3(hit.x, hit.y, 0.0f), camera->GetViewMatrix(), camera->GetProjectionMatrix(),

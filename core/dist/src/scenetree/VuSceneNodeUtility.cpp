@@ -38,6 +38,25 @@ glm::vec4 ViewportVector(const CVUViewport& v)
     return glm::vec4(static_cast<float>(v.GetX()), static_cast<float>(v.GetY()), static_cast<float>(v.GetWidth()),
                      static_cast<float>(v.GetHeight()));
 }
+
+// Window rows count up from the bottom of the whole target, of which the
+// viewport may be a part (a scene placed in a rectangle of the screen):
+// screen rows count down from its top. That top is the drawing surface's for
+// the screen; for an offscreen target, or with no surface, the top of the
+// viewport stands in.
+float TopRow(const CVURenderTarget& target)
+{
+    const CVUViewport& v = target.GetViewport();
+    if (target.GetTargetType() == CVURenderTarget::VU_RENDER_TARGET_SCREEN)
+    {
+        const CVUSurface* surface = CVUAppContext::GetInstance()->GetSurface();
+        if (surface != nullptr)
+        {
+            return static_cast<float>(surface->GetHeight());
+        }
+    }
+    return static_cast<float>(v.GetY() + v.GetHeight());
+}
 }  // namespace
 
 std::list<CVUSharedPtr<CVUSceneNodeProxy> > CVUSceneNodeUtility::GetProxyList(const std::list<CVUSceneNode*>& nodes)
@@ -100,7 +119,7 @@ glm::vec3 CVUSceneNodeUtility::LocalToScreenSpace(CVUSceneNode* node, const glm:
     }
     const CVUViewport& v = target->GetViewport();
     glm::vec3 screen = glm::project(localPoint, node->GetWorldTransform(), matrix, ViewportVector(v));
-    screen.y = static_cast<float>(v.GetHeight()) - screen.y;
+    screen.y = TopRow(*target) - screen.y;
     return screen;
 }
 
@@ -121,7 +140,7 @@ glm::vec3 CVUSceneNodeUtility::ScreenToLocalSpace(CVUSceneNode* node, const glm:
     }
     const CVUViewport& v = found.first->GetViewport();
     const float depth = LocalToScreenSpace(node, glm::vec3(0.0f), found.first, found.second, true).z;
-    return glm::unProject(glm::vec3(screenPoint.x, static_cast<float>(v.GetHeight()) - screenPoint.y, depth),
+    return glm::unProject(glm::vec3(screenPoint.x, TopRow(*found.first) - screenPoint.y, depth),
                           node->GetWorldTransform(), found.second, ViewportVector(v));
 }
 
@@ -176,10 +195,10 @@ CVUAABB CVUSceneNodeUtility::WorldToScreenSpace(const CVUSceneNode* node, const 
         maximum = glm::max(maximum, projected);
     }
     // Flipped with the drawing surface; without one (surface lost, no
-    // application) the target's own viewport height stands in.
+    // application) the top of the target's viewport stands in.
     const CVUSurface* surface = CVUAppContext::GetInstance()->GetSurface();
     const float height = surface != nullptr ? static_cast<float>(surface->GetHeight())
-                                            : static_cast<float>(v.GetHeight());
+                                            : static_cast<float>(v.GetY() + v.GetHeight());
     minimum.y = height - minimum.y;
     maximum.y = height - maximum.y;
     result.SetCorners(minimum, maximum);

@@ -2,6 +2,8 @@
 
 #include "utility/VuAABB.h"
 
+#include <limits>
+
 #include <algorithm>
 
 #include <glm/common.hpp>
@@ -18,17 +20,34 @@ const glm::vec3 INITIAL_MINIMUMS(1000000000.0f, 1000000000.0f, 1000000000.0f);
 const glm::vec3 INITIAL_MAXIMUMS(-1000000000.0f, -1000000000.0f, -1000000000.0f);
 
 // Slab test of a ray against the planes lo..hi; tmin is the entry parameter.
+// A ray parallel to a pair of planes is inside that slab or misses: the
+// products below would be 0 times infinity (not a number) for a ray lying
+// in one of the planes, such as a pointer on a rectangle's edge.
 bool Slabs(const glm::vec3 &lo, const glm::vec3 &hi, const CVURay &ray, float &tmin)
 {
     const glm::vec3 &origin = ray.GetOrigin();
+    const glm::vec3 &unit = ray.GetUnit();
     const glm::vec3 &reciprocal = ray.GetOneOverUnit();
-    const glm::vec3 t1 = (lo - origin) * reciprocal;
-    const glm::vec3 t2 = (hi - origin) * reciprocal;
-    const glm::vec3 near = glm::min(t1, t2);
-    const glm::vec3 far = glm::max(t1, t2);
-    tmin = std::max(std::max(near.x, near.y), near.z);
-    const float tmax = std::min(std::min(far.x, far.y), far.z);
-    return !(tmax < 0.0f || tmin > tmax);
+    float entry = -std::numeric_limits<float>::max();
+    float exit = std::numeric_limits<float>::max();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (unit[axis] == 0.0f)
+        {
+            if (origin[axis] < lo[axis] || origin[axis] > hi[axis])
+            {
+                tmin = 0.0f;
+                return false;
+            }
+            continue;
+        }
+        const float t1 = (lo[axis] - origin[axis]) * reciprocal[axis];
+        const float t2 = (hi[axis] - origin[axis]) * reciprocal[axis];
+        entry = std::max(entry, std::min(t1, t2));
+        exit = std::min(exit, std::max(t1, t2));
+    }
+    tmin = entry;
+    return !(exit < 0.0f || entry > exit);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "animation/VuAbstractTimeline.h"
 #include "event/VuEvent.h"
 #include "event/VuKeyEvent.h"
+#include "scenetree/VuSceneNodeProxy.h"
 #include "scenetree/VuTextSceneNode.h"
 
 VU_DEFINE_RTTI(CVUAbstractButtonView);
@@ -158,10 +159,15 @@ void CVUAbstractButtonView::TakeKeysWithFocusIn()
 
 void CVUAbstractButtonView::EndHoverAndPress()
 {
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     if (IsOver())
     {
         m_eOverState = 0;
         OnLeave();
+        if (life->GetNode() == nullptr)
+        {
+            return;
+        }
     }
     if (IsPressed())
     {
@@ -224,8 +230,12 @@ void CVUAbstractButtonView::StartTimelineForward(CVUAbstractTimeline* timeline, 
     {
         return;
     }
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     FinishAllPlayingTimelines();
-    timeline->StartForward();
+    if (life->GetNode() != nullptr)
+    {
+        timeline->StartForward();
+    }
 }
 
 void CVUAbstractButtonView::StartTimelineReverse(CVUAbstractTimeline* timeline, const char*, const char*)
@@ -234,6 +244,10 @@ void CVUAbstractButtonView::StartTimelineReverse(CVUAbstractTimeline* timeline, 
     {
         return;
     }
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     FinishAllPlayingTimelines();
-    timeline->StartReverse();
+    if (life->GetNode() != nullptr)
+    {
+        timeline->StartReverse();
+    }
 }

@@ -1,5 +1,7 @@
 #include "view/VuListView.h"
 
+#include "scenetree/VuSceneNodeProxy.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -782,10 +784,16 @@ void CVUListView::OnScrolled(CVUScrollController*, VU_SCROLLED_INFO info)
         }
     }
 
-    // 4.
+    // 4. The slots and listeners below may delete the list: each step goes
+    // on only while it lives.
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     if (GetPageCount() > 0 && info.currentPage != info.previousPage)
     {
         PageChanged(AdjustPageForCarousel(info.currentPage), AdjustPageForCarousel(info.previousPage));
+        if (life->GetNode() == nullptr)
+        {
+            return;
+        }
     }
 
     // 5.
@@ -794,12 +802,27 @@ void CVUListView::OnScrolled(CVUScrollController*, VU_SCROLLED_INFO info)
         if (info.reachedStart)
         {
             m_pScrollListener->OnScrolledToStart(this);
+            if (life->GetNode() == nullptr)
+            {
+                return;
+            }
         }
-        if (info.reachedEnd)
+        if (info.reachedEnd && m_pScrollListener != nullptr)
         {
             m_pScrollListener->OnScrolledToEnd(this);
+            if (life->GetNode() == nullptr)
+            {
+                return;
+            }
         }
-        m_pScrollListener->OnScrolled(this, info.delta);
+        if (m_pScrollListener != nullptr)
+        {
+            m_pScrollListener->OnScrolled(this, info.delta);
+            if (life->GetNode() == nullptr)
+            {
+                return;
+            }
+        }
     }
 
     // 6.
@@ -1633,8 +1656,13 @@ void CVUListView::ChangePage(VU_INT32 delta, bool animate)
     {
         return;
     }
+    // A slot of ItemHighlighted may delete the list.
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     HighlightItem(index);
-    ShowPage(page, animate, delta > 0 ? SCROLL_DIRECTION_FORWARD : SCROLL_DIRECTION_BACKWARD, PAGE_CHANGE_MS);
+    if (life->GetNode() != nullptr)
+    {
+        ShowPage(page, animate, delta > 0 ? SCROLL_DIRECTION_FORWARD : SCROLL_DIRECTION_BACKWARD, PAGE_CHANGE_MS);
+    }
 }
 
 void CVUListView::HighlightItem(VU_INT32 index)

@@ -1,6 +1,7 @@
 #include "view/VuPushButtonView.h"
 
 #include "animation/VuAbstractTimeline.h"
+#include "scenetree/VuSceneNodeProxy.h"
 
 VU_DEFINE_RTTI(CVUPushButtonView);
 
@@ -36,8 +37,19 @@ bool CVUPushButtonView::Init()
 
 void CVUPushButtonView::OnPress()
 {
+    // Slots (and the completions of finished timelines) may delete this
+    // button: nothing of it is touched once its proxy reads null.
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     FinishAllPlayingTimelines();
+    if (life->GetNode() == nullptr)
+    {
+        return;
+    }
     ButtonPressed(GetButtonID());
+    if (life->GetNode() == nullptr)
+    {
+        return;
+    }
     if (m_pPressTimeline != nullptr)
     {
         m_pPressTimeline->CompletedForwardEvent.Connect(*this, &CVUPushButtonView::OnPressCompleted);
@@ -56,9 +68,25 @@ void CVUPushButtonView::OnPress()
 
 void CVUPushButtonView::OnRelease()
 {
+    // A click that closes the popup holding this button deletes it: each
+    // step goes on only while the button lives.
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     FinishAllPlayingTimelines();
-    ButtonClicked(GetButtonID());
-    ButtonReleased(GetButtonID());
+    if (life->GetNode() == nullptr)
+    {
+        return;
+    }
+    const int id = GetButtonID();
+    ButtonClicked(id);
+    if (life->GetNode() == nullptr)
+    {
+        return;
+    }
+    ButtonReleased(id);
+    if (life->GetNode() == nullptr)
+    {
+        return;
+    }
     if (m_pReleaseTimeline != nullptr)
     {
         m_pReleaseTimeline->CompletedForwardEvent.Connect(*this, &CVUPushButtonView::OnReleaseCompleted);

@@ -1,6 +1,7 @@
 #include "view/VuRadioGroupView.h"
 
 #include "scenetree/VuFocus.h"
+#include "scenetree/VuSceneNodeProxy.h"
 #include "view/VuToggleButtonView.h"
 
 VU_DEFINE_RTTI(CVURadioGroupView);
@@ -40,8 +41,10 @@ void CVURadioGroupView::OnButtonToggled(bool on, int id)
         return;
     }
     // Walks the current children: the selection's signal goes out before the
-    // children after it are reset.
-    for (unsigned int i = 0; i < GetChildCount(); ++i)
+    // children after it are reset. Its slot may delete the group (a choice
+    // that closes its dialog): the walk then ends at once.
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+    for (unsigned int i = 0; life->GetNode() != nullptr && i < GetChildCount(); ++i)
     {
         CVUToggleButtonView* toggle = VuDynamicCast<CVUToggleButtonView>(GetChild(i));
         if (toggle == nullptr)

@@ -712,15 +712,26 @@ bool CVUSceneView::ProcessEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatch
 {
     if (event != nullptr && event->IsFocusEvent() && event->GetPhase() == VU_EVENT_PHASE_AT_TARGET)
     {
+        // A slot of the focus signals may delete this view: the proxy tells,
+        // and the view is not touched again.
+        const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
         if (event->GetType() == VU_FOCUS_OUT)
         {
             FocusLostSignal(this);
+            if (life->GetNode() == nullptr)
+            {
+                return true;
+            }
             FocusLost();
             OnFocusLost();
         }
         else
         {
             FocusGainedSignal(this);
+            if (life->GetNode() == nullptr)
+            {
+                return true;
+            }
             FocusGained();
             OnFocusGained();
         }

@@ -10,6 +10,7 @@
 #include "animation/VuMarkerData.h"
 #include "event/VuActionEvent.h"
 #include "logging/VuLog.h"
+#include "scenetree/VuSceneNodeProxy.h"
 #include "thread/VuTimer.h"
 #include "utility/VuMatrixUtilities.h"
 
@@ -203,16 +204,24 @@ float CVUScrollBarViewPriv::MapEventToRangePercentage(const glm::vec3* position)
     return ClampFraction(std::sqrt(projectionSquared / lengthSquared));
 }
 
-void CVUScrollBarViewPriv::OnDragMove(CVUActionEvent* event)
+bool CVUScrollBarViewPriv::OnDragMove(CVUActionEvent* event)
 {
     const glm::vec3 position = event->GetLocalPosition();
     const float p = MapEventToRangePercentage(&position);
     SetThumbPosition(p);
+    // Listeners and slots may delete the bar, and this part with it.
+    const CVUSharedPtr<CVUSceneNodeProxy> life(m_pPub->GetSceneNodeProxy());
+    CVUScrollBarView* pub = m_pPub;
     for (size_t i = 0; i < m_Listeners.size(); ++i)
     {
-        m_Listeners[i]->OnPositionChanged(m_pPub, p);
+        m_Listeners[i]->OnPositionChanged(pub, p);
+        if (life->GetNode() == nullptr)
+        {
+            return false;
+        }
     }
-    m_pPub->PositionChanged.Emit(p);
+    pub->PositionChanged.Emit(p);
+    return life->GetNode() != nullptr;
 }
 
 bool CVUScrollBarViewPriv::HandleEvent(CVUEvent* event)
@@ -225,15 +234,27 @@ bool CVUScrollBarViewPriv::HandleEvent(CVUEvent* event)
     switch (event->GetType())
     {
         case VU_ACTION_DOWN:
+        {
+            const CVUSharedPtr<CVUSceneNodeProxy> life(m_pPub->GetSceneNodeProxy());
+            CVUScrollBarView* pub = m_pPub;
             for (size_t i = 0; i < m_Listeners.size(); ++i)
             {
-                m_Listeners[i]->OnDragStarted(m_pPub);
+                m_Listeners[i]->OnDragStarted(pub);
+                if (life->GetNode() == nullptr)
+                {
+                    return true;
+                }
             }
-            m_pPub->StartCapturePointerEvents(action->GetPointerId());
-            m_pPub->DragStarted.Emit();
+            pub->StartCapturePointerEvents(action->GetPointerId());
+            pub->DragStarted.Emit();
+            if (life->GetNode() == nullptr)
+            {
+                return true;
+            }
             m_bDragging = true;
             OnDragMove(action);
             return true;
+        }
         case VU_ACTION_MOVE:
             if (!m_bDragging)
             {
@@ -244,11 +265,21 @@ bool CVUScrollBarViewPriv::HandleEvent(CVUEvent* event)
         case VU_ACTION_UP:
             if (m_bDragging)
             {
+                const CVUSharedPtr<CVUSceneNodeProxy> life(m_pPub->GetSceneNodeProxy());
+                CVUScrollBarView* pub = m_pPub;
                 for (size_t i = 0; i < m_Listeners.size(); ++i)
                 {
-                    m_Listeners[i]->OnDragEnded(m_pPub);
+                    m_Listeners[i]->OnDragEnded(pub);
+                    if (life->GetNode() == nullptr)
+                    {
+                        return true;
+                    }
                 }
-                m_pPub->DragEnded.Emit();
+                pub->DragEnded.Emit();
+                if (life->GetNode() == nullptr)
+                {
+                    return true;
+                }
             }
             m_pPub->StopCapturePointerEvents(action->GetPointerId());
             m_bDragging = false;

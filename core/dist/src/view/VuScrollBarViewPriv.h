@@ -41,7 +41,8 @@ public:
 
 private:
     bool IsActive() const { return m_pThumb != nullptr && m_pThumbPositionTimeline != nullptr; }
-    void OnDragMove(CVUActionEvent* event);
+    // False when a listener or slot deleted the bar.
+    bool OnDragMove(CVUActionEvent* event);
 
     CVUSceneNode* m_pThumb;
     CVUTimer* m_pHideTimer;

@@ -1,5 +1,7 @@
 #include "view/VuScrollingView.h"
 
+#include "scenetree/VuSceneNodeProxy.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -273,15 +275,22 @@ bool CVUScrollingView::HasOverflow(DIRECTION direction) const
     }
 }
 
-void CVUScrollingView::ConfigureScrollControllers()
+bool CVUScrollingView::ConfigureScrollControllers()
 {
-    ConfigureScrollingRange(DIRECTION_HORIZONTAL, m_ScrollableRegion.GetWidth());
+    if (!ConfigureScrollingRange(DIRECTION_HORIZONTAL, m_ScrollableRegion.GetWidth()))
+    {
+        return false;
+    }
     ConfigureOverpull(DIRECTION_HORIZONTAL, GetSize().x);
-    ConfigureScrollingRange(DIRECTION_VERTICAL, m_ScrollableRegion.GetHeight());
+    if (!ConfigureScrollingRange(DIRECTION_VERTICAL, m_ScrollableRegion.GetHeight()))
+    {
+        return false;
+    }
     ConfigureOverpull(DIRECTION_VERTICAL, GetSize().y);
+    return true;
 }
 
-void CVUScrollingView::ConfigureScrollingRange(DIRECTION direction, float size)
+bool CVUScrollingView::ConfigureScrollingRange(DIRECTION direction, float size)
 {
     if (direction != DIRECTION_HORIZONTAL && direction != DIRECTION_VERTICAL)
     {
@@ -291,6 +300,7 @@ void CVUScrollingView::ConfigureScrollingRange(DIRECTION direction, float size)
     }
     CVUScrollController* controller = Controller(direction);
     controller->SetDataRange(controller->GetDataStart(), size);
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     if (direction == DIRECTION_HORIZONTAL)
     {
         HorizontalPositionChanged.Emit(controller->GetPctPos());
@@ -299,6 +309,7 @@ void CVUScrollingView::ConfigureScrollingRange(DIRECTION direction, float size)
     {
         VerticalPositionChanged.Emit(controller->GetPctPos());
     }
+    return life->GetNode() != nullptr;
 }
 
 void CVUScrollingView::ConfigureOverpull(DIRECTION direction, float viewSize)
@@ -308,18 +319,24 @@ void CVUScrollingView::ConfigureOverpull(DIRECTION direction, float viewSize)
     Controller(direction)->SetMagnetRules(true, 0.0f, viewSize, overpull, overpull);
 }
 
-void CVUScrollingView::CheckAndNotifyOverflowChanged()
+bool CVUScrollingView::CheckAndNotifyOverflowChanged()
 {
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     const bool horizontal = HasOverflow(DIRECTION_HORIZONTAL);
     if (horizontal != m_bHadOverflow[DIRECTION_HORIZONTAL])
     {
         HorizontalOverflowChanged.Emit(horizontal);
+        if (life->GetNode() == nullptr)
+        {
+            return false;
+        }
     }
     const bool vertical = HasOverflow(DIRECTION_VERTICAL);
     if (vertical != m_bHadOverflow[DIRECTION_VERTICAL])
     {
         VerticalOverflowChanged.Emit(vertical);
     }
+    return life->GetNode() != nullptr;
 }
 
 void CVUScrollingView::StoreOverflow()
@@ -363,9 +380,12 @@ void CVUScrollingView::BoundingBoxesUpdated()
         return;
     }
     m_ScrollableRegion = region;
-    ConfigureScrollingRange(DIRECTION_HORIZONTAL, m_ScrollableRegion.GetWidth());
-    ConfigureScrollingRange(DIRECTION_VERTICAL, m_ScrollableRegion.GetHeight());
-    CheckAndNotifyOverflowChanged();
+    if (!ConfigureScrollingRange(DIRECTION_HORIZONTAL, m_ScrollableRegion.GetWidth()) ||
+        !ConfigureScrollingRange(DIRECTION_VERTICAL, m_ScrollableRegion.GetHeight()) ||
+        !CheckAndNotifyOverflowChanged())
+    {
+        return;
+    }
     StoreOverflow();
     ConfigureOverpull(DIRECTION_HORIZONTAL, GetSize().x);
     ConfigureOverpull(DIRECTION_VERTICAL, GetSize().y);
@@ -389,8 +409,10 @@ void CVUScrollingView::SizeChanged()
     ConfigureOverpull(DIRECTION_VERTICAL, size.y);
     m_pHorizontalController->MoveBy(m_pHorizontalController->CalculateSnapBackOffset(), 0.0f, false);
     m_pVerticalController->MoveBy(m_pVerticalController->CalculateSnapBackOffset(), 0.0f, false);
-    CheckAndNotifyOverflowChanged();
-    StoreOverflow();
+    if (CheckAndNotifyOverflowChanged())
+    {
+        StoreOverflow();
+    }
 }
 
 void CVUScrollingView::ChildAdded(CVUSceneNode* child)
@@ -516,13 +538,22 @@ bool CVUScrollingView::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& /*dis
         return false;
     }
     const VU_EVENT_TYPE type = event->GetType();
-    if (type == VU_ACTION_DOWN)
+    if (type == VU_ACTION_DOWN || type == VU_ACTION_UP)
     {
-        Pressed.Emit();
-    }
-    else if (type == VU_ACTION_UP)
-    {
-        Released.Emit();
+        // A slot may delete this view; the gesture then ends with it.
+        const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+        if (type == VU_ACTION_DOWN)
+        {
+            Pressed.Emit();
+        }
+        else
+        {
+            Released.Emit();
+        }
+        if (life->GetNode() == nullptr)
+        {
+            return true;
+        }
     }
     const bool interpreted = InterpretEventForScroll(action);
     return type == VU_ACTION_DOWN || type == VU_ACTION_UP || interpreted;

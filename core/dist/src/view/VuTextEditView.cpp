@@ -1,5 +1,7 @@
 #include "view/VuTextEditView.h"
 
+#include "scenetree/VuSceneNodeProxy.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -367,7 +369,12 @@ void CVUTextEditView::UpdateClearButton()
 
 void CVUTextEditView::OnClearButtonClicked()
 {
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     Clear();
+    if (life->GetNode() == nullptr)
+    {
+        return;
+    }
     if (CVUKeyboardInputMethod* keyboard = GetKeyboard())
     {
         keyboard->ResetKeyboard(GetReceiver());
@@ -406,13 +413,15 @@ void CVUTextEditView::OnDeactivated()
     UpdateTextView();
 }
 
-void CVUTextEditView::OnTextChanged()
+bool CVUTextEditView::OnTextChanged()
 {
     if (CVUKeyboardInputMethod* keyboard = GetKeyboard())
     {
         keyboard->OnTextChanged(m_value, GetReceiver());
     }
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     TextChanged();
+    return life->GetNode() != nullptr;
 }
 
 unsigned int CVUTextEditView::GetRoom() const
@@ -531,9 +540,17 @@ bool CVUTextEditView::OnKeyDown(CVUKeyEvent* event)
     switch (event->GetKeyCode())
     {
     case VU_KEY_ENTER:
+    {
+        // Return may submit and close what holds this view.
+        const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
         ReturnKeyPressed(GetReceiver());
+        if (life->GetNode() == nullptr)
+        {
+            return true;
+        }
         handled = true;
         break;
+    }
     case VU_KEY_LEFT_ARROW:
         if (m_nCaretIndex > 0)
         {
@@ -578,9 +595,9 @@ bool CVUTextEditView::OnKeyDown(CVUKeyEvent* event)
     default:
         break;
     }
-    if (m_bChanged)
+    if (m_bChanged && !OnTextChanged())
     {
-        OnTextChanged();
+        return handled;
     }
     UpdateTextView();
     return handled;
@@ -592,10 +609,10 @@ bool CVUTextEditView::OnKeyInput(CVUKeyEvent* event)
     {
         return false;
     }
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     const bool handled = OnChar(event);
-    if (handled)
+    if (handled && life->GetNode() != nullptr && OnTextChanged())
     {
-        OnTextChanged();
         UpdateTextView();
     }
     return handled;
@@ -634,8 +651,10 @@ bool CVUTextEditView::OnChar(CVUKeyEvent* event)
     }
     m_nCharacterCount = static_cast<int>(m_value.GetLength());
     m_nCaretIndex = std::min(m_nCaretIndex + 1, m_nCharacterCount);
-    OnTextChanged();
-    UpdateTextView();
+    if (OnTextChanged())
+    {
+        UpdateTextView();
+    }
     return true;
 }
 
@@ -653,8 +672,10 @@ void CVUTextEditView::Clear()
         m_value = CVUString();
         m_nCharacterCount = 0;
         m_nCaretIndex = 0;
-        OnTextChanged();
-        UpdateTextView();
+        if (OnTextChanged())
+        {
+            UpdateTextView();
+        }
     }
 }
 
@@ -688,14 +709,22 @@ bool CVUTextEditView::OnTextEntered(const CVUString& text, int)
     const bool lineBreak = text == CVUString("\n");
     if (lineBreak)
     {
+        const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
         ReturnKeyPressed(GetReceiver());
+        if (life->GetNode() == nullptr)
+        {
+            return true;
+        }
     }
     const bool multiline = m_pTextNode != nullptr && m_pTextNode->GetMultiline();
     if (lineBreak && !multiline)
     {
         return false;
     }
-    RemoveComposingText(true);
+    if (!RemoveComposingText(true))
+    {
+        return true;
+    }
     const unsigned int room = GetRoom();
     const CVUString kept = text.GetLength() > room ? text.SubStr(0, room) : text;
     if (m_nCaretIndex == m_nCharacterCount)
@@ -710,7 +739,10 @@ bool CVUTextEditView::OnTextEntered(const CVUString& text, int)
     {
         m_nCharacterCount += static_cast<int>(kept.GetLength());
         m_nCaretIndex += static_cast<int>(kept.GetLength());
-        OnTextChanged();
+        if (!OnTextChanged())
+        {
+            return true;
+        }
         UpdateTextView();
         if (keyboard != nullptr)
         {
@@ -750,9 +782,9 @@ bool CVUTextEditView::OnTextDeleted(int before, int after)
         m_nCharacterCount -= n;
         m_nCaretIndex -= n;
     }
-    if (m_bChanged)
+    if (m_bChanged && !OnTextChanged())
     {
-        OnTextChanged();
+        return true;
     }
     UpdateTextView();
     if (keyboard != nullptr)
@@ -818,8 +850,10 @@ bool CVUTextEditView::OnSetComposingText(const CVUString& text, int)
             m_nComposingStart = m_nComposingEnd = -1;
         }
     }
-    OnTextChanged();
-    UpdateTextView();
+    if (OnTextChanged())
+    {
+        UpdateTextView();
+    }
     return true;
 }
 
@@ -848,7 +882,7 @@ bool CVUTextEditView::OnSetComposingRegion(int start, int end)
     return true;
 }
 
-void CVUTextEditView::RemoveComposingText(bool notify)
+bool CVUTextEditView::RemoveComposingText(bool notify)
 {
     if (HasComposingText())
     {
@@ -861,12 +895,13 @@ void CVUTextEditView::RemoveComposingText(bool notify)
     }
     if (m_bChanged)
     {
-        if (notify)
+        if (notify && !OnTextChanged())
         {
-            OnTextChanged();
+            return false;
         }
         UpdateTextView();
     }
+    return true;
 }
 
 // ---- Caret -----------------------------------------------------------------------

@@ -1,14 +1,34 @@
 #include "view/VuToggleButtonView.h"
 
+#include <functional>
+#include <initializer_list>
+
 #include "animation/VuAbstractTimeline.h"
 #include "event/VuEvent.h"
+#include "scenetree/VuSceneNodeProxy.h"
 
 VU_DEFINE_RTTI(CVUToggleButtonView);
 
 namespace
 {
 const char* const LOG_TAG = "CVUToggleButtonView";
+
+// Emits in order while the button lives: any slot may delete it, and then
+// nothing more goes out. False once it is gone.
+bool EmitWhileAlive(const CVUSceneNode* button, std::initializer_list<std::function<void()> > emissions)
+{
+    const CVUSharedPtr<CVUSceneNodeProxy> life(button->GetSceneNodeProxy());
+    for (const std::function<void()>& emission : emissions)
+    {
+        emission();
+        if (life->GetNode() == nullptr)
+        {
+            return false;
+        }
+    }
+    return true;
 }
+}  // namespace
 
 CVUToggleButtonView::CVUToggleButtonView()
     : m_eToggleState(TOGGLED_OFF), m_pPressTimeline(nullptr), m_pPressCheckedTimeline(nullptr),
@@ -112,12 +132,11 @@ void CVUToggleButtonView::ToggleOn(EMIT_SIGNALS emit)
     {
         return;
     }
-    if (emit == EMIT)
+    const int id = GetButtonID();
+    if (emit == EMIT && !EmitWhileAlive(this, {[&] { ButtonToggled(true, id); }, [&] { ButtonToggledOn(id); },
+                                               [&] { ButtonReleased(true, id); }, [&] { ButtonReleasedOn(id); }}))
     {
-        ButtonToggled(true, GetButtonID());
-        ButtonToggledOn(GetButtonID());
-        ButtonReleased(true, GetButtonID());
-        ButtonReleasedOn(GetButtonID());
+        return;
     }
     OnToggleOn(emit);
 }
@@ -133,12 +152,11 @@ void CVUToggleButtonView::ToggleOff(EMIT_SIGNALS emit)
     {
         return;
     }
-    if (emit == EMIT)
+    const int id = GetButtonID();
+    if (emit == EMIT && !EmitWhileAlive(this, {[&] { ButtonToggled(false, id); }, [&] { ButtonToggledOff(id); },
+                                               [&] { ButtonReleased(false, id); }, [&] { ButtonReleasedOff(id); }}))
     {
-        ButtonToggled(false, GetButtonID());
-        ButtonToggledOff(GetButtonID());
-        ButtonReleased(false, GetButtonID());
-        ButtonReleasedOff(GetButtonID());
+        return;
     }
     OnToggleOff(emit);
 }
@@ -250,11 +268,19 @@ void CVUToggleButtonView::SetState(ENABLE_STATE enable, TOGGLE_STATE toggle)
 
 void CVUToggleButtonView::OnPress()
 {
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     FinishAllPlayingTimelines();
+    if (life->GetNode() == nullptr)
+    {
+        return;
+    }
+    const int id = GetButtonID();
     if (IsToggledOn())
     {
-        ButtonPressed(true, GetButtonID());
-        ButtonPressedOn(GetButtonID());
+        if (!EmitWhileAlive(this, {[&] { ButtonPressed(true, id); }, [&] { ButtonPressedOn(id); }}))
+        {
+            return;
+        }
         if (m_pPressCheckedTimeline != nullptr)
         {
             m_pPressCheckedTimeline->CompletedForwardEvent.Connect(*this, &CVUToggleButtonView::OnPressOnCompleted);
@@ -263,8 +289,10 @@ void CVUToggleButtonView::OnPress()
     }
     else
     {
-        ButtonPressed(false, GetButtonID());
-        ButtonPressedOff(GetButtonID());
+        if (!EmitWhileAlive(this, {[&] { ButtonPressed(false, id); }, [&] { ButtonPressedOff(id); }}))
+        {
+            return;
+        }
         if (m_pPressTimeline != nullptr)
         {
             m_pPressTimeline->CompletedForwardEvent.Connect(*this, &CVUToggleButtonView::OnPressOffCompleted);
@@ -275,7 +303,12 @@ void CVUToggleButtonView::OnPress()
 
 void CVUToggleButtonView::OnRelease()
 {
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
     FinishAllPlayingTimelines();
+    if (life->GetNode() == nullptr)
+    {
+        return;
+    }
     if (IsToggledOn())
     {
         ToggleOff(EMIT);
@@ -350,24 +383,24 @@ void CVUToggleButtonView::FinishAllPlayingFocusTimelines()
 
 void CVUToggleButtonView::OnPressOnCompleted()
 {
-    ButtonPressCompleted(true, GetButtonID());
-    ButtonPressOnCompleted(GetButtonID());
+    const int id = GetButtonID();
+    EmitWhileAlive(this, {[&] { ButtonPressCompleted(true, id); }, [&] { ButtonPressOnCompleted(id); }});
 }
 
 void CVUToggleButtonView::OnPressOffCompleted()
 {
-    ButtonPressCompleted(false, GetButtonID());
-    ButtonPressOffCompleted(GetButtonID());
+    const int id = GetButtonID();
+    EmitWhileAlive(this, {[&] { ButtonPressCompleted(false, id); }, [&] { ButtonPressOffCompleted(id); }});
 }
 
 void CVUToggleButtonView::OnReleaseOnCompleted()
 {
-    ButtonReleaseCompleted(true, GetButtonID());
-    ButtonReleaseOnCompleted(GetButtonID());
+    const int id = GetButtonID();
+    EmitWhileAlive(this, {[&] { ButtonReleaseCompleted(true, id); }, [&] { ButtonReleaseOnCompleted(id); }});
 }
 
 void CVUToggleButtonView::OnReleaseOffCompleted()
 {
-    ButtonReleaseCompleted(false, GetButtonID());
-    ButtonReleaseOffCompleted(GetButtonID());
+    const int id = GetButtonID();
+    EmitWhileAlive(this, {[&] { ButtonReleaseCompleted(false, id); }, [&] { ButtonReleaseOffCompleted(id); }});
 }
