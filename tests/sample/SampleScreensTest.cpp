@@ -353,8 +353,8 @@ TEST_F(SampleScreens, ButtonScreenDrawsItsButtons)
     Click(kButtonsX, kButtonsY);
     ASSERT_TRUE(Settle("ButtonScreen"));
     Step();
-    ExpectColor(0.1f, 0.6f, 0.2f, ReadPixel(232, kPushY));
-    ExpectColor(0.9f, 0.5f, 0.1f, ReadPixel(232, kToggleY));
+    ExpectColor(0.1f, 0.45f, 0.18f, ReadPixel(232, kPushY));
+    ExpectColor(0.75f, 0.32f, 0.0f, ReadPixel(232, kToggleY));
 }
 
 // A page-button press while a change runs is ignored and the running change

@@ -1,11 +1,15 @@
 #include "debug/VuAssetsViewerAssetView.h"
 
+#include <algorithm>
+
 #include "debug/VuInspectorWidgetPriv.h"
 #include "asset/VuAssetFramebuffer.h"
 #include "asset/VuAssetManager.h"
+#include "asset/VuAssetTexture.h"
 #include "asset/VuAssetTextureBase.h"
 #include "asset/VuAssetTextureFramebuffer.h"
 #include "framework/VuFramework.h"
+#include "graphics/VuBitmap.h"
 #include "scenetree/VuTextSceneNode.h"
 #include "view/VuImageView.h"
 #include "view/VuPushButtonView.h"
@@ -37,11 +41,47 @@ void CVUAssetsViewerAssetView::ConfigureTextNode(CVUTextSceneNode* node, const C
     CVUString text = node->GetText();
     const unsigned int labelLength = text.GetLength();
     text.Append(value.IsEmpty() ? CVUString("(None)") : value);
+    node->SetEllipses(true);
     node->SetText(text);
     if (labelLength > 0)
     {
         node->SetFontColor(CVUColor(128, 128, 128, 255), 0, labelLength);
     }
+}
+
+CVUSharedPtr<CVUAssetTextureBase> CVUAssetsViewerAssetView::GetPreviewTexture(
+    const CVUSharedPtr<CVUAssetTextureBase>& texture)
+{
+    // Usage 1 is the texture of a glyph atlas.
+    CVUSharedPtr<CVUAssetTexture> atlas = texture.DynamicCast<CVUAssetTexture>();
+    if (!atlas || atlas->GetUsage() != 1)
+    {
+        return texture;
+    }
+    CVUSharedPtr<CVUBitmap> sheets = atlas->GetBitmap();
+    if (!sheets || sheets->GetPixels() == nullptr || sheets->GetWidth() <= 0 || sheets->GetHeight() <= 0)
+    {
+        return texture;
+    }
+    CVUBitmap* glyphs = new CVUBitmap();
+    if (!glyphs->Create(sheets->GetWidth(), sheets->GetHeight()))
+    {
+        delete glyphs;
+        return texture;
+    }
+    const size_t count = static_cast<size_t>(sheets->GetWidth()) * static_cast<size_t>(sheets->GetHeight());
+    const unsigned char* from = reinterpret_cast<const unsigned char*>(sheets->GetPixels());
+    unsigned char* to = reinterpret_cast<unsigned char*>(glyphs->GetPixels());
+    for (size_t i = 0; i < count; ++i, from += 4, to += 4)
+    {
+        // Premultiplied white: every byte is the coverage.
+        const unsigned char coverage = std::max(std::max(from[0], from[1]), std::max(from[2], from[3]));
+        to[0] = to[1] = to[2] = to[3] = coverage;
+    }
+    CVUSharedPtr<CVUAssetTexture> preview(new CVUAssetTexture(0));
+    preview->SetName(atlas->GetName());
+    preview->SetBitmap(CVUSharedPtr<CVUBitmap>(glyphs));
+    return preview.StaticCast<CVUAssetTextureBase>();
 }
 
 bool CVUAssetsViewerAssetView::OnInit()
@@ -121,7 +161,7 @@ bool CVUAssetsViewerAssetView::OnInit()
     if (preview)
     {
         image->SetScaleMode(CVUImageView::SCALE_FIT);
-        image->SetImage(preview);
+        image->SetImage(GetPreviewTexture(preview));
         misc->SetText(CVUString("Resolution: "));
         ConfigureTextNode(misc, CVUString() + static_cast<int>(preview->GetWidth()) + " x " +
                                     static_cast<int>(preview->GetHeight()));
