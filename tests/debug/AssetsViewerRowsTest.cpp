@@ -259,6 +259,18 @@ TEST_F(AssetsViewerRows, AGlyphAtlasPreviewShowsItsGlyphsWhite)
             EXPECT_EQ(expected[x], pixels[x * 4 + c]) << "pixel " << x << " channel " << c;
     EXPECT_EQ(0, std::memcmp(channels, atlas->GetBitmap()->GetPixels(), sizeof(channels)));
 
+    // Reduced to 2 pixels a side, each preview pixel keeps its block's most
+    // covered pixel: the thin glyphs of a large atlas stay visible.
+    CVUSharedPtr<CVUAssetTextureBase> reduced =
+        CVUAssetsViewerAssetView::GetPreviewTexture(CVUSharedPtr<CVUAssetTextureBase>(handles.back().DynamicCast<CVUAssetTextureBase>()), 2);
+    CVUAssetTexture* small = dynamic_cast<CVUAssetTexture*>(reduced.Get());
+    ASSERT_NE(nullptr, small);
+    ASSERT_EQ(2, small->GetBitmap()->GetWidth());
+    ASSERT_EQ(1, small->GetBitmap()->GetHeight());
+    const unsigned char* blocks = reinterpret_cast<const unsigned char*>(small->GetBitmap()->GetPixels());
+    EXPECT_EQ(200, blocks[3]);
+    EXPECT_EQ(50, blocks[4 + 3]);
+
     // Any other texture is its own preview.
     CVUAssetTexture* picture = new CVUAssetTexture(0);
     CVUBitmap* colours = new CVUBitmap();

@@ -128,6 +128,23 @@ TEST(GeometryBatchPixels, EveryGlyphCellIsTheFontImagesCellAtOneAndTwoToOne)
                 }
             EXPECT_EQ(0, outside);
         }
+
+        // Text at a scale that is not a whole number is drawn from the
+        // linearly filtered copy of the font, which reaches the GPU too.
+        frame.Draw();
+        VuGLClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        VuGLClear(GL_COLOR_BUFFER_BIT);
+        batch->Begin();
+        batch->DrawText(CVUString("WWWW"), glm::vec2(10.0f, 10.0f), glm::vec4(1.0f), 1.5f,
+                        CVUGeometryBatch::VU_TEXT_STYLE_PLAIN);
+        batch->End();
+        VuGLReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int lit = 0;
+        for (int py = 10; py < 34; ++py)
+            for (int px = 10; px < 64; ++px)
+                lit += pixels[((H - 1 - py) * W + px) * 4] > 128 ? 1 : 0;
+        EXPECT_GT(lit, 40) << "no smooth text drawn";
+
         CVUAppContext::GetInstance()->SetSurface(nullptr);
         CVUAppLifecycleDeleteQueue::DestroyInstance();
     }

@@ -34,8 +34,12 @@ public:
     // sheet in each of its four colour channels, which drawn as colours would
     // show its glyphs red (or in no colour at all): its preview is a new
     // texture of the atlas's glyphs in white, each pixel as covered as the
-    // most covered of its channels. Any other texture is shown as it is.
-    static CVUSharedPtr<CVUAssetTextureBase> GetPreviewTexture(const CVUSharedPtr<CVUAssetTextureBase>& texture);
+    // most covered of its channels. With largestSide above 0 the preview is
+    // reduced to at most that many pixels a side, each keeping the most
+    // covered pixel of its block, so that thin glyphs survive the reduction.
+    // Any other texture is shown as it is.
+    static CVUSharedPtr<CVUAssetTextureBase> GetPreviewTexture(const CVUSharedPtr<CVUAssetTextureBase>& texture,
+                                                               int largestSide = 0);
 
     CVUSignal<const CVUSharedPtr<CVUAsset>&> AssetClicked;
 

@@ -96,6 +96,8 @@ CVUGeometryBatch::CVUGeometryBatch()
             m_pSmoothFontTexture->SetMinificationFilter(CVUAssetTextureBase::VU_MIN_MAG_FILTER_LINEAR,
                                                         CVUAssetTextureBase::VU_MIN_MAG_FILTER_LINEAR);
             m_pSmoothFontTexture->SetBitmap(glyphs);
+            // Kept out of the asset manager: its GPU object is made here.
+            m_pSmoothFontTexture->Prepare();
         }
     }
 
