@@ -8,13 +8,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "AEFilter.pb.h"
+#include "import/VuAEFilterUtilities.h"
 
 namespace
 {
@@ -72,15 +71,15 @@ class SampleLayouts
 public:
     explicit SampleLayouts(const std::filesystem::path& directory)
     {
+        // The developer panel's layouts sit beside the sample's: they are the
+        // panel's, not the sample's.
+        const std::string panel = "VuroEngineDevPanel_";
         for (const auto& entry : std::filesystem::directory_iterator(directory))
         {
-            if (entry.path().extension() != ".layout")
+            if (entry.path().extension() != ".layout" || entry.path().filename().string().compare(0, panel.size(), panel) == 0)
                 continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
             aefilter::AELayout layout;
-            if (layout.ParseFromString(bytes.str()))
+            if (CVUAEFilterUtilities::LoadLayout(layout, CVUString(entry.path().string().c_str())))
                 m_layouts[layout.activecomp().name()] = layout;
             else
                 m_unreadable.push_back(entry.path().filename().string());
@@ -180,7 +179,7 @@ TEST(SampleContrast, TheRatioFollowsTheRelativeLuminanceOfBothColours)
         {{1, 1, 1}, {0, 0, 0}, 21.0},
         {{1, 1, 1}, {1, 1, 1}, 1.0},
         {{1, 1, 1}, {0.9, 0.5, 0.1}, 2.83},  // white on the toggle's former orange
-        {{0.5, 0.5, 0.5}, {0, 0, 0}, 5.32},
+        {{0.5, 0.5, 0.5}, {0, 0, 0}, 5.28},
     };
     for (const Case& c : cases)
     {

@@ -295,7 +295,7 @@ TEST_F(SampleScreens, PushButtonLabelIsDrawnWholeForAnyCount)
     ASSERT_NE(nullptr, push);
     ASSERT_NE(nullptr, push->GetTextNode());
     const int fontSize = push->GetTextNode()->GetFontSize(0);
-    const std::vector<unsigned char> face = {26, 153, 51};
+    const std::vector<unsigned char> face = {26, 115, 46};  // (0.1, 0.45, 0.18)
     int presses = 0;
     for (int count : {1, 10, 1000})
     {
