@@ -1,3 +1,4 @@
+#include <cstring>
 #include <list>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "debug/VuAssetsViewerAssetView.h"
 #include "debug/VuAssetsViewerSummaryAssetView.h"
 #include "event/VuEventDispatcher.h"
+#include "graphics/VuBitmap.h"
 #include "import/VuViewTemplateFactory.h"
 #include "renderer/VuMaterial.h"
 #include "scenetree/VuAtlasTextSceneNode.h"
@@ -227,6 +229,57 @@ TEST_F(AssetsViewerRows, ImagesShowAPreviewAndTheirResolution)
         ASSERT_TRUE(none->Init());
         EXPECT_EQ("No preview", TextOf(none, "Placeholder-Misc"));
     }
+}
+
+// A glyph atlas keeps one sheet of glyph coverage in each colour channel: its
+// preview shows every sheet's glyphs in premultiplied white, each pixel as
+// covered as its most covered channel, and leaves the atlas untouched.
+TEST_F(AssetsViewerRows, AGlyphAtlasPreviewShowsItsGlyphsWhite)
+{
+    CVUAssetTexture* atlas = new CVUAssetTexture(1);
+    CVUBitmap* sheets = new CVUBitmap();
+    ASSERT_TRUE(sheets->Create(4, 1));
+    const unsigned char channels[4][4] = {{200, 0, 0, 0}, {0, 100, 0, 0}, {0, 0, 30, 50}, {0, 0, 0, 0}};
+    std::memcpy(sheets->GetPixels(), channels, sizeof(channels));
+    atlas->SetBitmap(sheets);
+    CVUAssetsViewerAssetView* row = Row(Named(atlas, "TEXT_ATLAS"), 1);
+    ASSERT_TRUE(row->Init());
+    EXPECT_EQ("Resolution: 4 x 1", TextOf(row, "Placeholder-Misc"));
+    CVUImageView* image = row->GetNode<CVUImageView>(CVUString("AssetsViewerAssetImage"));
+    ASSERT_NE(nullptr, image);
+    CVUAssetTexture* shown = dynamic_cast<CVUAssetTexture*>(image->GetImageNode()->GetMaterial(0)->GetTexture(0).Get());
+    ASSERT_NE(nullptr, shown);
+    ASSERT_NE(atlas, shown);
+    ASSERT_TRUE(shown->GetBitmap());
+    ASSERT_EQ(4, shown->GetBitmap()->GetWidth());
+    const unsigned char* pixels = reinterpret_cast<const unsigned char*>(shown->GetBitmap()->GetPixels());
+    const unsigned char expected[4] = {200, 100, 50, 0};
+    for (int x = 0; x < 4; ++x)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(expected[x], pixels[x * 4 + c]) << "pixel " << x << " channel " << c;
+    EXPECT_EQ(0, std::memcmp(channels, atlas->GetBitmap()->GetPixels(), sizeof(channels)));
+
+    // Reduced to 2 pixels a side, each preview pixel keeps its block's most
+    // covered pixel: the thin glyphs of a large atlas stay visible.
+    CVUSharedPtr<CVUAssetTextureBase> reduced =
+        CVUAssetsViewerAssetView::GetPreviewTexture(CVUSharedPtr<CVUAssetTextureBase>(handles.back().DynamicCast<CVUAssetTextureBase>()), 2);
+    CVUAssetTexture* small = dynamic_cast<CVUAssetTexture*>(reduced.Get());
+    ASSERT_NE(nullptr, small);
+    ASSERT_EQ(2, small->GetBitmap()->GetWidth());
+    ASSERT_EQ(1, small->GetBitmap()->GetHeight());
+    const unsigned char* blocks = reinterpret_cast<const unsigned char*>(small->GetBitmap()->GetPixels());
+    EXPECT_EQ(200, blocks[3]);
+    EXPECT_EQ(50, blocks[4 + 3]);
+
+    // Any other texture is its own preview.
+    CVUAssetTexture* picture = new CVUAssetTexture(0);
+    CVUBitmap* colours = new CVUBitmap();
+    ASSERT_TRUE(colours->Create(2, 2));
+    picture->SetBitmap(colours);
+    CVUAssetsViewerAssetView* plain = Row(Named(picture, "Picture"), 1);
+    ASSERT_TRUE(plain->Init());
+    EXPECT_EQ(picture, plain->GetNode<CVUImageView>(CVUString("AssetsViewerAssetImage"))
+                           ->GetImageNode()->GetMaterial(0)->GetTexture(0).Get());
 }
 
 TEST_F(AssetsViewerRows, MissingPlaceholderFailsTheRow)

@@ -20,6 +20,10 @@
 #include "debug/VuDevPanel.h"
 #include "event/VuEventDispatcher.h"
 #include "event/VuKeyEvent.h"
+#include "graphics/VuTextEngine.h"
+#include "graphics/VuTextLayout.h"
+#include "graphics/VuTextLayoutLine.h"
+#include "graphics/VuTextLayoutLineRun.h"
 #include "input/VuBackButtonHandler.h"
 #include "renderer/VuMesh.h"
 #include "scenetree/VuSceneManager.h"
@@ -325,6 +329,42 @@ TEST_F(AssetsViewerWidget, ImageRowsOpenTheLargeViewOthersDoNothing)
     EXPECT_EQ(CVUAnimationToggleController::OFF, widget->GetLargeViewToggle().GetState());
 }
 
+// A name too long for its row ends with the text engine's ellipsis inside the
+// row's 520-unit text width; a short one shows whole.
+TEST_F(AssetsViewerWidget, LongNamesEndWithAnEllipsisInsideTheRow)
+{
+    CVUSharedPtr<CVUAsset> longName =
+        Add(new SizedBuffer(1u << 30, 0), "T-A name far too long for its row of the assets viewer to show whole");
+    CVUSharedPtr<CVUAsset> shortName = Add(new SizedBuffer((1u << 30) - 1, 0), "T-Short");
+    Show();
+    CVUTextEngine* engine = CVUFramework::GetInstance()->GetTextEngine();
+    ASSERT_NE(nullptr, engine);
+    int rows = 0;
+    for (VU_UINT32 i = 1; i < List()->GetListItemCount(); ++i)
+    {
+        CVUAssetsViewerListItem* item = static_cast<CVUAssetsViewerListItem*>(List()->GetListItem(i));
+        if ((item->GetAsset() != longName && item->GetAsset() != shortName) || item->GetView() == nullptr)
+            continue;
+        ++rows;
+        CVUTextSceneNode* name = item->GetView()->GetNode<CVUTextSceneNode>(CVUString("Name"));
+        ASSERT_NE(nullptr, name);
+        EXPECT_TRUE(name->GetEllipses());
+        const VU_TEXT_RENDER_INFO info = name->CreateTextRenderInfo();
+        const CVUSharedPtr<const CVUTextLayout>& layout = name->GetTextLayout(info);
+        ASSERT_TRUE(layout);
+        const CVUTextLayoutLine* line = layout->GetTextLine(0);
+        ASSERT_NE(nullptr, line);
+        ASSERT_GT(line->GetTextRunCount(), 0u);
+        const CVUTextLayoutLineRun* last = line->GetTextRun(line->GetTextRunCount() - 1);
+        ASSERT_GT(last->GetGlyphCount(), 0u);
+        const VU_GLYPH_INFO& glyph = last->GetGlyphInfo(last->GetGlyphCount() - 1);
+        const bool ellipsis = glyph.glyphIndex == engine->GetCharacterIndex(last->GetFontID(), 0x2026);
+        EXPECT_EQ(item->GetAsset() == longName, ellipsis) << name->GetText().GetData();
+        EXPECT_LE(glyph.x + static_cast<float>(glyph.width), info.rect.right + 0.5f);
+        EXPECT_FLOAT_EQ(520.0f * name->GetWorldSurfaceScale().x, info.rect.right);
+    }
+    EXPECT_EQ(2, rows);
+}
 
 // The panel's assets without one packed file.
 class AssetsWithout

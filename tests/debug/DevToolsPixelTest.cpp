@@ -30,6 +30,7 @@
 #include "renderer/VuViewport.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNode.h"
+#include "ConsoleTestSupport.h"
 #include "support/VuTestEngine.h"
 #include "support/VuTestFramePixels.h"
 #include "support/VuTestGLContext.h"
@@ -72,24 +73,21 @@ TEST(DevToolsPixels, ConsoleTreeViewerAndCursorReachTheFrame)
 
         // The console after one error line whose text begins with its severity.
         CVUTestLogCapture capture;
-        CVUSharedPtr<CVULogPolicy> policy = CVULogger::GetLogPolicy();
+        CVUSharedPtr<CVULogPolicy> policy = consoletest::CacheSeverityLines();
         ASSERT_TRUE(policy);
-        policy->SetUseLinesCache(true);
-        policy->EnableSeverity();
-        policy->DisableTimeStamp();
-        policy->DisableTagName();
         VU_LOG("Pixels", VU_LOG_SEVERITY_ERROR, "EEEEEEEE");
         policy->FlushLogQueue();
         frame.Draw();
         CVUConsoleWidget console;
         console.OnPanelItemClicked();
         console.OnDraw();
-        // 256 / 80 gives the smallest cell, 6 x 12: a band of 120 rows from y 136.
-        EXPECT_TRUE(Near(At(300, 140), 64, 64, 64)) << At(300, 140).r;
-        EXPECT_TRUE(Near(At(300, 130), 255, 255, 255));
+        // A 256-pixel surface gives the font's own 9 x 16 cell: a band of 128
+        // rows from y 128.
+        EXPECT_TRUE(Near(At(300, 130), 64, 64, 64)) << At(300, 130).r;
+        EXPECT_TRUE(Near(At(300, 126), 255, 255, 255));
         bool red = false;
-        for (int y = 244; y < 256 && !red; ++y)
-            for (int x = 0; x < 6 && !red; ++x)
+        for (int y = 240; y < 256 && !red; ++y)
+            for (int x = 0; x < 9 && !red; ++x)
             {
                 const Pixel p = At(x, y);
                 red = p.r > 150 && p.g < 90 && p.b < 90;

@@ -21,6 +21,7 @@
 #include "framework/VuFramework.h"
 #include "graphics/VuBitmap.h"
 #include "renderer/VuGeometryBatch.h"
+#include "renderer/VuMaterial.h"
 #include "renderer/VuMesh.h"
 #include "renderer/VuSurface.h"
 #include "support/VuTestEngine.h"
@@ -150,13 +151,34 @@ TEST_F(GeometryBatch, TextColourEscapesLineFeedsAndCellEdges)
     EXPECT_NEAR(20.0f, Pixel(batch, 1, 0).y, 1e-3f);
     batch->Flush();
 
+    // At 2:1 the quad spans the whole cell too, so that every texel shows.
     batch->DrawText("A", glm::vec2(0, 0), glm::vec4(1), 2.0f, CVUGeometryBatch::VU_TEXT_STYLE_PLAIN);
     const float* right = batch->GetWrittenVertices(0) + 2 * 8;
-    EXPECT_NEAR(2.0f / 32.0f - 1.0f / 256.0f, right[2], EPS);
-    EXPECT_NEAR(3.0f / 8.0f - 1.0f / 128.0f, right[3], EPS);
+    EXPECT_NEAR(2.0f / 32.0f, right[2], EPS);
+    EXPECT_NEAR(3.0f / 8.0f, right[3], EPS);
     EXPECT_NEAR(18.0f, Pixel(batch, 0, 2).x, 1e-3f);
     EXPECT_NEAR(32.0f, Pixel(batch, 0, 2).y, 1e-3f);
+    batch->Flush();
+    EXPECT_EQ(batch->GetFontTexture().Get(), batch->GetMaterial()->GetTexture(0).Get());
+
+    // At a fractional scale every glyph's quad still stands on whole pixels.
+    batch->DrawText("AB", glm::vec2(0, 0), glm::vec4(1), 0.75f, CVUGeometryBatch::VU_TEXT_STYLE_PLAIN);
+    const float edges[2][2] = {{0.0f, 7.0f}, {7.0f, 14.0f}};  // 0 to 6.75 and 6.75 to 13.5, rounded
+    for (int q = 0; q < 2; ++q)
+    {
+        EXPECT_NEAR(edges[q][0], Pixel(batch, q, 0).x, 1e-3f) << q;
+        EXPECT_NEAR(edges[q][1], Pixel(batch, q, 2).x, 1e-3f) << q;
+        EXPECT_NEAR(12.0f, Pixel(batch, q, 2).y, 1e-3f) << q;
+    }
     batch->End();
+    // Text at a scale that is not a whole number samples the font linearly;
+    // whole-number scales sample it at its texels (nearest).
+    ASSERT_NE(nullptr, batch->GetSmoothFontTexture().Get());
+    EXPECT_EQ(batch->GetSmoothFontTexture().Get(), batch->GetMaterial()->GetTexture(0).Get());
+    EXPECT_EQ(CVUAssetTextureBase::VU_MIN_MAG_FILTER_LINEAR,
+              batch->GetSmoothFontTexture()->GetConfiguration().magFilter);
+    EXPECT_EQ(CVUAssetTextureBase::VU_MIN_MAG_FILTER_NEAREST, batch->GetFontTexture()->GetConfiguration().minFilter);
+    EXPECT_EQ(CVUAssetTextureBase::VU_MIN_MAG_FILTER_NEAREST, batch->GetFontTexture()->GetConfiguration().magFilter);
 }
 
 TEST_F(GeometryBatch, AnOutlineOfHalfTheHeightCoversTheRectangle)
@@ -193,8 +215,12 @@ TEST_F(GeometryBatch, TextSizesFollowTheSurface)
         int cellHeight;
         float scale;
     };
-    const Case cases[] = {{1080, 1920, 2, 7, 14, 0.875f}, {0, 0, 2, 6, 12, 0.75f}, {1080, 1920, 4, 21, 42, 2.625f},
-                          {1080, 1920, 0, 6, 12, 0.75f},  {1080, 1920, 9, 7, 14, 0.875f}};
+    // Whole multiples of the font's 9 x 16 cell, the smallest not below the
+    // size asked for (the shorter side over the size's divisor, at least 0.75
+    // of the cell).
+    const Case cases[] = {{1080, 1920, 2, 9, 16, 1.0f}, {0, 0, 2, 9, 16, 1.0f},   {1080, 1920, 4, 27, 48, 3.0f},
+                          {1080, 1920, 0, 9, 16, 1.0f}, {1080, 1920, 9, 9, 16, 1.0f}, {750, 1334, 3, 18, 32, 2.0f},
+                          {750, 1334, 4, 18, 32, 2.0f}, {1280, 1280, 3, 18, 32, 2.0f}, {1280, 1280, 2, 9, 16, 1.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " size " << c.size);
@@ -271,6 +297,9 @@ TEST_F(GeometryBatch, ItsAssetsAreSystemAssetsAndTheDeleteQueueEndsIt)
     EXPECT_TRUE(manager->IsSystemAsset(CVUSharedPtr<const CVUAsset>(batch->GetWhiteTexture())));
     EXPECT_EQ(batch->GetFontTexture().Get(), manager->GetAsset("GEOMETRY_BATCH_ASCII_TEXT").Get());
     EXPECT_EQ(batch->GetWhiteTexture().Get(), manager->GetAsset("WHITE_TEXTURE").Get());
+    // The linearly filtered copy of the font is the batch's own.
+    for (const CVUSharedPtr<CVUAsset>& asset : manager->GetAssets())
+        EXPECT_NE(static_cast<CVUAsset*>(batch->GetSmoothFontTexture().Get()), asset.Get());
     int buffers = 0;
     for (const CVUSharedPtr<CVUAsset>& asset : manager->GetAssets())
     {

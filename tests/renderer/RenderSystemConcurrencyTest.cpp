@@ -13,6 +13,11 @@ TEST(RenderSystemConcurrency, ThreadsReleasedTogetherGetOneInstanceWithEveryUnit
 {
     CVURendererPriv::SetUseNullRenderer(true);
     ASSERT_EQ(nullptr, CVURenderSystem::PeekInstance());
+    // The per-unit ids are interned once per process, by the first render
+    // system: 8 units for the null back end, the device's count when a GL
+    // test of the same process came first.
+    const size_t interned = CVUUniformBufferId::s_VuTextureID.size();
+    const size_t expectedUnits = interned != 0 ? interned : 8u;
     const int threads = 2;
     std::atomic<bool> go(false);
     std::atomic<int> ready(0);
@@ -45,8 +50,8 @@ TEST(RenderSystemConcurrency, ThreadsReleasedTogetherGetOneInstanceWithEveryUnit
     EXPECT_EQ(seen[0], seen[1]);
     for (int i = 0; i < threads; ++i)
     {
-        EXPECT_EQ(8u, units[i]);
-        EXPECT_EQ(25u, lastSampler[i]);
+        EXPECT_EQ(expectedUnits, units[i]);
+        EXPECT_EQ(static_cast<VU_UINT32>(11 + 2 * (expectedUnits - 1)), lastSampler[i]);
     }
     delete seen[0];
     EXPECT_EQ(nullptr, CVURenderSystem::PeekInstance());

@@ -192,9 +192,18 @@ TEST(UniformIds, BuiltInsAreTheFirstTenIds)
 
 TEST(UniformIds, PerUnitIdsFollowTheBuiltInsAndInitRunsOnce)
 {
+    // The per-unit ids are interned once per process by the first render
+    // system: 8 units for the null back end, or the device's count when a GL
+    // test of the same process came first.
+    const bool first = CVUUniformBufferId::s_VuTextureID.empty();
     CVUTestEngine engine(false);
-    ASSERT_EQ(8u, CVUUniformBufferId::s_VuTextureMatrixID.size());
-    ASSERT_EQ(8u, CVUUniformBufferId::s_VuTextureID.size());
+    const size_t units = CVUUniformBufferId::s_VuTextureID.size();
+    if (first)
+    {
+        EXPECT_EQ(8u, units);
+    }
+    ASSERT_GE(units, 8u);
+    ASSERT_EQ(units, CVUUniformBufferId::s_VuTextureMatrixID.size());
     EXPECT_EQ(10u, CVUUniformBufferId::s_VuTextureMatrixID[0].GetID());
     EXPECT_EQ(11u, CVUUniformBufferId::s_VuTextureID[0].GetID());
     EXPECT_EQ(24u, CVUUniformBufferId::s_VuTextureMatrixID[7].GetID());
@@ -204,7 +213,7 @@ TEST(UniformIds, PerUnitIdsFollowTheBuiltInsAndInitRunsOnce)
     const size_t before = CVUUniformBufferId::GetUniformBufferStringStore().size();
     CVUUniformBufferId::Init();
     CVUUniformBufferId::Init(engine.GetRenderSystem()->GetCapabilities());
-    EXPECT_EQ(8u, CVUUniformBufferId::s_VuTextureID.size());
+    EXPECT_EQ(units, CVUUniformBufferId::s_VuTextureID.size());
     EXPECT_EQ(before, CVUUniformBufferId::GetUniformBufferStringStore().size());
 
     const CVUUniformBufferId fresh = CVUUniformBufferId::Generate("TintAmountForThisTest");

@@ -196,7 +196,7 @@ TEST(SampleAutomation, DriverChangesScreenReadsTextsAndTakesAScreenshot)
     const int x = Number(location, "x") + 6;
     const int y = Number(location, "y") + Number(size, "height") / 2;
     ASSERT_TRUE(x >= 0 && x < 750 && y >= 0 && y < 1334) << location << size;
-    const std::vector<int> green = {26, 153, 51};
+    const std::vector<int> green = {26, 115, 46};  // the push button's face (0.1, 0.45, 0.18)
     const std::vector<int> seen = rgb(x, y);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(green[i], seen[i], 1) << "channel " << i << " at " << x << "," << y;

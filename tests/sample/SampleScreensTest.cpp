@@ -295,7 +295,7 @@ TEST_F(SampleScreens, PushButtonLabelIsDrawnWholeForAnyCount)
     ASSERT_NE(nullptr, push);
     ASSERT_NE(nullptr, push->GetTextNode());
     const int fontSize = push->GetTextNode()->GetFontSize(0);
-    const std::vector<unsigned char> face = {26, 153, 51};
+    const std::vector<unsigned char> face = {26, 115, 46};  // (0.1, 0.45, 0.18)
     int presses = 0;
     for (int count : {1, 10, 1000})
     {
@@ -353,8 +353,8 @@ TEST_F(SampleScreens, ButtonScreenDrawsItsButtons)
     Click(kButtonsX, kButtonsY);
     ASSERT_TRUE(Settle("ButtonScreen"));
     Step();
-    ExpectColor(0.1f, 0.6f, 0.2f, ReadPixel(232, kPushY));
-    ExpectColor(0.9f, 0.5f, 0.1f, ReadPixel(232, kToggleY));
+    ExpectColor(0.1f, 0.45f, 0.18f, ReadPixel(232, kPushY));
+    ExpectColor(0.75f, 0.32f, 0.0f, ReadPixel(232, kToggleY));
 }
 
 // A page-button press while a change runs is ignored and the running change

@@ -11,6 +11,7 @@
 #include "renderer/VuRenderAction.h"
 #include "renderer/VuRenderSystem.h"
 #include "renderer/VuRenderTarget.h"
+#include "renderer/VuScreenRenderTarget.h"
 #include "renderer/VuRenderer.h"
 #include "renderer/VuViewport.h"
 #include "scenetree/VuSceneNode.h"

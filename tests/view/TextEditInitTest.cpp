@@ -21,6 +21,10 @@
 #include "scenetree/VuTextSceneNode.h"
 #include "asset/VuAssetManager.h"
 #include "graphics/VuTextEngine.h"
+#include "graphics/VuTextLayout.h"
+#include "graphics/VuTextLayoutLine.h"
+#include "graphics/VuTextLayoutLineRun.h"
+#include "graphics/VuTextRendererFT.h"
 #include "support/VuTestFonts.h"
 #include "support/VuTestKeyboardReceiver.h"
 #include "support/VuTestLogCapture.h"
@@ -247,11 +251,84 @@ TEST_F(TextEditCaret, LargeDeletionFromAScrolledFieldKeepsTheOffsetWithinTheText
     EXPECT_TRUE(edit->OnTextDeleted(40 - left, 0));
     edit->Update(false);
     ASSERT_EQ(left, edit->GetCaretIndex());
-    const float width = edit->GetTextWidth(static_cast<unsigned int>(left - 1));
+    // The text reaches as far as the caret after its last character.
+    const float width = edit->GetCaretX(left, left);
+    EXPECT_GT(width, edit->GetTextWidth(static_cast<unsigned int>(left - 1)));
     EXPECT_LE(Offset(), 0.0f);
     EXPECT_GE(Offset(), std::min(0.0f, edit->GetCaretMaxPos() - width) - 1e-3f);
     EXPECT_NEAR(width + Offset(), CaretX(), 1e-3f);
   }
+}
+
+// The laid-out glyph of character `index` of the field's first line: its ink
+// box and the pen position where its advance ends, in the node's units.
+struct LaidOutGlyph {
+  float inkLeft = 0, inkRight = 0, advanceEnd = 0;
+  bool found = false;
+};
+LaidOutGlyph GlyphOf(CVUTextEditView* edit, int index) {
+  LaidOutGlyph out;
+  CVUTextSceneNode* text = edit->GetTextNode();
+  const float scale = edit->GetWorldSurfaceScale().x;
+  const CVUSharedPtr<const CVUTextLayout>& layout = text->GetTextLayout(text->CreateTextRenderInfo());
+  const CVUTextLayoutLine* line = layout ? layout->GetTextLine(0) : nullptr;
+  const CVUTextRendererFT* renderer = CVUFramework::GetInstance()->GetTextEngine()->GetTextRenderer();
+  int first = 0;
+  for (VU_UINT32 r = 0; line != nullptr && r < line->GetTextRunCount(); ++r) {
+    const CVUTextLayoutLineRun* run = line->GetTextRun(r);
+    if (index >= first + static_cast<int>(run->GetGlyphCount())) {
+      first += static_cast<int>(run->GetGlyphCount());
+      continue;
+    }
+    const VU_GLYPH_INFO& glyph = run->GetGlyphInfo(static_cast<VU_UINT32>(index - first));
+    VU_GLYPH_FONT_INFO metrics = {};
+    if (!renderer->GetGlyphFontInfo(run->GetFontID(), run->GetFontSize(), glyph.glyphIndex, metrics)) break;
+    const float offset = text->GetTextOffsetX();
+    out.inkLeft = glyph.x / scale - offset;
+    out.inkRight = (glyph.x + static_cast<float>(glyph.width)) / scale - offset;
+    out.advanceEnd = (glyph.x - static_cast<float>(metrics.left) + glyph.xAdvance) / scale - offset;
+    out.found = glyph.width > 0;
+    break;
+  }
+  return out;
+}
+
+// The caret after the last letter stands whole in the gap after the glyph's
+// advance: its 3-unit quad starts at the advance's end, or at the ink's right
+// edge where the ink reaches further, so it never covers the glyph. Between
+// two letters it stands on the pen position that separates them.
+TEST_F(TextEditCaret, TheCaretAfterTheLastLetterStandsClearOfItsInk) {
+  for (const char* letter : {"m", "W", "l", "f"}) {
+    SCOPED_TRACE(letter);
+    edit->SetValue("");
+    edit->Update(false);
+    Enter(letter);
+    ASSERT_EQ(1, edit->GetCaretIndex());
+    const LaidOutGlyph glyph = GlyphOf(edit.get(), 0);
+    ASSERT_TRUE(glyph.found);
+    ASSERT_GT(glyph.advanceEnd, glyph.inkLeft);
+    const float caretLeft = CaretX() - 1.5f;
+    EXPECT_GE(caretLeft, glyph.inkRight - 1e-3f) << "the caret covers the glyph's ink";
+    EXPECT_GE(caretLeft, glyph.advanceEnd - 1e-3f) << "the caret stands inside the glyph's advance";
+    EXPECT_NEAR(std::max(glyph.inkRight, glyph.advanceEnd), caretLeft, 1e-3f);
+    // The laid-out box the text engine reports for the letter ends left of it too.
+    const glm::vec3& scale = edit->GetWorldSurfaceScale();
+    EXPECT_LE(edit->GetTextNode()->GetRectForTextRange(0, 0, scale.x, scale.y).right - Offset(), caretLeft + 1e-3f);
+  }
+  // "mW" with the caret moved back over "W": on the pen position after "m".
+  edit->SetValue("");
+  edit->Update(false);
+  Enter("mW");
+  CVUKeyEvent left(VU_KEY_DOWN);
+  left.SetKeyCode(VU_KEY_LEFT_ARROW);
+  left.SetPhase(VU_EVENT_PHASE_AT_TARGET);
+  ASSERT_TRUE(edit->HandleEvent(CVUSharedPtr<CVUEventDispatcher>(), &left));
+  edit->Update(false);
+  ASSERT_EQ(1, edit->GetCaretIndex());
+  const LaidOutGlyph m = GlyphOf(edit.get(), 0);
+  ASSERT_TRUE(m.found);
+  EXPECT_NEAR(m.advanceEnd, CaretX(), 1e-3f);
+  EXPECT_GE(m.advanceEnd, m.inkRight - 1e-3f);
 }
 
 TEST_F(TextEditCaret, CaretColourRebuildsOneRegisteredTexture) {

@@ -6,6 +6,7 @@
 #include "smartptr/VuSharedPtr.h"
 #include "view/VuSceneView.h"
 
+class CVUAssetTextureBase;
 class CVUTextSceneNode;
 
 // One row of the assets viewer: the asset's name (with its instance count and
@@ -26,8 +27,19 @@ public:
 
     // A byte count as text: "1023 bytes", "1.5 kB", "5120.0 MB".
     static CVUString FormatBytes(long long bytes);
-    // Appends the value (or "(None)") to the node's label text and greys the label.
+    // Appends the value (or "(None)") to the node's label text and greys the
+    // label; a text too long for the node's width ends with an ellipsis.
     static void ConfigureTextNode(CVUTextSceneNode* node, const CVUString& value);
+    // The texture to show for an image asset. A glyph atlas keeps one glyph
+    // sheet in each of its four colour channels, which drawn as colours would
+    // show its glyphs red (or in no colour at all): its preview is a new
+    // texture of the atlas's glyphs in white, each pixel as covered as the
+    // most covered of its channels. With largestSide above 0 the preview is
+    // reduced to at most that many pixels a side, each keeping the most
+    // covered pixel of its block, so that thin glyphs survive the reduction.
+    // Any other texture is shown as it is.
+    static CVUSharedPtr<CVUAssetTextureBase> GetPreviewTexture(const CVUSharedPtr<CVUAssetTextureBase>& texture,
+                                                               int largestSide = 0);
 
     CVUSignal<const CVUSharedPtr<CVUAsset>&> AssetClicked;
 

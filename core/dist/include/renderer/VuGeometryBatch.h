@@ -88,6 +88,7 @@ public:
     const CVUSharedPtr<CVUMaterial>& GetMaterial() const { return m_pMaterial; }
     const CVUSharedPtr<CVUAssetTexture>& GetFontTexture() const { return m_pFontTexture; }
     const CVUSharedPtr<CVUAssetTexture>& GetWhiteTexture() const { return m_pWhiteTexture; }
+    const CVUSharedPtr<CVUAssetTexture>& GetSmoothFontTexture() const { return m_pSmoothFontTexture; }
     const CVUSharedPtr<CVUAssetBufferObjectData>& GetRingBuffer(int index) const { return m_ring[index]; }
     // The vertex memory of the quad written last (8 floats per vertex).
     const float* GetWrittenVertices(int quad) const;
@@ -116,6 +117,10 @@ private:
     int m_iPendingQuads;
     CVUSharedPtr<CVUAssetTexture> m_pFontTexture;
     CVUSharedPtr<CVUAssetTexture> m_pWhiteTexture;
+    // The font's image again, filtered linearly, for text at scales that are
+    // not whole numbers: nearest sampling would drop rows and columns of the
+    // glyphs there. Kept by the batch alone, never listed among the assets.
+    CVUSharedPtr<CVUAssetTexture> m_pSmoothFontTexture;
     // Where quads are written when a ring buffer keeps no CPU copy (the null
     // back end).
     std::vector<unsigned char> m_scratch;

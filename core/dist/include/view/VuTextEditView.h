@@ -85,6 +85,11 @@ public:
     // The right edge of the text range [0, n] at the world surface scale,
     // without the text offset.
     float GetTextWidth(unsigned int n);
+    // Where the caret's centre stands for the insertion point `index` of a
+    // text of `length` characters, measured from the start of the unscrolled
+    // text: 0 at the start, the pen position between two characters, and
+    // past both the advance and the ink of the last character at the end.
+    float GetCaretX(int index, int length);
     float GetCaretMaxPos() const { return m_fCaretMaxX; }
     CVUSceneNode* GetCaretNode() const { return m_pCaretNode; }
     CVUTextSceneNode* GetTextNode() const { return m_pTextNode; }

@@ -1,11 +1,15 @@
 #include "debug/VuAssetsViewerAssetView.h"
 
+#include <algorithm>
+
 #include "debug/VuInspectorWidgetPriv.h"
 #include "asset/VuAssetFramebuffer.h"
 #include "asset/VuAssetManager.h"
+#include "asset/VuAssetTexture.h"
 #include "asset/VuAssetTextureBase.h"
 #include "asset/VuAssetTextureFramebuffer.h"
 #include "framework/VuFramework.h"
+#include "graphics/VuBitmap.h"
 #include "scenetree/VuTextSceneNode.h"
 #include "view/VuImageView.h"
 #include "view/VuPushButtonView.h"
@@ -37,11 +41,72 @@ void CVUAssetsViewerAssetView::ConfigureTextNode(CVUTextSceneNode* node, const C
     CVUString text = node->GetText();
     const unsigned int labelLength = text.GetLength();
     text.Append(value.IsEmpty() ? CVUString("(None)") : value);
+    node->SetEllipses(true);
     node->SetText(text);
     if (labelLength > 0)
     {
         node->SetFontColor(CVUColor(128, 128, 128, 255), 0, labelLength);
     }
+}
+
+CVUSharedPtr<CVUAssetTextureBase> CVUAssetsViewerAssetView::GetPreviewTexture(
+    const CVUSharedPtr<CVUAssetTextureBase>& texture, int largestSide)
+{
+    // Usage 1 is the texture of a glyph atlas.
+    CVUSharedPtr<CVUAssetTexture> atlas = texture.DynamicCast<CVUAssetTexture>();
+    if (!atlas || atlas->GetUsage() != 1)
+    {
+        return texture;
+    }
+    CVUSharedPtr<CVUBitmap> sheets = atlas->GetBitmap();
+    if (!sheets || sheets->GetPixels() == nullptr || sheets->GetWidth() <= 0 || sheets->GetHeight() <= 0)
+    {
+        return texture;
+    }
+    const int width = sheets->GetWidth();
+    const int height = sheets->GetHeight();
+    // Every block of step x step pixels becomes one pixel of the preview.
+    int step = 1;
+    while (largestSide > 0 && (width + step - 1) / step > largestSide)
+    {
+        ++step;
+    }
+    while (largestSide > 0 && (height + step - 1) / step > largestSide)
+    {
+        ++step;
+    }
+    const int previewWidth = (width + step - 1) / step;
+    const int previewHeight = (height + step - 1) / step;
+    CVUBitmap* glyphs = new CVUBitmap();
+    if (!glyphs->Create(previewWidth, previewHeight))
+    {
+        delete glyphs;
+        return texture;
+    }
+    glyphs->Fill(CVUColor(0.0f, 0.0f, 0.0f, 0.0f));
+    const unsigned char* from = reinterpret_cast<const unsigned char*>(sheets->GetPixels());
+    unsigned char* to = reinterpret_cast<unsigned char*>(glyphs->GetPixels());
+    for (int y = 0; y < height; ++y)
+    {
+        const unsigned char* row = from + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+        unsigned char* target = to + static_cast<size_t>(y / step) * static_cast<size_t>(previewWidth) * 4;
+        for (int x = 0; x < width; ++x, row += 4)
+        {
+            // Premultiplied white: every byte is the coverage.
+            const unsigned char coverage = std::max(std::max(row[0], row[1]), std::max(row[2], row[3]));
+            unsigned char* pixel = target + static_cast<size_t>(x / step) * 4;
+            if (coverage > pixel[3])
+            {
+                pixel[0] = pixel[1] = pixel[2] = pixel[3] = coverage;
+            }
+        }
+    }
+    CVUSharedPtr<CVUAssetTexture> preview(new CVUAssetTexture(0));
+    preview->SetName(atlas->GetName());
+    preview->SetBitmap(CVUSharedPtr<CVUBitmap>(glyphs));
+    // Not listed among the assets: its GPU object is made here.
+    preview->Prepare();
+    return preview.StaticCast<CVUAssetTextureBase>();
 }
 
 bool CVUAssetsViewerAssetView::OnInit()
@@ -121,7 +186,9 @@ bool CVUAssetsViewerAssetView::OnInit()
     if (preview)
     {
         image->SetScaleMode(CVUImageView::SCALE_FIT);
-        image->SetImage(preview);
+        // The preview stands in a box of some 150 units: a reduced glyph
+        // atlas keeps its glyphs visible there.
+        image->SetImage(GetPreviewTexture(preview, 256));
         misc->SetText(CVUString("Resolution: "));
         ConfigureTextNode(misc, CVUString() + static_cast<int>(preview->GetWidth()) + " x " +
                                     static_cast<int>(preview->GetHeight()));

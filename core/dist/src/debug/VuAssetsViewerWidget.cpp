@@ -12,6 +12,7 @@
 #include "asset/VuAssetTimelineSource.h"
 #include "asset/VuAssetViewTemplate.h"
 #include "debug/VuAssetsViewerAssetType.h"
+#include "debug/VuAssetsViewerAssetView.h"
 #include "debug/VuAssetsViewerListItem.h"
 #include "debug/VuAssetsViewerSummaryListItem.h"
 #include "debug/VuDevPanel.h"
@@ -344,7 +345,7 @@ void CVUAssetsViewerWidget::OnAssetClicked(const CVUSharedPtr<CVUAsset>& asset)
         if (imageView != nullptr)
         {
             imageView->SetScaleMode(CVUImageView::SCALE_FIT);
-            imageView->SetImage(image);
+            imageView->SetImage(CVUAssetsViewerAssetView::GetPreviewTexture(image));
         }
         CVUPushButtonView* button = large->GetNode<CVUPushButtonView>(CVUString("AssetsViewerButton"));
         if (button != nullptr)

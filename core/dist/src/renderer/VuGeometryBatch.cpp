@@ -82,7 +82,24 @@ CVUGeometryBatch::CVUGeometryBatch()
         CVUTextureFactory::CreateAsset(VU_GEOMETRY_BATCH_FONT_PNG, VU_GEOMETRY_BATCH_FONT_PNG_SIZE)
             .DynamicCast<CVUAssetTexture>();
     if (m_pFontTexture.Get() != nullptr)
+    {
         m_pFontTexture->SetName("GEOMETRY_BATCH_ASCII_TEXT");
+        // Glyph quads stand on whole pixels and span whole cells: nearest
+        // sampling then reads every texel of a cell, once at 1:1 and n times
+        // at n:1, and never a texel of the neighbouring cell.
+        m_pFontTexture->SetMinificationFilter(CVUAssetTextureBase::VU_MIN_MAG_FILTER_NEAREST,
+                                              CVUAssetTextureBase::VU_MIN_MAG_FILTER_NEAREST);
+        CVUSharedPtr<CVUBitmap> glyphs = m_pFontTexture->GetBitmap();
+        if (glyphs)
+        {
+            m_pSmoothFontTexture = CVUSharedPtr<CVUAssetTexture>(new CVUAssetTexture(0));
+            m_pSmoothFontTexture->SetMinificationFilter(CVUAssetTextureBase::VU_MIN_MAG_FILTER_LINEAR,
+                                                        CVUAssetTextureBase::VU_MIN_MAG_FILTER_LINEAR);
+            m_pSmoothFontTexture->SetBitmap(glyphs);
+            // Kept out of the asset manager: its GPU object is made here.
+            m_pSmoothFontTexture->Prepare();
+        }
+    }
 
     CVUBitmap* white = new CVUBitmap();
     white->Create(1, 1);
@@ -292,18 +309,24 @@ void CVUGeometryBatch::DrawText(const CVUString& text, const glm::vec2& position
         for (const glm::vec2& offset : offsets)
             DrawText(text, position + offset, black, scale, VU_TEXT_STYLE_PLAIN);
     }
-    glm::vec2 pen(std::floor(position.x + 0.5f), std::floor(position.y + 0.5f));
+    // The pen advances by whole cells from a start on a whole pixel; each
+    // glyph's quad is the pen's cell with its edges rounded to whole pixels, so
+    // that at a whole-number scale pixel centres fall on texel centres and
+    // nearest sampling shows every texel of the cell. Other scales sample the
+    // linearly filtered copy of the font.
+    const float startX = std::floor(position.x + 0.5f);
+    glm::vec2 pen(startX, std::floor(position.y + 0.5f));
     const float cellWidth = 9.0f * scale;
     const float cellHeight = 16.0f * scale;
-    const bool exact = scale >= 0.9999999f && scale <= 1.0000001f;
     glm::vec4 current = colour;
-    CVUSharedPtr<CVUAssetTextureBase> font(m_pFontTexture);
+    const bool whole = scale == std::floor(scale) && scale >= 1.0f;
+    CVUSharedPtr<CVUAssetTextureBase> font(whole || !m_pSmoothFontTexture ? m_pFontTexture : m_pSmoothFontTexture);
     for (CVUString::ConstIterator it = text.begin(); it != text.end(); ++it)
     {
         const unsigned int c = *it;
         if (c == 10)
         {
-            pen.x = std::floor(position.x + 0.5f);
+            pen.x = startX;
             pen.y += cellHeight;
             continue;
         }
@@ -323,16 +346,15 @@ void CVUGeometryBatch::DrawText(const CVUString& text, const glm::vec2& position
             }
             continue;
         }
-        float s0 = static_cast<float>(c % 32) / 32.0f;
-        float t0 = static_cast<float>(c / 32) / 8.0f;
-        float s1 = s0 + 1.0f / 32.0f;
-        float t1 = t0 + 1.0f / 8.0f;
-        if (!exact)
-        {
-            s1 -= 1.0f / 256.0f;
-            t1 -= 1.0f / 128.0f;
-        }
-        DrawRect(font, glm::vec4(pen.x, pen.y, cellWidth, cellHeight), current, glm::vec4(s0, t0, s1, t1));
+        const float s0 = static_cast<float>(c % 32) / 32.0f;
+        const float t0 = static_cast<float>(c / 32) / 8.0f;
+        const float s1 = s0 + 1.0f / 32.0f;
+        const float t1 = t0 + 1.0f / 8.0f;
+        const float left = std::floor(pen.x + 0.5f);
+        const float top = std::floor(pen.y + 0.5f);
+        const float right = std::floor(pen.x + cellWidth + 0.5f);
+        const float bottom = std::floor(pen.y + cellHeight + 0.5f);
+        DrawRect(font, glm::vec4(left, top, right - left, bottom - top), current, glm::vec4(s0, t0, s1, t1));
         pen.x += cellWidth;
     }
 }
@@ -357,9 +379,12 @@ CVUGeometryBatch::TEXT_SIZE_INFO CVUGeometryBatch::GetTextSizeForCurrentSurface(
     float s = static_cast<float>(p) / 16.0f;
     if (s < 0.75f)
         s = 0.75f;
+    // The font is drawn at whole multiples of its own 9 x 16 cell, the
+    // smallest that is not below the size the surface asks for: a fraction of
+    // a cell would drop or double rows and columns of its glyphs.
     TEXT_SIZE_INFO info;
-    const int cellWidth = static_cast<int>(std::ceil(8.0f * s));
-    info.m_cellSize = glm::ivec2(cellWidth, cellWidth * 16 / 8);
-    info.m_fScale = static_cast<float>(info.m_cellSize.y) / 16.0f;
+    const int multiple = std::max(1, static_cast<int>(std::ceil(s)));
+    info.m_cellSize = glm::ivec2(9 * multiple, 16 * multiple);
+    info.m_fScale = static_cast<float>(multiple);
     return info;
 }

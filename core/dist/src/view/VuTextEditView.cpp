@@ -11,6 +11,11 @@
 #include "event/VuKeyEvent.h"
 #include "framework/VuFramework.h"
 #include "graphics/VuBitmap.h"
+#include "graphics/VuTextEngine.h"
+#include "graphics/VuTextLayout.h"
+#include "graphics/VuTextLayoutLine.h"
+#include "graphics/VuTextLayoutLineRun.h"
+#include "graphics/VuTextRendererFT.h"
 #include "logging/VuLog.h"
 #include "renderer/VuMaterial.h"
 #include "renderer/VuMesh.h"
@@ -981,6 +986,68 @@ float CVUTextEditView::GetTextWidth(unsigned int n)
     return rect.right - m_pTextNode->GetTextOffsetX();
 }
 
+namespace
+{
+// The pen position after character `index` of the node's first line, where
+// its glyph's advance ends, in the node's units; false without such a glyph.
+bool GetAdvanceEdge(CVUTextSceneNode* node, int index, float scaleX, float* edge)
+{
+    CVUFramework* framework = CVUFramework::PeekInstance();
+    CVUTextEngine* engine = framework != nullptr ? framework->GetTextEngine() : nullptr;
+    const CVUTextRendererFT* renderer = engine != nullptr ? engine->GetTextRenderer() : nullptr;
+    if (renderer == nullptr || index < 0 || scaleX == 0.0f)
+    {
+        return false;
+    }
+    const CVUSharedPtr<const CVUTextLayout>& layout = node->GetTextLayout(node->CreateTextRenderInfo());
+    const CVUTextLayoutLine* line = layout ? layout->GetTextLine(0) : nullptr;
+    int first = 0;
+    for (VU_UINT32 r = 0; line != nullptr && r < line->GetTextRunCount(); ++r)
+    {
+        const CVUTextLayoutLineRun* run = line->GetTextRun(r);
+        const int count = static_cast<int>(run->GetGlyphCount());
+        if (index >= first + count)
+        {
+            first += count;
+            continue;
+        }
+        // A glyph record's x is its pen position plus the glyph's left bearing.
+        const VU_GLYPH_INFO& glyph = run->GetGlyphInfo(static_cast<VU_UINT32>(index - first));
+        VU_GLYPH_FONT_INFO metrics = {};
+        if (!renderer->GetGlyphFontInfo(run->GetFontID(), run->GetFontSize(), glyph.glyphIndex, metrics))
+        {
+            return false;
+        }
+        *edge = (glyph.x - static_cast<float>(metrics.left) + glyph.xAdvance) / scaleX;
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+float CVUTextEditView::GetCaretX(int index, int length)
+{
+    if (index <= 0 || m_pTextNode == nullptr)
+    {
+        return 0.0f;
+    }
+    const float ink = GetTextWidth(static_cast<unsigned int>(index - 1));
+    float advance = ink;
+    float edge = 0.0f;
+    if (GetAdvanceEdge(m_pTextNode, index - 1, GetWorldSurfaceScale().x, &edge))
+    {
+        advance = edge - m_pTextNode->GetTextOffsetX();
+    }
+    if (index < length)
+    {
+        // Between two characters: on the pen position that separates them.
+        return advance;
+    }
+    // After the last character the whole caret stands in the gap after the
+    // glyph's advance, and right of any ink that reaches past the advance.
+    return std::max(advance, ink) + CARET_WIDTH / 2.0f;
+}
+
 void CVUTextEditView::UpdateCaret()
 {
     if (m_pTextNode == nullptr || m_pCaretNode == nullptr)
@@ -990,11 +1057,12 @@ void CVUTextEditView::UpdateCaret()
     const float offset = m_pTextNode->GetTextOffsetX();
     const int length = m_bDefaultTextShown ? 0 : static_cast<int>(m_pTextNode->GetText().GetLength());
     const int caretIndex = std::min(m_nCaretIndex, length);
-    const float caretX = caretIndex == 0 ? 0.0f : GetTextWidth(static_cast<unsigned int>(caretIndex - 1));
+    const float caretX = GetCaretX(caretIndex, length);
+    // The text's width reaches as far as the caret after its last character.
     float textWidth = 0.0f;
     if (length > 0)
     {
-        textWidth = caretIndex == length ? caretX : GetTextWidth(static_cast<unsigned int>(length));
+        textWidth = caretIndex == length ? caretX : GetCaretX(length, length);
     }
     const float v = offset + caretX;
     float newOffset = offset;
