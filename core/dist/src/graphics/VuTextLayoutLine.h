@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "graphics/VuTextLayout.h"
+#include "graphics/VuTextRenderer.h"
 
 class CVUTextLayoutLineRun;
 
@@ -54,5 +55,8 @@ private:
 // renderer has no metrics for it (unknown font, deleted glyph 0xFFFF).
 float AddGlyphToLineRun(CVUTextLayoutLineRun* run, const CVUTextRenderer* renderer, VU_UINT32 glyphIndex,
                         VU_INT64 fontId, float fontSize, float penX, float baselineY, float advanceOffset);
+// The same for a glyph whose metrics the caller has already asked the renderer for.
+float AddGlyphToLineRun(CVUTextLayoutLineRun* run, const VU_GLYPH_FONT_INFO& metrics, VU_UINT32 glyphIndex,
+                        float penX, float baselineY, float advanceOffset);
 
 #endif

@@ -14,6 +14,8 @@ public:
     virtual ~CVUTextLayoutLineRun();
 
     void AddGlyphInfo(const VU_GLYPH_INFO& info) { m_glyphs.push_back(info); }
+    // Room for count more records without growing.
+    void ReserveGlyphs(VU_UINT32 count) { m_glyphs.reserve(m_glyphs.size() + count); }
     VU_UINT32 GetGlyphCount() const { return static_cast<VU_UINT32>(m_glyphs.size()); }
     // An index not below the count stops the process.
     const VU_GLYPH_INFO& GetGlyphInfo(VU_UINT32 index) const;
