@@ -115,7 +115,7 @@ struct LineMetrics
 {
     std::vector<size_t> runStart;
     std::vector<VU_GLYPH_FONT_INFO> glyphs;
-    std::vector<bool> found;
+    std::vector<char> found;
     VU_INT32 lastRun = 0;
     VU_INT32 lastGlyph = 0;
 
@@ -137,12 +137,16 @@ struct LineMetrics
             }
             CVUTextRendererFT::RunMetrics& fontMetrics = metrics.Of(font);
             const VU_LE_GLYPH_ID* ids = run->getGlyphs();
-            for (VU_INT32 g = 0; g < run->getGlyphCount(); ++g)
+            const VU_INT32 count = run->getGlyphCount();
+            const size_t first = glyphs.size();
+            glyphs.resize(first + static_cast<size_t>(count));
+            found.resize(first + static_cast<size_t>(count));
+            for (VU_INT32 g = 0; g < count; ++g)
             {
-                VU_GLYPH_FONT_INFO glyph = {};
+                VU_GLYPH_FONT_INFO& glyph = glyphs[first + static_cast<size_t>(g)];
+                glyph = VU_GLYPH_FONT_INFO();
                 const bool measured = fontMetrics.Get(ids[g] & 0xFFFF, glyph);
-                glyphs.push_back(glyph);
-                found.push_back(measured);
+                found[first + static_cast<size_t>(g)] = measured ? 1 : 0;
                 if (measured && (glyph.width != 0 || glyph.height != 0))
                 {
                     lastRun = r;

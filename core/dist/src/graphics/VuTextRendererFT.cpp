@@ -379,7 +379,7 @@ CVUTextRendererFT::RunMetrics::RunMetrics(const CVUTextRendererFT* renderer, VU_
     m_nPixels = static_cast<int>(scaler.height);
 }
 
-bool CVUTextRendererFT::RunMetrics::Get(VU_UINT32 glyphIndex, VU_GLYPH_FONT_INFO& info)
+bool CVUTextRendererFT::RunMetrics::GetOther(VU_UINT32 glyphIndex, VU_GLYPH_FONT_INFO& info)
 {
     if (m_pRenderer == nullptr)
     {

@@ -61,12 +61,30 @@ public:
 
         // What GetGlyphFontInfo(fontId, size, glyphIndex, info) answers (the same
         // failures logged the same way).
-        bool Get(VU_UINT32 glyphIndex, VU_GLYPH_FONT_INFO& info);
+        bool Get(VU_UINT32 glyphIndex, VU_GLYPH_FONT_INFO& info)
+        {
+            // A glyph already measured with its ink, as GetGlyphInfo copies an entry.
+            const CVUGlyphMetrics* cached = m_pSize != nullptr ? m_pSize->GetGlyphMetrics(glyphIndex) : nullptr;
+            if (cached != nullptr && cached->GetWidth() != 0 && glyphIndex != DELETED_GLYPH_INDEX)
+            {
+                info.width = static_cast<VU_INT16>(cached->GetWidth());
+                info.height = static_cast<VU_INT16>(cached->GetHeight());
+                info.left = static_cast<VU_INT16>(cached->GetLeft());
+                info.top = static_cast<VU_INT16>(cached->GetTop());
+                info.xAdvance = cached->GetXAdvance();
+                info.yAdvance = cached->GetYAdvance();
+                return true;
+            }
+            return GetOther(glyphIndex, info);
+        }
 
         VU_UID GetFontID() const { return m_fontId; }
         float GetSize() const { return m_fSize; }
 
     private:
+        static constexpr VU_UINT32 DELETED_GLYPH_INDEX = 0xFFFF;
+
+        bool GetOther(VU_UINT32 glyphIndex, VU_GLYPH_FONT_INFO& info);
         bool IsKnownBlank(VU_UINT32 glyphIndex) const
         {
             const size_t word = glyphIndex >> 6;
