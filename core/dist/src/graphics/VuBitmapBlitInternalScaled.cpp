@@ -191,14 +191,11 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
     // Bilinear rows of 32-bit pixels mix each source row horizontally once for every
     // destination row that reads it (RowMixes), where no destination row can write
     // what a later one reads: nCached samples of each row, those left of the right
-    // edge band, in nGroups groups of 4; the samples of a last group that is not full
-    // are those of its first sample (read and mixed, never drawn), so that a narrow
-    // image does not leave up to three samples of every row to the one-pixel loop.
+    // edge band, a multiple of 4.
     constexpr bool bRowMixes = std::is_same<SAMPLER, Bilinear888>::value && KEY == KEY_NONE &&
                                VectorRules<R>::AVAILABLE && std::is_same<typename S::Elem, VU_UINT32>::value &&
                                std::is_same<typename D::Elem, VU_UINT32>::value;
     int nCached = 0;
-    int nGroups = 0;
     const MixColumns* pColumns = nullptr;
     VU_UINT16* pMixTop = nullptr;
     VU_UINT16* pMixBottom = nullptr;
@@ -223,17 +220,13 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                 RowMixBuffers& kept = KeptPerThread<RowMixBuffers>();
                 std::vector<MixColumns>& columns = kept.columns;
                 std::vector<VU_UINT16>& mixed = kept.mixed;
-                nCached = nFiltered;
-                nGroups = (nFiltered + 3) / 4;
-                columns.resize(static_cast<size_t>(nGroups));
-                mixed.resize(static_cast<size_t>(nGroups) * 32);
-                PrepareMixColumns(nGroups * 4, nStepX, columns.data());
-                MixColumns& last = columns[static_cast<size_t>(nGroups) - 1];
-                for (int k = nFiltered - (nGroups - 1) * 4; k < 4; ++k)
-                    last.x[k] = last.x[0];
+                nCached = nFiltered & ~3;
+                columns.resize(static_cast<size_t>(nCached) / 4);
+                mixed.resize(static_cast<size_t>(nCached) * 8);
+                PrepareMixColumns(nCached, nStepX, columns.data());
                 pColumns = columns.data();
                 pMixTop = mixed.data();
-                pMixBottom = mixed.data() + static_cast<size_t>(nGroups) * 16;
+                pMixBottom = mixed.data() + static_cast<size_t>(nCached) * 4;
             }
         }
     }
@@ -314,19 +307,6 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                     const V128 dv = (W == W_NONE && !BLEND) ? s : LoadV(row + i);
                     StoreV(row + i, ScaledVectorPixel<R, W, BLEND>(s, dv, gv, key));
                 };
-                // The full groups go through emit; the samples of a last group that is
-                // not full that are drawn, through a copy of the pixels they go to.
-                const int nFull = nCached / 4;
-                const int nLeft = nCached - nFull * 4;
-                auto emitLeft = [row, gv, key, nLeft](int i, V128 s) {
-                    alignas(16) VU_UINT32 pixels[4] = {0, 0, 0, 0};
-                    for (int k = 0; k < nLeft; ++k)
-                        pixels[k] = row[i + k];
-                    const V128 dv = (W == W_NONE && !BLEND) ? s : LoadV(pixels);
-                    StoreV(pixels, ScaledVectorPixel<R, W, BLEND>(s, dv, gv, key));
-                    for (int k = 0; k < nLeft; ++k)
-                        row[i + k] = pixels[k];
-                };
                 // The source rows the next destination row mixes too.
                 const VU_INT64 nNextAccY = static_cast<VU_INT64>(nAccY) + nStepY;
                 const VU_INT64 nNextY = nNextAccY >> 16;
@@ -349,12 +329,9 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                         if (bNextTwoRows)
                             pAhead2 = pAhead + nBelow;
                     }
-                    const VU_UINT32* pTop = reinterpret_cast<const VU_UINT32*>(pRow);
-                    const VU_UINT32* pBottom = reinterpret_cast<const VU_UINT32*>(pRow + nBelow);
-                    MixRowsDirectly(pTop, pBottom, pColumns, nFull, fy, pAhead, pAhead2, emit);
-                    if (nLeft > 0)
-                        MixRowsDirectly(pTop, pBottom, pColumns + nFull, 1, fy, nullptr, nullptr,
-                                        [&emitLeft, nFull](int i, V128 s) { emitLeft(4 * nFull + i, s); });
+                    MixRowsDirectly(reinterpret_cast<const VU_UINT32*>(pRow),
+                                    reinterpret_cast<const VU_UINT32*>(pRow + nBelow), pColumns, nCached / 4, fy,
+                                    pAhead, pAhead2, emit);
                 }
                 else
                 {
@@ -368,20 +345,17 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                             nMixBottomRow = -1;
                         }
                         else
-                            MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow), pColumns, nGroups,
+                            MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow), pColumns, nCached / 4,
                                                pMixTop);
                         nMixTopRow = nY;
                     }
                     if (fy != 0 && nMixBottomRow != nY + 1)
                     {
-                        MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow + nBelow), pColumns, nGroups,
+                        MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow + nBelow), pColumns, nCached / 4,
                                            pMixBottom);
                         nMixBottomRow = nY + 1;
                     }
-                    MixRowsVertically(pMixTop, pMixBottom, nFull * 4, fy, emit);
-                    if (nLeft > 0)
-                        MixRowsVertically(pMixTop + nFull * 16, pMixBottom + nFull * 16, 4, fy,
-                                          [&emitLeft, nFull](int i, V128 s) { emitLeft(4 * nFull + i, s); });
+                    MixRowsVertically(pMixTop, pMixBottom, nCached, fy, emit);
                 }
                 n -= nCached;
                 d += nCached;

@@ -64,7 +64,8 @@ inline float AddGlyphToLineRun(CVUTextLayoutLineRun* run, const VU_GLYPH_FONT_IN
     {
         return 0.0f;
     }
-    VU_GLYPH_INFO info;
+    // Filled where it is kept: no copy of a record assembled elsewhere.
+    VU_GLYPH_INFO& info = run->AppendGlyphInfo();
     info.x = penX + static_cast<float>(metrics.left);
     info.y = baselineY - static_cast<float>(metrics.top);
     info.glyphIndex = glyphIndex;
@@ -72,7 +73,6 @@ inline float AddGlyphToLineRun(CVUTextLayoutLineRun* run, const VU_GLYPH_FONT_IN
     info.height = metrics.height;
     info.xAdvance = metrics.xAdvance + advanceOffset;
     info.yAdvance = metrics.yAdvance;
-    run->AddGlyphInfo(info);
     return info.xAdvance;
 }
 

@@ -234,12 +234,7 @@ FT_Error CVUTextRendererFT::GetGlyphInfo(FTC_Scaler scaler, FT_ULong loadFlags, 
         }
         else
         {
-            info.width = static_cast<VU_INT16>(cached->GetWidth());
-            info.height = static_cast<VU_INT16>(cached->GetHeight());
-            info.left = static_cast<VU_INT16>(cached->GetLeft());
-            info.top = static_cast<VU_INT16>(cached->GetTop());
-            info.xAdvance = cached->GetXAdvance();
-            info.yAdvance = cached->GetYAdvance();
+            CopyCachedMetrics(*cached, info);
             return FT_Err_Ok;
         }
     }
@@ -394,13 +389,7 @@ bool CVUTextRendererFT::RunMetrics::GetOther(VU_UINT32 glyphIndex, VU_GLYPH_FONT
         const CVUGlyphMetrics* cached = m_pSize != nullptr ? m_pSize->GetGlyphMetrics(glyphIndex) : nullptr;
         if (cached != nullptr && (cached->GetWidth() != 0 || IsKnownBlank(glyphIndex)))
         {
-            // As GetGlyphInfo copies a cached entry.
-            info.width = static_cast<VU_INT16>(cached->GetWidth());
-            info.height = static_cast<VU_INT16>(cached->GetHeight());
-            info.left = static_cast<VU_INT16>(cached->GetLeft());
-            info.top = static_cast<VU_INT16>(cached->GetTop());
-            info.xAdvance = cached->GetXAdvance();
-            info.yAdvance = cached->GetYAdvance();
+            CopyCachedMetrics(*cached, info);
             return true;
         }
     }

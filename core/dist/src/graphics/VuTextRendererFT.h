@@ -67,12 +67,7 @@ public:
             const CVUGlyphMetrics* cached = m_pSize != nullptr ? m_pSize->GetGlyphMetrics(glyphIndex) : nullptr;
             if (cached != nullptr && cached->GetWidth() != 0 && glyphIndex != DELETED_GLYPH_INDEX)
             {
-                info.width = static_cast<VU_INT16>(cached->GetWidth());
-                info.height = static_cast<VU_INT16>(cached->GetHeight());
-                info.left = static_cast<VU_INT16>(cached->GetLeft());
-                info.top = static_cast<VU_INT16>(cached->GetTop());
-                info.xAdvance = cached->GetXAdvance();
-                info.yAdvance = cached->GetYAdvance();
+                CopyCachedMetrics(*cached, info);
                 return true;
             }
             return GetOther(glyphIndex, info);
@@ -99,6 +94,19 @@ public:
         const CVUGlyphMetricsCache::SizeContainer* m_pSize;
         std::vector<VU_UINT64> m_blanks;  // one bit per glyph id loaded here without ink
     };
+
+    // The measures of a metrics cache entry as a glyph query answers them (whole
+    // pixels as 16-bit values; pitch and bitmap are not touched).
+    template <class INFO>
+    static void CopyCachedMetrics(const CVUGlyphMetrics& cached, INFO& info)
+    {
+        info.width = static_cast<VU_INT16>(cached.GetWidth());
+        info.height = static_cast<VU_INT16>(cached.GetHeight());
+        info.left = static_cast<VU_INT16>(cached.GetLeft());
+        info.top = static_cast<VU_INT16>(cached.GetTop());
+        info.xAdvance = cached.GetXAdvance();
+        info.yAdvance = cached.GetYAdvance();
+    }
 
     CVUTextRendererFT();
     ~CVUTextRendererFT() override;
