@@ -12,6 +12,8 @@
 //   Bilinear_1to2      bilinear SRC enlargements and reductions that mix: 256 -> 512,
 //   Bilinear_3to2      768 -> 512 and 350 -> 500 on both axes
 //   Bilinear_7to10
+//   Bilinear_3to2_64   the 3:2 reduction of a small and of a mid-sized image, 64 -> 42 and
+//   Bilinear_3to2_512  512 -> 341 (at 64 -> 42 the costs of each call weigh)
 //   Copy565_64         one 64 x 64 5-6-5 copy (Memcpy: one memcpy of its bytes, through the
 //                      library; Copy565_64_ConstantSize: the compiler's inline copy of them)
 
@@ -114,6 +116,8 @@ void EngineBilinear(benchmark::State& state, int srcSize, int destSize)
 BENCHMARK_CAPTURE(EngineBilinear, Bilinear_1to2, 256, 512);
 BENCHMARK_CAPTURE(EngineBilinear, Bilinear_3to2, 768, 512);
 BENCHMARK_CAPTURE(EngineBilinear, Bilinear_7to10, 350, 500);
+BENCHMARK_CAPTURE(EngineBilinear, Bilinear_3to2_64, 64, 42);
+BENCHMARK_CAPTURE(EngineBilinear, Bilinear_3to2_512, 512, 341);
 
 void EngineCopy565(benchmark::State& state, int)
 {
@@ -219,6 +223,8 @@ void PixmanBilinear(benchmark::State& state, int srcSize, int destSize)
 BENCHMARK_CAPTURE(PixmanBilinear, Bilinear_1to2, 256, 512);
 BENCHMARK_CAPTURE(PixmanBilinear, Bilinear_3to2, 768, 512);
 BENCHMARK_CAPTURE(PixmanBilinear, Bilinear_7to10, 350, 500);
+BENCHMARK_CAPTURE(PixmanBilinear, Bilinear_3to2_64, 64, 42);
+BENCHMARK_CAPTURE(PixmanBilinear, Bilinear_3to2_512, 512, 341);
 
 #endif
 

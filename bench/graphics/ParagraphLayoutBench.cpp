@@ -15,6 +15,13 @@
 //   same file and size (font and buffer reused), for
 //   Latin, Arabic and Latin, and CJK. The ratio is the layout's time over the
 //   shaping's. Run with --benchmark_enable_random_interleaving=true and repetitions.
+// - TextNodeLayout/<text>/tables:0|1 against TextNodeShape/<text>: the whole call a
+//   text node makes for a text of 2,000 UTF-8 bytes, 20 pixels in 600-pixel lines,
+//   multi-line and bounded (CVUTextEngine::GetTextLayout of a new request each time,
+//   with no holder, so that every call lays the text out again: conversion, styles,
+//   font runs, paragraph layout, lines and glyph records), without and with
+//   OpenType tables, against hb_shape of the same text over the same script runs
+//   (an hb-ot font of the same file and size, font and buffer reused).
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +39,8 @@
 #include "graphics/VuParagraphLayout.h"
 #include "graphics/VuTextRendererFT.h"
 #include "graphics/VuTextEngine.h"
+#include "graphics/VuTextLayout.h"
+#include "smartptr/VuSharedPtr.h"
 
 namespace
 {
@@ -153,22 +162,56 @@ struct LongText
     std::vector<std::pair<unsigned int, unsigned int>> runs;  // (start, length)
     std::vector<const Segment*> runSegments;
     std::vector<UScriptCode> runScripts;
+    std::string utf8;  // the same text as UTF-8
 };
 
-// The segments repeated to 2,000 units, cut into the script runs the layout makes
-// (characters of no particular script join the run before them), each shaped in
-// the segment's direction with its script.
-LongText MakeLongText(const std::vector<Segment>& segments)
+// UTF-8 bytes of one UTF-16 unit of the texts here (none has surrogates).
+size_t Utf8Bytes(VU_UINT16 unit)
+{
+    return unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+}
+
+void AppendUtf8(std::string& out, VU_UINT16 unit)
+{
+    if (unit < 0x80)
+    {
+        out.push_back(static_cast<char>(unit));
+    }
+    else if (unit < 0x800)
+    {
+        out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
+        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    }
+    else
+    {
+        out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    }
+}
+
+// The segments repeated to 2,000 units (or, with bUtf8Bytes, to at most 2,000 UTF-8
+// bytes), cut into the script runs the layout makes (characters of no particular
+// script join the run before them), each shaped in the segment's direction with its
+// script.
+LongText MakeLongText(const std::vector<Segment>& segments, bool bUtf8Bytes = false)
 {
     const size_t LONG_LENGTH = 2000;
     LongText text;
     UScriptCode current = USCRIPT_INVALID_CODE;
-    for (size_t i = 0; text.units.size() < LONG_LENGTH; i = (i + 1) % segments.size())
+    bool full = false;
+    for (size_t i = 0; !full && text.units.size() < LONG_LENGTH; i = (i + 1) % segments.size())
     {
         const Segment& segment = segments[i];
         const size_t length = std::min(segment.text.size(), LONG_LENGTH - text.units.size());
         for (size_t k = 0; k < length; ++k)
         {
+            if (bUtf8Bytes && text.utf8.size() + Utf8Bytes(segment.text[k]) > LONG_LENGTH)
+            {
+                full = true;
+                break;
+            }
+            AppendUtf8(text.utf8, segment.text[k]);
             UErrorCode status = U_ZERO_ERROR;
             const UScriptCode script = uscript_getScript(segment.text[k], &status);
             const bool neutral = script == USCRIPT_COMMON || script == USCRIPT_INHERITED;
@@ -245,9 +288,9 @@ BENCHMARK_CAPTURE(LayoutLong, Latin, LatinSegments);
 BENCHMARK_CAPTURE(LayoutLong, ArabicLatin, ArabicLatinSegments);
 BENCHMARK_CAPTURE(LayoutLong, CJK, CjkSegments);
 
-void ShapeLong(benchmark::State& state, const std::vector<Segment>& (*segments)())
+// hb_shape over every script run of the text.
+void ShapeRuns(benchmark::State& state, const LongText& text)
 {
-    const LongText text = MakeLongText(segments());
     hb_blob_t* blob = hb_blob_create_from_file(FontPath("DejaVuSans.ttf").c_str());
     hb_face_t* face = hb_face_create(blob, 0);
     hb_font_t* font = hb_font_create(face);
@@ -272,7 +315,61 @@ void ShapeLong(benchmark::State& state, const std::vector<Segment>& (*segments)(
     hb_blob_destroy(blob);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.units.size()));
 }
+
+void ShapeLong(benchmark::State& state, const std::vector<Segment>& (*segments)())
+{
+    ShapeRuns(state, MakeLongText(segments()));
+}
 BENCHMARK_CAPTURE(ShapeLong, Latin, LatinSegments);
 BENCHMARK_CAPTURE(ShapeLong, ArabicLatin, ArabicLatinSegments);
 BENCHMARK_CAPTURE(ShapeLong, CJK, CjkSegments);
+
+// ---- The whole call of a text node: 2,000 UTF-8 bytes against bare shaping ----------
+
+void TextNodeLayout(benchmark::State& state, const std::vector<Segment>& (*segments)())
+{
+    const LongText text = MakeLongText(segments(), true);
+    CVUTextEngine engine;
+    if (!engine.Init(0, 64) || engine.AddFont(FontPath("DejaVuSans.ttf").c_str()) != 0)
+    {
+        state.SkipWithError("DejaVu Sans cannot be loaded");
+        return;
+    }
+    VU_UINT32 flags = VU_TEXT_RENDER_INFO::FLAG_JUSTIFY_LEFT | VU_TEXT_RENDER_INFO::FLAG_MULTILINE |
+                      VU_TEXT_RENDER_INFO::FLAG_BOUNDED_WIDTH;
+    if (state.range(0) != 0)
+    {
+        flags |= VU_TEXT_RENDER_INFO::FLAG_USE_FONT_TABLES;
+    }
+    size_t lines = 0;
+    for (auto _ : state)
+    {
+        // What a text node builds for each request.
+        VU_TEXT_RENDER_INFO info;
+        info.flags = flags;
+        info.rect = VU_FLOAT_RECT{0.0f, 0.0f, FITTED_WIDTH, 1.0e6f};
+        info.text = text.utf8.c_str();
+        info.styles.push_back(TextStyle(0, SIZE, SIZE * 1.2f));
+        const CVUSharedPtr<const CVUTextLayout> layout = engine.GetTextLayout(info);
+        if (layout.Get() == nullptr)
+        {
+            state.SkipWithError("the text was not laid out");
+            break;
+        }
+        lines = layout->GetLineCount();
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.units.size()));
+}
+BENCHMARK_CAPTURE(TextNodeLayout, Latin, LatinSegments)->ArgName("tables")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(TextNodeLayout, ArabicLatin, ArabicLatinSegments)->ArgName("tables")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(TextNodeLayout, CJK, CjkSegments)->ArgName("tables")->Arg(0)->Arg(1);
+
+void TextNodeShape(benchmark::State& state, const std::vector<Segment>& (*segments)())
+{
+    ShapeRuns(state, MakeLongText(segments(), true));
+}
+BENCHMARK_CAPTURE(TextNodeShape, Latin, LatinSegments);
+BENCHMARK_CAPTURE(TextNodeShape, ArabicLatin, ArabicLatinSegments);
+BENCHMARK_CAPTURE(TextNodeShape, CJK, CjkSegments);
 }  // namespace

@@ -84,3 +84,38 @@ TEST(GlyphMetrics, EqualityIsTheKeyOnly)
     EXPECT_FALSE(Metrics(1, 2, 3, 10) == Metrics(2, 2, 3, 10));
     EXPECT_FALSE(Metrics(1, 2, 3, 10) == Metrics(1, 1, 3, 10));
 }
+
+// Many glyphs of one size, added in no particular order, each found by its id; ids
+// beyond any font's glyph count too; a resolved size sees records added after it.
+TEST(GlyphMetricsCache, ManyGlyphsOfASizeAreFoundByIdInAnyOrder)
+{
+    CVUGlyphMetricsCache cache;
+    cache.AddGlyphMetrics(Metrics(3, 0, 20, 1));
+    const CVUGlyphMetricsCache::SizeContainer* size = cache.GetSizeContainer(0, 20);
+    ASSERT_NE(nullptr, size);
+    EXPECT_EQ(nullptr, cache.GetSizeContainer(0, 21));
+    EXPECT_EQ(nullptr, cache.GetSizeContainer(1, 20));
+    const VU_UINT32 ids[] = {4000, 7, 65535, 65536, 70000, 0x7FFFFFFFu, 1, 2048, 600, 0};
+    for (size_t i = 0; i < sizeof(ids) / sizeof(ids[0]); ++i)
+    {
+        cache.AddGlyphMetrics(Metrics(ids[i], 0, 20, static_cast<int>(i) + 10));
+    }
+    for (size_t i = 0; i < sizeof(ids) / sizeof(ids[0]); ++i)
+    {
+        SCOPED_TRACE(ids[i]);
+        const CVUGlyphMetrics* stored = cache.GetGlyphMetrics(ids[i], 0, 20);
+        ASSERT_NE(nullptr, stored);
+        EXPECT_EQ(ids[i], stored->GetGlyphID());
+        EXPECT_EQ(static_cast<int>(i) + 10, stored->GetWidth());
+        EXPECT_EQ(stored, size->GetGlyphMetrics(ids[i]));
+    }
+    const VU_UINT32 absent[] = {2, 8, 3999, 4001, 65534, 65537, 0xFFFFFFFFu};
+    for (VU_UINT32 id : absent)
+    {
+        EXPECT_EQ(nullptr, cache.GetGlyphMetrics(id, 0, 20)) << id;
+        EXPECT_EQ(nullptr, size->GetGlyphMetrics(id)) << id;
+    }
+    // The first measures stay, whichever container is asked.
+    cache.AddGlyphMetrics(Metrics(4000, 0, 20, 99));
+    EXPECT_EQ(10, size->GetGlyphMetrics(4000)->GetWidth());
+}

@@ -113,13 +113,15 @@ struct Geometry
     int dx, dy, w, h;   // destination rectangle inside the destination bitmap
 };
 
-// 1:1, 2:1 down, 1:2 up, odd ratios (13 -> 5, 3 -> 7), one and two pixels wide or high, and
-// equal widths with other heights.
+// 1:1, 2:1 down, 1:2 up, odd ratios (13 -> 5, 3 -> 7), one and two pixels wide or high,
+// equal widths with other heights, and reductions near 3:2 whose rows end in a group of
+// fewer than four bilinear samples before the edge band (21 -> 14, 17 -> 11). The count
+// stays prime to 7, so that the geometries take turns with every mode.
 const Geometry GEOMETRIES[] = {
     {2, 3, 6, 5, 1, 2, 6, 5},   {1, 1, 12, 8, 3, 1, 6, 4},  {4, 2, 4, 3, 2, 3, 8, 6},   {0, 5, 13, 3, 1, 1, 5, 7},
     {5, 0, 3, 13, 2, 2, 7, 5},  {3, 4, 1, 6, 1, 1, 4, 5},   {6, 1, 2, 2, 4, 4, 5, 3},   {2, 2, 7, 2, 0, 0, 9, 4},
     {1, 6, 5, 5, 2, 1, 11, 9},  {7, 7, 9, 1, 3, 3, 4, 6},   {0, 0, 14, 14, 1, 2, 13, 12}, {3, 1, 6, 9, 2, 5, 6, 4},
-    {4, 3, 7, 3, 1, 2, 7, 8},
+    {4, 3, 7, 3, 1, 2, 7, 8},   {1, 0, 21, 21, 1, 1, 14, 14}, {0, 2, 17, 19, 2, 1, 11, 13},
 };
 
 const int SRC_SIZE = 22;

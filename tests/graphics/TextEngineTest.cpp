@@ -227,6 +227,66 @@ TEST_F(TextEngineTest, MetricsCacheSavesLoadsAndCompletesMetricsOnlyEntries)
     EXPECT_FLOAT_EQ(advance, metrics.xAdvance);
 }
 
+// The metrics of a run answer as GetGlyphFontInfo does, glyph by glyph (inked,
+// blank, never seen, deleted, and an unknown font with its log line each time),
+// and load a glyph without ink once where GetGlyphFontInfo loads it every time.
+TEST_F(TextEngineTest, RunMetricsAnswerAsGlyphFontInfoAndLoadABlankOnce)
+{
+    const VU_UID id = AddSans();
+    CVUTextRendererFT* renderer = m_engine.GetTextRenderer();
+    const VU_UINT32 space = renderer->GetCharacterIndex(id, ' ');
+    const VU_UINT32 w = renderer->GetCharacterIndex(id, 'W');
+    const VU_UINT32 ring = renderer->GetCharacterIndex(id, 0x00C5);
+    ASSERT_NE(0u, space);
+    ASSERT_NE(0u, w);
+    ASSERT_NE(0u, ring);
+    struct Case
+    {
+        VU_UID font;
+        float size;
+        VU_UINT32 glyph;
+    };
+    const Case cases[] = {{id, 17.4f, w}, {id, 17.4f, space}, {id, 17.4f, ring}, {id, 17.4f, 0xFFFF},
+                          {id, 17.4f, 0}, {id, 30.0f, space},  {9, 17.4f, w}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "font " << c.font << " glyph " << c.glyph << " size " << c.size);
+        for (int round = 0; round < 2; ++round)
+        {
+            CVUTextRendererFT::RunMetrics run(renderer, c.font, c.size);
+            VU_GLYPH_FONT_INFO expected = {};
+            VU_GLYPH_FONT_INFO got = {};
+            CVUTestLogCapture log;
+            const bool expectedFound = renderer->GetGlyphFontInfo(c.font, c.size, c.glyph, expected);
+            const size_t expectedLines = log.Lines().size();
+            EXPECT_EQ(expectedFound, run.Get(c.glyph, got));
+            EXPECT_EQ(2 * expectedLines, log.Lines().size());
+            EXPECT_EQ(expected.width, got.width);
+            EXPECT_EQ(expected.height, got.height);
+            EXPECT_EQ(expected.left, got.left);
+            EXPECT_EQ(expected.top, got.top);
+            EXPECT_EQ(expected.xAdvance, got.xAdvance);
+            EXPECT_EQ(expected.yAdvance, got.yAdvance);
+        }
+    }
+
+    // A blank is loaded at its first request of a run, then answered from the cache.
+    CVUTextRendererFT::RunMetrics run(renderer, id, 22.0f);
+    VU_GLYPH_FONT_INFO info = {};
+    const VU_UINT64 start = renderer->GetGlyphLoadCount();
+    for (int i = 0; i < 5; ++i)
+    {
+        ASSERT_TRUE(run.Get(space, info));
+        EXPECT_EQ(0, info.width);
+        EXPECT_GT(info.xAdvance, 5.0f);
+        ASSERT_TRUE(run.Get(w, info));
+        EXPECT_GT(info.width, 10);
+    }
+    EXPECT_EQ(start + 2, renderer->GetGlyphLoadCount());
+    ASSERT_TRUE(renderer->GetGlyphFontInfo(id, 22.0f, space, info));
+    EXPECT_EQ(start + 3, renderer->GetGlyphLoadCount());  // the renderer itself reloads it
+}
+
 // More fonts in use than the FreeType cache keeps faces for: the cache flushes
 // faces while the renderer still uses them.
 TEST(TextEngineFaces, MoreFontsThanCachedFacesStayUsable)

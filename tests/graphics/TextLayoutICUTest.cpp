@@ -288,6 +288,45 @@ TEST_F(TextLayoutICUTest, StyleBoundariesCountCodePoints)
     EXPECT_FALSE(red == first->GetFontColor());
 }
 
+// Each layout measures a glyph without ink (the space) through one FreeType load,
+// however often the text uses it, and comes out the same as the first.
+TEST_F(TextLayoutICUTest, ALayoutLoadsABlankGlyphOnce)
+{
+    const VU_TEXT_RENDER_INFO info = Request("a b c d e f g h i j k l m n o p q r s t", MULTI | BOUNDED,
+                                             Rect(0, 0, 120, 1000));
+    ASSERT_TRUE(m_layout.LayoutText(info, m_renderer));
+    ASSERT_GT(m_layout.GetLineCount(), 1u);
+    std::vector<std::vector<VU_GLYPH_INFO>> first;
+    for (VU_UINT32 l = 0; l < m_layout.GetLineCount(); ++l)
+    {
+        first.emplace_back();
+        for (const VU_GLYPH_INFO* record : Records(m_layout.GetTextLine(l)))
+        {
+            first.back().push_back(*record);
+        }
+    }
+    const VU_UINT64 loads = m_renderer->GetGlyphLoadCount();
+    CVUTextLayoutICU again;
+    ASSERT_TRUE(again.LayoutText(info, m_renderer));
+    EXPECT_EQ(loads + 1, m_renderer->GetGlyphLoadCount());
+    ASSERT_EQ(first.size(), again.GetLineCount());
+    for (VU_UINT32 l = 0; l < again.GetLineCount(); ++l)
+    {
+        const std::vector<const VU_GLYPH_INFO*> records = Records(again.GetTextLine(l));
+        ASSERT_EQ(first[l].size(), records.size()) << l;
+        for (size_t g = 0; g < records.size(); ++g)
+        {
+            EXPECT_EQ(first[l][g].glyphIndex, records[g]->glyphIndex);
+            EXPECT_EQ(first[l][g].x, records[g]->x);
+            EXPECT_EQ(first[l][g].y, records[g]->y);
+            EXPECT_EQ(first[l][g].width, records[g]->width);
+            EXPECT_EQ(first[l][g].height, records[g]->height);
+            EXPECT_EQ(first[l][g].xAdvance, records[g]->xAdvance);
+        }
+        EXPECT_EQ(m_layout.GetTextLine(l)->GetWidth(), again.GetTextLine(l)->GetWidth());
+    }
+}
+
 TEST(TextHeightKeyTest, SizesOrderExactly)
 {
     const CVUTextLayoutICU::TextHeightLess less;

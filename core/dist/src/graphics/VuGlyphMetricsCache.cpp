@@ -1,5 +1,7 @@
 #include "graphics/VuGlyphMetricsCache.h"
 
+#include <algorithm>
+
 #include "logging/VuLog.h"
 
 static const char* const LOG_TAG = "CVUGlyphMetricsCache";
@@ -12,7 +14,7 @@ CVUGlyphMetricsCache::SizeContainer::~SizeContainer()
     }
 }
 
-CVUGlyphMetrics* CVUGlyphMetricsCache::SizeContainer::GetGlyphMetrics(VU_UINT32 glyphId) const
+CVUGlyphMetrics* CVUGlyphMetricsCache::SizeContainer::FindUnindexed(VU_UINT32 glyphId) const
 {
     for (CVUGlyphMetrics* metrics : m_glyphs)
     {
@@ -26,7 +28,24 @@ CVUGlyphMetrics* CVUGlyphMetricsCache::SizeContainer::GetGlyphMetrics(VU_UINT32 
 
 void CVUGlyphMetricsCache::SizeContainer::AddGlyphMetrics(const CVUGlyphMetrics& metrics)
 {
+    const VU_UINT32 glyphId = metrics.GetGlyphID();
     m_glyphs.push_back(new CVUGlyphMetrics(metrics));
+    if (glyphId >= INDEXED_GLYPHS)
+    {
+        return;
+    }
+    if (glyphId >= m_index.size())
+    {
+        // Grown in steps, so that a font's glyphs met in rising order do not move
+        // the index each time.
+        const size_t grown = std::max<size_t>(glyphId + 1, std::min<size_t>(2 * m_index.size(), INDEXED_GLYPHS));
+        m_index.resize(grown, -1);
+    }
+    // The first record of a glyph id is the one found, as in a search in order.
+    if (m_index[glyphId] < 0)
+    {
+        m_index[glyphId] = static_cast<VU_INT32>(m_glyphs.size() - 1);
+    }
 }
 
 CVUGlyphMetricsCache::FontIDContainer::~FontIDContainer()
@@ -71,6 +90,12 @@ CVUGlyphMetricsCache::FontIDContainer* CVUGlyphMetricsCache::GetFontIDContainer(
         }
     }
     return nullptr;
+}
+
+const CVUGlyphMetricsCache::SizeContainer* CVUGlyphMetricsCache::GetSizeContainer(VU_UID fontId, int fontSize) const
+{
+    FontIDContainer* font = GetFontIDContainer(fontId);
+    return font != nullptr ? font->GetSizeContainer(fontSize) : nullptr;
 }
 
 const CVUGlyphMetrics* CVUGlyphMetricsCache::GetGlyphMetrics(VU_UINT32 glyphId, VU_UID fontId, int fontSize) const

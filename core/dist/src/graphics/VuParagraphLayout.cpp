@@ -30,6 +30,28 @@ bool IsNeutralScript(UScriptCode script)
            script == USCRIPT_INVALID_CODE;
 }
 
+// The script of a character, and for a character of no script its paired-bracket
+// type and pair, as ICU gives them; the ASCII characters, most of most texts, from
+// what the Unicode data says of them (letters are Latin, everything else is Common,
+// and the only brackets are ( ) [ ] { }) without a look-up in ICU's tables.
+VU_INT32 ScriptOf(UChar32 ch, UErrorCode& status)
+{
+    if (ch < 0x80)
+    {
+        return ((ch | 0x20) >= 'a' && (ch | 0x20) <= 'z') ? USCRIPT_LATIN : USCRIPT_COMMON;
+    }
+    return uscript_getScript(ch, &status);
+}
+
+VU_INT32 BracketTypeOf(UChar32 ch)
+{
+    if (ch < 0x80)
+    {
+        return ch == '(' || ch == '[' || ch == '{' ? U_BPT_OPEN : ch == ')' || ch == ']' || ch == '}' ? U_BPT_CLOSE : U_BPT_NONE;
+    }
+    return u_getIntPropertyValue(ch, UCHAR_BIDI_PAIRED_BRACKET_TYPE);
+}
+
 bool IsComplexScript(UScriptCode script)
 {
     switch (script)
@@ -326,10 +348,10 @@ bool CVUParagraphLayout::ComputeRuns(const CVUFontRuns* fontRuns)
         const VU_INT32 start = i;
         U16_NEXT(m_chars.data(), i, m_count, ch);
         UErrorCode icuStatus = U_ZERO_ERROR;
-        VU_INT32 script = uscript_getScript(ch, &icuStatus);
+        VU_INT32 script = ScriptOf(ch, icuStatus);
         if (U_FAILURE(icuStatus) || IsNeutralScript(static_cast<UScriptCode>(script)))
         {
-            const VU_INT32 bracket = u_getIntPropertyValue(ch, UCHAR_BIDI_PAIRED_BRACKET_TYPE);
+            const VU_INT32 bracket = BracketTypeOf(ch);
             script = current;
             if (bracket == U_BPT_OPEN)
             {

@@ -80,34 +80,82 @@ VU_FLOAT_RECT GlyphBox(const VU_GLYPH_INFO& glyph, float scaleX, float scaleY)
     return box;
 }
 
-// Last glyph (run, position) of the line that has ink; (0, 0) without one.
-void FindLastValidGlyphAndRun(const CVUParagraphLayout::Line* line, const CVUTextRendererFT* renderer,
-                              VU_INT32& lastRun, VU_INT32& lastGlyph)
+// The glyph measures of the fonts a text uses, one RunMetrics per font and
+// effective size, resolved once for the whole text.
+class TextMetrics
 {
-    lastRun = 0;
-    lastGlyph = 0;
-    for (VU_INT32 r = 0; r < line->countRuns(); ++r)
+public:
+    explicit TextMetrics(const CVUTextRendererFT* renderer) : m_pRenderer(renderer) {}
+
+    CVUTextRendererFT::RunMetrics& Of(const CVULEFontInstanceFT* font)
     {
-        const CVUParagraphLayout::VisualRun* run = line->getVisualRun(r);
-        const CVULEFontInstanceFT* font = FontOf(run);
-        if (font == nullptr)
+        const VU_UID fontId = font->GetFontID();
+        const float size = font->GetEffectiveFontSize();
+        for (CVUTextRendererFT::RunMetrics& metrics : m_fonts)
         {
-            continue;
-        }
-        const VU_LE_GLYPH_ID* glyphs = run->getGlyphs();
-        for (VU_INT32 g = 0; g < run->getGlyphCount(); ++g)
-        {
-            VU_GLYPH_FONT_INFO metrics = {};
-            if (renderer->GetGlyphFontInfo(font->GetFontID(), font->GetEffectiveFontSize(), glyphs[g] & 0xFFFF,
-                                           metrics) &&
-                (metrics.width != 0 || metrics.height != 0))
+            if (metrics.GetFontID() == fontId && metrics.GetSize() == size)
             {
-                lastRun = r;
-                lastGlyph = g;
+                return metrics;
+            }
+        }
+        m_fonts.emplace_back(m_pRenderer, fontId, size);
+        return m_fonts.back();
+    }
+
+private:
+    const CVUTextRendererFT* m_pRenderer;
+    std::vector<CVUTextRendererFT::RunMetrics> m_fonts;
+};
+
+// The measures of every glyph of a line, asked for once: per run, the position of
+// its first glyph in the arrays; per glyph, whether the renderer had metrics and
+// which. lastRun and lastGlyph: the last glyph (run, position) with ink; (0, 0)
+// without one.
+struct LineMetrics
+{
+    std::vector<size_t> runStart;
+    std::vector<VU_GLYPH_FONT_INFO> glyphs;
+    std::vector<char> found;
+    VU_INT32 lastRun = 0;
+    VU_INT32 lastGlyph = 0;
+
+    void Measure(const CVUParagraphLayout::Line* line, TextMetrics& metrics)
+    {
+        runStart.clear();
+        glyphs.clear();
+        found.clear();
+        lastRun = 0;
+        lastGlyph = 0;
+        for (VU_INT32 r = 0; r < line->countRuns(); ++r)
+        {
+            runStart.push_back(glyphs.size());
+            const CVUParagraphLayout::VisualRun* run = line->getVisualRun(r);
+            const CVULEFontInstanceFT* font = FontOf(run);
+            if (font == nullptr)
+            {
+                continue;
+            }
+            CVUTextRendererFT::RunMetrics& fontMetrics = metrics.Of(font);
+            const VU_LE_GLYPH_ID* ids = run->getGlyphs();
+            const VU_INT32 count = run->getGlyphCount();
+            const size_t first = glyphs.size();
+            glyphs.resize(first + static_cast<size_t>(count));
+            found.resize(first + static_cast<size_t>(count));
+            for (VU_INT32 g = 0; g < count; ++g)
+            {
+                VU_GLYPH_FONT_INFO& glyph = glyphs[first + static_cast<size_t>(g)];
+                glyph = VU_GLYPH_FONT_INFO();
+                const bool measured = fontMetrics.Get(ids[g] & 0xFFFF, glyph);
+                found[first + static_cast<size_t>(g)] = measured ? 1 : 0;
+                if (measured && (glyph.width != 0 || glyph.height != 0))
+                {
+                    lastRun = r;
+                    lastGlyph = g;
+                }
             }
         }
     }
-}
+};
 }  // namespace
 
 CVUTextLayoutICU::CVUTextLayoutICU()
@@ -305,6 +353,8 @@ bool CVUTextLayoutICU::LayoutText(const VU_TEXT_RENDER_INFO& info, const CVUText
     m_unitOfCodePoint.push_back(unitCount);
 
     TextHeightCache heights;
+    TextMetrics textMetrics(renderer);
+    LineMetrics lineMetrics;
     bool complete = true;
     VU_UINT32 position = 0;
     while (units[position] != 0)
@@ -366,9 +416,9 @@ bool CVUTextLayoutICU::LayoutText(const VU_TEXT_RENDER_INFO& info, const CVUText
                     VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: No visual runs in current ICU line!");
                     abort();
                 }
-                VU_INT32 lastRun = 0;
-                VU_INT32 lastGlyph = 0;
-                FindLastValidGlyphAndRun(icuLine, renderer, lastRun, lastGlyph);
+                lineMetrics.Measure(icuLine, textMetrics);
+                const VU_INT32 lastRun = lineMetrics.lastRun;
+                const VU_INT32 lastGlyph = lineMetrics.lastGlyph;
                 float penX = info.xOffset;
 
                 float maxStyleLeading = 0.0f;
@@ -435,11 +485,22 @@ bool CVUTextLayoutICU::LayoutText(const VU_TEXT_RENDER_INFO& info, const CVUText
                     const float advanceOffset = font->GetXAdvanceOffset();
                     const VU_LE_GLYPH_ID* glyphs = visualRun->getGlyphs();
                     const float* positions = visualRun->getPositions();
+                    const size_t first = lineMetrics.runStart[static_cast<size_t>(r)];
+                    run->ReserveGlyphs(static_cast<VU_UINT32>(visualRun->getGlyphCount()));
                     for (VU_INT32 g = 0; g < visualRun->getGlyphCount(); ++g)
                     {
                         const bool lastValid = r == lastRun && g == lastGlyph;
-                        AddGlyphToLineRun(run, renderer, glyphs[g] & 0xFFFF, font->GetFontID(),
-                                          font->GetEffectiveFontSize(), penX + positions[2 * g] + kerning,
+                        const VU_UINT32 glyph = glyphs[g] & 0xFFFF;
+                        const size_t measured = first + static_cast<size_t>(g);
+                        // A glyph without metrics is asked for again (and its failure
+                        // reported again) before it is left out, as every request is.
+                        if (!lineMetrics.found[measured] &&
+                            !textMetrics.Of(font).Get(glyph, lineMetrics.glyphs[measured]))
+                        {
+                            continue;
+                        }
+                        AddGlyphToLineRun(run, lineMetrics.glyphs[measured], glyph,
+                                          penX + positions[2 * g] + kerning,
                                           penY + positions[2 * g + 1] - baselineShift,
                                           lastValid ? kerning : advanceOffset);
                     }

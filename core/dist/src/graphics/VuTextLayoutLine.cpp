@@ -114,14 +114,5 @@ float AddGlyphToLineRun(CVUTextLayoutLineRun* run, const CVUTextRenderer* render
     {
         return 0.0f;
     }
-    VU_GLYPH_INFO info;
-    info.x = penX + static_cast<float>(metrics.left);
-    info.y = baselineY - static_cast<float>(metrics.top);
-    info.glyphIndex = glyphIndex;
-    info.width = metrics.width;
-    info.height = metrics.height;
-    info.xAdvance = metrics.xAdvance + advanceOffset;
-    info.yAdvance = metrics.yAdvance;
-    run->AddGlyphInfo(info);
-    return info.xAdvance;
+    return AddGlyphToLineRun(run, metrics, glyphIndex, penX, baselineY, advanceOffset);
 }

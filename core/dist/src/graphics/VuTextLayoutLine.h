@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "graphics/VuTextLayout.h"
+#include "graphics/VuTextLayoutLineRun.h"
+#include "graphics/VuTextRenderer.h"
 
 class CVUTextLayoutLineRun;
 
@@ -54,5 +56,24 @@ private:
 // renderer has no metrics for it (unknown font, deleted glyph 0xFFFF).
 float AddGlyphToLineRun(CVUTextLayoutLineRun* run, const CVUTextRenderer* renderer, VU_UINT32 glyphIndex,
                         VU_INT64 fontId, float fontSize, float penX, float baselineY, float advanceOffset);
+// The same for a glyph whose metrics the caller has already asked the renderer for.
+inline float AddGlyphToLineRun(CVUTextLayoutLineRun* run, const VU_GLYPH_FONT_INFO& metrics, VU_UINT32 glyphIndex,
+                               float penX, float baselineY, float advanceOffset)
+{
+    if (run == nullptr)
+    {
+        return 0.0f;
+    }
+    // Filled where it is kept: no copy of a record assembled elsewhere.
+    VU_GLYPH_INFO& info = run->AppendGlyphInfo();
+    info.x = penX + static_cast<float>(metrics.left);
+    info.y = baselineY - static_cast<float>(metrics.top);
+    info.glyphIndex = glyphIndex;
+    info.width = metrics.width;
+    info.height = metrics.height;
+    info.xAdvance = metrics.xAdvance + advanceOffset;
+    info.yAdvance = metrics.yAdvance;
+    return info.xAdvance;
+}
 
 #endif

@@ -14,6 +14,14 @@ public:
     virtual ~CVUTextLayoutLineRun();
 
     void AddGlyphInfo(const VU_GLYPH_INFO& info) { m_glyphs.push_back(info); }
+    // A new record at the end, to be filled in place.
+    VU_GLYPH_INFO& AppendGlyphInfo()
+    {
+        m_glyphs.emplace_back();
+        return m_glyphs.back();
+    }
+    // Room for count more records without growing.
+    void ReserveGlyphs(VU_UINT32 count) { m_glyphs.reserve(m_glyphs.size() + count); }
     VU_UINT32 GetGlyphCount() const { return static_cast<VU_UINT32>(m_glyphs.size()); }
     // An index not below the count stops the process.
     const VU_GLYPH_INFO& GetGlyphInfo(VU_UINT32 index) const;

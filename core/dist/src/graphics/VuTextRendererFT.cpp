@@ -234,12 +234,7 @@ FT_Error CVUTextRendererFT::GetGlyphInfo(FTC_Scaler scaler, FT_ULong loadFlags, 
         }
         else
         {
-            info.width = static_cast<VU_INT16>(cached->GetWidth());
-            info.height = static_cast<VU_INT16>(cached->GetHeight());
-            info.left = static_cast<VU_INT16>(cached->GetLeft());
-            info.top = static_cast<VU_INT16>(cached->GetTop());
-            info.xAdvance = cached->GetXAdvance();
-            info.yAdvance = cached->GetYAdvance();
+            CopyCachedMetrics(*cached, info);
             return FT_Err_Ok;
         }
     }
@@ -364,6 +359,52 @@ bool CVUTextRendererFT::GetGlyphFontInfo(VU_UID fontId, float size, VU_UINT32 gl
     info.xAdvance = glyph.xAdvance;
     info.yAdvance = glyph.yAdvance;
     return true;
+}
+
+CVUTextRendererFT::RunMetrics::RunMetrics(const CVUTextRendererFT* renderer, VU_UID fontId, float size)
+    : m_pRenderer(renderer),
+      m_fontId(fontId),
+      m_fSize(size),
+      m_nPixels(0),
+      m_bValid(renderer != nullptr && fontId >= 0 && static_cast<size_t>(fontId) < renderer->m_faces.size()),
+      m_pSize(nullptr)
+{
+    FTC_ScalerRec scaler;
+    CreateFTScaler(scaler, size, fontId);
+    m_nPixels = static_cast<int>(scaler.height);
+}
+
+bool CVUTextRendererFT::RunMetrics::GetOther(VU_UINT32 glyphIndex, VU_GLYPH_FONT_INFO& info)
+{
+    if (m_pRenderer == nullptr)
+    {
+        return false;
+    }
+    if (m_bValid && glyphIndex != DELETED_GLYPH)
+    {
+        if (m_pSize == nullptr)
+        {
+            m_pSize = m_pRenderer->m_metricsCache.GetSizeContainer(m_fontId, m_nPixels);
+        }
+        const CVUGlyphMetrics* cached = m_pSize != nullptr ? m_pSize->GetGlyphMetrics(glyphIndex) : nullptr;
+        if (cached != nullptr && (cached->GetWidth() != 0 || IsKnownBlank(glyphIndex)))
+        {
+            CopyCachedMetrics(*cached, info);
+            return true;
+        }
+    }
+    const bool found = m_pRenderer->GetGlyphFontInfo(m_fontId, m_fSize, glyphIndex, info);
+    // Rendered and still without ink: the entry now holds what every later load gives.
+    if (found && m_bValid && info.width == 0 && glyphIndex < 0x10000)
+    {
+        const size_t word = glyphIndex >> 6;
+        if (word >= m_blanks.size())
+        {
+            m_blanks.resize(word + 1, 0);
+        }
+        m_blanks[word] |= static_cast<VU_UINT64>(1) << (glyphIndex & 63);
+    }
+    return found;
 }
 
 VU_TEXT_HEIGHT CVUTextRendererFT::GetTextHeight(VU_UID fontId, float size) const

@@ -48,6 +48,66 @@ public:
     static const FT_ULong LOAD_FLAGS_METRICS = FT_LOAD_NO_HINTING;
     static const FT_ULong LOAD_FLAGS_RENDER = FT_LOAD_NO_HINTING | FT_LOAD_RENDER;
 
+    // The glyph measures of one font at one size, as GetGlyphFontInfo gives them,
+    // for the many glyphs of a layout: the font and size are resolved once and each
+    // glyph is then an index look-up in the metrics cache. A glyph without ink (a
+    // space), which GetGlyphFontInfo loads again at every request, is loaded once
+    // for the lifetime of the object: a load gives the same measures every time.
+    // Used, like the renderer, from one thread; it must not outlive the renderer.
+    class RunMetrics
+    {
+    public:
+        RunMetrics(const CVUTextRendererFT* renderer, VU_UID fontId, float size);
+
+        // What GetGlyphFontInfo(fontId, size, glyphIndex, info) answers (the same
+        // failures logged the same way).
+        bool Get(VU_UINT32 glyphIndex, VU_GLYPH_FONT_INFO& info)
+        {
+            // A glyph already measured with its ink, as GetGlyphInfo copies an entry.
+            const CVUGlyphMetrics* cached = m_pSize != nullptr ? m_pSize->GetGlyphMetrics(glyphIndex) : nullptr;
+            if (cached != nullptr && cached->GetWidth() != 0 && glyphIndex != DELETED_GLYPH_INDEX)
+            {
+                CopyCachedMetrics(*cached, info);
+                return true;
+            }
+            return GetOther(glyphIndex, info);
+        }
+
+        VU_UID GetFontID() const { return m_fontId; }
+        float GetSize() const { return m_fSize; }
+
+    private:
+        static constexpr VU_UINT32 DELETED_GLYPH_INDEX = 0xFFFF;
+
+        bool GetOther(VU_UINT32 glyphIndex, VU_GLYPH_FONT_INFO& info);
+        bool IsKnownBlank(VU_UINT32 glyphIndex) const
+        {
+            const size_t word = glyphIndex >> 6;
+            return word < m_blanks.size() && (m_blanks[word] >> (glyphIndex & 63) & 1u) != 0;
+        }
+
+        const CVUTextRendererFT* m_pRenderer;
+        VU_UID m_fontId;
+        float m_fSize;
+        int m_nPixels;
+        bool m_bValid;
+        const CVUGlyphMetricsCache::SizeContainer* m_pSize;
+        std::vector<VU_UINT64> m_blanks;  // one bit per glyph id loaded here without ink
+    };
+
+    // The measures of a metrics cache entry as a glyph query answers them (whole
+    // pixels as 16-bit values; pitch and bitmap are not touched).
+    template <class INFO>
+    static void CopyCachedMetrics(const CVUGlyphMetrics& cached, INFO& info)
+    {
+        info.width = static_cast<VU_INT16>(cached.GetWidth());
+        info.height = static_cast<VU_INT16>(cached.GetHeight());
+        info.left = static_cast<VU_INT16>(cached.GetLeft());
+        info.top = static_cast<VU_INT16>(cached.GetTop());
+        info.xAdvance = cached.GetXAdvance();
+        info.yAdvance = cached.GetYAdvance();
+    }
+
     CVUTextRendererFT();
     ~CVUTextRendererFT() override;
 
