@@ -45,6 +45,41 @@ function(vu_use_test_pch target)
   endif()
 endfunction()
 
+# vu_unity_batches(<var> <name> <sources>...): the test sources compiled in
+# batches (a unity build): one generated file per VU_TEST_UNITY_BATCH sources,
+# each including its sources by their path under tests/ (not an absolute one,
+# as CMake's own unity build writes, so that the generated files are the same in
+# every clone and the compiler cache hits across clones). The sources named in
+# VU_TEST_UNITY_EXCLUDE compile alone. <var> receives what to compile.
+function(vu_unity_batches var name)
+  set(result)
+  set(content "")
+  set(count 0)
+  set(batch 0)
+  set(batch_dir ${CMAKE_CURRENT_BINARY_DIR}/unity)
+  foreach(src IN LISTS ARGN)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${src})
+    if(rel IN_LIST VU_TEST_UNITY_EXCLUDE)
+      list(APPEND result ${src})
+      continue()
+    endif()
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL VU_TEST_UNITY_BATCH)
+      file(CONFIGURE OUTPUT ${batch_dir}/${name}_${batch}.cpp CONTENT "${content}")
+      list(APPEND result ${batch_dir}/${name}_${batch}.cpp)
+      math(EXPR batch "${batch} + 1")
+      set(content "")
+      set(count 0)
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    file(CONFIGURE OUTPUT ${batch_dir}/${name}_${batch}.cpp CONTENT "${content}")
+    list(APPEND result ${batch_dir}/${name}_${batch}.cpp)
+  endif()
+  set(${var} ${result} PARENT_SCOPE)
+endfunction()
+
 # vu_add_test_program(name SOURCES ...): a GoogleTest program linked with the engine's
 # shared library (tests/CMakeLists.txt).
 # The program runs whole, all its cases in one process, as one CTest test named
@@ -59,16 +94,17 @@ endfunction()
 # the programs' own order and once shuffled (GTEST_SHUFFLE, GTEST_RANDOM_SEED).
 function(vu_add_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/VuTestHome.cpp)
+  set(sources ${ARG_SOURCES})
+  if(VU_UNITY_TESTS)
+    vu_unity_batches(sources ${name} ${ARG_SOURCES})
+  endif()
+  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/VuTestHome.cpp)
   target_link_libraries(${name} PRIVATE vuro_engine_shared GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
   if(TARGET vuro_test_support)
     target_link_libraries(${name} PRIVATE vuro_test_support)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   vu_use_test_pch(${name})
-  if(VU_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VU_TEST_UNITY_BATCH})
-  endif()
 
   # The suites of this program that run in a process of their own, as GoogleTest names them.
   set(ws "[ \t\r\n]*")
