@@ -51,7 +51,7 @@ CVUTestEngine::CVUTestEngine(bool withFramework, VU_BACK_END backEnd)
     // dispatcher (it would lack the built-in programs and textures, and would
     // outlive the engine): an earlier case of the process left it behind. The
     // case fails, naming it, and runs on a framework of its own.
-    CVUFramework* stale = CVUFramework::PeekInstance();
+    CVUFramework* stale = withFramework ? CVUFramework::PeekInstance() : nullptr;
     if (stale != nullptr)
     {
         static const char message[] =
@@ -62,8 +62,7 @@ CVUTestEngine::CVUTestEngine(bool withFramework, VU_BACK_END backEnd)
 #else
         std::fprintf(stderr, "%s\n", message);
 #endif
-        if (withFramework)
-            delete stale;
+        delete stale;
     }
     if (withFramework)
     {

@@ -14,12 +14,16 @@
 // inherits the folder through VU_TEST_HOME and leaves it alone: what such a
 // child makes in the temporary folder is removed with it by the test program.
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "framework/VuFramework.h"
 
 namespace
 {
@@ -66,5 +70,23 @@ __attribute__((constructor(101))) void MakeHome()
     setenv("VU_TEST_HOME", home.c_str(), 1);
     g_owner = getpid();
     std::atexit(RemoveHome);
+}
+
+// Names the case that leaves a framework behind (the next case that starts an
+// engine fails on it, see CVUTestEngine): a case leaves the process as it found it.
+class CVUFrameworkLeakListener : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo&) override { m_bHadFramework = CVUFramework::PeekInstance() != nullptr; }
+    void OnTestEnd(const testing::TestInfo& info) override
+    {
+        if (!m_bHadFramework && CVUFramework::PeekInstance() != nullptr)
+            std::fprintf(stderr, "[ LEAKED   ] %s.%s left a framework behind\n", info.test_suite_name(), info.name());
+    }
+    bool m_bHadFramework = false;
+};
+
+__attribute__((constructor(102))) void WatchFrameworks()
+{
+    testing::UnitTest::GetInstance()->listeners().Append(new CVUFrameworkLeakListener());
 }
 } // namespace
