@@ -14,15 +14,17 @@ setup:
 	@bash scripts/setup.sh
 
 build: setup
-	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVU_SANITIZE=address -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVU_SANITIZE=address -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVU_BUILD_BENCHMARKS=OFF
 	$(CMAKE) --build $(TEST_DIR) -j $(JOBS)
 
 # Every test in the AddressSanitizer + UndefinedBehaviorSanitizer build, then the
-# concurrency tests in a ThreadSanitizer build of the core (scripts/test.sh). Both
-# halves run whatever the first gives, one summary of both closes the output, and
-# the run fails if a test of either half failed. Nothing is retried.
-# TESTS='regex' runs only the matching tests of each half.
-export JOBS CMAKE TESTS
+# concurrency tests in a ThreadSanitizer build of the core (scripts/test.sh). Each
+# test program runs whole, in its own order and then shuffled with the seed SEED
+# (printed; default fixed). Both halves run whatever the first gives, one summary
+# of both closes the output, and the run fails if a test of either half failed.
+# Nothing is retried. TESTS='regex' runs only the matching programs of each half.
+# The benchmarks are built (and run) by "make bench" only.
+export JOBS CMAKE TESTS SEED
 
 test: setup
 	@bash scripts/test.sh asan tsan

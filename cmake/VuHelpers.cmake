@@ -1,5 +1,14 @@
 # Environment every test runs in, so results never depend on the machine.
-set(VU_TEST_ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+# Each test program makes its own home (HOME, XDG_*, TMPDIR) under
+# VU_TEST_HOME_ROOT (tests/support/VuTestHome.cpp), which the test
+# "test_homes_removed" deletes after the run; GStreamer keeps its plug-in
+# registry in the build instead of in the (then empty) home of every program.
+set(VU_TEST_HOME_ROOT ${CMAKE_BINARY_DIR}/tests/homes)
+set(VU_TEST_ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1"
+  "VU_TEST_HOME_ROOT=${VU_TEST_HOME_ROOT}" "GST_REGISTRY=${CMAKE_BINARY_DIR}/tests/gstreamer-registry.bin")
+# Properties of every test that runs a test program: the removal of the homes
+# after the run (with its environment, above).
+set(VU_TEST_FIXTURE FIXTURES_REQUIRED vu_test_homes)
 
 # Test and benchmark code (not the engine it links) is compiled without
 # optimisation in the debug (sanitizer) builds: optimising the instrumented
@@ -7,6 +16,11 @@ set(VU_TEST_ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;ASAN_OPTIONS=detect_
 # sanitizers instrument every access at -O0 just as at -O1 (none is optimised
 # away), and the engine keeps the build's own flags.
 set(VU_TEST_COMPILE_OPTIONS $<$<CONFIG:Debug>:-O0>)
+# UndefinedBehaviorSanitizer's dynamic type checks (vptr) are left out of test
+# code: they took a third of its compile time; the engine keeps every check.
+if(VU_SANITIZE STREQUAL "address")
+  list(APPEND VU_TEST_COMPILE_OPTIONS -fno-sanitize=vptr)
+endif()
 
 # vu_test_path(<var> <path>): <path> relative to the folder the test programs are
 # built in and run from (tests/ of the build folder; CTest runs them there). Test
@@ -31,14 +45,60 @@ function(vu_use_test_pch target)
   endif()
 endfunction()
 
+# vu_unity_batches(<var> <name> <sources>...): the test sources compiled in
+# batches (a unity build): one generated file per VU_TEST_UNITY_BATCH sources,
+# each including its sources by their path under tests/ (not an absolute one,
+# as CMake's own unity build writes, so that the generated files are the same in
+# every clone and the compiler cache hits across clones). The sources named in
+# VU_TEST_UNITY_EXCLUDE compile alone. <var> receives what to compile.
+function(vu_unity_batches var name)
+  set(result)
+  set(content "")
+  set(count 0)
+  set(batch 0)
+  set(batch_dir ${CMAKE_CURRENT_BINARY_DIR}/unity)
+  foreach(src IN LISTS ARGN)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${src})
+    if(rel IN_LIST VU_TEST_UNITY_EXCLUDE)
+      list(APPEND result ${src})
+      continue()
+    endif()
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL VU_TEST_UNITY_BATCH)
+      file(CONFIGURE OUTPUT ${batch_dir}/${name}_${batch}.cpp CONTENT "${content}")
+      list(APPEND result ${batch_dir}/${name}_${batch}.cpp)
+      math(EXPR batch "${batch} + 1")
+      set(content "")
+      set(count 0)
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    file(CONFIGURE OUTPUT ${batch_dir}/${name}_${batch}.cpp CONTENT "${content}")
+    list(APPEND result ${batch_dir}/${name}_${batch}.cpp)
+  endif()
+  set(${var} ${result} PARENT_SCOPE)
+endfunction()
+
 # vu_add_test_program(name SOURCES ...): a GoogleTest program linked with the engine's
 # shared library (tests/CMakeLists.txt).
-# Each case is its own CTest test ("Suite.Case"), except the suites named in
-# VU_TEST_SUITES_PER_PROCESS: each of those runs as one test, named after the
-# suite ("Suite", or "Prefix/Suite" for a value-parameterised one), in one process.
+# The program runs whole, all its cases in one process, as one CTest test named
+# after it ("test_utility"): a case must leave the process as it found it. A
+# program given a shard count in VU_TEST_SHARDS ("test_debug:4") runs as that
+# many CTest tests instead, "test_debug/1of4" to "test_debug/4of4", each a
+# GoogleTest shard (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX), so that a long
+# program keeps several cores busy. The suites named in VU_TEST_SUITES_OWN_PROCESS
+# leave the whole run and run as one test each, "test_host:Suite" ("Prefix/Suite"
+# for a value-parameterised one), in a process of their own.
+# Every such test carries the label "gtest": scripts/test.sh runs them once in
+# the programs' own order and once shuffled (GTEST_SHUFFLE, GTEST_RANDOM_SEED).
 function(vu_add_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  set(sources ${ARG_SOURCES})
+  if(VU_UNITY_TESTS)
+    vu_unity_batches(sources ${name} ${ARG_SOURCES})
+  endif()
+  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/VuTestHome.cpp)
   target_link_libraries(${name} PRIVATE vuro_engine_shared GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
   if(TARGET vuro_test_support)
     target_link_libraries(${name} PRIVATE vuro_test_support)
@@ -46,12 +106,12 @@ function(vu_add_test_program name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   vu_use_test_pch(${name})
 
-  # The suites of this program that run as one process, as GoogleTest names them.
+  # The suites of this program that run in a process of their own, as GoogleTest names them.
   set(ws "[ \t\r\n]*")
   set(groups)
   foreach(src IN LISTS ARG_SOURCES)
     file(READ ${src} text)
-    foreach(suite IN LISTS VU_TEST_SUITES_PER_PROCESS)
+    foreach(suite IN LISTS VU_TEST_SUITES_OWN_PROCESS)
       if(text MATCHES "[^A-Z_]TEST(_F)?\\(${ws}${suite}${ws},")
         list(APPEND groups ${suite})
       endif()
@@ -68,20 +128,36 @@ function(vu_add_test_program name)
   endforeach()
   list(REMOVE_DUPLICATES groups)
 
-  set(others)
+  set(whole)
   if(groups)
     list(TRANSFORM groups APPEND ".*" OUTPUT_VARIABLE patterns)
     list(JOIN patterns ":" patterns)
-    set(others TEST_FILTER "-${patterns}")
+    set(whole "--gtest_filter=-${patterns}")
   endif()
-  gtest_discover_tests(${name} ${others}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${VU_TEST_ENVIRONMENT}" TIMEOUT 300
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set(shards 1)
+  foreach(entry IN LISTS VU_TEST_SHARDS)
+    if(entry MATCHES "^${name}:([0-9]+)$")
+      set(shards ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(shards GREATER 1)
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+      math(EXPR number "${index} + 1")
+      set(test ${name}/${number}of${shards})
+      add_test(NAME ${test} COMMAND ${name} ${whole} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(${test} PROPERTIES LABELS gtest TIMEOUT ${VU_TEST_TIMEOUT} ${VU_TEST_FIXTURE}
+        ENVIRONMENT "${VU_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name} ${whole} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS gtest TIMEOUT ${VU_TEST_TIMEOUT} ${VU_TEST_FIXTURE}
+      ENVIRONMENT "${VU_TEST_ENVIRONMENT}")
+  endif()
   foreach(group IN LISTS groups)
-    add_test(NAME ${group} COMMAND ${name} --gtest_filter=${group}.*
+    add_test(NAME ${name}:${group} COMMAND ${name} --gtest_filter=${group}.*
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${group} PROPERTIES ENVIRONMENT "${VU_TEST_ENVIRONMENT}" TIMEOUT 300)
+    set_tests_properties(${name}:${group} PROPERTIES LABELS gtest TIMEOUT ${VU_TEST_TIMEOUT} ${VU_TEST_FIXTURE}
+      ENVIRONMENT "${VU_TEST_ENVIRONMENT}")
   endforeach()
 endfunction()

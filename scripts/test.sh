@@ -3,26 +3,45 @@
 #   asan  every test, AddressSanitizer + UndefinedBehaviorSanitizer build (build/test)
 #   tsan  the concurrency tests, ThreadSanitizer build of the core (build/tsan)
 # Both halves always run, whatever the first gives; the script fails if either did.
-# The last line counts both: "N passed, N failed, N skipped" (a test skipped at
-# run time or disabled is counted as skipped, never as passed).
+# Each test program runs whole (all its cases in one process; the long ones as
+# several GoogleTest shards), first in the programs' own order and then once more
+# shuffled with the seed SEED, which the run prints: SEED=<n> runs the same order
+# again. A crash fails its program; the output of a failed program ends with the
+# case that was running.
+# The last line counts GoogleTest cases (and each test that is not a GoogleTest
+# program as one case), over both halves: "N passed, N failed, N skipped". A case
+# counts as failed when it failed in either order (or was running when its
+# program died), as skipped when it was skipped at run time (GTEST_SKIP) or
+# disabled, and as passed otherwise; a program that failed without a failed
+# case (a leak found at exit, a time-out) counts as one failed case.
 # A test that fails, fails the run: nothing is retried.
 #
 # usage: scripts/test.sh [asan] [tsan]     (both when none is named)
 # environment: JOBS (parallel jobs, default nproc), TESTS (a CTest -R regular
-# expression that limits the tests of both halves), CMAKE (default cmake).
+# expression that limits the tests of both halves: program names such as
+# "test_utility", whose shards are "test_debug/1of4"...), SEED (the shuffled
+# order, 1 to 99999, default 8383; "random" picks one), CMAKE (default cmake).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 JOBS=${JOBS:-$(nproc)}
 CMAKE=${CMAKE:-cmake}
 TESTS=${TESTS:-}
+SEED=${SEED:-8383}
+if [[ $SEED == random ]]; then
+  SEED=$((RANDOM % 99999 + 1))
+fi
+if ! [[ $SEED =~ ^[0-9]+$ ]] || ((SEED < 1 || SEED > 99999)); then
+  echo "scripts/test.sh: SEED must be a number from 1 to 99999 or \"random\"" >&2
+  exit 2
+fi
 halves=("$@")
 ((${#halves[@]})) || halves=(asan tsan)
 
 debug_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1")
 declare -A dir config env_opts empty
 dir[asan]=build/test
-config[asan]="-DVU_SANITIZE=address"
+config[asan]="-DVU_SANITIZE=address -DVU_BUILD_BENCHMARKS=OFF"
 env_opts[asan]=""
 empty[asan]=error
 dir[tsan]=build/tsan
@@ -51,43 +70,48 @@ run_half() {
     total_failed=$((total_failed + 1))
     return
   fi
-  echo "==== ${half}: tests"
   local select=()
   [[ -n "$TESTS" ]] && select=(-R "$TESTS")
-  local log="$d/ctest-summary.log"
-  rm -f "$d/Testing/Temporary/LastTestsFailed.log"
-  (cd "$d" && env ${env_opts[$half]:+"${env_opts[$half]}"} \
-     ctest --output-on-failure -j "$JOBS" --no-tests="${empty[$half]}" "${select[@]}") | tee "$log"
-  local rc=${PIPESTATUS[0]}
-  # CTest's "out of N" counts the tests it started, a skipped one (GTEST_SKIP)
-  # among them; a disabled one it does not start. Both are listed under "The
-  # following tests did not run:", and both count as skipped, never as passed.
-  local run=0 failed=0 skipped=0 disabled=0
+  # A failed program's output is shown whole up to a megabyte; beyond that its
+  # middle is cut, so that the seed at its start and the case that was running
+  # at its end both stay in view.
+  local ctest_args=(--output-on-failure -j "$JOBS" --test-output-size-failed 1048576
+                    --test-output-truncation middle "${select[@]}")
+  local rc=0 pass
+  local logs=()
+  for pass in ordered shuffled; do
+    local log="$d/ctest-${pass}.log"
+    rm -f "$d/Testing/Temporary/LastTest.log"
+    if [[ $pass == ordered ]]; then
+      echo "==== ${half}: tests, each program whole in its own order"
+      (cd "$d" && env ${env_opts[$half]:+"${env_opts[$half]}"} \
+         ctest "${ctest_args[@]}" --no-tests="${empty[$half]}") | tee "$log"
+    else
+      # Only the GoogleTest programs have an order to shuffle.
+      echo "==== ${half}: tests, each program whole, shuffled with seed ${SEED}" \
+           "(again: SEED=${SEED} scripts/test.sh ${half}, or GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=${SEED} ctest -R <test> in ${d})"
+      (cd "$d" && env ${env_opts[$half]:+"${env_opts[$half]}"} GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$SEED" \
+         ctest "${ctest_args[@]}" -L '^gtest$' --no-tests=ignore) | tee "$log"
+    fi
+    local status=${PIPESTATUS[0]}
+    ((status == 0)) || rc=$status
+    if [[ -f "$d/Testing/Temporary/LastTest.log" ]]; then
+      cp "$d/Testing/Temporary/LastTest.log" "$d/ctest-${pass}-output.log"
+      logs+=("$d/ctest-${pass}-output.log")
+    fi
+  done
+  # Counts of cases over both orders, from the output of every test (CTest's
+  # LastTest.log holds it whole, passed tests included).
   local counts
-  counts=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
-  if [[ $counts =~ ^([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+)$ ]]; then
-    failed=${BASH_REMATCH[1]}
-    run=${BASH_REMATCH[2]}
-  fi
-  local not_run
-  not_run=$(awk '/^The following tests did not run:/ { list = 1; next }
-                 list && /^[[:space:]]*$/ { list = 0 }
-                 list' "$log")
-  skipped=$(grep -c ' (Skipped)$' <<<"$not_run")
-  disabled=$(grep -c ' (Disabled)$' <<<"$not_run")
-  local names=""
-  if [[ -f "$d/Testing/Temporary/LastTestsFailed.log" ]]; then
-    names=$(cut -d: -f2- "$d/Testing/Temporary/LastTestsFailed.log" | paste -sd ' ' -)
-  fi
+  counts=$(awk -f scripts/count-cases.awk "${logs[@]}" /dev/null)
+  local passed=0 failed=0 skipped=0 names=""
+  read -r passed failed skipped names <<<"$counts"
   if ((rc != 0 && failed == 0)); then
     # CTest itself failed (no test found, a test that could not start, ...).
     failed=1
-    [[ -n "$names" ]] || names="(ctest exit status $rc, see above)"
+    names="(ctest exit status $rc, see above)"
   fi
-  local passed=$((run - failed - skipped))
-  ((passed < 0)) && passed=0
-  skipped=$((skipped + disabled))
-  summary[$half]="${passed} passed, ${failed} failed, ${skipped} skipped"
+  summary[$half]="${passed} passed, ${failed} failed, ${skipped} skipped (seed ${SEED})"
   [[ -n "$names" ]] && summary[$half]+=": ${names}"
   total_passed=$((total_passed + passed))
   total_failed=$((total_failed + failed))

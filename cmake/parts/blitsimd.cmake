@@ -13,6 +13,7 @@ if(TARGET test_graphics AND VU_BLIT_SIMD)
   file(GLOB VU_BLIT_SOURCES ${CMAKE_SOURCE_DIR}/core/dist/src/graphics/VuBitmapBlit*.cpp)
   file(GLOB VU_BLIT_TESTS ${CMAKE_SOURCE_DIR}/tests/graphics/*Blit*.cpp)
   add_executable(test_graphics_blit_scalar ${VU_BLIT_TESTS} ${VU_BLIT_SOURCES}
+    ${CMAKE_SOURCE_DIR}/tests/support/VuTestHome.cpp
     "$<FILTER:$<TARGET_OBJECTS:vuro_engine>,EXCLUDE,/VuBitmapBlit[^/]*\\.o$>")
   # The test code builds as in the other test programs, the blitters as in the engine.
   set_source_files_properties(${VU_BLIT_TESTS} PROPERTIES COMPILE_OPTIONS "${VU_TEST_COMPILE_OPTIONS}")
@@ -24,5 +25,6 @@ if(TARGET test_graphics AND VU_BLIT_SIMD)
     $<TARGET_PROPERTY:vuro_engine,INTERFACE_LINK_LIBRARIES>
     vuro_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   add_test(NAME BlitScalarPath COMMAND test_graphics_blit_scalar WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(BlitScalarPath PROPERTIES ENVIRONMENT "${VU_TEST_ENVIRONMENT}" TIMEOUT 300)
+  set_tests_properties(BlitScalarPath PROPERTIES ENVIRONMENT "${VU_TEST_ENVIRONMENT}" TIMEOUT 300 LABELS gtest
+    ${VU_TEST_FIXTURE})
 endif()

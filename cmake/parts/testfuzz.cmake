@@ -67,7 +67,8 @@ foreach(entry IN LISTS VU_FUZZ_HARNESSES)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${target} PRIVATE vuro_engine vuro_test_support)
   else()
-    add_executable(${target} ${VU_FUZZ_DIR}/VuFuzz${file}.cpp ${VU_FUZZ_DIR}/VuFuzzReplayMain.cpp)
+    add_executable(${target} ${VU_FUZZ_DIR}/VuFuzz${file}.cpp ${VU_FUZZ_DIR}/VuFuzzReplayMain.cpp
+      ${CMAKE_SOURCE_DIR}/tests/support/VuTestHome.cpp)
     target_link_libraries(${target} PRIVATE vuro_engine_shared vuro_test_support)
   endif()
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${VU_FUZZ_DIR})
@@ -85,7 +86,7 @@ foreach(entry IN LISTS VU_FUZZ_HARNESSES)
   if(NOT VU_FUZZ)
     add_test(NAME ${target} COMMAND ${target} ${VU_FUZZ_${KIND}_SEEDS} ${VU_FUZZ_DIR}/regressions/${name}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests/fuzz)
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${VU_TEST_ENVIRONMENT}" TIMEOUT 300)
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${VU_TEST_ENVIRONMENT}" TIMEOUT 300 ${VU_TEST_FIXTURE})
   endif()
 endforeach()
 
@@ -96,5 +97,6 @@ if(NOT VU_FUZZ)
   add_test(NAME fuzz_replay_without_inputs COMMAND fuzz_url ${CMAKE_BINARY_DIR}/tests/fuzz/no-inputs
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests/fuzz)
   set_tests_properties(fuzz_replay_without_inputs PROPERTIES ENVIRONMENT "${VU_TEST_ENVIRONMENT}" TIMEOUT 60
+    ${VU_TEST_FIXTURE}
     PASS_REGULAR_EXPRESSION "no input to replay")
 endif()

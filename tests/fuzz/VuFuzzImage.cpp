@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -37,10 +39,13 @@ CVUTestLogCapture& Log()
     return *log;
 }
 
+// The file is removed by an exit handler: its name is never destroyed, so that
+// the handler can still read it whatever ran first at exit.
 const std::string& ScratchFile()
 {
-    static const std::string path = "/tmp/vufuzz-image-" + std::to_string(getpid());
-    return path;
+    static const std::string* path = new std::string(
+        (std::filesystem::temp_directory_path() / ("vufuzz-image-" + std::to_string(getpid()))).string());
+    return *path;
 }
 } // namespace
 
@@ -48,6 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Log();
     Decoder(0);
+    ScratchFile();
     std::atexit([] { unlink(ScratchFile().c_str()); });
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/VuTestFrameworkScope.h"
 #include "support/VuTestKeyboardReceiver.h"
 #include "platform/VuKeyGLKView.h"
 #include "platform/VuPasteboard.h"
@@ -40,6 +41,9 @@ protected:
         CVUPasteboard::GetGeneralPasteboard()->SetString("");
     }
     VuKeyGLKView& View() { return *CVUSoftKeyboardPriv::GetKeyView(); }
+    // The keyboard input method belongs to the framework: made for each case
+    // and deleted after it.
+    CVUTestFrameworkScope framework;
     RecordingReceiver receiver;
 };
 

@@ -23,6 +23,7 @@
 #include "platform/VuWebViewController.h"
 #include "platform/VuWebViewLayer.h"
 #include "signal/VuSignal.h"
+#include "support/VuTestFrameworkScope.h"
 #include "support/VuTestKeyboardReceiver.h"
 #include "support/VuTestLogCapture.h"
 #include "support/VuTestServices.h"
@@ -458,6 +459,8 @@ TEST(WebViewController, KeysReachThePageAsTheirKeysWithModifiersAndReleases)
     EXPECT_EQ(0u, CVUWebViewController::KeysymOfKey(VU_KEY_DEFAULT, 0, VU_KEY_LOCATION_STANDARD));
     EXPECT_EQ(0u, CVUWebViewController::KeysymOfKey(VU_KEY_DEFAULT, 0x110000, VU_KEY_LOCATION_STANDARD));
 
+    // The keyboard input method belongs to a framework: made for this case only.
+    CVUTestFrameworkScope framework;
     CVUWebViewBridgeLinux bridge;
     OpenInputPage(bridge);
     if (HasFatalFailure())

@@ -221,6 +221,34 @@ TEST(UniformIds, PerUnitIdsFollowTheBuiltInsAndInitRunsOnce)
     EXPECT_EQ(CVUString("TintAmountForThisTest"), fresh.GetUniformName());
 }
 
+// Each new render system sizes the per-unit tables to its own units: a GL back
+// end made after a null one gets sampler names for its upper units too, and a
+// null one made afterwards has its eight again; a unit keeps its id throughout.
+TEST(UniformIds, PerUnitIdsFollowEachNewRenderSystem)
+{
+    {
+        CVUTestEngine engine(false);
+        ASSERT_EQ(8u, CVUUniformBufferId::s_VuTextureID.size());
+    }
+    const VU_UINT32 unit7 = CVUUniformBufferId::s_VuTextureID[7].GetID();
+    {
+        CVUFakeGL fake;
+        fake.integers[GL_MAX_TEXTURE_IMAGE_UNITS] = 16;
+        ASSERT_TRUE(fake.Init());
+        CVUTestEngine engine(false, CVUTestEngine::VU_BACK_END_GL);
+        ASSERT_EQ(16u, CVUUniformBufferId::s_VuTextureID.size());
+        ASSERT_EQ(16u, CVUUniformBufferId::s_VuTextureMatrixID.size());
+        EXPECT_EQ(CVUString("VuTexture12"), CVUUniformBufferId::s_VuTextureID[12].GetUniformName());
+        EXPECT_EQ(CVUString("VuTextureMatrix15"), CVUUniformBufferId::s_VuTextureMatrixID[15].GetUniformName());
+        EXPECT_EQ(unit7, CVUUniformBufferId::s_VuTextureID[7].GetID());
+    }
+    {
+        CVUTestEngine engine(false);
+        ASSERT_EQ(8u, CVUUniformBufferId::s_VuTextureID.size());
+        EXPECT_EQ(unit7, CVUUniformBufferId::s_VuTextureID[7].GetID());
+    }
+}
+
 TEST(UniformIds, ADefaultIdIsUnsetAndNamesNothing)
 {
     const CVUUniformBufferId unset;

@@ -133,7 +133,9 @@ template <class F>
 std::string PollUntil(Driver& driver, const std::string& name, const std::vector<std::string>& args, F accept)
 {
     std::string reply;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // The deadline only bounds a hang: the sample of a sanitizer build on a
+    // loaded machine may take well over ten seconds to show its first screen.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     do
     {
         reply = driver.Command(name, args);

@@ -11,6 +11,7 @@
 #include "event/VuEventHandler.h"
 #include "event/VuFocusEvent.h"
 #include "framework/VuFramework.h"
+#include "support/VuTestFrameworkScope.h"
 #include "renderer/VuMesh.h"
 #include "renderer/VuRenderTarget.h"
 #include "renderer/VuScreenRenderTarget.h"
@@ -66,13 +67,14 @@ class InputRouting : public testing::Test
 {
 protected:
     InputRouting()
-        : manager(new CVUSceneManager()),
+        : framework(),
+          manager(new CVUSceneManager()),
           dispatcher(new CVUEventDispatcher()),
           capture(&log, false),
           bubble(&log, true)
     {
         CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
-        clock = CVUFramework::GetInstance()->GetTime();
+        clock = framework->GetTime();
         scene = Node("Scene", nullptr, 0, 0, 0, 0);
         scene->SetRenderTarget(CVUSharedPtr<CVURenderTarget>(
             CVURenderTarget::CreateScreenTarget(CVUViewport(0, 0, 800, SURFACE_HEIGHT))));
@@ -142,6 +144,8 @@ protected:
         return taken;
     }
 
+    // The framework (and its clock) of this case only; it goes last.
+    CVUTestFrameworkScope framework;
     CVUSceneManager* manager;
     CVUSharedPtr<CVUEventDispatcher> dispatcher;
     CVUTime* clock;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "support/VuTestFrameworkScope.h"
 #include "renderer/VuRendererPriv.h"
 #include "event/VuActionEvent.h"
 #include "event/VuEventDispatcher.h"
@@ -54,6 +55,9 @@ CVUSceneNode* Solid(CVUSceneManager* manager, const char* name, float x, float y
 class Picking : public testing::Test
 {
 protected:
+    // A framework the case makes goes with the fixture.
+    CVUTestFrameworkGuard frameworkGuard;
+
     Picking() : manager(new CVUSceneManager()), dispatcher(new CVUEventDispatcher())
     {
         CVURendererPriv::SetUseNullRenderer(true);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "support/VuTestFrameworkScope.h"
 #include "renderer/VuRendererPriv.h"
 #include "framework/VuAppContext.h"
 #include "renderer/VuRenderSystem.h"
@@ -43,6 +44,9 @@ CVUSceneView* MakeView(const char* name, CVUPerspectiveCameraSceneNode** cameraO
 class SceneManagerFitting : public testing::Test
 {
 protected:
+    // A framework the case makes goes with the fixture.
+    CVUTestFrameworkGuard frameworkGuard;
+
     SceneManagerFitting() : manager(new CVUSceneManager()) { CVURendererPriv::SetUseNullRenderer(true); }
     ~SceneManagerFitting() override
     {

@@ -1,6 +1,11 @@
 #include "support/VuTestEngine.h"
 
+#include <cstdio>
 #include <vector>
+
+#ifdef VU_TEST_WITH_GTEST
+#include <gtest/gtest.h>
+#endif
 
 #include "renderer/VuRendererPriv.h"
 #include "framework/VuFramework.h"
@@ -42,6 +47,23 @@ CVUTestEngine::CVUTestEngine(bool withFramework, VU_BACK_END backEnd)
     CVURendererPriv::SetUseNullRenderer(backEnd == VU_BACK_END_NULL);
     m_pRenderSystem = CVURenderSystem::GetInstance();
     static_cast<CVURendererPriv*>(m_pRenderSystem->GetSceneRenderer())->Init();
+    // A framework that exists already was not made with this engine's draw
+    // dispatcher (it would lack the built-in programs and textures, and would
+    // outlive the engine): an earlier case of the process left it behind. The
+    // case fails, naming it, and runs on a framework of its own.
+    CVUFramework* stale = withFramework ? CVUFramework::PeekInstance() : nullptr;
+    if (stale != nullptr)
+    {
+        static const char message[] =
+            "CVUTestEngine: a framework exists already (left by an earlier case, or made before the engine); it is "
+            "replaced";
+#ifdef VU_TEST_WITH_GTEST
+        ADD_FAILURE() << message;
+#else
+        std::fprintf(stderr, "%s\n", message);
+#endif
+        delete stale;
+    }
     if (withFramework)
     {
         m_pFramework = CVUFramework::GetInstance();

@@ -36,4 +36,25 @@ private:
     CVUFramework* m_pFramework;
 };
 
+// For a fixture whose cases may make a framework through the objects they use
+// (or may start an engine that makes and deletes its own): declared as the
+// fixture's first member, so that it goes last, it deletes a framework that did
+// not exist when the fixture was made.
+class CVUTestFrameworkGuard
+{
+public:
+    CVUTestFrameworkGuard() : m_bHadFramework(CVUFramework::PeekInstance() != nullptr) {}
+    ~CVUTestFrameworkGuard()
+    {
+        if (!m_bHadFramework)
+            delete CVUFramework::PeekInstance();
+    }
+
+private:
+    CVUTestFrameworkGuard(const CVUTestFrameworkGuard&) = delete;
+    CVUTestFrameworkGuard& operator=(const CVUTestFrameworkGuard&) = delete;
+
+    bool m_bHadFramework;
+};
+
 #endif

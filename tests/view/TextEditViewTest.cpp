@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "support/VuTestFrameworkScope.h"
 #include "event/VuEventDispatcher.h"
 #include "event/VuKeyEvent.h"
 #include "framework/VuFramework.h"
@@ -29,6 +30,9 @@ public:
 class TextEditEditing : public ::testing::Test
 {
 protected:
+    // A framework the case makes goes with the fixture.
+    CVUTestFrameworkGuard frameworkGuard;
+
     TextEditEditing()
     {
         MakeCurrent(nullptr);
@@ -282,6 +286,7 @@ TEST_F(TextEditEditing, KeyboardHiddenWithoutFocusChangesNothing)
 
 TEST(TextEditReceiver, DestroyedCurrentReceiverIsForgottenAndTheKeyboardHidden)
 {
+    CVUTestFrameworkScope framework;
     CVUKeyboardInputMethod* keyboard = TheKeyboardInputMethod();
     RecordingReceiver other;
     {

@@ -61,16 +61,30 @@ void CVUUniformBufferId::Init()
 
 void CVUUniformBufferId::Init(const CVUCapabilities* capabilities)
 {
-    if (!s_VuTextureMatrixID.empty() || capabilities == nullptr)
+    // Called for every new render system: the per-unit tables hold as many
+    // units as the render system in use has (a null back end has fewer than a
+    // GL one made later in the same process, and a GL back end's upper units
+    // need their sampler names). The names are interned once, so every unit
+    // keeps its id whichever render system asks.
+    if (capabilities == nullptr)
     {
         return;
     }
     const VU_INT32 units = capabilities->GetDeviceCapabilities()->m_nMaxTextureImageUnits;
-    for (VU_INT32 i = 0; i < units; ++i)
+    const size_t count = units > 0 ? static_cast<size_t>(units) : 0u;
+    if (count == s_VuTextureID.size())
+    {
+        return;
+    }
+    s_VuTextureMatrixID.reserve(count);
+    s_VuTextureID.reserve(count);
+    for (size_t i = s_VuTextureID.size(); i < count; ++i)
     {
         s_VuTextureMatrixID.push_back(Generate(CVUString::Format("VuTextureMatrix%d", static_cast<int>(i)).GetData()));
         s_VuTextureID.push_back(Generate(CVUString::Format("VuTexture%d", static_cast<int>(i)).GetData()));
     }
+    s_VuTextureMatrixID.resize(count);
+    s_VuTextureID.resize(count);
 }
 
 CVUUniformBufferId CVUUniformBufferId::Generate(const char* name)
