@@ -21,6 +21,10 @@ set(VU_TEST_COMPILE_OPTIONS $<$<CONFIG:Debug>:-O0>)
 if(VU_SANITIZE STREQUAL "address")
   list(APPEND VU_TEST_COMPILE_OPTIONS -fno-sanitize=vptr)
 endif()
+# A batch of test sources (below) includes the sources' fixtures, which live in
+# anonymous namespaces; GCC would warn about each of them as if they came from a
+# header.
+list(APPEND VU_TEST_COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 
 # vu_test_path(<var> <path>): <path> relative to the folder the test programs are
 # built in and run from (tests/ of the build folder; CTest runs them there). Test
