@@ -146,6 +146,9 @@ TEST_F(Inspector, AnItemClickedWhileOffTurnsTheWidgetOnThenShowsOnlyTheModesNode
     widget->RefreshState();
     EXPECT_EQ(CVUDevWidget::STATE_ACTIVE, widget->GetState());
     EXPECT_FALSE(widget->GetView()->IsFocusRoot());
+    // Over the application, so that every mode has a node to report (the
+    // layout section hides itself with nothing under the pointer).
+    widget->UpdateForPosition(static_cast<int>(50 / UX), static_cast<int>(50 / UY));
 
     struct ModeRow
     {

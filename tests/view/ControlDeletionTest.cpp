@@ -19,6 +19,7 @@
 #include "renderer/VuScreenRenderTarget.h"
 #include "renderer/VuViewport.h"
 #include "scenetree/VuSceneNodeProxy.h"
+#include "support/VuTestFrameworkScope.h"
 #include "support/VuTestKeyboardReceiver.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuRadioGroupView.h"
@@ -188,6 +189,8 @@ TEST_F(ButtonDeletion, RadioGroupSelectionThatClosesTheGroup) {
 // Text fields: the slot of TextChanged or ReturnKeyPressed deletes the field
 // in each way the field changes its text.
 TEST(TextEditDeletion, SlotsDeletingTheFieldEndTheEdit) {
+  // The keyboard's input method makes the framework; the case deletes it again.
+  CVUTestFrameworkGuard framework;
   struct Case {
     const char* name;
     std::function<void(CVUTextEditView*)> act;
