@@ -2,6 +2,9 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+#include <climits>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -534,6 +537,34 @@ TEST_F(ParagraphLayoutTest, OutsizedFontsAndUnknownFontsStillGiveLines)
         auto lines = Lines(*layout, 100.0f);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(5, lines.back()->getLimit());
+    }
+}
+
+TEST_F(ParagraphLayoutTest, MetricsOfFontsMeasuredAtTheIntLimitAreHeldWithinIt)
+{
+    // A font size too large for its measures gives each of them the largest
+    // int; the paragraph's and the line's measures stay within the int range.
+    for (float size : {std::numeric_limits<float>::infinity(), 1.0e30f, 3.0e9f})
+    {
+        SCOPED_TRACE(size);
+        CVULEFontInstanceFT* huge = Font(size);
+        CVULEFontInstanceFT* small = Font(20.0f);
+        ASSERT_EQ(INT_MAX, huge->getDescent());
+        ASSERT_EQ(INT_MAX, huge->getLeading());
+        CVUFontRuns runs;
+        runs.add(small, 3);  // "ab "
+        runs.add(huge, 5);   // "cd"
+        std::unique_ptr<CVUParagraphLayout> layout = Layout(u"ab cd", runs);
+        const VU_INT64 sum = static_cast<VU_INT64>(huge->getDescent()) + huge->getLeading();
+        const VU_INT32 leading = static_cast<VU_INT32>(std::min<VU_INT64>(sum, INT_MAX)) - huge->getDescent();
+        EXPECT_EQ(huge->getAscent(), layout->getAscent());
+        EXPECT_EQ(INT_MAX, layout->getDescent());
+        EXPECT_EQ(leading, layout->getLeading());
+        auto lines = Lines(*layout, UNBOUNDED);
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(INT_MAX, lines[0]->getDescent());
+        EXPECT_EQ(leading, lines[0]->getLeading());
+        EXPECT_EQ(5, lines[0]->getLimit());
     }
 }
 
