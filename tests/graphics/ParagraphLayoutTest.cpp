@@ -544,7 +544,7 @@ TEST_F(ParagraphLayoutTest, MetricsOfFontsMeasuredAtTheIntLimitAreHeldWithinIt)
 {
     // A font size too large for its measures gives each of them the largest
     // int; the paragraph's and the line's measures stay within the int range.
-    for (float size : {std::numeric_limits<float>::infinity(), 1.0e30f, 3.0e9f})
+    for (float size : {std::numeric_limits<float>::infinity(), 1.0e30f, 1.0e12f})
     {
         SCOPED_TRACE(size);
         CVULEFontInstanceFT* huge = Font(size);

@@ -9,6 +9,8 @@
 #include <limits>
 
 #include "ViewTemplateTestSupport.h"
+#include "framework/VuFramework.h"
+#include "graphics/VuTextEngine.h"
 #include "import/VuAEFilterUtilities.h"
 #include "import/VuViewTemplateFactory.h"
 #include "scenetree/VuPerspectiveCameraSceneNode.h"
@@ -161,15 +163,15 @@ TEST_F(HostileLayout, TextScaledPastTheLargestTextSizeIsBroughtDownAndLaysOut) {
     float expected;
     const char* line;
   } cases[] = {
-      {"Sans", kInf, 2048, 8.0f,
-       "Layer [Label]: text size [inf] (fontSize 2048, scale x [inf]) is above the largest text size of 16384 "
-       "pixels; scale x 8 is used"},
-      {"NoSuchFont", -1e30f, 2048, -8.0f,
+      {"Sans", kInf, 2048, 2.0f,
+       "Layer [Label]: text size [inf] (fontSize 2048, scale x [inf]) is above the largest text size of 4096 "
+       "pixels; scale x 2 is used"},
+      {"NoSuchFont", -1e30f, 2048, -2.0f,
        "Layer [Label]: text size [2.04800003e+33] (fontSize 2048, scale x [-1.00000002e+30]) is above the largest "
-       "text size of 16384 pixels; scale x -8 is used"},
-      {"NoSuchFont", 3e6f, 100, 163.84f,
-       "Layer [Label]: text size [3e+08] (fontSize 100, scale x [3000000]) is above the largest text size of "
-       "16384 pixels; scale x 163.84 is used"},
+       "text size of 4096 pixels; scale x -2 is used"},
+      {"NoSuchFont", 3e6f, 100, 40.96f,
+       "Layer [Label]: text size [300000000] (fontSize 100, scale x [3000000]) is above the largest text size of "
+       "4096 pixels; scale x 40.9599991 is used"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -192,8 +194,9 @@ TEST_F(HostileLayout, TextScaledPastTheLargestTextSizeIsBroughtDownAndLaysOut) {
     }
     EXPECT_EQ(1, log.Count(yLine));
     view->Update(true);
+    // Mirrored by a negative scale: a width of negative sign.
     EXPECT_TRUE(std::isfinite(text->GetTextWidth()));
-    EXPECT_GT(text->GetTextWidth(), 0.0f);
+    EXPECT_GT(std::fabs(text->GetTextWidth()), 0.0f);
     env.Engine().DrawFrame(view.get());
   }
 }

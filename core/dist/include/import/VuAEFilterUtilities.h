@@ -77,8 +77,9 @@ public:
     static const int MAX_FONT_SIZE = 2048;
     // The largest size (pixels) a text layer is laid out at: its font size
     // times the x or y scale of its transform. A larger (or not finite)
-    // scale is brought down to the one that gives this size, with a warning.
-    static const int MAX_TEXT_PIXEL_SIZE = 16384;
+    // scale is brought down to the one that gives this size, with a warning
+    // (a glyph of this size is a bitmap of 16 MB at most).
+    static const int MAX_TEXT_PIXEL_SIZE = 4096;
     // The largest frame count of a sprite source.
     static const int MAX_SPRITE_FRAMES = 65536;
 
