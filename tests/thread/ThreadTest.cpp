@@ -308,7 +308,7 @@ TEST(ThreadDeathTest, DestroyingAStartedThreadThatWasNotJoinedIsFatal)
                 CVUThread::Sleep(1);
             delete thread;  // finished, but never joined
         },
-        "F/CVUThreadPriv::~CVUThreadPriv: Thread 'Unjoined' \\(0x0x[0-9a-f]+\\) has not been Join\\(\\)'ed prior to "
+        "F/CVUThreadPriv::~CVUThreadPriv: Thread 'Unjoined' \\(0x[0-9a-f]+\\) has not been Join\\(\\)'ed prior to "
         "destruction\\. It is highly recommended");
 }
 
