@@ -1,10 +1,8 @@
 #include "VuHost_Linux.h"
 
-#include <dirent.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -339,29 +337,6 @@ void CVUHostLinux::OnClose()
     m_runLoop.Stop();
 }
 
-namespace
-{
-// True for a folder without any entry besides "." and "..", and for one that
-// cannot be listed.
-bool IsEmptyFolder(const std::string& path)
-{
-    DIR* folder = opendir(path.c_str());
-    if (folder == nullptr)
-        return true;
-    bool empty = true;
-    while (const struct dirent* entry = readdir(folder))
-    {
-        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
-        {
-            empty = false;
-            break;
-        }
-    }
-    closedir(folder);
-    return empty;
-}
-}  // namespace
-
 int VuHostMain(int argc, char** argv, const CVUHostBuildInfoLinux& info)
 {
     CVUHostOptionsLinux options;
@@ -377,19 +352,12 @@ int VuHostMain(int argc, char** argv, const CVUHostBuildInfoLinux& info)
         return 0;
     }
     // A folder named by the user is checked now, before anything starts: a
-    // missing one, and an empty one (nothing an application could load), are
-    // a failed start with a plain reason.
+    // missing one is a failed start with a plain reason.
     struct stat assets;
     if (options.bAssetsGiven &&
         (stat(options.assetsDirectory.c_str(), &assets) != 0 || !S_ISDIR(assets.st_mode)))
     {
         fprintf(stderr, "The assets folder '%s' does not exist or is not a folder (--assets).\n",
-                options.assetsDirectory.c_str());
-        return 1;
-    }
-    if (options.bAssetsGiven && IsEmptyFolder(options.assetsDirectory))
-    {
-        fprintf(stderr, "The assets folder '%s' is empty or cannot be read (--assets).\n",
                 options.assetsDirectory.c_str());
         return 1;
     }
