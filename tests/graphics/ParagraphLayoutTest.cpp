@@ -2,6 +2,8 @@
 
 #include <unicode/uchar.h>
 
+#include <climits>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -534,6 +536,35 @@ TEST_F(ParagraphLayoutTest, OutsizedFontsAndUnknownFontsStillGiveLines)
         auto lines = Lines(*layout, 100.0f);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(5, lines.back()->getLimit());
+    }
+}
+
+TEST_F(ParagraphLayoutTest, MetricsOfFontsMeasuredAtTheIntLimitAreHeldWithinIt)
+{
+    // A font size too large for its measures gives each of them the largest
+    // int; the paragraph's and the line's measures stay within the int range.
+    for (float size : {std::numeric_limits<float>::infinity(), 1.0e30f, 1.0e12f})
+    {
+        SCOPED_TRACE(size);
+        CVULEFontInstanceFT* huge = Font(size);
+        CVULEFontInstanceFT* small = Font(20.0f);
+        ASSERT_EQ(INT_MAX, huge->getDescent());
+        ASSERT_EQ(INT_MAX, huge->getLeading());
+        CVUFontRuns runs;
+        runs.add(small, 3);  // "ab "
+        runs.add(huge, 5);   // "cd"
+        std::unique_ptr<CVUParagraphLayout> layout = Layout(u"ab cd", runs);
+        // The huge font has the largest descent and the largest descent +
+        // leading (a sum past the int range): the leading is its own.
+        const VU_INT32 leading = huge->getLeading();
+        EXPECT_EQ(huge->getAscent(), layout->getAscent());
+        EXPECT_EQ(INT_MAX, layout->getDescent());
+        EXPECT_EQ(leading, layout->getLeading());
+        auto lines = Lines(*layout, UNBOUNDED);
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(INT_MAX, lines[0]->getDescent());
+        EXPECT_EQ(leading, lines[0]->getLeading());
+        EXPECT_EQ(5, lines[0]->getLimit());
     }
 }
 

@@ -9,6 +9,8 @@
 #include <limits>
 
 #include "ViewTemplateTestSupport.h"
+#include "framework/VuFramework.h"
+#include "graphics/VuTextEngine.h"
 #include "import/VuAEFilterUtilities.h"
 #include "import/VuViewTemplateFactory.h"
 #include "scenetree/VuPerspectiveCameraSceneNode.h"
@@ -145,6 +147,58 @@ TEST_F(HostileLayout, TextBoundsOfIntMinBecomeZero) {
   view->Update(true);
   EXPECT_EQ(1, log.Count("Layer [Label]: boundsWidth [-2147483648] is out of range 0 to 16777216; 0 is used"));
   EXPECT_EQ(1, log.Count("Layer [Label]: boundsHeight [-2147483648] is out of range 0 to 16777216; 0 is used"));
+}
+
+// Text layers whose scale lays their text out at an infinite or huge size, in
+// a font they name and in a missing one (the text falls back on font 0): the
+// import brings each scale down, sign kept, to the one that gives the largest
+// text size, with a warning, and the text lays out and draws.
+TEST_F(HostileLayout, TextScaledPastTheLargestTextSizeIsBroughtDownAndLaysOut) {
+  CVUTextEngine* engine = CVUFramework::GetInstance()->GetTextEngine();
+  ASSERT_NE(-1, engine->AddFont(CVUString("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), CVUString("Sans")));
+  struct Case {
+    const char* font;
+    float scale;
+    int fontSize;
+    float expected;
+    const char* line;
+  } cases[] = {
+      {"Sans", kInf, 2048, 2.0f,
+       "Layer [Label]: text size [inf] (fontSize 2048, scale x [inf]) is above the largest text size of 4096 "
+       "pixels; scale x 2 is used"},
+      {"NoSuchFont", -1e30f, 2048, -2.0f,
+       "Layer [Label]: text size [2.04800003e+33] (fontSize 2048, scale x [-1.00000002e+30]) is above the largest "
+       "text size of 4096 pixels; scale x -2 is used"},
+      {"NoSuchFont", 3e6f, 100, 40.96f,
+       "Layer [Label]: text size [300000000] (fontSize 100, scale x [3000000]) is above the largest text size of "
+       "4096 pixels; scale x 40.9599991 is used"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    aefilter::AELayout layout = viewtest::Composition("Huge");
+    aefilter::AELayer* layer = viewtest::AddPlacedLayer(&layout, "Label", 1, 0);
+    viewtest::MakeText(layer, c.font, "Wide text")->set_fontsize(c.fontSize);
+    layouttest::FillVector(layer->mutable_transform()->mutable_scale(), c.scale, c.scale, 1);
+    CVUTestLogCapture log;
+    std::unique_ptr<CVUSceneView> view = Build("Huge" + std::to_string(n++), layout);
+    ASSERT_EQ(1u, view->GetChildCount());
+    CVUTextSceneNode* text = VuDynamicCast<CVUTextSceneNode>(view->GetChild(0u));
+    ASSERT_NE(nullptr, text);
+    EXPECT_FLOAT_EQ(c.expected, text->GetScale().x);
+    EXPECT_FLOAT_EQ(c.expected, text->GetScale().y);
+    EXPECT_EQ(1, log.Count(c.line));
+    std::string yLine = c.line;
+    for (size_t at = yLine.find("scale x"); at != std::string::npos; at = yLine.find("scale x", at)) {
+      yLine[at + 6] = 'y';
+    }
+    EXPECT_EQ(1, log.Count(yLine));
+    view->Update(true);
+    // Mirrored by a negative scale: a width of negative sign.
+    EXPECT_TRUE(std::isfinite(text->GetTextWidth()));
+    EXPECT_GT(std::fabs(text->GetTextWidth()), 0.0f);
+    env.Engine().DrawFrame(view.get());
+  }
 }
 
 // Layers that name each other as parents: the one that would close the loop

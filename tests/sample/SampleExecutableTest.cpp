@@ -50,6 +50,26 @@ TEST(SampleExecutable, MissingAssetsFolderExitsWithStatus1)
     EXPECT_EQ(std::string::npos, sample.Error().find("Application did become active")) << sample.Error();
 }
 
+// "--assets" naming a folder that exists but holds nothing: a failed start
+// with status 1 and a message naming the missing layout and the folder
+// (before, the sample aborted on its first screen with status 134).
+TEST(SampleExecutable, EmptyAssetsFolderExitsWithStatus1)
+{
+    char path[] = "/tmp/vuroemptyassetsXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(path));
+    const std::string folder = path;
+    {
+        SampleProcess sample({"--headless", "--automation-port", "0", "--assets", folder});
+        EXPECT_EQ(1, sample.Wait()) << sample.Error();
+        EXPECT_NE(std::string::npos, sample.Error().find("The screen layout [MainScreen_Main.layout] is not in the "
+                                                         "assets folder '" + folder))
+            << sample.Error();
+        EXPECT_EQ(std::string::npos, sample.Error().find("Assertion failed")) << sample.Error();
+        EXPECT_EQ(std::string::npos, sample.Error().find("Application did become active")) << sample.Error();
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // The test helper once the sample is reaped: no status to give (-1, never a
 // false 0) and no signal sent to an id that may belong to another process now.
 TEST(SampleExecutable, WaitAndStopAfterTheExitFindNoChild)

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cinttypes>
+#include <cstdint>
 #include <fstream>
 
 #include "ThreadTestSupport.h"
@@ -19,10 +21,12 @@ std::string OwnComm()
     return name;
 }
 
+// The pointer in lower-case hexadecimal digits, without a prefix (the lines
+// write "0x" themselves).
 std::string Hex(const void* p)
 {
     char buffer[32];
-    snprintf(buffer, sizeof(buffer), "%p", p);
+    snprintf(buffer, sizeof(buffer), "%" PRIxPTR, reinterpret_cast<uintptr_t>(p));
     return buffer;
 }
 } // namespace
@@ -98,8 +102,11 @@ TEST(Thread, JoinRulesAndTimedJoin)
     release = true;
     EXPECT_TRUE(thread.Join(0xFFFFFFFFu));
     const std::string text = capture.Finish();
-    EXPECT_NE(std::string::npos, text.find(" I/CVUThreadPriv::Join: Thread 'Waiter' (0x")) << text;
-    EXPECT_NE(std::string::npos, text.find("is still running. Waiting for thread to finish.")) << text;
+    // The pointer once, with one "0x".
+    EXPECT_NE(std::string::npos, text.find(" I/CVUThreadPriv::Join: Thread 'Waiter' (0x" + Hex(&thread) +
+                                           ") is still running. Waiting for thread to finish.\n"))
+        << text;
+    EXPECT_EQ(std::string::npos, text.find("0x0x")) << text;
     // Finished: joining again is immediate.
     EXPECT_TRUE(thread.Join(0));
 }
@@ -117,8 +124,9 @@ TEST(Thread, StartWhileRunningIsRefusedAndAFinishedThreadStartsAgain)
     CStderrCapture capture;
     EXPECT_FALSE(thread.StartThread());
     const std::string text = capture.Finish();
-    EXPECT_NE(std::string::npos, text.find(" W/CVUThreadPriv::StartThread: Thread 'Again' (0x")) << text;
-    EXPECT_NE(std::string::npos, text.find(") is already running.\n")) << text;
+    EXPECT_NE(std::string::npos, text.find(" W/CVUThreadPriv::StartThread: Thread 'Again' (0x" + Hex(&thread) +
+                                           ") is already running.\n"))
+        << text;
     release = true;
     while (thread.IsRunning())
         CVUThread::Sleep(1);
@@ -300,7 +308,7 @@ TEST(ThreadDeathTest, DestroyingAStartedThreadThatWasNotJoinedIsFatal)
                 CVUThread::Sleep(1);
             delete thread;  // finished, but never joined
         },
-        "F/CVUThreadPriv::~CVUThreadPriv: Thread 'Unjoined' \\(0x0x[0-9a-f]+\\) has not been Join\\(\\)'ed prior to "
+        "F/CVUThreadPriv::~CVUThreadPriv: Thread 'Unjoined' \\(0x[0-9a-f]+\\) has not been Join\\(\\)'ed prior to "
         "destruction\\. It is highly recommended");
 }
 

@@ -263,14 +263,14 @@ TEST(Markup, NextTagReportsItsContentAndPositions)
 // A lead byte whose sequence would run over the tag start that follows it
 // (invalid UTF-8) made the count of code points before the tag walk past the
 // tag and never end. The parse goes on: the broken sequence is one code point
-// and the text after the tag is styled from the next one.
+// (U+FFFD) and the text after the tag is styled from the next one.
 TEST(Markup, InvalidUtf8BeforeATagStillAdvances)
 {
     CVUVuroMarkupParser parser;
     CVUString plain;
     CVUTextSceneNode::TextStyleList styles;
     EXPECT_TRUE(parser.ParseMarkup("\xE0\\{color:red}b\\{end}c", Style(), nullptr, false, &plain, &styles));
-    EXPECT_EQ(std::string("\xE0" "bc"), std::string(plain.GetData(), plain.GetSizeInBytes()));
+    EXPECT_EQ(std::string("\xEF\xBF\xBD" "bc"), std::string(plain.GetData(), plain.GetSizeInBytes()));
     ASSERT_EQ(3u, styles.size());
     EXPECT_EQ(1u, styles[0].lastCodepointIndex);
     EXPECT_EQ(2u, styles[1].lastCodepointIndex);
@@ -285,7 +285,52 @@ TEST(Markup, InvalidUtf8BeforeATagStillAdvances)
     }
     CVUString hostile(text.c_str(), static_cast<VU_UINT32>(text.size()));
     EXPECT_TRUE(parser.ParseMarkup(hostile, Style(), nullptr, false, &plain, &styles));
-    EXPECT_EQ(20000u, plain.GetSizeInBytes());
+    EXPECT_EQ(20000u, plain.GetLength());
+    EXPECT_EQ(60000u, plain.GetSizeInBytes());
+}
+
+// Invalid UTF-8 next to tags: every byte that does not begin a whole sequence
+// between two tags becomes U+FFFD in the plain text, so the pieces keep their
+// counts once joined and the red style covers exactly the characters between
+// its tags. Before, a lead byte at the end of a piece took the first
+// characters of the next one, and the style fell one or more characters off.
+TEST(Markup, InvalidUtf8KeepsEachStyleOnTheCharactersBetweenItsTags)
+{
+    const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+    struct Case
+    {
+        const char* name;
+        std::string markup;
+        std::string plain;  // UTF-8
+        std::string red;    // UTF-8, the characters the red style covers
+    } cases[] = {
+        {"LeadByteBeforeTheTag", "a\xE2\\{color:red}xy\\{end}z", "a" + R + "xyz", "xy"},
+        {"LeadByteAtTheEndOfTheStyledRun", "a\\{color:red}xy\xF0\\{end}zw", "axy" + R + "zw", "xy" + R},
+        {"TruncatedSequenceBeforeTheTag", "\xE2\x82\\{color:red}xy\\{end}z", R + R + "xyz", "xy"},
+        {"StrayContinuationByte", "\x80\\{color:red}x\xC3\xA9\\{end}z", R + "x\xC3\xA9z", "x\xC3\xA9"},
+        {"ValidSequencesStay", "\xE2\x82\xAC\\{color:red}\xF0\x9F\x98\x80\\{end}!", "\xE2\x82\xAC\xF0\x9F\x98\x80!",
+         "\xF0\x9F\x98\x80"},
+    };
+    CVUVuroMarkupParser parser;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CVUString plain;
+        CVUTextSceneNode::TextStyleList styles;
+        const CVUString markup(c.markup.data(), static_cast<VU_UINT32>(c.markup.size()));
+        EXPECT_TRUE(parser.ParseMarkup(markup, Style(), nullptr, false, &plain, &styles));
+        EXPECT_EQ(c.plain, std::string(plain.GetData(), plain.GetSizeInBytes()));
+        ASSERT_EQ(3u, styles.size());
+        EXPECT_EQ(CVUColor::GetColorByName("red", nullptr), styles[1].color);
+        const CVUString red(c.red.data(), static_cast<VU_UINT32>(c.red.size()));
+        const VU_UINT32 first = styles[0].lastCodepointIndex;
+        ASSERT_EQ(first + red.GetLength(), styles[1].lastCodepointIndex);
+        ASSERT_LE(styles[1].lastCodepointIndex, plain.GetLength());
+        for (VU_UINT32 i = 0; i < red.GetLength(); ++i)
+        {
+            EXPECT_EQ(red.At(i), plain.At(first + i)) << i;
+        }
+    }
 }
 
 TEST(Markup, OneParserServesManyTexts)

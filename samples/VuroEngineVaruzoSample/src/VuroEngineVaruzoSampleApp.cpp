@@ -1,7 +1,37 @@
 #include "VuroEngineVaruzoSampleApp.h"
 
+#include <unistd.h>
+
+#include "asset/VuAssetLoader.h"
+#include "asset/VuAssetLocator.h"
+#include "asset/VuAssetViewTemplate.h"
+#include "logging/VuLog.h"
 #include "network/VuWebDriver.h"
 #include "network/VuWebDriverLocator.h"
+
+namespace
+{
+const char* const SCREEN_LAYOUTS[] = {"MainScreen_Main.layout", "Buttons_Main.layout", "TextEdit_Main.layout"};
+
+// Whether the assets folder holds every screen layout of the sample; a missing
+// one is logged with the folder's name (the screens cannot be built without it).
+bool HasScreenLayouts()
+{
+    const CVUAssetLocator* locator = CVUAssetLoader::GetAssetLocator();
+    bool found = true;
+    for (const char* name : SCREEN_LAYOUTS)
+    {
+        const CVUString path = locator->GetPath(CVUString(name), CVUAssetViewTemplate::GetClassTypeInfo());
+        if (path.IsEmpty() || access(path.GetData(), R_OK) != 0)
+        {
+            VU_LOG("VuroEngineVaruzoSampleApp", VU_LOG_SEVERITY_ERROR,
+                   "The screen layout [%s] is not in the assets folder '%s'.", name, locator->GetBase().GetData());
+            found = false;
+        }
+    }
+    return found;
+}
+}  // namespace
 
 VuroEngineVaruzoSampleApp::VuroEngineVaruzoSampleApp()
 {
@@ -13,6 +43,10 @@ VuroEngineVaruzoSampleApp::~VuroEngineVaruzoSampleApp()
 
 bool VuroEngineVaruzoSampleApp::UserInit()
 {
+    // Without its layouts (an empty or wrong --assets folder) the sample has
+    // no screen to show: a failed start, not an abort on the first screen.
+    if (!HasScreenLayouts())
+        return false;
     CVUSceneManager* manager = GetSceneManager();
     m_pMainScreen = new MainScreenViewController(manager, this, "MainScreen", "MainScreen_Main.layout");
     m_pMainScreen->Init();

@@ -73,6 +73,13 @@ public:
     CVUAssetManager();
     virtual ~CVUAssetManager();
 
+    // Registers and pins each of the 43 built-in assets that is not registered
+    // here yet (by name). The constructor calls it; built-ins can only be
+    // registered while a draw dispatcher exists, so a manager made before one
+    // (through a framework asked for before the application's start) gets
+    // them when the application's start calls it again.
+    void AddBuiltInAssets();
+
     // Registers an asset: a new id, Prepare, then the id, name and path maps.
     // False for a null asset, for a different live asset whose path is taken
     // and when Prepare fails; true when the asset is registered here already.

@@ -75,6 +75,11 @@ public:
     static const int MAX_IMPORT_SIZE = 16777216;
     // The largest font size (pixels) of a text layer.
     static const int MAX_FONT_SIZE = 2048;
+    // The largest size (pixels) a text layer is laid out at: its font size
+    // times the x or y scale of its transform. A larger (or not finite)
+    // scale is brought down to the one that gives this size, with a warning
+    // (a glyph of this size is a bitmap of 16 MB at most).
+    static const int MAX_TEXT_PIXEL_SIZE = 4096;
     // The largest frame count of a sprite source.
     static const int MAX_SPRITE_FRAMES = 65536;
 
@@ -85,7 +90,8 @@ public:
     // field ("Layer [L]: boundsWidth [-2147483648] is out of range 0 to
     // 16777216; 0 is used"). Sizes, counts and the camera distance become 0
     // (a composition of zero size shows nothing), a camera's field of view
-    // outside 0 to 180 degrees becomes 45. Returns the number of fields
+    // outside 0 to 180 degrees becomes 45. A text layer's scale is bounded
+    // by MAX_TEXT_PIXEL_SIZE (a warning line). Returns the number of fields
     // replaced.
     static int ValidateLayout(aefilter::AELayout& layout);
 

@@ -180,6 +180,11 @@ CVUSharedPtr<CVUAssetBufferObjectData> NewQuadBuffer(const char* name, const flo
 
 CVUAssetManager::CVUAssetManager() : m_mutex(), m_idMap(), m_pinnedMap(), m_nameMap(), m_pathMap(), m_idCounter(0)
 {
+    AddBuiltInAssets();
+}
+
+void CVUAssetManager::AddBuiltInAssets()
+{
     AddBuiltInAsset(NewQuadBuffer(VU_NORMALIZED_QUAD_VBO, NORMALIZED_QUAD));
     AddBuiltInAsset(NewQuadBuffer(VU_NORMALIZED_QUAD_YFLIP_VBO, NORMALIZED_QUAD_YFLIP));
     CVUSharedPtr<CVUAssetBufferObjectData> textIndices(new CVUAssetBufferObjectData());
@@ -286,6 +291,11 @@ void CVUAssetManager::AddBuiltInAsset(const CVUSharedPtr<CVUAsset>& asset)
     if (!CVUEventDispatcher::GetDrawDispatcher())
     {
         asset->Prepare();
+        return;
+    }
+    // Registered already (built-ins added again once a draw dispatcher exists).
+    if (GetAsset(asset->GetName()))
+    {
         return;
     }
     if (AddAsset(asset))

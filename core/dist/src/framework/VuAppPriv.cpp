@@ -193,12 +193,20 @@ bool CVUAppPriv::Init_Framework(const CVUFrameworkConfiguration& configuration)
     }
     else
     {
+        // A framework asked for before the start (a timer started, a text
+        // translated) is adopted; it was made without a draw dispatcher, so
+        // its asset manager gets the built-in assets now.
+        const bool adopted = CVUFramework::PeekInstance() != nullptr;
         CVUFramework::SetFrameworkConfiguration(configuration);
         m_pFramework = CVUFramework::GetInstance();
         if (m_pFramework == nullptr)
         {
             VU_LOG(TAG, VU_LOG_SEVERITY_ERROR, "Could not create framework.");
             return false;
+        }
+        if (adopted)
+        {
+            m_pFramework->GetAssetManager()->AddBuiltInAssets();
         }
     }
     m_pSceneManager = new CVUSceneManager();

@@ -187,20 +187,28 @@ VU_TEXT_DIRECTION ToTextDirection(UBiDiDirection direction)
 }
 
 // Vertical measures over a set of fonts: maxima, with the leading that keeps
-// the largest descent + leading.
+// the largest descent + leading. The sums are taken in 64 bits and the
+// results held within the int32 range, so fonts measured at sizes near the
+// int limit give the largest measures rather than wrapping.
 template <typename FontRange>
 void MaxMetrics(const FontRange& fonts, VU_INT32& ascent, VU_INT32& descent, VU_INT32& leading)
 {
-    ascent = 0;
-    descent = 0;
-    VU_INT32 descentAndLeading = 0;
+    VU_INT64 maxAscent = 0;
+    VU_INT64 maxDescent = 0;
+    VU_INT64 descentAndLeading = 0;
     for (const CVULEFontInstance* font : fonts)
     {
-        ascent = std::max(ascent, font->getAscent());
-        descent = std::max(descent, font->getDescent());
-        descentAndLeading = std::max(descentAndLeading, font->getDescent() + font->getLeading());
+        const VU_INT64 fontDescent = font->getDescent();
+        maxAscent = std::max(maxAscent, static_cast<VU_INT64>(font->getAscent()));
+        maxDescent = std::max(maxDescent, fontDescent);
+        descentAndLeading = std::max(descentAndLeading, fontDescent + font->getLeading());
     }
-    leading = descentAndLeading - descent;
+    const auto toInt32 = [](VU_INT64 value) {
+        return static_cast<VU_INT32>(std::min<VU_INT64>(std::max<VU_INT64>(value, INT_MIN), INT_MAX));
+    };
+    ascent = toInt32(maxAscent);
+    descent = toInt32(maxDescent);
+    leading = toInt32(descentAndLeading - maxDescent);
 }
 }  // namespace
 

@@ -305,6 +305,32 @@ bool CheckNumber(T* value, double low, double high, T replacement, const char* k
     return false;
 }
 
+// A text layer is laid out at its font size times its scale, in pixels. A
+// scale that takes that size past MAX_TEXT_PIXEL_SIZE (or is not finite) is
+// brought down, sign kept, to the scale that gives the largest size, with one
+// warning. Returns 1 when the scale was replaced.
+int BoundTextScale(aefilter::AEVector& scale, float (aefilter::AEVector::*getter)() const,
+                   void (aefilter::AEVector::*setter)(float), int fontSize, const std::string& owner,
+                   const char* axis)
+{
+    const double factor = static_cast<double>((scale.*getter)());
+    const double maxSize = CVUAEFilterUtilities::MAX_TEXT_PIXEL_SIZE;
+    const double size = std::fabs(factor) * fontSize;
+    if (std::isfinite(factor) && size <= maxSize)
+    {
+        return 0;
+    }
+    const double largest = fontSize > 0 ? maxSize / fontSize : maxSize;
+    const float used = std::isnan(factor) ? 0.0f : static_cast<float>(std::copysign(largest, factor));
+    VU_LOG(VALIDATE_TAG, VU_LOG_SEVERITY_WARNING,
+           "Layer [%s]: text size [%.9g] (fontSize %d, scale %s [%.9g]) is above the largest text size of %d "
+           "pixels; scale %s %.9g is used",
+           owner.c_str(), size, fontSize, axis, factor, CVUAEFilterUtilities::MAX_TEXT_PIXEL_SIZE, axis,
+           static_cast<double>(used));
+    (scale.*setter)(used);
+    return 1;
+}
+
 // The same for a field of a message, through its getter and setter.
 #define AEF_CHECK_FIELD(message, getter, setter, low, high, replacement, kind, owner, field)                  \
     do                                                                                                        \
@@ -344,6 +370,14 @@ int CVUAEFilterUtilities::ValidateLayout(aefilter::AELayout& layout)
         aefilter::AETextInfo& info = *layer.mutable_textinfo();
         const std::string& name = layer.name();
         AEF_CHECK_FIELD(info, fontsize, set_fontsize, 0.0, MAX_FONT_SIZE, 0, "Layer", name, "fontSize");
+        if (layer.has_transform())
+        {
+            aefilter::AEVector& scale = *layer.mutable_transform()->mutable_scale();
+            replaced += BoundTextScale(scale, &aefilter::AEVector::x, &aefilter::AEVector::set_x, info.fontsize(),
+                                       name, "x");
+            replaced += BoundTextScale(scale, &aefilter::AEVector::y, &aefilter::AEVector::set_y, info.fontsize(),
+                                       name, "y");
+        }
         if (info.has_boundswidth())
         {
             AEF_CHECK_FIELD(info, boundswidth, set_boundswidth, 0.0, size, 0, "Layer", name, "boundsWidth");

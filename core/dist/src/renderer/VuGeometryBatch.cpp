@@ -194,6 +194,18 @@ void CVUGeometryBatch::Begin()
     const float height = surface != nullptr ? static_cast<float>(surface->GetHeight()) : 0.0f;
     m_fScaleX = width > 0.0f ? 2.0f / width : 0.0f;
     m_fScaleY = height > 0.0f ? 2.0f / height : 0.0f;
+    // A batch made while the built-in programs were missing looks its
+    // program up again until it finds it.
+    if (m_pProgram.Get() == nullptr)
+    {
+        CVUAssetManager* manager = AssetManager();
+        if (manager != nullptr)
+        {
+            m_pProgram =
+                manager->GetAsset(CVUAssetManager::VU_PROGRAM_2D_GEOMETRY_BATCH).DynamicCast<CVUAssetShaderProgram>();
+            m_pMaterial->SetShaderProgram(m_pProgram);
+        }
+    }
     m_bBegun = true;
     MapCurrent();
 }

@@ -1,5 +1,8 @@
 #include "thread/VuThread.h"
 
+#include <cinttypes>
+#include <cstdint>
+
 #include <errno.h>
 #include <pthread.h>
 #include <sched.h>
@@ -160,7 +163,7 @@ void CVUThreadPriv::CleanUp(void* argument)
     if (priv->m_bTerminationRequested)
     {
         VU_LOG("CVUThreadPriv::threadCleanUpFunction", VU_LOG_SEVERITY_WARNING,
-               "thread '%s' (0x%p) execution was aborted.", priv->m_name.GetData(), static_cast<void*>(priv->m_pPublic));
+               "thread '%s' (0x%" PRIxPTR ") execution was aborted.", priv->m_name.GetData(), reinterpret_cast<uintptr_t>(priv->m_pPublic));
         priv->Notify(VU_THREAD_LISTENER_EVENT_TERMINATED);
     }
     else
@@ -207,7 +210,7 @@ bool CVUThreadPriv::StartThread(CVUThread::VU_START_TYPE type)
     if (m_state != STATE_NOT_STARTED)
     {
         VU_LOG("CVUThreadPriv::StartThread", VU_LOG_SEVERITY_WARNING,
-               "Thread '%s' (0x%p) is already running.", m_name.GetData(), static_cast<void*>(m_pPublic));
+               "Thread '%s' (0x%" PRIxPTR ") is already running.", m_name.GetData(), reinterpret_cast<uintptr_t>(m_pPublic));
         return false;
     }
     m_state = STATE_STARTING;
@@ -221,7 +224,7 @@ bool CVUThreadPriv::StartThread(CVUThread::VU_START_TYPE type)
     if (error != 0)
     {
         VU_LOG("CVUThreadPriv::StartThread", VU_LOG_SEVERITY_ERROR,
-               "Thread '%s' (0x%p) creation error : %d", m_name.GetData(), static_cast<void*>(m_pPublic), error);
+               "Thread '%s' (0x%" PRIxPTR ") creation error : %d", m_name.GetData(), reinterpret_cast<uintptr_t>(m_pPublic), error);
         m_state = STATE_NOT_STARTED;
         return false;
     }
@@ -244,7 +247,7 @@ void CVUThreadPriv::Terminate()
         const int error = pthread_cancel(m_thread);
         if (error != 0)
             VU_LOG("CVUThreadPriv::Terminate", VU_LOG_SEVERITY_ERROR,
-                   "Thread '%s' (0x%p) termination error: %d", m_name.GetData(), static_cast<void*>(m_pPublic), error);
+                   "Thread '%s' (0x%" PRIxPTR ") termination error: %d", m_name.GetData(), reinterpret_cast<uintptr_t>(m_pPublic), error);
     }
 }
 
@@ -256,15 +259,15 @@ bool CVUThreadPriv::Join(bool timed, VU_UINT32 timeoutMs)
         if (pthread_equal(m_thread, pthread_self()))
         {
             VU_LOG("CVUThreadPriv::Join", VU_LOG_SEVERITY_WARNING,
-                   "Cannot join '%s' (0x%p) to itself. Deadlock Avoided.",
+                   "Cannot join '%s' (0x%" PRIxPTR ") to itself. Deadlock Avoided.",
                    m_name.GetData(),
-                   static_cast<void*>(m_pPublic));
+                   reinterpret_cast<uintptr_t>(m_pPublic));
             return false;
         }
         VU_LOG("CVUThreadPriv::Join", VU_LOG_SEVERITY_INFO,
-               "Thread '%s' (0x%p) is still running. Waiting for thread to finish.",
+               "Thread '%s' (0x%" PRIxPTR ") is still running. Waiting for thread to finish.",
                m_name.GetData(),
-               static_cast<void*>(m_pPublic));
+               reinterpret_cast<uintptr_t>(m_pPublic));
         if (!timed || timeoutMs == 0xFFFFFFFFu)
         {
             while (IsActive())
@@ -295,7 +298,7 @@ CVUThreadHandle CVUThreadPriv::GetThreadId()
     CVUAutoMutex lock(m_lock);
     if (m_state == STATE_NOT_STARTED)
         VU_LOG("CVUThreadPriv::GetThreadId", VU_LOG_SEVERITY_WARNING,
-               "Thread '%s' (0x%p) Not started.", m_name.GetData(), static_cast<void*>(m_pPublic));
+               "Thread '%s' (0x%" PRIxPTR ") Not started.", m_name.GetData(), reinterpret_cast<uintptr_t>(m_pPublic));
     // Before the first start the identity is null; afterwards it is the last thread's.
     if (!m_bHasIdentity)
         return CVUThreadHandle();
@@ -310,10 +313,10 @@ CVUThreadPriv::~CVUThreadPriv()
     if (!m_bJoined)
     {
         VU_LOG("CVUThreadPriv::~CVUThreadPriv", VU_LOG_SEVERITY_FATAL,
-               "Thread '%s' (0x%p) has not been Join()'ed prior to destruction. It is highly recommended that "
+               "Thread '%s' (0x%" PRIxPTR ") has not been Join()'ed prior to destruction. It is highly recommended that "
               "subclasses of CVUThread call Join() at the top of their destructor.",
                m_name.GetData(),
-               static_cast<void*>(m_pPublic));
+               reinterpret_cast<uintptr_t>(m_pPublic));
         abort();
     }
     if (m_state != STATE_NOT_STARTED)
@@ -414,9 +417,9 @@ void CVUThread::SetPriority(VU_PRIORITY priority)
     if (priority == VU_PRIORITY_INHERIT)
     {
         VU_LOG("CVUThread::SetPriority", VU_LOG_SEVERITY_WARNING,
-               "Please restart thread '%s' (0x%p) to make your thread priority inherit from a parent thread priority.",
+               "Please restart thread '%s' (0x%" PRIxPTR ") to make your thread priority inherit from a parent thread priority.",
                m_pPriv->m_name.GetData(),
-               static_cast<void*>(this));
+               reinterpret_cast<uintptr_t>(this));
         return;
     }
     if (priority < VU_PRIORITY_LOWEST || priority > VU_PRIORITY_HIGHEST)
@@ -444,9 +447,9 @@ bool CVUThread::SetStackSize(VU_UINT32 size)
     if (m_pPriv->IsActive())
     {
         VU_LOG("CVUThread::SetStackSize", VU_LOG_SEVERITY_ERROR,
-               "Please restart thread '%s' (0x%p) to apply the new stack size.",
+               "Please restart thread '%s' (0x%" PRIxPTR ") to apply the new stack size.",
                m_pPriv->m_name.GetData(),
-               static_cast<void*>(this));
+               reinterpret_cast<uintptr_t>(this));
         return false;
     }
     return true;

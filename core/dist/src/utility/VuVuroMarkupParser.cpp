@@ -32,19 +32,75 @@ void ParseInteger(const CVUString& text, VU_INT32* field, const VU_CHAR* what, b
     *field = value;
 }
 
-// Code points from first up to last. The step is by code point while the
-// positions are bytes: in invalid UTF-8 a lead byte can claim the bytes of a
-// tag start that follows it, so the walk stops once it reaches or passes last
-// (the partial sequence counts as one code point, as the string counts it).
-VU_UINT32 CountCodePoints(CVUString::ConstIterator first, const CVUString::ConstIterator& last)
+// The length of the UTF-8 sequence a lead byte begins (as the string counts
+// it), or 0 for a byte that begins none (a continuation byte, 0xF8 to 0xFF).
+int SequenceLength(unsigned char lead)
 {
-    VU_UINT32 count = 0;
-    while (first.GetData() < last.GetData())
+    if (lead < 0x80)
     {
-        ++first;
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0)
+    {
+        return 2;
+    }
+    if ((lead & 0xF0) == 0xE0)
+    {
+        return 3;
+    }
+    if ((lead & 0xF8) == 0xF0)
+    {
+        return 4;
+    }
+    return 0;
+}
+
+// Appends the bytes from first up to last to out (when given) and returns the
+// number of code points appended. Each byte that does not begin a whole
+// sequence within those bytes (a lead byte without all its continuation
+// bytes, or a stray continuation byte) becomes U+FFFD: the plain text is then
+// made of whole code points only, so the pieces between tags keep their
+// counts once joined, and every style covers exactly the characters between
+// its tags.
+VU_UINT32 AppendCodePoints(const char* first, const char* last, CVUString* out)
+{
+    static const char REPLACEMENT[] = "\xEF\xBF\xBD";
+    const char* whole = first;  // start of the bytes not appended yet, all whole sequences
+    VU_UINT32 count = 0;
+    while (first < last)
+    {
+        const int length = SequenceLength(static_cast<unsigned char>(*first));
+        bool valid = length > 0 && length <= last - first;
+        for (int i = 1; valid && i < length; ++i)
+        {
+            valid = (static_cast<unsigned char>(first[i]) & 0xC0) == 0x80;
+        }
+        if (valid)
+        {
+            first += length;
+        }
+        else
+        {
+            if (out != nullptr)
+            {
+                out->Append(whole, static_cast<VU_UINT32>(first - whole));
+                out->Append(REPLACEMENT, 3);
+            }
+            whole = ++first;
+        }
         ++count;
     }
+    if (out != nullptr && first > whole)
+    {
+        out->Append(whole, static_cast<VU_UINT32>(first - whole));
+    }
     return count;
+}
+
+VU_UINT32 AppendCodePoints(const CVUString::ConstIterator& first, const CVUString::ConstIterator& last,
+                           CVUString* out)
+{
+    return AppendCodePoints(first.GetData(), last.GetData(), out);
 }
 
 bool ReplacesLast(const CVUVuroMarkupParser::MarkupStyleList* ranges, VU_UINT32 position)
@@ -114,13 +170,8 @@ bool CVUVuroMarkupParser::ParseMarkup(const CVUString& text, const CVUTextSceneN
         {
             error = true;
         }
-        position += CountCodePoints(scan, tagStart);
-        position += inserted.GetLength();
-        if (plainText != nullptr)
-        {
-            plainText->Append(scan, tagStart);
-            plainText->Append(inserted);
-        }
+        position += AppendCodePoints(scan, tagStart, plainText);
+        position += AppendCodePoints(inserted.GetData(), inserted.GetData() + inserted.GetSizeInBytes(), plainText);
         if (closes)
         {
             if (open.size() >= 2)
@@ -146,10 +197,7 @@ bool CVUVuroMarkupParser::ParseMarkup(const CVUString& text, const CVUTextSceneN
         }
         scan = tagEnd;
     }
-    if (plainText != nullptr)
-    {
-        plainText->Append(scan, end);
-    }
+    AppendCodePoints(scan, end, plainText);
     if (ranges != nullptr)
     {
         ranges->back().lastCodepointIndex = 0xFFFFFFFFu;
