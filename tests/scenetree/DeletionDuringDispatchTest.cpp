@@ -21,34 +21,12 @@
 #include "support/VuTestFrameworkScope.h"
 #include "utility/VuAABB.h"
 
+#include "EventRecorder.h"
+
 namespace
 {
 const VU_INT32 HEIGHT = 600;
 typedef std::vector<std::string> Log;
-
-// Writes "node kind phase" for every delivery of the kinds it listens to;
-// the bubble-side log takes the bubble phase only (the capture side has the
-// at-target deliveries).
-class CVUDeliveryLog : public CVUEventHandler
-{
-public:
-    CVUDeliveryLog(Log* log, bool bubble) : m_pLog(log), m_bBubble(bubble) {}
-    bool HandleEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent* event) override
-    {
-        if (m_bBubble != (event->GetPhase() == VU_EVENT_PHASE_BUBBLE))
-        {
-            return false;
-        }
-        const CVUSceneNode* node = static_cast<const CVUSceneNode*>(event->GetCurrentTarget());
-        m_pLog->push_back(std::string(node->GetName().GetData()) + " " + event->GetName().GetData() + " " +
-                          std::to_string(event->GetPhase()));
-        return false;
-    }
-
-private:
-    Log* m_pLog;
-    bool m_bBubble;
-};
 
 // Runs an action once, on the first delivery it sees.
 class CVUOnce : public CVUEventHandler
@@ -156,8 +134,8 @@ protected:
     CVUSceneManager* manager;
     CVUSharedPtr<CVUEventDispatcher> dispatcher;
     Log log;
-    CVUDeliveryLog capture;
-    CVUDeliveryLog bubble;
+    CVURecorder capture;
+    CVURecorder bubble;
     CVUSceneNode* scene;
     CVUSceneNode* a;
     CVUSceneNode* b;
@@ -273,7 +251,7 @@ TEST_F(DeletionDuringDispatch, DeletingThePopupInAnyPhaseEndsTheDelivery)
 TEST(EventTargetDeletion, ListenerDeletingItsTargetEndsTheWalk)
 {
     Log log;
-    CVUDeliveryLog record(&log, false);
+    CVURecorder record(&log, false);
     CVUSceneNode* node = new CVUSceneNode();
     node->SetName("N");
     CVUEventTarget* target = node;
