@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <clocale>
+#include <mutex>
+#include <vector>
 
 #include "event/VuEvent.h"
 
@@ -13,6 +15,20 @@ namespace
 Display* AsDisplay(void* display)
 {
     return static_cast<Display*>(display);
+}
+
+// The X connections of closed windows stay open for the life of the process.
+// The window's EGL display stays initialised on that connection (Mesa keeps
+// its displays per process, keyed by the connection's address): a connection
+// closed and a later one opened at the same address would hand the new window
+// the old display, bound to the closed connection.
+void RetireConnection(Display* display)
+{
+    static std::mutex lock;
+    static std::vector<Display*>* retired = new std::vector<Display*>();
+    XFlush(display);
+    std::lock_guard<std::mutex> guard(lock);
+    retired->push_back(display);
 }
 }  // namespace
 
@@ -150,7 +166,7 @@ void CVUHostWindowLinux::Close()
     m_pInputContext = nullptr;
     m_pInputMethod = nullptr;
     XDestroyWindow(AsDisplay(m_pDisplay), m_window);
-    XCloseDisplay(AsDisplay(m_pDisplay));
+    RetireConnection(AsDisplay(m_pDisplay));
     m_pDisplay = nullptr;
     m_window = 0;
 }
