@@ -4,8 +4,9 @@
 # seed; nothing is retried, one failure fails the script. For the suites that
 # depend on timing, threads and load.
 #
-# usage: scripts/stress.sh [-n RUNS] [-j JOBS] [-d BUILD] [-f FILTER] PROGRAM...
-#   PROGRAM  a test program of BUILD (test_player, tsan_thread, ...)
+# usage: scripts/stress.sh [-n RUNS] [-j JOBS] [-d BUILD] [-f FILTER] PROGRAM[:FILTER]...
+#   PROGRAM  a test program of BUILD (test_player, tsan_thread, ...); a
+#            ":FILTER" after it runs only those cases of it (test_debug:DevPanel*)
 #   -n RUNS  runs of each program (default 20)
 #   -j JOBS  runs at the same time (default 1)
 #   -d BUILD the build folder (default build/test)
@@ -13,7 +14,8 @@
 # The programs run in the environment of CTest's tests (ctest --show-only=json-v1
 # is not needed: the same variables are set here). Prefix with taskset to pin:
 #   taskset -c 0,1 scripts/stress.sh -n 20 test_player
-# A failed run's output is kept in BUILD/stress/<program>-<seed>.log.
+# A failed run's output is kept in BUILD/stress/<program>-<seed>-<pid>.log; the
+# runs' lines in BUILD/stress/summary-<pid>.txt.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 runs=20 jobs=1 build=build/test filter='*'
@@ -32,19 +34,20 @@ shift $((OPTIND - 1))
 out="$build/stress"
 mkdir -p "$out" "$build/tests/homes"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0} UBSAN_OPTIONS=print_stacktrace=1
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 export VU_TEST_HOME_ROOT="$PWD/$build/tests/homes"
 export GST_REGISTRY="$PWD/$build/tests/gstreamer-registry.bin"
 
 run_one() {
-  local program=$1 seed=$2 path
+  local program=${1%%:*} seed=$2 path cases=$filter
+  [[ $1 == *:* ]] && cases=${1#*:}
   path=$(find "$build/tests" -maxdepth 2 -name "$program" -type f -executable | head -n 1)
   [[ -n $path ]] || { echo "FAIL $program: not built"; return 1; }
-  local log="$out/$program-$seed.log"
+  local log="$out/$program-$seed-$tag.log"
   path=$(readlink -f "$path")
   if (cd "$build/tests" && "$path" --gtest_shuffle --gtest_random_seed="$seed" \
-        --gtest_filter="$filter") >"$log" 2>&1; then
+        --gtest_filter="$cases") >"$log" 2>&1; then
     rm -f "$log"
     echo "ok   $program seed $seed"
   else
@@ -54,14 +57,15 @@ run_one() {
   fi
 }
 export -f run_one
-export build out filter
+tag=$$
+export build out filter tag
 
 for program in "$@"; do
   for ((seed = 1; seed <= runs; seed++)); do
     printf '%s %s\n' "$program" "$seed"
   done
-done | xargs -P "$jobs" -n 2 bash -c 'run_one "$0" "$1"' | tee "$out/summary.txt"
-failed=$(grep -c '^FAIL' "$out/summary.txt")
-total=$(grep -c -E '^(ok|FAIL)' "$out/summary.txt")
+done | xargs -P "$jobs" -n 2 bash -c 'run_one "$0" "$1"' | tee "$out/summary-$$.txt"
+failed=$(grep -c '^FAIL' "$out/summary-$$.txt")
+total=$(grep -c -E '^(ok|FAIL)' "$out/summary-$$.txt")
 echo "$((total - failed)) of $total runs passed"
 ((failed == 0))

@@ -59,9 +59,14 @@ total_passed=0
 total_failed=0
 total_skipped=0
 
+# Minutes and seconds since the run began, shown on each stage's line.
+since_start() {
+  printf '%d:%02d' $((SECONDS / 60)) $((SECONDS % 60))
+}
+
 run_half() {
   local half=$1 d=${dir[$1]}
-  echo "==== ${half}: build in ${d}"
+  echo "==== ${half}: build in ${d} (at $(since_start))"
   # shellcheck disable=SC2086
   if ! "$CMAKE" -S . -B "$d" -G Ninja "${debug_flags[@]}" ${config[$half]} >/dev/null ||
      ! "$CMAKE" --build "$d" -j "$JOBS"; then
@@ -83,12 +88,12 @@ run_half() {
     local log="$d/ctest-${pass}.log"
     rm -f "$d/Testing/Temporary/LastTest.log"
     if [[ $pass == ordered ]]; then
-      echo "==== ${half}: tests, each program whole in its own order"
+      echo "==== ${half}: tests, each program whole in its own order (at $(since_start))"
       (cd "$d" && env ${env_opts[$half]:+"${env_opts[$half]}"} \
          ctest "${ctest_args[@]}" --no-tests="${empty[$half]}") | tee "$log"
     else
       # Only the GoogleTest programs have an order to shuffle.
-      echo "==== ${half}: tests, each program whole, shuffled with seed ${SEED}" \
+      echo "==== ${half}: tests, each program whole, shuffled with seed ${SEED} (at $(since_start))" \
            "(again: SEED=${SEED} scripts/test.sh ${half}, or GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=${SEED} ctest -R <test> in ${d})"
       (cd "$d" && env ${env_opts[$half]:+"${env_opts[$half]}"} GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$SEED" \
          ctest "${ctest_args[@]}" -L '^gtest$' --no-tests=ignore) | tee "$log"
@@ -128,7 +133,7 @@ for half in "${halves[@]}"; do
 done
 
 echo
-echo "==== summary"
+echo "==== summary (the run took $(since_start))"
 for half in "${halves[@]}"; do
   printf '%-5s %s\n' "$half" "${summary[$half]}"
 done
