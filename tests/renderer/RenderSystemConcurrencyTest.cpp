@@ -13,11 +13,9 @@ TEST(RenderSystemConcurrency, ThreadsReleasedTogetherGetOneInstanceWithEveryUnit
 {
     CVURendererPriv::SetUseNullRenderer(true);
     ASSERT_EQ(nullptr, CVURenderSystem::PeekInstance());
-    // The per-unit ids are interned once per process, by the first render
-    // system: 8 units for the null back end, the device's count when a GL
-    // test of the same process came first.
-    const size_t interned = CVUUniformBufferId::s_VuTextureID.size();
-    const size_t expectedUnits = interned != 0 ? interned : 8u;
+    // Each new render system sizes the per-unit ids to its own units: 8 for
+    // the null back end, even when a GL test of the same process had more.
+    const size_t expectedUnits = 8u;
     const int threads = 2;
     std::atomic<bool> go(false);
     std::atomic<int> ready(0);
