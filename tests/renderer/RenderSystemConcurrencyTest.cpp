@@ -49,7 +49,7 @@ TEST(RenderSystemConcurrency, ThreadsReleasedTogetherGetOneInstanceWithEveryUnit
     for (int i = 0; i < threads; ++i)
     {
         EXPECT_EQ(expectedUnits, units[i]);
-        EXPECT_EQ(static_cast<VU_UINT32>(11 + 2 * (expectedUnits - 1)), lastSampler[i]);
+        EXPECT_EQ(CVUUniformBufferId::Generate("VuTexture7").GetID(), lastSampler[i]);
     }
     delete seen[0];
     EXPECT_EQ(nullptr, CVURenderSystem::PeekInstance());

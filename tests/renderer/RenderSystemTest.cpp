@@ -192,9 +192,10 @@ TEST(UniformIds, BuiltInsAreTheFirstTenIds)
 
 TEST(UniformIds, PerUnitIdsFollowTheBuiltInsAndInitRunsOnce)
 {
-    // The per-unit ids are interned once per process by the first render
-    // system: 8 units for the null back end, or the device's count when a GL
-    // test of the same process came first.
+    // The per-unit names are interned once per process, by the first render
+    // system, in pairs (matrix, sampler) after the built-ins and after any name
+    // interned before it: 8 units for the null back end, or the device's count
+    // when a GL test of the same process came first.
     const bool first = CVUUniformBufferId::s_VuTextureID.empty();
     CVUTestEngine engine(false);
     const size_t units = CVUUniformBufferId::s_VuTextureID.size();
@@ -204,11 +205,15 @@ TEST(UniformIds, PerUnitIdsFollowTheBuiltInsAndInitRunsOnce)
     }
     ASSERT_GE(units, 8u);
     ASSERT_EQ(units, CVUUniformBufferId::s_VuTextureMatrixID.size());
-    EXPECT_EQ(10u, CVUUniformBufferId::s_VuTextureMatrixID[0].GetID());
-    EXPECT_EQ(11u, CVUUniformBufferId::s_VuTextureID[0].GetID());
-    EXPECT_EQ(24u, CVUUniformBufferId::s_VuTextureMatrixID[7].GetID());
-    EXPECT_EQ(25u, CVUUniformBufferId::s_VuTextureID[7].GetID());
+    const VU_UINT32 firstUnit = CVUUniformBufferId::s_VuTextureMatrixID[0].GetID();
+    EXPECT_GE(firstUnit, 10u);
+    for (VU_UINT32 i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(firstUnit + 2 * i, CVUUniformBufferId::s_VuTextureMatrixID[i].GetID()) << i;
+        EXPECT_EQ(firstUnit + 2 * i + 1, CVUUniformBufferId::s_VuTextureID[i].GetID()) << i;
+    }
     EXPECT_EQ(CVUString("VuTexture7"), CVUUniformBufferId::s_VuTextureID[7].GetUniformName());
+    EXPECT_EQ(CVUUniformBufferId::s_VuTextureID[7].GetID(), CVUUniformBufferId::Generate("VuTexture7").GetID());
 
     const size_t before = CVUUniformBufferId::GetUniformBufferStringStore().size();
     CVUUniformBufferId::Init();
