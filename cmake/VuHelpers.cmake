@@ -4,7 +4,18 @@
 # "test_homes_removed" deletes after the run; GStreamer keeps its plug-in
 # registry in the build instead of in the (then empty) home of every program.
 set(VU_TEST_HOME_ROOT ${CMAKE_BINARY_DIR}/tests/homes)
-set(VU_TEST_ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1"
+#
+# AddressSanitizer's options: the leak check at exit, and no interception of
+# __tls_get_addr. This toolchain's sanitizer runtime guesses the extent of a
+# thread's block of dynamic TLS (the thread-local variables of a module loaded
+# with dlopen, such as Mesa's LLVM) from the 16 bytes before it whenever the
+# block starts 16 bytes past a page boundary; with the block taken from its own
+# allocator those bytes are the chunk's header, and the leak check's tracer
+# scans a range near address 0 and dies on signal 11 at exit. Without the
+# interception it keeps those blocks reachable as it keeps every allocation of
+# the dynamic linker (use_ld_allocations), so the check still sees through them.
+set(VU_TEST_ASAN_OPTIONS "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0")
+set(VU_TEST_ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;ASAN_OPTIONS=${VU_TEST_ASAN_OPTIONS};UBSAN_OPTIONS=print_stacktrace=1"
   "VU_TEST_HOME_ROOT=${VU_TEST_HOME_ROOT}" "GST_REGISTRY=${CMAKE_BINARY_DIR}/tests/gstreamer-registry.bin")
 # Properties of every test that runs a test program: the removal of the homes
 # after the run (with its environment, above).
@@ -138,12 +149,7 @@ function(vu_add_test_program name)
     list(JOIN patterns ":" patterns)
     set(whole "--gtest_filter=-${patterns}")
   endif()
-  # The programs of VU_TEST_WITHOUT_LEAK_CHECK (and the programs they start)
-  # run without LeakSanitizer's check at exit.
   set(environment ${VU_TEST_ENVIRONMENT})
-  if(name IN_LIST VU_TEST_WITHOUT_LEAK_CHECK)
-    list(TRANSFORM environment REPLACE "detect_leaks=1" "detect_leaks=0")
-  endif()
   set(shards 1)
   foreach(entry IN LISTS VU_TEST_SHARDS)
     if(entry MATCHES "^${name}:([0-9]+)$")

@@ -34,7 +34,8 @@ shift $((OPTIND - 1))
 out="$build/stress"
 mkdir -p "$out" "$build/tests/homes"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0} UBSAN_OPTIONS=print_stacktrace=1
+# The test run's sanitizer options (VU_TEST_ASAN_OPTIONS in cmake/VuHelpers.cmake).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0} UBSAN_OPTIONS=print_stacktrace=1
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 export VU_TEST_HOME_ROOT="$PWD/$build/tests/homes"
 export GST_REGISTRY="$PWD/$build/tests/gstreamer-registry.bin"

@@ -220,3 +220,46 @@ TEST(AppFrame, GPUEventsRunAtTheStartOfTheNextDrawnFrame)
     }
     g_pOrder = nullptr;
 }
+
+TEST(AppFrame, OverlayTextLayoutTable)
+{
+    const std::string text = Format(3, 5, 1, 60, 12);
+    struct
+    {
+        int cellsPerLine;
+        const char* laidOut;
+        std::vector<int> lineCells;
+    } rows[] = {
+        {83, "update:   3 draw:   5 swap:   1^191 fps:  60^555 atlas:  12%", {52}},
+        {52, "update:   3 draw:   5 swap:   1^191 fps:  60^555 atlas:  12%", {52}},
+        // A line breaks before the statistic that does not fit, whose blank
+        // is dropped; the colour codes stay in the text.
+        {51, "update:   3 draw:   5 swap:   1^191 fps:  60^555\natlas:  12%", {40, 11}},
+        {40, "update:   3 draw:   5 swap:   1^191 fps:  60^555\natlas:  12%", {40, 11}},
+        {39, "update:   3 draw:   5 swap:   1^191\nfps:  60^555 atlas:  12%", {31, 20}},
+        {22, "update:   3 draw:   5\nswap:   1^191 fps:  60^555\natlas:  12%", {21, 18, 11}},
+        {11, "update:   3\ndraw:   5\nswap:   1^191\nfps:  60^555\natlas:  12%", {11, 9, 9, 8, 11}},
+        // A statistic longer than a line breaks between cells.
+        {8, "update: \n  3\ndraw:   \n5\nswap:   \n1^191\nfps:  60^555\natlas:  \n12%", {8, 3, 8, 1, 8, 1, 8, 8, 3}},
+        {0, "u\np\nd\na\nt\ne\n:\n \n \n \n3", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+    };
+    for (const auto& row : rows)
+    {
+        std::string laidOut = "left over";
+        std::vector<int> lineCells = {7};
+        CVUAppPriv::LayOutFPSText(row.cellsPerLine > 0 ? text.c_str() : "update:   3", row.cellsPerLine, laidOut,
+                                  lineCells);
+        EXPECT_EQ(row.laidOut, laidOut) << row.cellsPerLine;
+        EXPECT_EQ(row.lineCells, lineCells) << row.cellsPerLine;
+    }
+    // Texts without statistics' names (a caret cut short by the end is not
+    // drawn either), and the empty text.
+    std::string laidOut;
+    std::vector<int> lineCells;
+    CVUAppPriv::LayOutFPSText("ab^911^1", 1, laidOut, lineCells);
+    EXPECT_EQ("a\nb^911^1", laidOut);
+    EXPECT_EQ((std::vector<int>{1, 1}), lineCells);
+    CVUAppPriv::LayOutFPSText("", 3, laidOut, lineCells);
+    EXPECT_EQ("", laidOut);
+    EXPECT_EQ(std::vector<int>{0}, lineCells);
+}

@@ -1,5 +1,7 @@
 #include "framework/VuAppPriv.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <iomanip>
 
@@ -57,6 +59,36 @@ CVUSurface* CurrentSurface()
 {
     return CVUAppContext::GetInstance()->GetSurface();
 }
+
+// The frame-statistics overlay's cell: the built-in font's at scale 1.
+const int FPS_CELL_WIDTH = 9;
+const int FPS_CELL_HEIGHT = 16;
+
+// The bytes of the colour code at p, 0 when none is there: a caret and the
+// three characters after it, which the geometry batch's text takes as the
+// colour and does not draw (fewer at the end of the text).
+size_t ColourCodeLength(const char* p)
+{
+    if (p[0] != '^')
+    {
+        return 0;
+    }
+    size_t length = 1;
+    while (length < 4 && p[length] != '\0')
+    {
+        ++length;
+    }
+    return length;
+}
+
+const char* SkipColourCodes(const char* p)
+{
+    while (ColourCodeLength(p) > 0)
+    {
+        p += ColourCodeLength(p);
+    }
+    return p;
+}
 }  // namespace
 
 CVUAppPriv::CVUAppPriv()
@@ -70,7 +102,8 @@ CVUAppPriv::CVUAppPriv()
       m_eDefaultNavigationBarVisibility(VUViewProperty::NAVIGATION_BAR_SHOWN),
       m_pPub(nullptr),
       m_uLastFPSUpdateTime(0),
-      m_pDevPanel(nullptr)
+      m_pDevPanel(nullptr),
+      m_nFPSLayoutCellsPerLine(0)
 {
     CVULoggerPriv::Startup();
     m_UpdateProfile.ConfigureAvgWindow(PROFILE_AVERAGE_WINDOW);
@@ -607,18 +640,108 @@ void CVUAppPriv::Draw()
     m_DrawProfile.MarkEnd();
 }
 
+void CVUAppPriv::LayOutFPSText(const char* text, int cellsPerLine, std::string& laidOut,
+                               std::vector<int>& lineCells)
+{
+    laidOut.clear();
+    lineCells.clear();
+    cellsPerLine = std::max(cellsPerLine, 1);
+    // Each statistic is a word: its leading blank (none for the first), its
+    // name and its right-aligned figure.
+    const char* p = text;
+    int cells = 0;
+    while (*p != '\0')
+    {
+        // The word ends at a blank (after the word's first cell) that comes
+        // before a letter, colour codes between them skipped, or at the end.
+        const char* end = p;
+        int wordCells = 0;
+        while (*end != '\0')
+        {
+            if (ColourCodeLength(end) > 0)
+            {
+                end += ColourCodeLength(end);
+                continue;
+            }
+            if (wordCells > 0 && *end == ' ' && std::isalpha(static_cast<unsigned char>(*SkipColourCodes(end + 1))))
+            {
+                break;
+            }
+            ++wordCells;
+            ++end;
+        }
+        if (cells > 0 && cells + wordCells > cellsPerLine)
+        {
+            // The word begins the next line without its leading blank; the
+            // colour codes before the blank stay in the text, so the colour
+            // carries on.
+            const char* blank = SkipColourCodes(p);
+            laidOut.append(p, static_cast<size_t>(blank - p));
+            p = blank;
+            if (*p == ' ')
+            {
+                ++p;
+            }
+            lineCells.push_back(cells);
+            laidOut.push_back('\n');
+            cells = 0;
+        }
+        // A word longer than a line breaks between cells.
+        while (p != end)
+        {
+            const size_t code = ColourCodeLength(p);
+            if (code > 0)
+            {
+                laidOut.append(p, code);
+                p += code;
+                continue;
+            }
+            if (cells == cellsPerLine)
+            {
+                lineCells.push_back(cells);
+                laidOut.push_back('\n');
+                cells = 0;
+            }
+            laidOut.push_back(*p);
+            ++cells;
+            ++p;
+        }
+    }
+    lineCells.push_back(cells);
+}
+
 void CVUAppPriv::DrawFPS()
 {
     if (!m_bShowFPS)
     {
         return;
     }
-    // On a dark band one font cell high, as wide as the text's bytes.
+    // White text in the built-in font's 9 by 16 cells on a dark band behind
+    // each line's cells, wrapped to the surface's width so that no statistic
+    // is cut at its right edge.
+    CVUSurface* surface = CurrentSurface();
+    const int cellsPerLine = surface != nullptr ? surface->GetWidth() / FPS_CELL_WIDTH : 0;
+    const char* text = m_FPSText.GetData();
+    if (cellsPerLine != m_nFPSLayoutCellsPerLine || m_FPSLayoutSource != text)
+    {
+        m_FPSLayoutSource = text;
+        m_nFPSLayoutCellsPerLine = cellsPerLine;
+        LayOutFPSText(text, cellsPerLine, m_FPSLayoutBuffer, m_FPSLayoutLineCells);
+        m_FPSLayoutText = m_FPSLayoutBuffer;
+    }
     CVUGeometryBatch* batch = CVUGeometryBatch::GetInstance();
     batch->Begin();
-    batch->DrawRect(glm::vec4(0.0f, 0.0f, 9.0f * static_cast<float>(m_FPSText.GetSizeInBytes()), 16.0f),
-                    glm::vec4(0.0f, 0.0f, 0.0f, 0.75f), glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
-    batch->DrawText(m_FPSText, glm::vec2(0.0f, 0.0f), glm::vec4(1.0f, 1.0f, 1.0f, 1.0f), 1.0f,
+    for (size_t line = 0; line < m_FPSLayoutLineCells.size(); ++line)
+    {
+        if (m_FPSLayoutLineCells[line] > 0)
+        {
+            batch->DrawRect(glm::vec4(0.0f, static_cast<float>(FPS_CELL_HEIGHT * line),
+                                      static_cast<float>(FPS_CELL_WIDTH * m_FPSLayoutLineCells[line]),
+                                      static_cast<float>(FPS_CELL_HEIGHT)),
+                            glm::vec4(0.0f, 0.0f, 0.0f, 0.75f), glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+        }
+    }
+    batch->DrawText(m_FPSLayoutText, glm::vec2(0.0f, 0.0f), glm::vec4(1.0f, 1.0f, 1.0f, 1.0f), 1.0f,
                     CVUGeometryBatch::VU_TEXT_STYLE_PLAIN);
     batch->End();
 }

@@ -2,6 +2,8 @@
 #define VUAPPPRIV_H
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "event/VuEventDispatcher.h"
 #include "event/VuEventHandler.h"
@@ -74,6 +76,15 @@ public:
     // Formats the overlay text into text through the reused stream.
     static void FormatFPSText(std::ostringstream& stream, const FPSFigures& figures, CVUString& text);
 
+    // Lays the overlay text out in lines of at most cellsPerLine font cells
+    // (at least one): a line breaks at the blank before a statistic's name,
+    // which is dropped, and a statistic longer than a line breaks between
+    // cells. laidOut receives the text with line feeds (colour codes kept, so
+    // a colour carries on to the next line) and lineCells the count of drawn
+    // cells of each line (colour codes take none).
+    static void LayOutFPSText(const char* text, int cellsPerLine, std::string& laidOut,
+                              std::vector<int>& lineCells);
+
     CVUFramework* m_pFramework;
     CVURenderSystem* m_pRenderSystem;
     CVUSceneManager* m_pSceneManager;
@@ -115,6 +126,14 @@ private:
 
     // The overlay's formatting stream, reused for every refresh.
     std::ostringstream m_FPSStream;
+    // The overlay text as last laid out for the surface's width: the text it
+    // was made from, the cells per line, the lines and the cells of each line.
+    // Kept between frames; laid out again only when the text or width changes.
+    std::string m_FPSLayoutSource;
+    int m_nFPSLayoutCellsPerLine;
+    std::string m_FPSLayoutBuffer;
+    CVUString m_FPSLayoutText;
+    std::vector<int> m_FPSLayoutLineCells;
 };
 
 #endif
