@@ -39,6 +39,38 @@ TEST(BufferPool, AGivenBufferIsTakenAgainForTheNextSizeThatFits)
     EXPECT_EQ(1u, pool.GetPooledCount());
 }
 
+// Of kept buffers that fit as closely, the one given last is taken first: its memory
+// is the likeliest still in the caches.
+TEST(BufferPool, OfBuffersAlikeTheOneGivenLastIsTakenFirst)
+{
+    CVUBufferPool pool(1 << 20, 1 << 20, 1000000);
+    CVUBufferPool::Buffer a, b, c;
+    pool.Take(1000, &a);
+    pool.Take(1000, &b);
+    pool.Take(1000, &c);
+    const unsigned char* memoryA = a.data();
+    const unsigned char* memoryB = b.data();
+    const unsigned char* memoryC = c.data();
+    pool.Give(&a);
+    pool.Give(&b);
+    pool.Give(&c);
+    ASSERT_EQ(3u, pool.GetPooledCount());
+    CVUBufferPool::Buffer taken;
+    pool.Take(1000, &taken);
+    EXPECT_EQ(memoryC, taken.data());
+    CVUBufferPool::Buffer next;
+    pool.Take(1000, &next);
+    EXPECT_EQ(memoryB, next.data());
+    pool.Give(&taken);
+    CVUBufferPool::Buffer again;
+    pool.Take(1000, &again);
+    EXPECT_EQ(memoryC, again.data());
+    CVUBufferPool::Buffer last;
+    pool.Take(1000, &last);
+    EXPECT_EQ(memoryA, last.data());
+    EXPECT_EQ(0u, pool.GetPooledCount());
+}
+
 TEST(BufferPool, KeptMemoryStaysWithinItsBounds)
 {
     CVUBufferPool pool(3000, 2000, 1000000);
