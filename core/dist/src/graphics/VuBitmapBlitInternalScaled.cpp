@@ -649,14 +649,15 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
             }
         }
         // A Filter row whose samples all fall on whole texels (no y fraction, a whole x
-        // step) mixes nothing: Bilinear888 of fractions 0 is p00 itself, as in the edge band.
+        // step) mixes nothing: Bilinear888 of fractions 0 is p00 itself, as in the edge
+        // band. Nor does a row of the edge band itself, whose samples are all their pixels.
         constexpr bool bWholeTexelFilter = std::is_same<SAMPLER, Bilinear888>::value;
         if constexpr ((!SAMPLER::FILTER || bWholeTexelFilter) && KEY == KEY_NONE && VectorRules<R>::AVAILABLE &&
                       std::is_same<typename S::Elem, typename D::Elem>::value)
         {
             // Nearest samples of adjacent pixels: a vector's worth gathered at a time
             // through the pair's vector rules, where the row cannot read what it writes.
-            const bool bWholeTexels = !SAMPLER::FILTER || (fy == 0 && (nStepX & 0xFFFF) == 0);
+            const bool bWholeTexels = !SAMPLER::FILTER || (fy == 0 && (nStepX & 0xFFFF) == 0) || !bRowFiltered;
             typedef VectorRules<R> V;
             const size_t nElem = sizeof(typename S::Elem);
             const VU_INT64 nLastX = (static_cast<VU_INT64>(nWidth - 1) * nStepX) >> 16;
