@@ -44,30 +44,29 @@ TEST(BufferPool, AGivenBufferIsTakenAgainForTheNextSizeThatFits)
 TEST(BufferPool, OfBuffersAlikeTheOneGivenLastIsTakenFirst)
 {
     CVUBufferPool pool(1 << 20, 1 << 20, 1000000);
-    CVUBufferPool::Buffer a, b, c;
-    pool.Take(1000, &a);
-    pool.Take(1000, &b);
-    pool.Take(1000, &c);
-    const unsigned char* memoryA = a.data();
-    const unsigned char* memoryB = b.data();
-    const unsigned char* memoryC = c.data();
-    pool.Give(&a);
-    pool.Give(&b);
-    pool.Give(&c);
+    CVUBufferPool::Buffer buffers[3];
+    const unsigned char* memory[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        pool.Take(1000, &buffers[i]);
+        memory[i] = buffers[i].data();
+    }
+    for (CVUBufferPool::Buffer& buffer : buffers)
+        pool.Give(&buffer);
     ASSERT_EQ(3u, pool.GetPooledCount());
-    CVUBufferPool::Buffer taken;
-    pool.Take(1000, &taken);
-    EXPECT_EQ(memoryC, taken.data());
-    CVUBufferPool::Buffer next;
-    pool.Take(1000, &next);
-    EXPECT_EQ(memoryB, next.data());
-    pool.Give(&taken);
-    CVUBufferPool::Buffer again;
-    pool.Take(1000, &again);
-    EXPECT_EQ(memoryC, again.data());
-    CVUBufferPool::Buffer last;
-    pool.Take(1000, &last);
-    EXPECT_EQ(memoryA, last.data());
+    // Taken: the last given (2), the one before (1); 2 given back is taken again
+    // before the first given (0).
+    const int ORDER[] = {2, 1, -2, 2, 0};
+    for (int step : ORDER)
+    {
+        if (step < 0)
+        {
+            pool.Give(&buffers[-step]);
+            continue;
+        }
+        pool.Take(1000, &buffers[step]);
+        EXPECT_EQ(memory[step], buffers[step].data()) << "buffer " << step;
+    }
     EXPECT_EQ(0u, pool.GetPooledCount());
 }
 
