@@ -220,3 +220,90 @@ TEST(AssetConcurrency, JobsStartAbortAndCompleteAcrossThreads)
     dispatcher.Process();
     EXPECT_EQ(60 - aborted, listener.calls);
 }
+
+// Loaders on several threads at once, each with its jobs on several load threads:
+// every job not aborted completes exactly once, on its loader's thread, with its
+// container; an aborted one (most still queued when aborted) never reaches its
+// listener; and no completion is lost on the way (every loader's jobs all end).
+TEST(AssetConcurrency, EveryJobOfLoadersOnSeveralThreadsCompletesOnceOnItsThread)
+{
+    AssetsFolder folder;
+    const std::string container = MakeBif({0, 5, 10}, 1000, {"one", "two", "three"});
+    const std::string path = folder.File("t.bif", container);
+    enum
+    {
+        THREADS = 4,
+        JOBS = 150
+    };
+    class Record : public CVUAssetLoader::DecodeListener
+    {
+    public:
+        void OnDecodeComplete(int jobId, CVUSharedPtr<CVUAsset> asset, int, void*) override
+        {
+            if (jobId < 0 || jobId >= JOBS)
+            {
+                ++stray;
+                return;
+            }
+            ++completions[static_cast<size_t>(jobId)];
+            if (!asset)
+                ++failed;
+            if (!(CVUThread::GetCurrentThreadId() == thread))
+                ++elsewhere;
+        }
+        std::vector<int> completions = std::vector<int>(JOBS, 0);
+        std::vector<bool> aborted = std::vector<bool>(JOBS, false);
+        int stray = 0;
+        int failed = 0;
+        int elsewhere = 0;
+        bool ended = false;
+        CVUThreadHandle thread;
+    };
+    std::vector<Record> records(THREADS);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([&, t] {
+            DispatcherScope dispatcher;
+            Record& record = records[static_cast<size_t>(t)];
+            record.thread = CVUThread::GetCurrentThreadId();
+            CVUAssetLoader loader;
+            loader.AddDecoder(new CVUAssetDecoderBif());
+            for (int i = 0; i < JOBS; ++i)
+            {
+                const int id = i % 2 == 0
+                                   ? loader.LoadAsyncFromPath(path.c_str(), nullptr, &record, nullptr)
+                                   : loader.LoadAsync(CVUAsset::GetClassTypeInfo(),
+                                                      reinterpret_cast<const unsigned char*>(container.data()),
+                                                      static_cast<unsigned int>(container.size()), nullptr, &record,
+                                                      nullptr);
+                if (id != i)
+                    return; // not ended
+                if (i % 5 == 0)
+                {
+                    loader.AbortAsyncLoad(id);
+                    record.aborted[static_cast<size_t>(i)] = true;
+                }
+                if (i % 25 == 0)
+                    dispatcher.Process();
+            }
+            record.ended = WaitUntil(
+                [&] {
+                    dispatcher.Process();
+                    return loader.GetAsyncJobsCount() == 0;
+                },
+                30000);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < THREADS; ++t)
+    {
+        const Record& record = records[static_cast<size_t>(t)];
+        EXPECT_TRUE(record.ended) << "loader " << t;
+        EXPECT_EQ(0, record.stray) << "loader " << t;
+        EXPECT_EQ(0, record.failed) << "loader " << t;
+        EXPECT_EQ(0, record.elsewhere) << "loader " << t;
+        for (int i = 0; i < JOBS; ++i)
+            EXPECT_EQ(record.aborted[static_cast<size_t>(i)] ? 0 : 1, record.completions[static_cast<size_t>(i)])
+                << "loader " << t << " job " << i;
+    }
+}

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <sched.h>
 #include <unicode/locid.h>
 
 #include <atomic>
@@ -306,4 +308,43 @@ TEST_F(AssetLoaderTest, DestroyingTheLoaderWithJobsPendingLeaksNothing)
     delete local;
     dispatcher.Process();
     EXPECT_TRUE(listener.completions.empty());
+}
+
+// Where the loader's thread may run on one processor only, its jobs run on one load
+// thread: more would only take turns on that processor.
+TEST_F(AssetLoaderTest, NoMoreLoadThreadsThanTheProcessorsTheLoaderMayUse)
+{
+    const std::string path = folder.File("a.bif", SmallBif());
+    cpu_set_t saved;
+    CPU_ZERO(&saved);
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(saved), &saved));
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &saved))
+        ++first;
+    ASSERT_LT(first, CPU_SETSIZE);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(one), &one));
+    // The thread's processors are given back however the test ends.
+    struct Restore
+    {
+        const cpu_set_t& set;
+        ~Restore() { sched_setaffinity(0, sizeof(set), &set); }
+    } restore{saved};
+    const int before = ThreadsNamed("LoadThread");
+    RecordingListener listener;
+    {
+        CVUAssetLoader local;
+        local.AddDecoder(new CVUAssetDecoderBif());
+        for (int i = 0; i < 12; ++i)
+            ASSERT_EQ(i, local.LoadAsyncFromPath(path.c_str(), nullptr, &listener, nullptr));
+        ASSERT_TRUE(WaitUntil([&] {
+            dispatcher.Process();
+            return local.GetAsyncJobsCount() == 0;
+        }));
+        EXPECT_EQ(before + 1, ThreadsNamed("LoadThread"));
+    }
+    EXPECT_EQ(12u, listener.completions.size());
+    EXPECT_EQ(before, ThreadsNamed("LoadThread"));
 }

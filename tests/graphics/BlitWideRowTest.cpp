@@ -367,6 +367,60 @@ TEST(BlitWideRow, ScaledNearestReductionsMatchTheReferenceOnBothRowForms)
     VuBlit::AllowAvx2BlitRows(bWasAllowed);
 }
 
+// Bilinear 32-bit blits on the AVX2 row mixes (where the processor has them) and on
+// the SSE2 ones match the reference: reductions and enlargements whose filtered
+// samples per row come in eights and in eights and a four, rows that share source
+// rows and rows that read their own, the small and the mid-sized 3:2 reductions; and
+// blits one after another on a thread whose widths or steps change while the other
+// stays, so that working out the columns once for a repeated blit never hands a blit
+// the columns of another.
+TEST(BlitWideRow, ScaledBilinearRowsMatchTheReferenceOnBothRowForms)
+{
+    TestRandom random;
+    struct Size
+    {
+        int srcW, srcH, w, h;
+    };
+    const Size SIZES[] = {{64, 64, 42, 42}, {512, 24, 341, 16}, {18, 9, 12, 6},  {30, 9, 20, 6},  {36, 15, 24, 10},
+                          {13, 7, 26, 14},  {9, 9, 16, 16},     {33, 21, 22, 14}, {48, 30, 24, 12}, {66, 42, 44, 28},
+                          {66, 42, 45, 28}, {67, 42, 44, 28}};
+    const char* const KERNELS[] = {"ScaledBlitFilter_32_32", "ScaledAlphaFilter_32_32",
+                                   "ScaledBlendFilter_32_32"};
+    const bool bWasAllowed = VuBlit::AllowAvx2BlitRows(true);
+    for (bool bAvx2 : {true, false})
+    {
+        VuBlit::AllowAvx2BlitRows(bAvx2);
+        for (const char* szKernel : KERNELS)
+        {
+            const VuBlit::VU_SCALED_FN pfn = VuBlit::FindScaledKernel(szKernel);
+            ASSERT_NE(nullptr, pfn) << szKernel;
+            for (int round = 0; round < 2; ++round)
+                for (const Size& z : SIZES)
+                {
+                    CVUBitmapPriv src, dest, expected;
+                    ASSERT_TRUE(src.Create(z.srcW, z.srcH, 32, true));
+                    ASSERT_TRUE(dest.Create(z.w, z.h, 32, true));
+                    ASSERT_TRUE(expected.Create(z.w, z.h, 32, true));
+                    FillRandom(src, random);
+                    FillRandom(dest, random);
+                    memcpy(expected.GetBuffer(), dest.GetBuffer(), static_cast<size_t>(dest.GetSize()));
+                    const int32_t nStepX = static_cast<int32_t>((static_cast<int64_t>(z.srcW) << 16) / z.w);
+                    const int32_t nStepY = static_cast<int32_t>((static_cast<int64_t>(z.srcH) << 16) / z.h);
+                    pfn(dest.GetBuffer(), src.GetBuffer(), z.w, z.h, dest.GetXMov(), dest.GetYMov(), nStepX, nStepY,
+                        src.GetXMov(), src.GetYMov(), z.srcW, z.srcH, 0, 255);
+                    const BlitRef::ScaledCall call =
+                        ReferenceCall(expected, expected.GetBuffer(), src, src.GetBuffer(), z.w, z.h, nStepX, nStepY,
+                                      z.srcW, z.srcH, 0, 255);
+                    BlitRef::ScaledKernel(BlitRef::P3232, szKernel, call);
+                    ASSERT_EQ(BufferBytes(expected), BufferBytes(dest))
+                        << szKernel << " " << z.srcW << "x" << z.srcH << " onto " << z.w << "x" << z.h
+                        << " round " << round << " AVX2 rows " << (bAvx2 && VuBlit::Avx2BlitRowsRun());
+                }
+        }
+    }
+    VuBlit::AllowAvx2BlitRows(bWasAllowed);
+}
+
 // The block copy of the plain same-format blits, on its AVX2 loop (where the processor
 // has it) and on the library's copy: every size around and between the loop's limits,
 // at offsets that put source and destination anywhere in their lines, and overlapping

@@ -364,3 +364,24 @@ TEST(LoadThreadManagerTest, TheSharedBufferPoolIsEmptiedOnceTheLoadThreadsHaveBe
     manager->Unload(item);
     delete manager;
 }
+
+// Load threads run as background work (SCHED_BATCH): woken for an item, one waits for
+// its turn instead of taking the processor from the thread that queued it.
+TEST(LoadThreadManagerTest, LoadThreadsRunAsBackgroundWork)
+{
+    class PolicyItem : public IVURunOnThread
+    {
+    public:
+        void CleanUp() override {}
+        void DoInWorkerThread() override { policy = sched_getscheduler(0); }
+        std::atomic<int> policy{-2};
+    };
+    PolicyItem* item = new PolicyItem();
+    CVULoadThreadManager* manager = new CVULoadThreadManager(2);
+    manager->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+    manager->Load(item);
+    ASSERT_TRUE(WaitUntil([&] { return item->policy.load() != -2; }));
+    EXPECT_EQ(SCHED_BATCH, item->policy.load());
+    manager->Unload(item);
+    delete manager;
+}

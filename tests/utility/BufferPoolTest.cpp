@@ -39,6 +39,37 @@ TEST(BufferPool, AGivenBufferIsTakenAgainForTheNextSizeThatFits)
     EXPECT_EQ(1u, pool.GetPooledCount());
 }
 
+// Of kept buffers that fit as closely, the one given last is taken first: its memory
+// is the likeliest still in the caches.
+TEST(BufferPool, OfBuffersAlikeTheOneGivenLastIsTakenFirst)
+{
+    CVUBufferPool pool(1 << 20, 1 << 20, 1000000);
+    CVUBufferPool::Buffer buffers[3];
+    const unsigned char* memory[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        pool.Take(1000, &buffers[i]);
+        memory[i] = buffers[i].data();
+    }
+    for (CVUBufferPool::Buffer& buffer : buffers)
+        pool.Give(&buffer);
+    ASSERT_EQ(3u, pool.GetPooledCount());
+    // Taken: the last given (2), the one before (1); 2 given back is taken again
+    // before the first given (0).
+    const int ORDER[] = {2, 1, -2, 2, 0};
+    for (int step : ORDER)
+    {
+        if (step < 0)
+        {
+            pool.Give(&buffers[-step]);
+            continue;
+        }
+        pool.Take(1000, &buffers[step]);
+        EXPECT_EQ(memory[step], buffers[step].data()) << "buffer " << step;
+    }
+    EXPECT_EQ(0u, pool.GetPooledCount());
+}
+
 TEST(BufferPool, KeptMemoryStaysWithinItsBounds)
 {
     CVUBufferPool pool(3000, 2000, 1000000);

@@ -4,8 +4,10 @@
 #include <map>
 #include <vector>
 
+#include "signal/VuSignal.h"
 #include "signal/VuSignalHandler.h"
 #include "smartptr/VuSharedPtr.h"
+#include "thread/VuMutex.h"
 #include "utility/VuString.h"
 
 class CVUAsset;
@@ -18,9 +20,11 @@ class CVURuntimeTypeInfo;
 
 // Turns files, bare asset names and memory buffers into assets through an
 // ordered list of decoders, on the calling thread or as numbered jobs on up to
-// six load threads. It owns its decoders. A decoder added later is consulted
-// first. The asynchronous operations are called on the loader's own thread,
-// which needs an event dispatcher: completions arrive as queued signals.
+// six load threads (no more than the processors the process may run on). It owns
+// its decoders. A decoder added later is consulted first. The asynchronous
+// operations are called on the loader's own thread, which needs an event
+// dispatcher: the jobs finished meanwhile reach it together, through one queued
+// signal, and complete in the order they finished.
 class CVUAssetLoader : public CVUSignalHandler
 {
 public:
@@ -89,8 +93,11 @@ public:
         return static_cast<unsigned int>(m_jobs.size());
     }
 
-    // Reached through the jobs' completion signals, on the loader's thread.
+    // On the loader's thread: completes the job (calls its listener, releases it).
     void OnJobComplete(int jobId);
+    // On a load thread, when a job's work has ended: the job joins the finished
+    // ones; the first of a batch queues their delivery to the loader's thread.
+    void OnJobFinished(int jobId);
 
 private:
     CVUAssetLoader(const CVUAssetLoader&) = delete;
@@ -99,11 +106,19 @@ private:
     // Whether the decoder passes the kind and parameter tests.
     static bool Qualifies(CVUAssetDecoder* decoder, const CVURuntimeTypeInfo& kind,
                           const CVUAssetLoadParams* params);
+    // On the loader's thread: completes every job finished so far.
+    void OnJobsFinished();
 
     std::vector<CVUAssetDecoder*> m_decoders;
     std::map<int, CVUDecoderThread*> m_jobs;
     int m_nextJobId;
     CVULoadThreadManager* m_pLoadThreadManager;
+    // The jobs finished on the load threads and not yet taken by the loader's
+    // thread, and whether their delivery is queued (both under the mutex).
+    CVUMutex m_finishedMutex;
+    std::vector<int> m_finished;
+    bool m_bDeliveryQueued;
+    CVUSignal<> m_jobsFinished;
 };
 
 #endif

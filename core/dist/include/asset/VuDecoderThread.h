@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "asset/VuAssetLoader.h"
-#include "signal/VuSignal.h"
 #include "smartptr/VuSharedPtr.h"
 #include "thread/VuLoadThread.h"
 #include "thread/VuMutex.h"
@@ -16,8 +15,8 @@ class CVUAssetDecoder;
 class CVUAssetLoadParams;
 
 // One asynchronous decode job: it copies the caller's path or bytes and
-// parameters, decodes on a load thread and reports its completion to the
-// loader through a queued signal.
+// parameters, decodes on a load thread and reports the end of its work to the
+// loader from there (OnJobFinished), which completes it later on its own thread.
 class CVUDecoderThread : public IVURunOnThread
 {
 public:
@@ -43,7 +42,6 @@ private:
     CVUDecoderThread(const CVUDecoderThread&) = delete;
     CVUDecoderThread& operator=(const CVUDecoderThread&) = delete;
 
-    CVUSignal<int, CVUSharedPtr<CVUAsset> > m_completed;
     CVUAssetLoader* m_pLoader;
     std::atomic<CVUAssetLoader::DecodeListener*> m_pListener;
     std::atomic<void*> m_pUserData;

@@ -13,9 +13,11 @@
 
 // Runs work items on a bounded number of persistent load threads. It is itself a
 // thread ("LoadThreadMgr"): Load and Unload (from any thread) queue requests. Its loop
-// starts "LoadThread" workers at the lowest priority as the queue needs them, up to
+// starts "LoadThread" workers at the lowest priority (scheduled as background work:
+// a woken load thread waits for its turn rather than taking the processor from the
+// thread that queued its item) as the queue needs them, up to
 // the maximum, which then stay and take queued items in order, one at a time each (stepping
-// aside after each, so that a thread waiting for the result takes it first), until
+// aside after every fourth, so that a thread waiting for the results takes them), until
 // the manager goes; and it deletes the items handed back for unloading once their work
 // has ended. (A thread per item cost more than the work of a small asset.) Once every
 // load thread has had nothing to do for two seconds, the shared buffer pool

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sched.h>
+
 #include "asset/VuAsset.h"
 #include "asset/VuAssetDecoder.h"
 #include "asset/VuAssetLoadParams.h"
@@ -57,6 +59,22 @@ bool ExtensionOf(const CVUString& path, CVUString* extension)
     return true;
 }
 
+// The load threads: six, or fewer where the process may run on fewer processors.
+// More threads than processors only take turns on them, and each turn is a switch
+// of threads and of the memory in use; a decode waiting for its file still leaves
+// the processor to the thread that issued the loads.
+int LoadThreadCount()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+    {
+        return MAX_LOAD_THREADS;
+    }
+    const int processors = CPU_COUNT(&allowed);
+    return processors < 1 ? 1 : (processors < MAX_LOAD_THREADS ? processors : MAX_LOAD_THREADS);
+}
+
 CVUAssetLocator& ClassLocator()
 {
     static CVUAssetLocator s_locator;
@@ -65,8 +83,16 @@ CVUAssetLocator& ClassLocator()
 }  // namespace
 
 CVUAssetLoader::CVUAssetLoader()
-    : m_decoders(), m_jobs(), m_nextJobId(0), m_pLoadThreadManager(new CVULoadThreadManager(MAX_LOAD_THREADS))
+    : m_decoders(),
+      m_jobs(),
+      m_nextJobId(0),
+      m_pLoadThreadManager(new CVULoadThreadManager(LoadThreadCount())),
+      m_finishedMutex(CVUMutex::VU_MUTEX_MODE_NORMAL),
+      m_finished(),
+      m_bDeliveryQueued(false),
+      m_jobsFinished()
 {
+    m_jobsFinished.Connect(*this, &CVUAssetLoader::OnJobsFinished, VU_CONNECTION_QUEUED);
     m_pLoadThreadManager->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
 }
 
@@ -360,4 +386,44 @@ void CVUAssetLoader::OnJobComplete(int jobId)
     m_jobs.erase(found);
     job->OnJobComplete();
     m_pLoadThreadManager->Unload(job);
+}
+
+void CVUAssetLoader::OnJobFinished(int jobId)
+{
+    bool queue = false;
+    {
+        CVUAutoMutex lock(m_finishedMutex);
+        m_finished.push_back(jobId);
+        queue = !m_bDeliveryQueued;
+        m_bDeliveryQueued = true;
+    }
+    // One queued delivery for every job that finishes before the loader's thread
+    // takes them: no event, and no wake-up of that thread, per job.
+    if (queue)
+    {
+        m_jobsFinished();
+    }
+}
+
+void CVUAssetLoader::OnJobsFinished()
+{
+    std::vector<int> batch;
+    {
+        CVUAutoMutex lock(m_finishedMutex);
+        batch.swap(m_finished);
+        // A job finishing from now on queues a delivery of its own.
+        m_bDeliveryQueued = false;
+    }
+    for (size_t i = 0; i < batch.size(); ++i)
+    {
+        OnJobComplete(batch[i]);
+    }
+    // The list's memory goes back for the next batch, unless jobs have finished
+    // meanwhile.
+    batch.clear();
+    CVUAutoMutex lock(m_finishedMutex);
+    if (m_finished.empty())
+    {
+        m_finished.swap(batch);
+    }
 }

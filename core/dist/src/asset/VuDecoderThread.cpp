@@ -9,8 +9,7 @@
 CVUDecoderThread::CVUDecoderThread(CVUAssetLoader* loader, int jobId, CVUAssetDecoder* decoder, const CVUString& path,
                                    const unsigned char* data, unsigned int size, const CVUAssetLoadParams* params,
                                    CVUAssetLoader::DecodeListener* listener, void* userData)
-    : m_completed(),
-      m_pLoader(loader),
+    : m_pLoader(loader),
       m_pListener(listener),
       m_pUserData(userData),
       m_jobId(jobId),
@@ -25,7 +24,6 @@ CVUDecoderThread::CVUDecoderThread(CVUAssetLoader* loader, int jobId, CVUAssetDe
     {
         m_bytes.assign(data, data + size);
     }
-    m_completed.Connect(*loader, &CVUAssetLoader::OnJobComplete, VU_CONNECTION_QUEUED);
 }
 
 CVUDecoderThread::~CVUDecoderThread()
@@ -55,7 +53,7 @@ void CVUDecoderThread::DoInWorkerThread()
 {
     if (m_pListener.load() == nullptr)
     {
-        m_completed(m_jobId, CVUSharedPtr<CVUAsset>());
+        m_pLoader->OnJobFinished(m_jobId);
         return;
     }
     CVUSharedPtr<CVUAssetLoadParams> params;
@@ -80,7 +78,8 @@ void CVUDecoderThread::DoInWorkerThread()
         result->SetPath(m_path, CVUAsset::PATH_TYPE_FILE);
     }
     m_result = result;
-    m_completed(m_jobId, m_result);
+    // The last use of the job here: the loader's thread may release it from now on.
+    m_pLoader->OnJobFinished(m_jobId);
 }
 
 void CVUDecoderThread::CleanUp()

@@ -124,6 +124,193 @@ __attribute__((target("avx2"))) void NearestRowAvx2(VU_UINT32* d, const VU_UINT3
         StoreV(d + i, ScaledVectorPixel<R, W, BLEND>(sv, dv, gv, key));
     }
 }
+
+// The bilinear row mixes eight samples at a time: the same arithmetic as the SSE2
+// mixes (MixGroupHorizontally, RowWeights) on both halves of a 256-bit register, so
+// that both forms write the same bits. MixColumns8 holds two groups of MixColumns side
+// by side: the lower half of each register the first group's, the upper the second's.
+// The horizontal mixes of eight samples are kept as the lower channels of all eight
+// (pixels 0-1 and 4-5), then the upper ones (2-3 and 6-7): 32 16-bit values, the room
+// two SSE2 groups take. A row whose sample count is not a multiple of 8 mixes its last
+// four on the SSE2 form, in its layout.
+struct alignas(32) MixColumns8
+{
+    V128 fxLo[2];
+    V128 fxHi[2];
+    V128 highLo[2];
+    V128 highHi[2];
+    VU_INT32 x[8];
+};
+
+// cols8[0, nGroups / 2) from the SSE2 columns cols[0, nGroups).
+inline void PairMixColumns(const MixColumns* cols, int nGroups, MixColumns8* cols8)
+{
+    for (int g = 0; g + 1 < nGroups; g += 2, ++cols8)
+    {
+        for (int h = 0; h < 2; ++h)
+        {
+            const MixColumns& c = cols[g + h];
+            cols8->fxLo[h] = c.fxLo;
+            cols8->fxHi[h] = c.fxHi;
+            cols8->highLo[h] = c.highLo;
+            cols8->highHi[h] = c.highHi;
+            memcpy(cols8->x + 4 * h, c.x, sizeof(c.x));
+        }
+    }
+}
+
+// c0 + floor((c1 - c0) * fx / 2^16) per channel, as in MixGroupHorizontally.
+__attribute__((target("avx2"), always_inline)) inline __m256i LerpEight(__m256i p0, __m256i p1, __m256i f,
+                                                                        __m256i high)
+{
+    const __m256i diff = _mm256_sub_epi16(p1, p0);
+    return _mm256_add_epi16(p0, _mm256_add_epi16(_mm256_mulhi_epi16(diff, f), _mm256_and_si256(diff, high)));
+}
+
+__attribute__((target("avx2"), always_inline)) inline void MixEightHorizontally(const VU_UINT32* pRow,
+                                                                                const MixColumns8& c, __m256i& lo,
+                                                                                __m256i& hi)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    V128 q[8];
+    for (int k = 0; k < 8; ++k)
+        q[k] = _mm_loadl_epi64(reinterpret_cast<const V128*>(pRow + c.x[k]));
+    // Each register: texels and right neighbours of samples 0, 1 (2, 3) below, 4, 5
+    // (6, 7) above.
+    const __m256i q0145 = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(q[0], q[1])),
+                                                  _mm_unpacklo_epi32(q[4], q[5]), 1);
+    const __m256i q2367 = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(q[2], q[3])),
+                                                  _mm_unpacklo_epi32(q[6], q[7]), 1);
+    const __m256i a = _mm256_unpacklo_epi64(q0145, q2367);
+    const __m256i b = _mm256_unpackhi_epi64(q0145, q2367);
+    lo = LerpEight(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero),
+              _mm256_load_si256(reinterpret_cast<const __m256i*>(c.fxLo)),
+              _mm256_load_si256(reinterpret_cast<const __m256i*>(c.highLo)));
+    hi = LerpEight(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
+              _mm256_load_si256(reinterpret_cast<const __m256i*>(c.fxHi)),
+              _mm256_load_si256(reinterpret_cast<const __m256i*>(c.highHi)));
+}
+
+// The vertical weights of RowWeights on both halves.
+struct RowWeights8
+{
+    __m256i alphaLanes;
+    __m256i wTop;
+    __m256i wBottom;
+    __attribute__((target("avx2"))) explicit RowWeights8(VU_UINT32 fy)
+        : alphaLanes(_mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0)),
+          wTop(_mm256_andnot_si256(alphaLanes, _mm256_set1_epi16(static_cast<short>(0x10000 - fy)))),
+          wBottom(_mm256_andnot_si256(alphaLanes, _mm256_set1_epi16(static_cast<short>(fy))))
+    {
+    }
+    __attribute__((target("avx2"), always_inline)) inline __m256i Mix(__m256i t, __m256i b) const
+    {
+        return _mm256_add_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(t, wTop), _mm256_mulhi_epu16(b, wBottom)),
+                                _mm256_and_si256(t, alphaLanes));
+    }
+};
+
+// Eight mixed pixels (packed from the lower and upper channels) to the row, four at a time.
+template <class EMIT>
+__attribute__((target("avx2"), always_inline)) inline void EmitEight(int i, __m256i lo, __m256i hi, EMIT& emit)
+{
+    const __m256i pixels = _mm256_packus_epi16(lo, hi);
+    emit(i, _mm256_castsi256_si128(pixels));
+    emit(i + 4, _mm256_extracti128_si256(pixels, 1));
+}
+
+// MixRowHorizontally on the AVX2 form: out[0, 4 * nCount) for nCount samples (a
+// multiple of 4).
+__attribute__((target("avx2"))) void MixRowHorizontallyAvx2(const VU_UINT32* pRow, const MixColumns8* cols8,
+                                                           const MixColumns* cols, int nCount, VU_UINT16* out)
+{
+    int i = 0;
+    for (; i + 8 <= nCount; i += 8, out += 32, ++cols8)
+    {
+        __m256i lo, hi;
+        MixEightHorizontally(pRow, *cols8, lo, hi);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), hi);
+    }
+    if (i < nCount)
+        MixRowHorizontally(pRow, cols + i / 4, 1, out);
+}
+
+// MixRowsVertically on the AVX2 form, from rows mixed by MixRowHorizontallyAvx2.
+template <class EMIT>
+__attribute__((target("avx2"))) void MixRowsVerticallyAvx2(const VU_UINT16* top, const VU_UINT16* bottom, int nCount,
+                                                          VU_UINT32 fy, EMIT emit)
+{
+    int i = 0;
+    if (fy == 0)
+    {
+        for (; i + 8 <= nCount; i += 8, top += 32)
+            EmitEight(i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top)),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + 16)), emit);
+    }
+    else
+    {
+        const RowWeights8 w(fy);
+        for (; i + 8 <= nCount; i += 8, top += 32, bottom += 32)
+            EmitEight(i,
+                      w.Mix(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top)),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom))),
+                      w.Mix(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + 16)),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + 16))),
+                      emit);
+    }
+    if (i < nCount)
+    {
+        auto last = [&emit, i](int j, V128 v) { emit(i + j, v); };
+        MixRowsVertically(top, bottom, 4, fy, last);
+    }
+}
+
+// MixRowsDirectly on the AVX2 form.
+template <class EMIT>
+__attribute__((target("avx2"))) void MixRowsDirectlyAvx2(const VU_UINT32* pTop, const VU_UINT32* pBottom,
+                                                         const MixColumns8* cols8, const MixColumns* cols, int nCount,
+                                                         VU_UINT32 fy, const VU_UINT32* pAhead,
+                                                         const VU_UINT32* pAhead2, EMIT emit)
+{
+    auto fetch = [pAhead, pAhead2](const MixColumns8& c) {
+        for (int h = 0; h < 8; h += 4)
+        {
+            if (pAhead)
+                _mm_prefetch(reinterpret_cast<const char*>(pAhead + c.x[h]), _MM_HINT_T0);
+            if (pAhead2)
+                _mm_prefetch(reinterpret_cast<const char*>(pAhead2 + c.x[h]), _MM_HINT_T0);
+        }
+    };
+    int i = 0;
+    if (fy == 0)
+    {
+        for (; i + 8 <= nCount; i += 8, ++cols8)
+        {
+            fetch(*cols8);
+            __m256i lo, hi;
+            MixEightHorizontally(pTop, *cols8, lo, hi);
+            EmitEight(i, lo, hi, emit);
+        }
+    }
+    else
+    {
+        const RowWeights8 w(fy);
+        for (; i + 8 <= nCount; i += 8, ++cols8)
+        {
+            fetch(*cols8);
+            __m256i tLo, tHi, bLo, bHi;
+            MixEightHorizontally(pTop, *cols8, tLo, tHi);
+            MixEightHorizontally(pBottom, *cols8, bLo, bHi);
+            EmitEight(i, w.Mix(tLo, bLo), w.Mix(tHi, bHi), emit);
+        }
+    }
+    if (i < nCount)
+    {
+        auto last = [&emit, i](int j, V128 v) { emit(i + j, v); };
+        MixRowsDirectly(pTop, pBottom, cols + i / 4, 1, fy, pAhead, pAhead2, last);
+    }
+}
 #endif
 
 // The working memory of the nearest-sample rows of 32-bit pixels, kept per thread like
@@ -141,7 +328,15 @@ struct NearestRowBuffers
 struct RowMixBuffers
 {
     std::vector<MixColumns> columns;
+#if VU_SCALED_AVX2_ROWS
+    std::vector<MixColumns8> columns8;
+#endif
     std::vector<VU_UINT16> mixed;
+    // The step and sample count the columns were last worked out for: a blit of the
+    // same width and scale as the previous one on its thread (the common case of a
+    // drawing repeated frame after frame) reuses them.
+    VU_INT32 nStepX = 0;
+    int nCount = 0;
 };
 
 // The working memory of the calling thread, of either kind.
@@ -197,6 +392,9 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                                std::is_same<typename D::Elem, VU_UINT32>::value;
     int nCached = 0;
     const MixColumns* pColumns = nullptr;
+#if VU_SCALED_AVX2_ROWS
+    const MixColumns8* pColumns8 = nullptr; // where the rows mix on the AVX2 form
+#endif
     VU_UINT16* pMixTop = nullptr;
     VU_UINT16* pMixBottom = nullptr;
     VU_INT32 nMixTopRow = -1, nMixBottomRow = -1;
@@ -221,10 +419,25 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                 std::vector<MixColumns>& columns = kept.columns;
                 std::vector<VU_UINT16>& mixed = kept.mixed;
                 nCached = nFiltered & ~3;
-                columns.resize(static_cast<size_t>(nCached) / 4);
-                mixed.resize(static_cast<size_t>(nCached) * 8);
-                PrepareMixColumns(nCached, nStepX, columns.data());
+                if (kept.nCount != nCached || kept.nStepX != nStepX)
+                {
+                    kept.nCount = 0; // stays so should the work below be cut short
+                    columns.resize(static_cast<size_t>(nCached) / 4);
+                    PrepareMixColumns(nCached, nStepX, columns.data());
+#if VU_SCALED_AVX2_ROWS
+                    kept.columns8.resize(static_cast<size_t>(nCached) / 8);
+                    PairMixColumns(columns.data(), nCached / 4, kept.columns8.data());
+#endif
+                    kept.nCount = nCached;
+                    kept.nStepX = nStepX;
+                }
+                if (mixed.size() < static_cast<size_t>(nCached) * 8)
+                    mixed.resize(static_cast<size_t>(nCached) * 8);
                 pColumns = columns.data();
+#if VU_SCALED_AVX2_ROWS
+                if (nCached >= 8 && Avx2BlitRowsRun())
+                    pColumns8 = kept.columns8.data();
+#endif
                 pMixTop = mixed.data();
                 pMixBottom = mixed.data() + static_cast<size_t>(nCached) * 4;
             }
@@ -329,14 +542,31 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                         if (bNextTwoRows)
                             pAhead2 = pAhead + nBelow;
                     }
-                    MixRowsDirectly(reinterpret_cast<const VU_UINT32*>(pRow),
-                                    reinterpret_cast<const VU_UINT32*>(pRow + nBelow), pColumns, nCached / 4, fy,
-                                    pAhead, pAhead2, emit);
+#if VU_SCALED_AVX2_ROWS
+                    if (pColumns8)
+                        MixRowsDirectlyAvx2(reinterpret_cast<const VU_UINT32*>(pRow),
+                                            reinterpret_cast<const VU_UINT32*>(pRow + nBelow), pColumns8, pColumns,
+                                            nCached, fy, pAhead, pAhead2, emit);
+                    else
+#endif
+                        MixRowsDirectly(reinterpret_cast<const VU_UINT32*>(pRow),
+                                        reinterpret_cast<const VU_UINT32*>(pRow + nBelow), pColumns, nCached / 4, fy,
+                                        pAhead, pAhead2, emit);
                 }
                 else
                 {
                     // The upper row, then the lower one where the sample has a y fraction,
                     // each mixed horizontally unless an earlier row already did.
+                    auto mixRow = [&](const VU_UINT32* pTexels, VU_UINT16* out) {
+#if VU_SCALED_AVX2_ROWS
+                        if (pColumns8)
+                        {
+                            MixRowHorizontallyAvx2(pTexels, pColumns8, pColumns, nCached, out);
+                            return;
+                        }
+#endif
+                        MixRowHorizontally(pTexels, pColumns, nCached / 4, out);
+                    };
                     if (nMixTopRow != nY)
                     {
                         if (nMixBottomRow == nY)
@@ -345,17 +575,20 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
                             nMixBottomRow = -1;
                         }
                         else
-                            MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow), pColumns, nCached / 4,
-                                               pMixTop);
+                            mixRow(reinterpret_cast<const VU_UINT32*>(pRow), pMixTop);
                         nMixTopRow = nY;
                     }
                     if (fy != 0 && nMixBottomRow != nY + 1)
                     {
-                        MixRowHorizontally(reinterpret_cast<const VU_UINT32*>(pRow + nBelow), pColumns, nCached / 4,
-                                           pMixBottom);
+                        mixRow(reinterpret_cast<const VU_UINT32*>(pRow + nBelow), pMixBottom);
                         nMixBottomRow = nY + 1;
                     }
-                    MixRowsVertically(pMixTop, pMixBottom, nCached, fy, emit);
+#if VU_SCALED_AVX2_ROWS
+                    if (pColumns8)
+                        MixRowsVerticallyAvx2(pMixTop, pMixBottom, nCached, fy, emit);
+                    else
+#endif
+                        MixRowsVertically(pMixTop, pMixBottom, nCached, fy, emit);
                 }
                 n -= nCached;
                 d += nCached;
@@ -416,14 +649,15 @@ void ScaledWalk(VU_UINT8* pDest, const VU_UINT8* pSrc, int nWidth, int nHeight, 
             }
         }
         // A Filter row whose samples all fall on whole texels (no y fraction, a whole x
-        // step) mixes nothing: Bilinear888 of fractions 0 is p00 itself, as in the edge band.
+        // step) mixes nothing: Bilinear888 of fractions 0 is p00 itself, as in the edge
+        // band. Nor does a row of the edge band itself, whose samples are all their pixels.
         constexpr bool bWholeTexelFilter = std::is_same<SAMPLER, Bilinear888>::value;
         if constexpr ((!SAMPLER::FILTER || bWholeTexelFilter) && KEY == KEY_NONE && VectorRules<R>::AVAILABLE &&
                       std::is_same<typename S::Elem, typename D::Elem>::value)
         {
             // Nearest samples of adjacent pixels: a vector's worth gathered at a time
             // through the pair's vector rules, where the row cannot read what it writes.
-            const bool bWholeTexels = !SAMPLER::FILTER || (fy == 0 && (nStepX & 0xFFFF) == 0);
+            const bool bWholeTexels = !SAMPLER::FILTER || (fy == 0 && (nStepX & 0xFFFF) == 0) || !bRowFiltered;
             typedef VectorRules<R> V;
             const size_t nElem = sizeof(typename S::Elem);
             const VU_INT64 nLastX = (static_cast<VU_INT64>(nWidth - 1) * nStepX) >> 16;

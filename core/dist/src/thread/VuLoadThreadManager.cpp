@@ -4,13 +4,20 @@
 #include "utility/VuBufferPool.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
+
+#include <pthread.h>
+#include <sched.h>
 
 namespace
 {
 // How long the load threads have had nothing to do before the shared buffer pool
 // is emptied.
 const VU_UINT64 IDLE_TRIM_MS = 2000;
+// The items a load thread runs before it steps aside for the threads waiting for
+// their results.
+const int ITEMS_PER_TURN = 4;
 }  // namespace
 
 // A persistent load thread: runs the manager's worker loop.
@@ -21,7 +28,18 @@ public:
     {
     }
     ~Worker() override { Join(); }
-    void Run() override { m_manager.WorkerLoop(); }
+    void Run() override
+    {
+#ifdef SCHED_BATCH
+        // Background work: a load thread woken for a new item does not take the
+        // processor from the thread that queued it (which may have more to queue)
+        // but waits for its turn.
+        sched_param param;
+        memset(&param, 0, sizeof(param));
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+#endif
+        m_manager.WorkerLoop();
+    }
 
 private:
     CVULoadThreadManager& m_manager;
@@ -176,11 +194,14 @@ bool CVULoadThreadManager::NeedsWorker() const
 
 void CVULoadThreadManager::WorkerLoop()
 {
+    int ranThisTurn = 0;
     m_mutex.Lock();
     for (;;)
     {
         while (m_loadQueue.empty() && !m_bStop)
         {
+            // Waiting leaves the processor anyway: a new turn begins on waking.
+            ranThisTurn = 0;
             ++m_idleWorkers;
             // The last load thread to go idle watches for a pause in the loading:
             // once they have all had nothing to do for a while, the buffers kept
@@ -238,13 +259,18 @@ void CVULoadThreadManager::WorkerLoop()
         m_mutex.Unlock();
         delete unloaded;
 
-        // Background work steps aside after each item (Linux gives ordinary threads
-        // no lower priority to start them at): a thread waiting for this item's
-        // completion, such as the loader's, takes it before the next item is
-        // decoded. Taken at once, a result is freed while its memory is still the
-        // freshest; left until every queued item is done, all results are alive at
-        // once.
-        CVUThread::YieldCurrentThread();
+        // Background work steps aside after every few items (Linux gives ordinary
+        // threads no lower priority to start them at): a thread waiting for their
+        // completions, such as the loader's, takes them together before more are
+        // decoded. Taken soon, results are freed while their memory is still fresh
+        // and their buffers go round again; left until every queued item is done,
+        // all results are alive at once. Stepping aside after each item instead
+        // switches threads twice per item where they share one processor.
+        if (++ranThisTurn >= ITEMS_PER_TURN)
+        {
+            ranThisTurn = 0;
+            CVUThread::YieldCurrentThread();
+        }
 
         m_mutex.Lock();
     }

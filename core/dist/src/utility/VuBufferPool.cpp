@@ -43,11 +43,19 @@ void CVUBufferPool::Take(size_t size, Buffer* out)
         const unsigned long long now = VuGetTimeuS();
         CVUAutoMutex lock(m_mutex);
         TakeStale(now, &stale);
+        // The smallest that fits; of those as small, the one given last, whose memory
+        // is the likeliest still in the processor's caches (files of one size read
+        // in turn then keep going through the same few buffers).
         size_t best = m_kept.size();
         for (size_t i = 0; i < m_kept.size(); ++i)
         {
             const size_t capacity = m_kept[i].buffer.capacity();
-            if (capacity >= size && (best == m_kept.size() || capacity < m_kept[best].buffer.capacity()))
+            if (capacity < size)
+            {
+                continue;
+            }
+            if (best == m_kept.size() || capacity < m_kept[best].buffer.capacity() ||
+                (capacity == m_kept[best].buffer.capacity() && m_kept[i].givenAt >= m_kept[best].givenAt))
             {
                 best = i;
             }
