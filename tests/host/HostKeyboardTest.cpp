@@ -12,6 +12,7 @@
 #include "event/VuKeyEvent.h"
 #include "platform/VuPasteboard.h"
 #include "platform/VuRenderSurfaceViewController.h"
+#include "support/VuTestFrameworkScope.h"
 #include "support/VuTestKeyboardReceiver.h"
 
 namespace
@@ -147,6 +148,9 @@ protected:
                                                 CVUHostKeyboardLinux::IsReceiverCurrent()),
                 &controller);
     }
+    // The general pasteboard belongs to a framework that a case may be the
+    // first to make; it is deleted with the fixture, after everything below.
+    CVUTestFrameworkGuard framework;
     RecordingReceiver receiver;
     VuRenderSurfaceViewController controller{nullptr, VuViewRect{0.0, 0.0, 10.0, 10.0}};
 };
