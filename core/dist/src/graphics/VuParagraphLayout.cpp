@@ -52,6 +52,42 @@ VU_INT32 BracketTypeOf(UChar32 ch)
     return u_getIntPropertyValue(ch, UCHAR_BIDI_PAIRED_BRACKET_TYPE);
 }
 
+// Whether a character takes part in bidirectional reordering (see
+// CVUParagraphLayout::isLeftToRightOnly). Below U+0590 only the paragraph
+// separators do; the blocks from U+0900 to U+1FFF (the Indic and South-East
+// Asian scripts and others), from U+2070 to U+D7FF (symbols, CJK, Hangul) and the
+// private use area hold none of those classes, so only the rest is looked up.
+bool TakesPartInBidi(UChar32 ch)
+{
+    if (ch < 0x0590)
+    {
+        return ch == 0x000A || ch == 0x000D || (ch >= 0x001C && ch <= 0x001E) || ch == 0x0085;
+    }
+    if ((ch >= 0x0900 && ch < 0x2000) || (ch >= 0x2070 && ch < 0xD800) || (ch >= 0xE000 && ch < 0xFB1D))
+    {
+        return false;
+    }
+    switch (u_charDirection(ch))
+    {
+    case U_RIGHT_TO_LEFT:
+    case U_RIGHT_TO_LEFT_ARABIC:
+    case U_ARABIC_NUMBER:
+    case U_LEFT_TO_RIGHT_EMBEDDING:
+    case U_LEFT_TO_RIGHT_OVERRIDE:
+    case U_RIGHT_TO_LEFT_EMBEDDING:
+    case U_RIGHT_TO_LEFT_OVERRIDE:
+    case U_POP_DIRECTIONAL_FORMAT:
+    case U_LEFT_TO_RIGHT_ISOLATE:
+    case U_RIGHT_TO_LEFT_ISOLATE:
+    case U_FIRST_STRONG_ISOLATE:
+    case U_POP_DIRECTIONAL_ISOLATE:
+    case U_BLOCK_SEPARATOR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsComplexScript(UScriptCode script)
 {
     switch (script)
@@ -247,6 +283,7 @@ CVUParagraphLayout::CVUParagraphLayout(const VU_UINT16 chars[], VU_INT32 count, 
       m_pBreakIterator(nullptr),
       m_lineEnd(0),
       m_bLaidOut(false),
+      m_bLeftToRightOnly(false),
       m_ascent(0),
       m_descent(0),
       m_leading(0)
@@ -265,18 +302,25 @@ CVUParagraphLayout::CVUParagraphLayout(const VU_UINT16 chars[], VU_INT32 count, 
     m_chars.assign(chars, chars + count);
     m_chars.push_back(0);
 
-    UErrorCode icuStatus = U_ZERO_ERROR;
-    m_pBidi = ubidi_openSized(count, 0, &icuStatus);
-    m_pLineBidi = ubidi_openSized(count, 0, &icuStatus);
-    if (U_SUCCESS(icuStatus))
+    // A left-to-right paragraph of text that nothing reorders is one level-0
+    // run, which is what the bidi algorithm would make of it.
+    m_bLeftToRightOnly =
+        (paragraphLevel == 0 || paragraphLevel == UBIDI_DEFAULT_LTR) && isLeftToRightOnly(chars, count);
+    if (!m_bLeftToRightOnly)
     {
-        ubidi_setPara(m_pBidi, m_chars.data(), count, paragraphLevel, nullptr, &icuStatus);
-    }
-    if (U_FAILURE(icuStatus))
-    {
-        // An unknown paragraph level is the caller's; anything else is ours.
-        status = icuStatus == U_ILLEGAL_ARGUMENT_ERROR ? VU_LE_ILLEGAL_ARGUMENT_ERROR : VU_LE_INTERNAL_ERROR;
-        return;
+        UErrorCode icuStatus = U_ZERO_ERROR;
+        m_pBidi = ubidi_openSized(count, 0, &icuStatus);
+        m_pLineBidi = ubidi_openSized(count, 0, &icuStatus);
+        if (U_SUCCESS(icuStatus))
+        {
+            ubidi_setPara(m_pBidi, m_chars.data(), count, paragraphLevel, nullptr, &icuStatus);
+        }
+        if (U_FAILURE(icuStatus))
+        {
+            // An unknown paragraph level is the caller's; anything else is ours.
+            status = icuStatus == U_ILLEGAL_ARGUMENT_ERROR ? VU_LE_ILLEGAL_ARGUMENT_ERROR : VU_LE_INTERNAL_ERROR;
+            return;
+        }
     }
     if (!ComputeRuns(fontRuns))
     {
@@ -295,11 +339,7 @@ CVUParagraphLayout::CVUParagraphLayout(const VU_UINT16 chars[], VU_INT32 count, 
 
 CVUParagraphLayout::~CVUParagraphLayout()
 {
-    ReleaseLineBreakIterator(m_pBreakIterator);
-    if (m_pText != nullptr)
-    {
-        utext_close(m_pText);
-    }
+    CloseLineBreaks();
     if (m_pLineBidi != nullptr)
     {
         ubidi_close(m_pLineBidi);
@@ -403,7 +443,11 @@ bool CVUParagraphLayout::ComputeRuns(const CVUFontRuns* fontRuns)
 
     // Bidi level runs.
     std::vector<std::pair<VU_INT32, VU_UINT8>> levels;  // (limit, level)
-    for (VU_INT32 start = 0; start < m_count;)
+    if (m_pBidi == nullptr)
+    {
+        levels.emplace_back(m_count, 0);
+    }
+    for (VU_INT32 start = 0; m_pBidi != nullptr && start < m_count;)
     {
         VU_INT32 limit = m_count;
         UBiDiLevel level = 0;
@@ -578,7 +622,35 @@ VU_UINT8 CVUParagraphLayout::getParagraphLevel() const
 
 VU_TEXT_DIRECTION CVUParagraphLayout::getTextDirection() const
 {
-    return m_pBidi != nullptr ? ToTextDirection(ubidi_getDirection(m_pBidi)) : VU_TEXT_DIRECTION_NEUTRAL;
+    if (m_pBidi != nullptr)
+    {
+        return ToTextDirection(ubidi_getDirection(m_pBidi));
+    }
+    return m_bLeftToRightOnly ? VU_TEXT_DIRECTION_LTR : VU_TEXT_DIRECTION_NEUTRAL;
+}
+
+bool CVUParagraphLayout::isLeftToRightOnly(const VU_UINT16 chars[], VU_INT32 count)
+{
+    if (chars == nullptr)
+    {
+        return true;
+    }
+    for (VU_INT32 i = 0; i < count;)
+    {
+        const VU_UINT16 unit = chars[i];
+        if (unit < 0x0590 && unit > 0x001E && unit != 0x0085)
+        {
+            ++i;
+            continue;
+        }
+        UChar32 ch = 0;
+        U16_NEXT(chars, i, count, ch);
+        if (TakesPartInBidi(ch))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CVUParagraphLayout::isComplex(const VU_UINT16 chars[], VU_INT32 count)
@@ -613,7 +685,48 @@ CVUParagraphLayout::Line* CVUParagraphLayout::nextLine(float width)
     {
         m_lineEnd = lineEnd;
     }
+    if (m_lineEnd >= m_count)
+    {
+        // The paragraph is used up: its break iterator goes back to the pool for
+        // the next paragraph (reflow takes one again).
+        CloseLineBreaks();
+    }
     return line;
+}
+
+bool CVUParagraphLayout::OpenLineBreaks()
+{
+    if (m_pBreakIterator != nullptr)
+    {
+        return true;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    if (m_pText == nullptr)
+    {
+        m_pText = utext_openUChars(nullptr, m_chars.data(), m_count, &status);
+    }
+    m_pBreakIterator = AcquireLineBreakIterator();
+    if (U_SUCCESS(status) && m_pBreakIterator != nullptr)
+    {
+        m_pBreakIterator->setText(m_pText, status);
+    }
+    if (U_FAILURE(status))
+    {
+        ReleaseLineBreakIterator(m_pBreakIterator);
+        m_pBreakIterator = nullptr;
+    }
+    return m_pBreakIterator != nullptr;
+}
+
+void CVUParagraphLayout::CloseLineBreaks()
+{
+    ReleaseLineBreakIterator(m_pBreakIterator);
+    m_pBreakIterator = nullptr;
+    if (m_pText != nullptr)
+    {
+        utext_close(m_pText);
+        m_pText = nullptr;
+    }
 }
 
 VU_INT32 CVUParagraphLayout::FitLine(VU_INT32 lineStart, float width)
@@ -650,29 +763,11 @@ VU_INT32 CVUParagraphLayout::FitLine(VU_INT32 lineStart, float width)
         }
         candidate += U16_LENGTH(ch);
     }
-    if (m_pBreakIterator == nullptr)
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        m_pText = utext_openUChars(nullptr, m_chars.data(), m_count, &status);
-        m_pBreakIterator = AcquireLineBreakIterator();
-        if (U_SUCCESS(status) && m_pBreakIterator != nullptr)
-        {
-            m_pBreakIterator->setText(m_pText, status);
-        }
-        if (U_FAILURE(status))
-        {
-            ReleaseLineBreakIterator(m_pBreakIterator);
-            m_pBreakIterator = nullptr;
-        }
-    }
+    // The end of the text is always a break.
     VU_INT32 end = m_count;
     if (candidate < m_count)
     {
-        end = m_pBreakIterator != nullptr ? LastBreakUpTo(lineStart, candidate) : candidate;
-    }
-    else if (m_pBreakIterator != nullptr)
-    {
-        end = m_pBreakIterator->last();
+        end = OpenLineBreaks() ? LastBreakUpTo(lineStart, candidate) : candidate;
     }
     if (end <= lineStart)
     {
@@ -707,16 +802,27 @@ VU_INT32 CVUParagraphLayout::LastBreakUpTo(VU_INT32 lineStart, VU_INT32 limit)
 
 CVUParagraphLayout::Line* CVUParagraphLayout::BuildLine(VU_INT32 lineStart, VU_INT32 lineEnd)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    ubidi_setLine(m_pBidi, lineStart, lineEnd, m_pLineBidi, &status);
-    const VU_INT32 runCount = U_SUCCESS(status) ? ubidi_countRuns(m_pLineBidi, &status) : 0;
-    if (U_FAILURE(status))
+    VU_INT32 runCount = 1;  // without bidi: one left-to-right run
+    if (m_pBidi != nullptr)
     {
-        return nullptr;
+        UErrorCode status = U_ZERO_ERROR;
+        ubidi_setLine(m_pBidi, lineStart, lineEnd, m_pLineBidi, &status);
+        runCount = U_SUCCESS(status) ? ubidi_countRuns(m_pLineBidi, &status) : 0;
+        if (U_FAILURE(status))
+        {
+            return nullptr;
+        }
     }
     Line* line = new Line();
     line->m_start = lineStart;
     line->m_limit = lineEnd;
+    // A visual run takes a piece of each style run it overlaps: at most the style
+    // runs of the line plus one more per visual run.
+    const auto firstStyleRun = std::upper_bound(m_styleRuns.begin(), m_styleRuns.end(), lineStart,
+                                                [](VU_INT32 position, const StyleRun& run) { return position < run.limit; });
+    const auto endStyleRun = std::lower_bound(firstStyleRun, m_styleRuns.end(), lineEnd,
+                                              [](const StyleRun& run, VU_INT32 position) { return run.start < position; });
+    line->m_runs.reserve(static_cast<size_t>(endStyleRun - firstStyleRun) + static_cast<size_t>(runCount));
     const size_t expectedGlyphs = static_cast<size_t>(lineEnd - lineStart) + 1;
     line->m_glyphs.reserve(expectedGlyphs);
     line->m_glyphToChar.reserve(expectedGlyphs);
@@ -725,8 +831,9 @@ CVUParagraphLayout::Line* CVUParagraphLayout::BuildLine(VU_INT32 lineStart, VU_I
     for (VU_INT32 v = 0; v < runCount; ++v)
     {
         VU_INT32 logicalStart = 0;
-        VU_INT32 length = 0;
-        const UBiDiDirection direction = ubidi_getVisualRun(m_pLineBidi, v, &logicalStart, &length);
+        VU_INT32 length = lineEnd - lineStart;
+        const UBiDiDirection direction =
+            m_pBidi != nullptr ? ubidi_getVisualRun(m_pLineBidi, v, &logicalStart, &length) : UBIDI_LTR;
         const VU_INT32 start = lineStart + logicalStart;
         const VU_INT32 limit = start + length;
         // The style runs are in logical order and tile the paragraph: the

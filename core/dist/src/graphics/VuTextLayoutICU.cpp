@@ -159,7 +159,10 @@ struct LineMetrics
 }  // namespace
 
 CVUTextLayoutICU::CVUTextLayoutICU()
-    : m_pParagraphLayout(nullptr), m_fGlyphBoxVerticalOffset(0.0f), m_fFirstBaselineVerticalOffset(0.0f)
+    : m_pParagraphLayout(nullptr),
+      m_fGlyphBoxVerticalOffset(0.0f),
+      m_fFirstBaselineVerticalOffset(0.0f),
+      m_unitCount(0)
 {
 }
 
@@ -187,7 +190,8 @@ void CVUTextLayoutICU::Clear()
     DeleteParagraphLayout();
     m_fGlyphBoxVerticalOffset = 0.0f;
     m_fFirstBaselineVerticalOffset = 0.0f;
-    m_text = CVUString();
+    m_units.reset();
+    m_unitCount = 0;
     m_unitOfCodePoint.clear();
 }
 
@@ -233,13 +237,7 @@ VU_INT32 CVUTextLayoutICU::GetLeading() const
 
 bool CVUTextLayoutICU::IsComplex() const
 {
-    if (m_text.IsEmpty())
-    {
-        return false;
-    }
-    VU_UINT32 count = 0;
-    std::unique_ptr<unsigned short[]> units(m_text.ToUTF16(&count));
-    return units != nullptr && CVUParagraphLayout::isComplex(units.get(), static_cast<VU_INT32>(count));
+    return m_units != nullptr && CVUParagraphLayout::isComplex(m_units.get(), static_cast<VU_INT32>(m_unitCount));
 }
 
 VU_UINT32 CVUTextLayoutICU::StyleLimitInUnits(VU_UINT32 codePointIndex) const
@@ -316,7 +314,6 @@ bool CVUTextLayoutICU::LayoutText(const VU_TEXT_RENDER_INFO& info, const CVUText
         return false;
     }
 
-    m_text = info.text;
     float penY = info.rect.top;
     const bool singleLine = (info.flags & VU_TEXT_RENDER_INFO::FLAG_MULTILINE) == 0;
     const bool ellipsis = (info.flags & VU_TEXT_RENDER_INFO::FLAG_ELLIPSIS) != 0;
@@ -335,22 +332,31 @@ bool CVUTextLayoutICU::LayoutText(const VU_TEXT_RENDER_INFO& info, const CVUText
     }
 
     VU_UINT32 unitCount = 0;
-    std::unique_ptr<unsigned short[]> text(info.text.ToUTF16(&unitCount));
-    if (text == nullptr)
+    m_units.reset(info.text.ToUTF16(&unitCount));
+    if (m_units == nullptr)
     {
         Clear();
         return false;
     }
-    const VU_UINT16* units = text.get();
-    m_unitOfCodePoint.reserve(unitCount + 1);
-    for (VU_UINT32 i = 0; i < unitCount; ++i)
+    m_unitCount = unitCount;
+    const VU_UINT16* units = m_units.get();
+    VU_UINT32 firstPair = 1;
+    while (firstPair < unitCount && !(IsLowSurrogate(units[firstPair]) && IsHighSurrogate(units[firstPair - 1])))
     {
-        if (!(i > 0 && IsLowSurrogate(units[i]) && IsHighSurrogate(units[i - 1])))
-        {
-            m_unitOfCodePoint.push_back(i);
-        }
+        ++firstPair;
     }
-    m_unitOfCodePoint.push_back(unitCount);
+    if (firstPair < unitCount)
+    {
+        m_unitOfCodePoint.reserve(unitCount + 1);
+        for (VU_UINT32 i = 0; i < unitCount; ++i)
+        {
+            if (!(i > 0 && IsLowSurrogate(units[i]) && IsHighSurrogate(units[i - 1])))
+            {
+                m_unitOfCodePoint.push_back(i);
+            }
+        }
+        m_unitOfCodePoint.push_back(unitCount);
+    }
 
     TextHeightCache heights;
     TextMetrics textMetrics(renderer);
@@ -464,6 +470,7 @@ bool CVUTextLayoutICU::LayoutText(const VU_TEXT_RENDER_INFO& info, const CVUText
                 line->SetDescent(static_cast<float>(icuLine->getDescent()));
                 line->SetLeading(lineHeight);
                 line->SetHeight(lineHeight);
+                line->ReserveTextRuns(static_cast<VU_UINT32>(std::min(lastRun + 1, icuLine->countRuns())));
 
                 for (VU_INT32 r = 0; r <= lastRun && r < icuLine->countRuns(); ++r)
                 {
