@@ -119,7 +119,7 @@ struct LineMetrics
     VU_INT32 lastRun = 0;
     VU_INT32 lastGlyph = 0;
 
-    void Measure(const CVUParagraphLayout::Line* line, TextMetrics& metrics)
+    [[gnu::noinline]] void Measure(const CVUParagraphLayout::Line* line, TextMetrics& metrics)
     {
         runStart.clear();
         glyphs.clear();
@@ -156,6 +156,35 @@ struct LineMetrics
         }
     }
 };
+
+// Places the glyphs of one visual run, measured by lineMetrics from first on, in a
+// line run at the pen position: each glyph at penX + its x + kerning and penY +
+// its y - baselineShift, with the advance offset (kerning for the glyph at
+// lastValid, the line's last with ink). A glyph without metrics is asked for again
+// (and its failure reported again) before it is left out, as every request is.
+// Kept out of line: in the layout's loop the compiler runs out of registers.
+[[gnu::noinline]] void PlaceRunGlyphs(CVUTextLayoutLineRun* run, const CVUParagraphLayout::VisualRun* visualRun,
+                                      LineMetrics& lineMetrics, size_t first, CVUTextRendererFT::RunMetrics& metrics,
+                                      float penX, float penY, float kerning, float baselineShift,
+                                      float advanceOffset, VU_INT32 lastValid)
+{
+    const VU_LE_GLYPH_ID* glyphs = visualRun->getGlyphs();
+    const float* positions = visualRun->getPositions();
+    const VU_INT32 count = visualRun->getGlyphCount();
+    VU_GLYPH_FONT_INFO* measures = lineMetrics.glyphs.data() + first;
+    const char* found = lineMetrics.found.data() + first;
+    run->ReserveGlyphs(static_cast<VU_UINT32>(count));
+    for (VU_INT32 g = 0; g < count; ++g)
+    {
+        const VU_UINT32 glyph = glyphs[g] & 0xFFFF;
+        if (!found[g] && !metrics.Get(glyph, measures[g]))
+        {
+            continue;
+        }
+        AddGlyphToLineRun(run, measures[g], glyph, penX + positions[2 * g] + kerning,
+                          penY + positions[2 * g + 1] - baselineShift, g == lastValid ? kerning : advanceOffset);
+    }
+}
 }  // namespace
 
 CVUTextLayoutICU::CVUTextLayoutICU()
@@ -487,30 +516,11 @@ bool CVUTextLayoutICU::LayoutText(const VU_TEXT_RENDER_INFO& info, const CVUText
                     {
                         run->SetFontColor(font->GetStyle()->color);
                     }
-                    const float baselineShift = font->GetEffectiveBaselineShift();
-                    const float kerning = font->GetKerningInPixels();
-                    const float advanceOffset = font->GetXAdvanceOffset();
-                    const VU_LE_GLYPH_ID* glyphs = visualRun->getGlyphs();
-                    const float* positions = visualRun->getPositions();
-                    const size_t first = lineMetrics.runStart[static_cast<size_t>(r)];
-                    run->ReserveGlyphs(static_cast<VU_UINT32>(visualRun->getGlyphCount()));
-                    for (VU_INT32 g = 0; g < visualRun->getGlyphCount(); ++g)
-                    {
-                        const bool lastValid = r == lastRun && g == lastGlyph;
-                        const VU_UINT32 glyph = glyphs[g] & 0xFFFF;
-                        const size_t measured = first + static_cast<size_t>(g);
-                        // A glyph without metrics is asked for again (and its failure
-                        // reported again) before it is left out, as every request is.
-                        if (!lineMetrics.found[measured] &&
-                            !textMetrics.Of(font).Get(glyph, lineMetrics.glyphs[measured]))
-                        {
-                            continue;
-                        }
-                        AddGlyphToLineRun(run, lineMetrics.glyphs[measured], glyph,
-                                          penX + positions[2 * g] + kerning,
-                                          penY + positions[2 * g + 1] - baselineShift,
-                                          lastValid ? kerning : advanceOffset);
-                    }
+                    // The run's font was measured for the line: its metrics are known.
+                    PlaceRunGlyphs(run, visualRun, lineMetrics, lineMetrics.runStart[static_cast<size_t>(r)],
+                                   textMetrics.Of(font), penX, penY, font->GetKerningInPixels(),
+                                   font->GetEffectiveBaselineShift(), font->GetXAdvanceOffset(),
+                                   r == lastRun ? lastGlyph : -1);
                     if (visualRun->getGlyphCount() > 0)
                     {
                         run->SetTextDirection(ConvertDirection(visualRun->getDirection()));
