@@ -750,7 +750,8 @@ TEST_F(ParagraphLayoutTest, TextThatReordersOrSeparatesParagraphsTakesTheBidiAlg
 {
     // A right-to-left word, an Arabic digit, an embedding, an isolate and a
     // paragraph separator inside a paragraph each give what the bidi algorithm
-    // makes of them: a second level, or a paragraph of its own.
+    // makes of them: a second level, or a paragraph of its own, which still
+    // shares its line with the text before it.
     struct Case
     {
         std::u16string text;
@@ -769,11 +770,38 @@ TEST_F(ParagraphLayoutTest, TextThatReordersOrSeparatesParagraphsTakesTheBidiAlg
         EXPECT_FALSE(CVUParagraphLayout::isLeftToRightOnly(units.data(), static_cast<VU_INT32>(units.size())));
         std::unique_ptr<CVUParagraphLayout> layout = Layout(c.text, Font(20.0f));
         EXPECT_EQ(c.direction, layout->getTextDirection()) << c.text.size();
+        std::unique_ptr<CVUParagraphLayout::Line> line(layout->nextLine(UNBOUNDED));
+        ASSERT_NE(nullptr, line);
+        EXPECT_EQ(static_cast<VU_INT32>(c.text.size()), line->getLimit());
         if (c.direction == VU_TEXT_DIRECTION_MIXED)
         {
-            std::unique_ptr<CVUParagraphLayout::Line> line(layout->nextLine(UNBOUNDED));
-            ASSERT_NE(nullptr, line);
             EXPECT_GE(line->countRuns(), 3) << c.text.size();
         }
     }
+}
+
+TEST_F(ParagraphLayoutTest, ALineAcrossAParagraphSeparatorReordersEachPieceInItsOwnDirection)
+{
+    // "abc", U+2029, then Hebrew alef bet gimel: the Hebrew is its own right-to-left
+    // paragraph, placed after the Latin on the same line, its letters reversed.
+    const std::u16string text = u"abc\u2029\u05D0\u05D1\u05D2";
+    std::unique_ptr<CVUParagraphLayout> layout = Layout(text, Font(20.0f));
+    auto lines = Lines(*layout, UNBOUNDED);
+    ASSERT_EQ(1u, lines.size());
+    const CVUParagraphLayout::Line& line = *lines[0];
+    EXPECT_EQ(7, line.getLimit());
+    std::vector<VU_INT32> chars;
+    float x = -1.0f;
+    for (VU_INT32 r = 0; r < line.countRuns(); ++r)
+    {
+        const CVUParagraphLayout::VisualRun* run = line.getVisualRun(r);
+        for (VU_INT32 g = 0; g < run->getGlyphCount(); ++g)
+        {
+            chars.push_back(run->getGlyphToCharMap()[g]);
+            EXPECT_GE(run->getPositions()[2 * g], x);
+            x = run->getPositions()[2 * g];
+        }
+    }
+    EXPECT_EQ((std::vector<VU_INT32>{0, 1, 2, 3, 6, 5, 4}), chars);
+    EXPECT_EQ(VU_TEXT_DIRECTION_RTL, line.getVisualRun(line.countRuns() - 1)->getDirection());
 }

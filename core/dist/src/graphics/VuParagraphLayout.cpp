@@ -390,13 +390,43 @@ bool CVUParagraphLayout::ComputeRuns(const CVUFontRuns* fontRuns)
     std::vector<std::pair<VU_INT32, VU_INT32>> scripts;  // (limit, script)
     std::vector<std::pair<UChar32, VU_INT32>> brackets;  // (expected closing bracket, script at the opening)
     VU_INT32 current = USCRIPT_INVALID_CODE;
+    // The scripts of the characters beyond ASCII last met, by the low bits of the
+    // character: a text mostly repeats a small set of characters.
+    struct KnownScript
+    {
+        UChar32 ch;
+        VU_INT32 script;
+    };
+    KnownScript known[64];
+    for (KnownScript& entry : known)
+    {
+        entry.ch = -1;
+    }
     for (VU_INT32 i = 0; i < m_count;)
     {
         UChar32 ch = 0;
         const VU_INT32 start = i;
         U16_NEXT(m_chars.data(), i, m_count, ch);
         UErrorCode icuStatus = U_ZERO_ERROR;
-        VU_INT32 script = ScriptOf(ch, icuStatus);
+        VU_INT32 script = 0;
+        KnownScript& entry = known[ch & 63];
+        if (ch < 0x80)
+        {
+            script = ScriptOf(ch, icuStatus);
+        }
+        else if (entry.ch == ch)
+        {
+            script = entry.script;
+        }
+        else
+        {
+            script = ScriptOf(ch, icuStatus);
+            if (U_SUCCESS(icuStatus))
+            {
+                entry.ch = ch;
+                entry.script = script;
+            }
+        }
         if (U_FAILURE(icuStatus) || IsNeutralScript(static_cast<UScriptCode>(script)))
         {
             const VU_INT32 bracket = BracketTypeOf(ch);
@@ -447,17 +477,35 @@ bool CVUParagraphLayout::ComputeRuns(const CVUFontRuns* fontRuns)
     {
         levels.emplace_back(m_count, 0);
     }
-    for (VU_INT32 start = 0; m_pBidi != nullptr && start < m_count;)
+    else
     {
-        VU_INT32 limit = m_count;
-        UBiDiLevel level = 0;
-        ubidi_getLogicalRun(m_pBidi, start, &limit, &level);
-        if (limit <= start)
+        // The runs the algorithm made, in logical order (asked for one by one,
+        // each query would walk the runs before it).
+        UErrorCode icuStatus = U_ZERO_ERROR;
+        const VU_INT32 runCount = ubidi_countRuns(m_pBidi, &icuStatus);
+        std::vector<std::pair<VU_INT32, VU_INT32>> bidiRuns;  // (start, limit)
+        for (VU_INT32 r = 0; U_SUCCESS(icuStatus) && r < runCount; ++r)
+        {
+            VU_INT32 start = 0;
+            VU_INT32 length = 0;
+            ubidi_getVisualRun(m_pBidi, r, &start, &length);
+            bidiRuns.emplace_back(start, start + length);
+        }
+        std::sort(bidiRuns.begin(), bidiRuns.end());
+        VU_INT32 covered = 0;
+        for (const auto& run : bidiRuns)
+        {
+            if (run.first != covered || run.second <= run.first)
+            {
+                return false;
+            }
+            levels.emplace_back(run.second, ubidi_getLevelAt(m_pBidi, run.first));
+            covered = run.second;
+        }
+        if (U_FAILURE(icuStatus) || covered != m_count)
         {
             return false;
         }
-        levels.emplace_back(limit, level);
-        start = limit;
     }
 
     // Style runs: the intersection of the three.
@@ -533,6 +581,7 @@ bool CVUParagraphLayout::Shape()
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphCount);
         const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
         run.glyphStart = static_cast<VU_INT32>(m_glyphs.size());
+        const VU_UINT32 scriptBits = static_cast<VU_UINT32>(run.script & 0xFF) << 16;
         for (unsigned int g = 0; g < glyphCount; ++g)
         {
             const hb_codepoint_t glyph = infos[g].codepoint;
@@ -541,7 +590,7 @@ bool CVUParagraphLayout::Shape()
             VU_LE_GLYPH_ID word = glyph & 0xFFFF;
             if (word != VU_LE_DELETED_GLYPH && ch >= 0 && ch < m_count)
             {
-                word |= static_cast<VU_UINT32>(run.script & 0xFF) << 16;
+                word |= scriptBits;
             }
             m_glyphs.push_back(word);
             m_advances.push_back(static_cast<float>(positions[g].x_advance) / FIXED_ONE);
@@ -584,29 +633,27 @@ void CVUParagraphLayout::ComputeMaps()
             }
         }
     }
-    m_logicalGlyphs.clear();
-    m_logicalGlyphs.reserve(static_cast<size_t>(glyphCount));
+    m_logicalGlyphs.resize(static_cast<size_t>(glyphCount));
+    m_logicalChars.resize(static_cast<size_t>(glyphCount));
+    size_t i = 0;
     for (const StyleRun& run : m_styleRuns)
     {
         if ((run.level & 1) != 0)
         {
-            for (VU_INT32 g = run.glyphLimit - 1; g >= run.glyphStart; --g)
+            for (VU_INT32 g = run.glyphLimit - 1; g >= run.glyphStart; --g, ++i)
             {
-                m_logicalGlyphs.push_back(g);
+                m_logicalGlyphs[i] = g;
+                m_logicalChars[i] = m_glyphToChar[static_cast<size_t>(g)];
             }
         }
         else
         {
-            for (VU_INT32 g = run.glyphStart; g < run.glyphLimit; ++g)
+            for (VU_INT32 g = run.glyphStart; g < run.glyphLimit; ++g, ++i)
             {
-                m_logicalGlyphs.push_back(g);
+                m_logicalGlyphs[i] = g;
+                m_logicalChars[i] = m_glyphToChar[static_cast<size_t>(g)];
             }
         }
-    }
-    m_logicalChars.resize(m_logicalGlyphs.size());
-    for (size_t i = 0; i < m_logicalGlyphs.size(); ++i)
-    {
-        m_logicalChars[i] = m_glyphToChar[static_cast<size_t>(m_logicalGlyphs[i])];
     }
 }
 
@@ -802,87 +849,102 @@ VU_INT32 CVUParagraphLayout::LastBreakUpTo(VU_INT32 lineStart, VU_INT32 limit)
 
 CVUParagraphLayout::Line* CVUParagraphLayout::BuildLine(VU_INT32 lineStart, VU_INT32 lineEnd)
 {
-    VU_INT32 runCount = 1;  // without bidi: one left-to-right run
-    if (m_pBidi != nullptr)
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        ubidi_setLine(m_pBidi, lineStart, lineEnd, m_pLineBidi, &status);
-        runCount = U_SUCCESS(status) ? ubidi_countRuns(m_pLineBidi, &status) : 0;
-        if (U_FAILURE(status))
-        {
-            return nullptr;
-        }
-    }
-    Line* line = new Line();
+    std::unique_ptr<Line> line(new Line());
     line->m_start = lineStart;
     line->m_limit = lineEnd;
-    // A visual run takes a piece of each style run it overlaps: at most the style
-    // runs of the line plus one more per visual run.
-    const auto firstStyleRun = std::upper_bound(m_styleRuns.begin(), m_styleRuns.end(), lineStart,
-                                                [](VU_INT32 position, const StyleRun& run) { return position < run.limit; });
-    const auto endStyleRun = std::lower_bound(firstStyleRun, m_styleRuns.end(), lineEnd,
-                                              [](const StyleRun& run, VU_INT32 position) { return run.start < position; });
-    line->m_runs.reserve(static_cast<size_t>(endStyleRun - firstStyleRun) + static_cast<size_t>(runCount));
+    // A visual run takes a piece of each style run it overlaps: mostly no more
+    // pieces than the style runs of the line and a few more.
+    const auto endsAfter = [](VU_INT32 position, const StyleRun& run) { return position < run.limit; };
+    const auto startsBefore = [](const StyleRun& run, VU_INT32 position) { return run.start < position; };
+    const auto firstStyleRun = std::upper_bound(m_styleRuns.begin(), m_styleRuns.end(), lineStart, endsAfter);
+    const auto endStyleRun = std::lower_bound(firstStyleRun, m_styleRuns.end(), lineEnd, startsBefore);
+    line->m_runs.reserve(static_cast<size_t>(endStyleRun - firstStyleRun) + 4);
     const size_t expectedGlyphs = static_cast<size_t>(lineEnd - lineStart) + 1;
     line->m_glyphs.reserve(expectedGlyphs);
     line->m_glyphToChar.reserve(expectedGlyphs);
     line->m_positions.reserve(2 * expectedGlyphs + 16);
     float x = 0.0f;
-    for (VU_INT32 v = 0; v < runCount; ++v)
+    // A line inside one paragraph of the bidi algorithm is reordered as a whole. A
+    // line across a paragraph separator inside the text (U+001C to U+001E, which
+    // do not end the text's paragraphs, or one a caller left in) is reordered
+    // piece by piece, each piece in its own paragraph's direction, the pieces
+    // placed left to right in text order.
+    for (VU_INT32 segmentStart = lineStart; segmentStart < lineEnd;)
     {
-        VU_INT32 logicalStart = 0;
-        VU_INT32 length = lineEnd - lineStart;
-        const UBiDiDirection direction =
-            m_pBidi != nullptr ? ubidi_getVisualRun(m_pLineBidi, v, &logicalStart, &length) : UBIDI_LTR;
-        const VU_INT32 start = lineStart + logicalStart;
-        const VU_INT32 limit = start + length;
-        // The style runs are in logical order and tile the paragraph: the
-        // pieces of this visual run are the runs from the first one ending
-        // after its start to the last one starting before its limit, taken
-        // backwards in a right-to-left run.
-        const size_t firstPiece = static_cast<size_t>(
-            std::upper_bound(m_styleRuns.begin(), m_styleRuns.end(), start,
-                             [](VU_INT32 position, const StyleRun& run) { return position < run.limit; }) -
-            m_styleRuns.begin());
-        size_t endPiece = firstPiece;
-        while (endPiece < m_styleRuns.size() && m_styleRuns[endPiece].start < limit)
+        VU_INT32 segmentEnd = lineEnd;
+        VU_INT32 runCount = 1;  // without bidi: one left-to-right run
+        if (m_pBidi != nullptr)
         {
-            ++endPiece;
+            UErrorCode status = U_ZERO_ERROR;
+            VU_INT32 paragraphLimit = lineEnd;
+            ubidi_getParagraph(m_pBidi, segmentStart, nullptr, &paragraphLimit, nullptr, &status);
+            if (U_SUCCESS(status) && paragraphLimit > segmentStart && paragraphLimit < lineEnd)
+            {
+                segmentEnd = paragraphLimit;
+            }
+            ubidi_setLine(m_pBidi, segmentStart, segmentEnd, m_pLineBidi, &status);
+            runCount = U_SUCCESS(status) ? ubidi_countRuns(m_pLineBidi, &status) : 0;
+            if (U_FAILURE(status))
+            {
+                return nullptr;
+            }
         }
-        const bool rtl = direction == UBIDI_RTL;
-        for (size_t p = firstPiece; p < endPiece; ++p)
+        for (VU_INT32 v = 0; v < runCount; ++v)
         {
-            const StyleRun& styleRun = m_styleRuns[rtl ? endPiece - 1 - (p - firstPiece) : p];
-            const VU_INT32 first = std::max(start, styleRun.start);
-            const VU_INT32 last = std::min(limit, styleRun.limit) - 1;
-            VU_INT32 minGlyph = INT_MAX;
-            VU_INT32 maxGlyph = -1;
-            for (VU_INT32 ch = first; ch <= last; ++ch)
+            VU_INT32 logicalStart = 0;
+            VU_INT32 length = segmentEnd - segmentStart;
+            const UBiDiDirection direction =
+                m_pBidi != nullptr ? ubidi_getVisualRun(m_pLineBidi, v, &logicalStart, &length) : UBIDI_LTR;
+            const VU_INT32 start = segmentStart + logicalStart;
+            const VU_INT32 limit = start + length;
+            // The style runs are in logical order and tile the paragraph: the
+            // pieces of this visual run are the runs from the first one ending
+            // after its start to the last one starting before its limit, taken
+            // backwards in a right-to-left run.
+            const size_t firstPiece = static_cast<size_t>(
+                std::upper_bound(m_styleRuns.begin(), m_styleRuns.end(), start, endsAfter) - m_styleRuns.begin());
+            size_t endPiece = firstPiece;
+            while (endPiece < m_styleRuns.size() && m_styleRuns[endPiece].start < limit)
             {
-                minGlyph = std::min(minGlyph, m_charToMinGlyph[static_cast<size_t>(ch)]);
-                maxGlyph = std::max(maxGlyph, m_charToMaxGlyph[static_cast<size_t>(ch)]);
+                ++endPiece;
             }
-            if (maxGlyph < minGlyph)
+            const bool rtl = direction == UBIDI_RTL;
+            for (size_t p = firstPiece; p < endPiece; ++p)
             {
-                continue;
+                const StyleRun& styleRun = m_styleRuns[rtl ? endPiece - 1 - (p - firstPiece) : p];
+                const VU_INT32 first = std::max(start, styleRun.start);
+                const VU_INT32 last = std::min(limit, styleRun.limit) - 1;
+                VU_INT32 minGlyph = INT_MAX;
+                VU_INT32 maxGlyph = -1;
+                for (VU_INT32 ch = first; ch <= last; ++ch)
+                {
+                    minGlyph = std::min(minGlyph, m_charToMinGlyph[static_cast<size_t>(ch)]);
+                    maxGlyph = std::max(maxGlyph, m_charToMaxGlyph[static_cast<size_t>(ch)]);
+                }
+                if (maxGlyph < minGlyph)
+                {
+                    continue;
+                }
+                line->m_runs.emplace_back();
+                VisualRun& run = line->m_runs.back();
+                run.m_pFont = m_fonts[static_cast<size_t>(styleRun.font)];
+                run.m_direction = rtl ? VU_TEXT_DIRECTION_RTL : VU_TEXT_DIRECTION_LTR;
+                run.m_glyphCount = maxGlyph - minGlyph + 1;
+                line->m_glyphs.insert(line->m_glyphs.end(), m_glyphs.begin() + minGlyph,
+                                      m_glyphs.begin() + maxGlyph + 1);
+                line->m_glyphToChar.insert(line->m_glyphToChar.end(), m_glyphToChar.begin() + minGlyph,
+                                           m_glyphToChar.begin() + maxGlyph + 1);
+                for (VU_INT32 g = minGlyph; g <= maxGlyph; ++g)
+                {
+                    line->m_positions.push_back(x + m_xOffsets[static_cast<size_t>(g)]);
+                    line->m_positions.push_back(m_yOffsets[static_cast<size_t>(g)]);
+                    x += m_advances[static_cast<size_t>(g)];
+                }
+                line->m_positions.push_back(x);
+                line->m_positions.push_back(0.0f);
             }
-            line->m_runs.emplace_back();
-            VisualRun& run = line->m_runs.back();
-            run.m_pFont = m_fonts[static_cast<size_t>(styleRun.font)];
-            run.m_direction = rtl ? VU_TEXT_DIRECTION_RTL : VU_TEXT_DIRECTION_LTR;
-            run.m_glyphCount = maxGlyph - minGlyph + 1;
-            line->m_glyphs.insert(line->m_glyphs.end(), m_glyphs.begin() + minGlyph, m_glyphs.begin() + maxGlyph + 1);
-            line->m_glyphToChar.insert(line->m_glyphToChar.end(), m_glyphToChar.begin() + minGlyph,
-                                       m_glyphToChar.begin() + maxGlyph + 1);
-            for (VU_INT32 g = minGlyph; g <= maxGlyph; ++g)
-            {
-                line->m_positions.push_back(x + m_xOffsets[static_cast<size_t>(g)]);
-                line->m_positions.push_back(m_yOffsets[static_cast<size_t>(g)]);
-                x += m_advances[static_cast<size_t>(g)];
-            }
-            line->m_positions.push_back(x);
-            line->m_positions.push_back(0.0f);
         }
+        segmentStart = segmentEnd;
     }
     line->m_width = x;
     // The arrays are complete: point each run at its part of them.
@@ -907,5 +969,5 @@ CVUParagraphLayout::Line* CVUParagraphLayout::BuildLine(VU_INT32 lineStart, VU_I
         }
     }
     MaxMetrics(fonts, line->m_ascent, line->m_descent, line->m_leading);
-    return line;
+    return line.release();
 }
