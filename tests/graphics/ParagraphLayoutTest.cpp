@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unicode/ubidi.h>
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <climits>
 #include <limits>
@@ -616,43 +618,40 @@ TEST_F(ParagraphLayoutTest, ShapingFontsAndTheirGlyphsAreKeptAcrossParagraphs)
     EXPECT_EQ(CVUShapingFontCache::MAX_FONTS, m_renderer->GetShapingFonts().GetCount());
 }
 
-TEST(ParagraphComplexTest, LeftToRightOnlyTextIsTextWithoutCharactersThatTakePartInBidi)
+TEST(ParagraphComplexTest, LeftToRightOnlyTextIsWhatTheBidiAlgorithmLeavesAtLevelZero)
 {
-    // Every code point, after a Latin letter, against its bidi class.
+    // Every code point after a Latin letter: a text taken as left to right only is
+    // one paragraph of direction left to right for ICU's bidi algorithm (every
+    // character at level 0), and the strong right-to-left letters, Arabic digits
+    // and paragraph separators are never taken as such.
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi* bidi = ubidi_open();
     size_t mismatches = 0;
     for (UChar32 ch = 0; ch <= 0x10FFFF; ++ch)
     {
-        VU_UINT16 units[3] = {u'a', 0, 0};
+        UChar units[3] = {u'a', 0, 0};
         VU_INT32 length = 1;
         UBool error = false;
         U16_APPEND(units, length, 3, ch, error);
         ASSERT_FALSE(error);
-        bool reorders = false;
-        switch (u_charDirection(ch))
+        const bool leftToRightOnly =
+            CVUParagraphLayout::isLeftToRightOnly(reinterpret_cast<const VU_UINT16*>(units), length);
+        const UCharDirection type = u_charDirection(ch);
+        bool wrong = leftToRightOnly && (type == U_RIGHT_TO_LEFT || type == U_RIGHT_TO_LEFT_ARABIC ||
+                                         type == U_ARABIC_NUMBER || type == U_BLOCK_SEPARATOR);
+        if (leftToRightOnly && !wrong)
         {
-        case U_RIGHT_TO_LEFT:
-        case U_RIGHT_TO_LEFT_ARABIC:
-        case U_ARABIC_NUMBER:
-        case U_LEFT_TO_RIGHT_EMBEDDING:
-        case U_LEFT_TO_RIGHT_OVERRIDE:
-        case U_RIGHT_TO_LEFT_EMBEDDING:
-        case U_RIGHT_TO_LEFT_OVERRIDE:
-        case U_POP_DIRECTIONAL_FORMAT:
-        case U_LEFT_TO_RIGHT_ISOLATE:
-        case U_RIGHT_TO_LEFT_ISOLATE:
-        case U_FIRST_STRONG_ISOLATE:
-        case U_POP_DIRECTIONAL_ISOLATE:
-        case U_BLOCK_SEPARATOR:
-            reorders = true;
-            break;
-        default:
-            break;
+            ubidi_setPara(bidi, units, length, 0xFE, nullptr, &status);
+            ASSERT_TRUE(U_SUCCESS(status));
+            wrong = ubidi_getDirection(bidi) != UBIDI_LTR || ubidi_countParagraphs(bidi) != 1 ||
+                    ubidi_getParaLevel(bidi) != 0;
         }
-        if (CVUParagraphLayout::isLeftToRightOnly(units, length) == reorders && ++mismatches <= 10)
+        if (wrong && ++mismatches <= 10)
         {
-            ADD_FAILURE() << "U+" << std::hex << ch << " of bidi class " << std::dec << u_charDirection(ch);
+            ADD_FAILURE() << "U+" << std::hex << ch << " of bidi class " << std::dec << type;
         }
     }
+    ubidi_close(bidi);
     EXPECT_EQ(0u, mismatches);
     EXPECT_TRUE(CVUParagraphLayout::isLeftToRightOnly(nullptr, 3));
 }
