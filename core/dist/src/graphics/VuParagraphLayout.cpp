@@ -549,11 +549,18 @@ bool CVUParagraphLayout::Shape()
         }
         shapingFonts.push_back(shaping);
     }
-    m_glyphs.reserve(static_cast<size_t>(m_count));
-    m_advances.reserve(static_cast<size_t>(m_count));
-    m_xOffsets.reserve(static_cast<size_t>(m_count));
-    m_yOffsets.reserve(static_cast<size_t>(m_count));
-    m_glyphToChar.reserve(static_cast<size_t>(m_count) + 1);
+    // The glyph arrays are sized for a glyph per character, grown when shaping
+    // makes more, and cut to the glyphs made at the end.
+    size_t made = 0;
+    const auto sizeArrays = [this](size_t size) {
+        m_glyphs.resize(size);
+        m_advances.resize(size);
+        m_xOffsets.resize(size);
+        m_yOffsets.resize(size);
+        m_glyphToChar.reserve(size + 1);
+        m_glyphToChar.resize(size);
+    };
+    sizeArrays(static_cast<size_t>(m_count));
     hb_buffer_t* buffer = ThreadShapingBuffer();
     bool shaped = hb_buffer_allocation_successful(buffer);
     const uint16_t* text = reinterpret_cast<const uint16_t*>(m_chars.data());
@@ -580,7 +587,15 @@ bool CVUParagraphLayout::Shape()
         unsigned int glyphCount = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphCount);
         const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-        run.glyphStart = static_cast<VU_INT32>(m_glyphs.size());
+        if (made + glyphCount > m_glyphs.size())
+        {
+            sizeArrays(std::max(made + glyphCount, 2 * m_glyphs.size()));
+        }
+        VU_LE_GLYPH_ID* words = m_glyphs.data() + made;
+        float* advances = m_advances.data() + made;
+        float* xOffsets = m_xOffsets.data() + made;
+        float* yOffsets = m_yOffsets.data() + made;
+        VU_INT32* chars = m_glyphToChar.data() + made;
         const VU_UINT32 scriptBits = static_cast<VU_UINT32>(run.script & 0xFF) << 16;
         for (unsigned int g = 0; g < glyphCount; ++g)
         {
@@ -592,19 +607,22 @@ bool CVUParagraphLayout::Shape()
             {
                 word |= scriptBits;
             }
-            m_glyphs.push_back(word);
-            m_advances.push_back(static_cast<float>(positions[g].x_advance) / FIXED_ONE);
-            m_xOffsets.push_back(static_cast<float>(positions[g].x_offset) / FIXED_ONE);
-            m_yOffsets.push_back(-static_cast<float>(positions[g].y_offset) / FIXED_ONE);
-            m_glyphToChar.push_back(std::min(std::max(ch, run.start), run.limit - 1));
+            words[g] = word;
+            advances[g] = static_cast<float>(positions[g].x_advance) / FIXED_ONE;
+            xOffsets[g] = static_cast<float>(positions[g].x_offset) / FIXED_ONE;
+            yOffsets[g] = -static_cast<float>(positions[g].y_offset) / FIXED_ONE;
+            chars[g] = std::min(std::max(ch, run.start), run.limit - 1);
         }
-        run.glyphLimit = static_cast<VU_INT32>(m_glyphs.size());
+        run.glyphStart = static_cast<VU_INT32>(made);
+        made += glyphCount;
+        run.glyphLimit = static_cast<VU_INT32>(made);
     }
     hb_buffer_clear_contents(buffer);
     for (hb_font_t* font : ownFonts)
     {
         hb_font_destroy(font);
     }
+    sizeArrays(made);
     m_glyphToChar.push_back(m_count);
     return shaped;
 }
