@@ -36,6 +36,8 @@ CVULEFontInstanceFT::CVULEFontInstanceFT(const CVUTextRendererFT* renderer, VU_U
       m_ascent(1),
       m_descent(1),
       m_leading(1),
+      m_lastTag(0),
+      m_pLastTable(nullptr),
       m_uTableRequests(0)
 {
     Init();
@@ -59,6 +61,8 @@ CVULEFontInstanceFT::CVULEFontInstanceFT(const CVULEFontInstanceFT& other)
       m_ascent(other.m_ascent),
       m_descent(other.m_descent),
       m_leading(other.m_leading),
+      m_lastTag(0),
+      m_pLastTable(nullptr),
       m_uTableRequests(0)
 {
 }
@@ -133,9 +137,16 @@ const void* CVULEFontInstanceFT::getFontTable(VU_LE_TAG tableTag, size_t& length
 
 const void* CVULEFontInstanceFT::LoadFontTable(VU_LE_TAG tableTag, size_t& length) const
 {
+    if (m_pLastTable != nullptr && m_lastTag == tableTag)
+    {
+        length = m_pLastTable->length;
+        return m_pLastTable->data.get();
+    }
     const auto found = m_fontTables.find(tableTag);
     if (found != m_fontTables.end())
     {
+        m_lastTag = tableTag;
+        m_pLastTable = &found->second;
         length = found->second.length;
         return found->second.data.get();
     }

@@ -103,6 +103,9 @@ private:
     VU_INT32 m_ascent;
     VU_INT32 m_descent;
     VU_INT32 m_leading;
+    // The table last asked for (the shaper asks for one it lacks on every run).
+    mutable VU_LE_TAG m_lastTag;
+    mutable const FontTable* m_pLastTable;
     mutable VU_UINT32 m_uTableRequests;
 };
 

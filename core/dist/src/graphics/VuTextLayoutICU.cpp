@@ -122,13 +122,20 @@ struct LineMetrics
     [[gnu::noinline]] void Measure(const CVUParagraphLayout::Line* line, TextMetrics& metrics)
     {
         runStart.clear();
-        glyphs.clear();
-        found.clear();
         lastRun = 0;
         lastGlyph = 0;
+        // Each run's place in the arrays, then the arrays sized once for the line.
+        size_t total = 0;
         for (VU_INT32 r = 0; r < line->countRuns(); ++r)
         {
-            runStart.push_back(glyphs.size());
+            runStart.push_back(total);
+            const CVUParagraphLayout::VisualRun* run = line->getVisualRun(r);
+            total += FontOf(run) != nullptr ? static_cast<size_t>(run->getGlyphCount()) : 0;
+        }
+        glyphs.resize(total);
+        found.resize(total);
+        for (VU_INT32 r = 0; r < line->countRuns(); ++r)
+        {
             const CVUParagraphLayout::VisualRun* run = line->getVisualRun(r);
             const CVULEFontInstanceFT* font = FontOf(run);
             if (font == nullptr)
@@ -138,9 +145,7 @@ struct LineMetrics
             CVUTextRendererFT::RunMetrics& fontMetrics = metrics.Of(font);
             const VU_LE_GLYPH_ID* ids = run->getGlyphs();
             const VU_INT32 count = run->getGlyphCount();
-            const size_t first = glyphs.size();
-            glyphs.resize(first + static_cast<size_t>(count));
-            found.resize(first + static_cast<size_t>(count));
+            const size_t first = runStart[static_cast<size_t>(r)];
             for (VU_INT32 g = 0; g < count; ++g)
             {
                 VU_GLYPH_FONT_INFO& glyph = glyphs[first + static_cast<size_t>(g)];
