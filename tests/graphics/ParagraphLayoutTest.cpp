@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unicode/ubidi.h>
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <climits>
 #include <limits>
@@ -614,4 +616,191 @@ TEST_F(ParagraphLayoutTest, ShapingFontsAndTheirGlyphsAreKeptAcrossParagraphs)
     for (int size = 0; size < 40; ++size)
         Layout(text, Font(30.0f + size, true));
     EXPECT_EQ(CVUShapingFontCache::MAX_FONTS, m_renderer->GetShapingFonts().GetCount());
+}
+
+TEST(ParagraphComplexTest, LeftToRightOnlyTextIsWhatTheBidiAlgorithmLeavesAtLevelZero)
+{
+    // Every code point after a Latin letter: a text taken as left to right only is
+    // one paragraph of direction left to right for ICU's bidi algorithm (every
+    // character at level 0), and the strong right-to-left letters, Arabic digits
+    // and paragraph separators are never taken as such.
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi* bidi = ubidi_open();
+    size_t mismatches = 0;
+    for (UChar32 ch = 0; ch <= 0x10FFFF; ++ch)
+    {
+        UChar units[3] = {u'a', 0, 0};
+        VU_INT32 length = 1;
+        UBool error = false;
+        U16_APPEND(units, length, 3, ch, error);
+        ASSERT_FALSE(error);
+        const bool leftToRightOnly =
+            CVUParagraphLayout::isLeftToRightOnly(reinterpret_cast<const VU_UINT16*>(units), length);
+        const UCharDirection type = u_charDirection(ch);
+        bool wrong = leftToRightOnly && (type == U_RIGHT_TO_LEFT || type == U_RIGHT_TO_LEFT_ARABIC ||
+                                         type == U_ARABIC_NUMBER || type == U_BLOCK_SEPARATOR);
+        if (leftToRightOnly && !wrong)
+        {
+            ubidi_setPara(bidi, units, length, 0xFE, nullptr, &status);
+            ASSERT_TRUE(U_SUCCESS(status));
+            wrong = ubidi_getDirection(bidi) != UBIDI_LTR || ubidi_countParagraphs(bidi) != 1 ||
+                    ubidi_getParaLevel(bidi) != 0;
+        }
+        if (wrong && ++mismatches <= 10)
+        {
+            ADD_FAILURE() << "U+" << std::hex << ch << " of bidi class " << std::dec << type;
+        }
+    }
+    ubidi_close(bidi);
+    EXPECT_EQ(0u, mismatches);
+    EXPECT_TRUE(CVUParagraphLayout::isLeftToRightOnly(nullptr, 3));
+}
+
+TEST_F(ParagraphLayoutTest, LeftToRightTextGivesTheLinesOfTheBidiAlgorithm)
+{
+    // Texts with a first strong character that is left to right and nothing that
+    // reorders: laid out with the level from the text (no bidi algorithm) and
+    // with a default level of right to left (the bidi algorithm, which finds
+    // level 0 from the first strong character), line for line the same.
+    const std::u16string texts[] = {
+        SENTENCE,
+        u"  ...(brackets) [and] {braces}, 12.5% of 1,000 items at $3.99; 42 \u2014 done!  ",
+        u"Tabs\tand\u00A0no-break spaces, soft\u00ADhyphen, zero\u200Bwidth, joiner\u200Dhere\u200E.",
+        u"Cafe\u0301 na\u0308ive co\u0327a resume\u0301 e\u0300 \u1EA1\u0323 combining marks",
+        u"\u039A\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1 \u043F\u0440\u0438\u0432\u0435\u0442 "
+        u"\u0570\u0561\u0575 Greek Cyrillic Armenian",
+        u"Han \u4ECA\u65E5\u306F\u826F\u3044\u5929\u6C17\u3067\u3059\u3002\u6771\u4EAC\u3068\u5927\u962A"
+        u"\u3078\u884C\u304D\u307E\u3059\u3002 \uD55C\uAD6D\uC5B4",
+        u"Thai \u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35\u0E04\u0E23\u0E31\u0E1A Devanagari "
+        u"\u0928\u092E\u0938\u094D\u0924\u0947 \u0915\u094D\u0937",
+        u"Pairs \U0001D400\U0001D401 \U0001F600 and a lone \xD800 surrogate \xDC00 too",
+        u"Averyveryverylongwordthatcannotfitonanylineofthisparagraphatall and more",
+        u"A\u2028line separator, U+2028, is white space, not a paragraph separator",
+    };
+    const float widths[] = {UNBOUNDED, 240.0f, 90.0f, 30.0f};
+    for (bool tables : {false, true})
+    {
+        const CVULEFontInstanceFT* font = Font(20.0f, tables);
+        for (const std::u16string& text : texts)
+        {
+            const std::vector<VU_UINT16> units = Units(text);
+            const VU_INT32 count = static_cast<VU_INT32>(units.size());
+            ASSERT_TRUE(CVUParagraphLayout::isLeftToRightOnly(units.data(), count));
+            CVUFontRuns runs;
+            runs.add(font, count);
+            VU_LE_ERROR_CODE status = VU_LE_NO_ERROR;
+            CVUParagraphLayout plain(units.data(), count, &runs, 0xFE, status);
+            CVUParagraphLayout bidi(units.data(), count, &runs, 0xFF, status);
+            ASSERT_EQ(VU_LE_NO_ERROR, status);
+            EXPECT_EQ(VU_TEXT_DIRECTION_LTR, plain.getTextDirection());
+            EXPECT_EQ(bidi.getTextDirection(), plain.getTextDirection());
+            EXPECT_EQ(0, plain.getParagraphLevel());
+            EXPECT_EQ(bidi.getParagraphLevel(), plain.getParagraphLevel());
+            ASSERT_EQ(bidi.getGlyphCount(), plain.getGlyphCount());
+            for (VU_INT32 g = 0; g < plain.getGlyphCount(); ++g)
+            {
+                EXPECT_EQ(bidi.getGlyphs()[g], plain.getGlyphs()[g]);
+                EXPECT_EQ(bidi.getGlyphToCharMap()[g], plain.getGlyphToCharMap()[g]);
+            }
+            for (float width : widths)
+            {
+                SCOPED_TRACE(::testing::Message() << "tables " << tables << ", width " << width << ", text of "
+                                                  << count << " units starting " << static_cast<int>(text[0]));
+                plain.reflow();
+                bidi.reflow();
+                auto plainLines = Lines(plain, width);
+                auto bidiLines = Lines(bidi, width);
+                ASSERT_EQ(bidiLines.size(), plainLines.size());
+                for (size_t l = 0; l < plainLines.size(); ++l)
+                {
+                    const CVUParagraphLayout::Line& a = *plainLines[l];
+                    const CVUParagraphLayout::Line& b = *bidiLines[l];
+                    EXPECT_EQ(b.getStart(), a.getStart());
+                    EXPECT_EQ(b.getLimit(), a.getLimit());
+                    EXPECT_EQ(b.getWidth(), a.getWidth());
+                    EXPECT_EQ(b.getAscent(), a.getAscent());
+                    EXPECT_EQ(b.getDescent(), a.getDescent());
+                    EXPECT_EQ(b.getLeading(), a.getLeading());
+                    ASSERT_EQ(b.countRuns(), a.countRuns());
+                    for (VU_INT32 r = 0; r < a.countRuns(); ++r)
+                    {
+                        const CVUParagraphLayout::VisualRun* ra = a.getVisualRun(r);
+                        const CVUParagraphLayout::VisualRun* rb = b.getVisualRun(r);
+                        EXPECT_EQ(rb->getFont(), ra->getFont());
+                        EXPECT_EQ(rb->getDirection(), ra->getDirection());
+                        ASSERT_EQ(rb->getGlyphCount(), ra->getGlyphCount());
+                        for (VU_INT32 g = 0; g < ra->getGlyphCount(); ++g)
+                        {
+                            EXPECT_EQ(rb->getGlyphs()[g], ra->getGlyphs()[g]);
+                            EXPECT_EQ(rb->getGlyphToCharMap()[g], ra->getGlyphToCharMap()[g]);
+                        }
+                        for (VU_INT32 p = 0; p < 2 * (ra->getGlyphCount() + 1); ++p)
+                        {
+                            EXPECT_EQ(rb->getPositions()[p], ra->getPositions()[p]);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ParagraphLayoutTest, TextThatReordersOrSeparatesParagraphsTakesTheBidiAlgorithm)
+{
+    // A right-to-left word, an Arabic digit, an embedding, an isolate and a
+    // paragraph separator inside a paragraph each give what the bidi algorithm
+    // makes of them: a second level, or a paragraph of its own, which still
+    // shares its line with the text before it.
+    struct Case
+    {
+        std::u16string text;
+        VU_TEXT_DIRECTION direction;
+    } cases[] = {
+        {u"abc \u05E9\u05DC\u05D5\u05DD def", VU_TEXT_DIRECTION_MIXED},
+        {u"abc \u0661\u0662 def", VU_TEXT_DIRECTION_MIXED},
+        {u"abc \u202Bxyz\u202C def", VU_TEXT_DIRECTION_MIXED},
+        {u"abc \u2067xyz\u2069 def", VU_TEXT_DIRECTION_MIXED},
+        {u"abc\u2029def", VU_TEXT_DIRECTION_LTR},
+        {u"abc\x1C" u"def", VU_TEXT_DIRECTION_LTR},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<VU_UINT16> units = Units(c.text);
+        EXPECT_FALSE(CVUParagraphLayout::isLeftToRightOnly(units.data(), static_cast<VU_INT32>(units.size())));
+        std::unique_ptr<CVUParagraphLayout> layout = Layout(c.text, Font(20.0f));
+        EXPECT_EQ(c.direction, layout->getTextDirection()) << c.text.size();
+        std::unique_ptr<CVUParagraphLayout::Line> line(layout->nextLine(UNBOUNDED));
+        ASSERT_NE(nullptr, line);
+        EXPECT_EQ(static_cast<VU_INT32>(c.text.size()), line->getLimit());
+        if (c.direction == VU_TEXT_DIRECTION_MIXED)
+        {
+            EXPECT_GE(line->countRuns(), 3) << c.text.size();
+        }
+    }
+}
+
+TEST_F(ParagraphLayoutTest, ALineAcrossAParagraphSeparatorReordersEachPieceInItsOwnDirection)
+{
+    // "abc", U+2029, then Hebrew alef bet gimel: the Hebrew is its own right-to-left
+    // paragraph, placed after the Latin on the same line, its letters reversed.
+    const std::u16string text = u"abc\u2029\u05D0\u05D1\u05D2";
+    std::unique_ptr<CVUParagraphLayout> layout = Layout(text, Font(20.0f));
+    auto lines = Lines(*layout, UNBOUNDED);
+    ASSERT_EQ(1u, lines.size());
+    const CVUParagraphLayout::Line& line = *lines[0];
+    EXPECT_EQ(7, line.getLimit());
+    std::vector<VU_INT32> chars;
+    float x = -1.0f;
+    for (VU_INT32 r = 0; r < line.countRuns(); ++r)
+    {
+        const CVUParagraphLayout::VisualRun* run = line.getVisualRun(r);
+        for (VU_INT32 g = 0; g < run->getGlyphCount(); ++g)
+        {
+            chars.push_back(run->getGlyphToCharMap()[g]);
+            EXPECT_GE(run->getPositions()[2 * g], x);
+            x = run->getPositions()[2 * g];
+        }
+    }
+    EXPECT_EQ((std::vector<VU_INT32>{0, 1, 2, 3, 6, 5, 4}), chars);
+    EXPECT_EQ(VU_TEXT_DIRECTION_RTL, line.getVisualRun(line.countRuns() - 1)->getDirection());
 }

@@ -107,6 +107,7 @@ TEST_F(TextLayoutICUTest, ParagraphsBecomeLines)
         {"single line: leading separator gives two lines", "\nab\ncd", 0, 500, {"", "ab"}},
         {"single line: a second paragraph is left without ellipsis", "ab\ncd", ELLIPSIS, 500, {"ab"}},
         {"a tab has no record", "a\tb", 0, 500, {"ab"}},
+        {"an information separator stays inside its line", "ab\x1c" "cd", MULTI, 500, {"ab\x1c" "cd"}},
     };
     for (const ParagraphCase& c : cases)
     {

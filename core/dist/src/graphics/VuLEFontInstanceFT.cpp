@@ -33,6 +33,11 @@ CVULEFontInstanceFT::CVULEFontInstanceFT(const CVUTextRendererFT* renderer, VU_U
       m_bUseFontTables(useFontTables),
       m_pStyle(style),
       m_face(nullptr),
+      m_ascent(1),
+      m_descent(1),
+      m_leading(1),
+      m_lastTag(0),
+      m_pLastTable(nullptr),
       m_uTableRequests(0)
 {
     Init();
@@ -53,6 +58,11 @@ CVULEFontInstanceFT::CVULEFontInstanceFT(const CVULEFontInstanceFT& other)
       m_bUseFontTables(other.m_bUseFontTables),
       m_pStyle(other.m_pStyle),
       m_face(other.m_face),
+      m_ascent(other.m_ascent),
+      m_descent(other.m_descent),
+      m_leading(other.m_leading),
+      m_lastTag(0),
+      m_pLastTable(nullptr),
       m_uTableRequests(0)
 {
 }
@@ -74,6 +84,12 @@ void CVULEFontInstanceFT::Init()
     }
     m_fXAdvanceOffset = (m_fTracking + m_fKerning) / 1000.0f * m_fEffectiveFontSize;
     m_face = m_pRenderer != nullptr ? m_pRenderer->GetFace(m_fontId) : nullptr;
+    if (m_face != nullptr)
+    {
+        m_ascent = ScaledMeasure(m_face->ascender);
+        m_descent = ScaledMeasure(-static_cast<VU_INT32>(m_face->descender));
+        m_leading = ScaledMeasure(m_face->height);
+    }
 }
 
 const void* CVULEFontInstanceFT::getStaticClassID()
@@ -121,9 +137,16 @@ const void* CVULEFontInstanceFT::getFontTable(VU_LE_TAG tableTag, size_t& length
 
 const void* CVULEFontInstanceFT::LoadFontTable(VU_LE_TAG tableTag, size_t& length) const
 {
+    if (m_pLastTable != nullptr && m_lastTag == tableTag)
+    {
+        length = m_pLastTable->length;
+        return m_pLastTable->data.get();
+    }
     const auto found = m_fontTables.find(tableTag);
     if (found != m_fontTables.end())
     {
+        m_lastTag = tableTag;
+        m_pLastTable = &found->second;
         length = found->second.length;
         return found->second.data.get();
     }
@@ -165,17 +188,17 @@ VU_INT32 CVULEFontInstanceFT::ScaledMeasure(VU_INT32 units) const
 
 VU_INT32 CVULEFontInstanceFT::getAscent() const
 {
-    return m_face != nullptr ? ScaledMeasure(m_face->ascender) : 1;
+    return m_ascent;
 }
 
 VU_INT32 CVULEFontInstanceFT::getDescent() const
 {
-    return m_face != nullptr ? ScaledMeasure(-static_cast<VU_INT32>(m_face->descender)) : 1;
+    return m_descent;
 }
 
 VU_INT32 CVULEFontInstanceFT::getLeading() const
 {
-    return m_face != nullptr ? ScaledMeasure(m_face->height) : 1;
+    return m_leading;
 }
 
 VU_LE_GLYPH_ID CVULEFontInstanceFT::mapCharToGlyph(VU_UINT32 ch) const

@@ -98,6 +98,14 @@ private:
     const VU_TEXT_STYLE* m_pStyle;
     mutable std::map<VU_LE_TAG, FontTable> m_fontTables;
     FT_Face m_face;  // the renderer's, looked up once
+    // The face's ascent, descent and line height at the effective size, in
+    // whole pixels, measured once.
+    VU_INT32 m_ascent;
+    VU_INT32 m_descent;
+    VU_INT32 m_leading;
+    // The table last asked for (the shaper asks for one it lacks on every run).
+    mutable VU_LE_TAG m_lastTag;
+    mutable const FontTable* m_pLastTable;
     mutable VU_UINT32 m_uTableRequests;
 };
 

@@ -52,6 +52,42 @@ VU_INT32 BracketTypeOf(UChar32 ch)
     return u_getIntPropertyValue(ch, UCHAR_BIDI_PAIRED_BRACKET_TYPE);
 }
 
+// Whether a character takes part in bidirectional reordering (see
+// CVUParagraphLayout::isLeftToRightOnly). Below U+0590 only the paragraph
+// separators do; the blocks from U+0900 to U+1FFF (the Indic and South-East
+// Asian scripts and others), from U+2070 to U+D7FF (symbols, CJK, Hangul) and the
+// private use area hold none of those classes, so only the rest is looked up.
+bool TakesPartInBidi(UChar32 ch)
+{
+    if (ch < 0x0590)
+    {
+        return ch == 0x000A || ch == 0x000D || (ch >= 0x001C && ch <= 0x001E) || ch == 0x0085;
+    }
+    if ((ch >= 0x0900 && ch < 0x2000) || (ch >= 0x2070 && ch < 0xD800) || (ch >= 0xE000 && ch < 0xFB1D))
+    {
+        return false;
+    }
+    switch (u_charDirection(ch))
+    {
+    case U_RIGHT_TO_LEFT:
+    case U_RIGHT_TO_LEFT_ARABIC:
+    case U_ARABIC_NUMBER:
+    case U_LEFT_TO_RIGHT_EMBEDDING:
+    case U_LEFT_TO_RIGHT_OVERRIDE:
+    case U_RIGHT_TO_LEFT_EMBEDDING:
+    case U_RIGHT_TO_LEFT_OVERRIDE:
+    case U_POP_DIRECTIONAL_FORMAT:
+    case U_LEFT_TO_RIGHT_ISOLATE:
+    case U_RIGHT_TO_LEFT_ISOLATE:
+    case U_FIRST_STRONG_ISOLATE:
+    case U_POP_DIRECTIONAL_ISOLATE:
+    case U_BLOCK_SEPARATOR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsComplexScript(UScriptCode script)
 {
     switch (script)
@@ -247,6 +283,7 @@ CVUParagraphLayout::CVUParagraphLayout(const VU_UINT16 chars[], VU_INT32 count, 
       m_pBreakIterator(nullptr),
       m_lineEnd(0),
       m_bLaidOut(false),
+      m_bLeftToRightOnly(false),
       m_ascent(0),
       m_descent(0),
       m_leading(0)
@@ -265,18 +302,25 @@ CVUParagraphLayout::CVUParagraphLayout(const VU_UINT16 chars[], VU_INT32 count, 
     m_chars.assign(chars, chars + count);
     m_chars.push_back(0);
 
-    UErrorCode icuStatus = U_ZERO_ERROR;
-    m_pBidi = ubidi_openSized(count, 0, &icuStatus);
-    m_pLineBidi = ubidi_openSized(count, 0, &icuStatus);
-    if (U_SUCCESS(icuStatus))
+    // A left-to-right paragraph of text that nothing reorders is one level-0
+    // run, which is what the bidi algorithm would make of it.
+    m_bLeftToRightOnly =
+        (paragraphLevel == 0 || paragraphLevel == UBIDI_DEFAULT_LTR) && isLeftToRightOnly(chars, count);
+    if (!m_bLeftToRightOnly)
     {
-        ubidi_setPara(m_pBidi, m_chars.data(), count, paragraphLevel, nullptr, &icuStatus);
-    }
-    if (U_FAILURE(icuStatus))
-    {
-        // An unknown paragraph level is the caller's; anything else is ours.
-        status = icuStatus == U_ILLEGAL_ARGUMENT_ERROR ? VU_LE_ILLEGAL_ARGUMENT_ERROR : VU_LE_INTERNAL_ERROR;
-        return;
+        UErrorCode icuStatus = U_ZERO_ERROR;
+        m_pBidi = ubidi_openSized(count, 0, &icuStatus);
+        m_pLineBidi = ubidi_openSized(count, 0, &icuStatus);
+        if (U_SUCCESS(icuStatus))
+        {
+            ubidi_setPara(m_pBidi, m_chars.data(), count, paragraphLevel, nullptr, &icuStatus);
+        }
+        if (U_FAILURE(icuStatus))
+        {
+            // An unknown paragraph level is the caller's; anything else is ours.
+            status = icuStatus == U_ILLEGAL_ARGUMENT_ERROR ? VU_LE_ILLEGAL_ARGUMENT_ERROR : VU_LE_INTERNAL_ERROR;
+            return;
+        }
     }
     if (!ComputeRuns(fontRuns))
     {
@@ -295,11 +339,7 @@ CVUParagraphLayout::CVUParagraphLayout(const VU_UINT16 chars[], VU_INT32 count, 
 
 CVUParagraphLayout::~CVUParagraphLayout()
 {
-    ReleaseLineBreakIterator(m_pBreakIterator);
-    if (m_pText != nullptr)
-    {
-        utext_close(m_pText);
-    }
+    CloseLineBreaks();
     if (m_pLineBidi != nullptr)
     {
         ubidi_close(m_pLineBidi);
@@ -350,13 +390,43 @@ bool CVUParagraphLayout::ComputeRuns(const CVUFontRuns* fontRuns)
     std::vector<std::pair<VU_INT32, VU_INT32>> scripts;  // (limit, script)
     std::vector<std::pair<UChar32, VU_INT32>> brackets;  // (expected closing bracket, script at the opening)
     VU_INT32 current = USCRIPT_INVALID_CODE;
+    // The scripts of the characters beyond ASCII last met, by the low bits of the
+    // character: a text mostly repeats a small set of characters.
+    struct KnownScript
+    {
+        UChar32 ch;
+        VU_INT32 script;
+    };
+    KnownScript known[64];
+    for (KnownScript& entry : known)
+    {
+        entry.ch = -1;
+    }
     for (VU_INT32 i = 0; i < m_count;)
     {
         UChar32 ch = 0;
         const VU_INT32 start = i;
         U16_NEXT(m_chars.data(), i, m_count, ch);
         UErrorCode icuStatus = U_ZERO_ERROR;
-        VU_INT32 script = ScriptOf(ch, icuStatus);
+        VU_INT32 script = 0;
+        KnownScript& entry = known[ch & 63];
+        if (ch < 0x80)
+        {
+            script = ScriptOf(ch, icuStatus);
+        }
+        else if (entry.ch == ch)
+        {
+            script = entry.script;
+        }
+        else
+        {
+            script = ScriptOf(ch, icuStatus);
+            if (U_SUCCESS(icuStatus))
+            {
+                entry.ch = ch;
+                entry.script = script;
+            }
+        }
         if (U_FAILURE(icuStatus) || IsNeutralScript(static_cast<UScriptCode>(script)))
         {
             const VU_INT32 bracket = BracketTypeOf(ch);
@@ -403,17 +473,39 @@ bool CVUParagraphLayout::ComputeRuns(const CVUFontRuns* fontRuns)
 
     // Bidi level runs.
     std::vector<std::pair<VU_INT32, VU_UINT8>> levels;  // (limit, level)
-    for (VU_INT32 start = 0; start < m_count;)
+    if (m_pBidi == nullptr)
     {
-        VU_INT32 limit = m_count;
-        UBiDiLevel level = 0;
-        ubidi_getLogicalRun(m_pBidi, start, &limit, &level);
-        if (limit <= start)
+        levels.emplace_back(m_count, 0);
+    }
+    else
+    {
+        // The runs the algorithm made, in logical order (asked for one by one,
+        // each query would walk the runs before it).
+        UErrorCode icuStatus = U_ZERO_ERROR;
+        const VU_INT32 runCount = ubidi_countRuns(m_pBidi, &icuStatus);
+        std::vector<std::pair<VU_INT32, VU_INT32>> bidiRuns;  // (start, limit)
+        for (VU_INT32 r = 0; U_SUCCESS(icuStatus) && r < runCount; ++r)
+        {
+            VU_INT32 start = 0;
+            VU_INT32 length = 0;
+            ubidi_getVisualRun(m_pBidi, r, &start, &length);
+            bidiRuns.emplace_back(start, start + length);
+        }
+        std::sort(bidiRuns.begin(), bidiRuns.end());
+        VU_INT32 covered = 0;
+        for (const auto& run : bidiRuns)
+        {
+            if (run.first != covered || run.second <= run.first)
+            {
+                return false;
+            }
+            levels.emplace_back(run.second, ubidi_getLevelAt(m_pBidi, run.first));
+            covered = run.second;
+        }
+        if (U_FAILURE(icuStatus) || covered != m_count)
         {
             return false;
         }
-        levels.emplace_back(limit, level);
-        start = limit;
     }
 
     // Style runs: the intersection of the three.
@@ -457,11 +549,18 @@ bool CVUParagraphLayout::Shape()
         }
         shapingFonts.push_back(shaping);
     }
-    m_glyphs.reserve(static_cast<size_t>(m_count));
-    m_advances.reserve(static_cast<size_t>(m_count));
-    m_xOffsets.reserve(static_cast<size_t>(m_count));
-    m_yOffsets.reserve(static_cast<size_t>(m_count));
-    m_glyphToChar.reserve(static_cast<size_t>(m_count) + 1);
+    // The glyph arrays are sized for a glyph per character, grown when shaping
+    // makes more, and cut to the glyphs made at the end.
+    size_t made = 0;
+    const auto sizeArrays = [this](size_t size) {
+        m_glyphs.resize(size);
+        m_advances.resize(size);
+        m_xOffsets.resize(size);
+        m_yOffsets.resize(size);
+        m_glyphToChar.reserve(size + 1);
+        m_glyphToChar.resize(size);
+    };
+    sizeArrays(static_cast<size_t>(m_count));
     hb_buffer_t* buffer = ThreadShapingBuffer();
     bool shaped = hb_buffer_allocation_successful(buffer);
     const uint16_t* text = reinterpret_cast<const uint16_t*>(m_chars.data());
@@ -488,7 +587,16 @@ bool CVUParagraphLayout::Shape()
         unsigned int glyphCount = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphCount);
         const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-        run.glyphStart = static_cast<VU_INT32>(m_glyphs.size());
+        if (made + glyphCount > m_glyphs.size())
+        {
+            sizeArrays(std::max(made + glyphCount, 2 * m_glyphs.size()));
+        }
+        VU_LE_GLYPH_ID* words = m_glyphs.data() + made;
+        float* advances = m_advances.data() + made;
+        float* xOffsets = m_xOffsets.data() + made;
+        float* yOffsets = m_yOffsets.data() + made;
+        VU_INT32* chars = m_glyphToChar.data() + made;
+        const VU_UINT32 scriptBits = static_cast<VU_UINT32>(run.script & 0xFF) << 16;
         for (unsigned int g = 0; g < glyphCount; ++g)
         {
             const hb_codepoint_t glyph = infos[g].codepoint;
@@ -497,21 +605,24 @@ bool CVUParagraphLayout::Shape()
             VU_LE_GLYPH_ID word = glyph & 0xFFFF;
             if (word != VU_LE_DELETED_GLYPH && ch >= 0 && ch < m_count)
             {
-                word |= static_cast<VU_UINT32>(run.script & 0xFF) << 16;
+                word |= scriptBits;
             }
-            m_glyphs.push_back(word);
-            m_advances.push_back(static_cast<float>(positions[g].x_advance) / FIXED_ONE);
-            m_xOffsets.push_back(static_cast<float>(positions[g].x_offset) / FIXED_ONE);
-            m_yOffsets.push_back(-static_cast<float>(positions[g].y_offset) / FIXED_ONE);
-            m_glyphToChar.push_back(std::min(std::max(ch, run.start), run.limit - 1));
+            words[g] = word;
+            advances[g] = static_cast<float>(positions[g].x_advance) / FIXED_ONE;
+            xOffsets[g] = static_cast<float>(positions[g].x_offset) / FIXED_ONE;
+            yOffsets[g] = -static_cast<float>(positions[g].y_offset) / FIXED_ONE;
+            chars[g] = std::min(std::max(ch, run.start), run.limit - 1);
         }
-        run.glyphLimit = static_cast<VU_INT32>(m_glyphs.size());
+        run.glyphStart = static_cast<VU_INT32>(made);
+        made += glyphCount;
+        run.glyphLimit = static_cast<VU_INT32>(made);
     }
     hb_buffer_clear_contents(buffer);
     for (hb_font_t* font : ownFonts)
     {
         hb_font_destroy(font);
     }
+    sizeArrays(made);
     m_glyphToChar.push_back(m_count);
     return shaped;
 }
@@ -540,29 +651,27 @@ void CVUParagraphLayout::ComputeMaps()
             }
         }
     }
-    m_logicalGlyphs.clear();
-    m_logicalGlyphs.reserve(static_cast<size_t>(glyphCount));
+    m_logicalGlyphs.resize(static_cast<size_t>(glyphCount));
+    m_logicalChars.resize(static_cast<size_t>(glyphCount));
+    size_t i = 0;
     for (const StyleRun& run : m_styleRuns)
     {
         if ((run.level & 1) != 0)
         {
-            for (VU_INT32 g = run.glyphLimit - 1; g >= run.glyphStart; --g)
+            for (VU_INT32 g = run.glyphLimit - 1; g >= run.glyphStart; --g, ++i)
             {
-                m_logicalGlyphs.push_back(g);
+                m_logicalGlyphs[i] = g;
+                m_logicalChars[i] = m_glyphToChar[static_cast<size_t>(g)];
             }
         }
         else
         {
-            for (VU_INT32 g = run.glyphStart; g < run.glyphLimit; ++g)
+            for (VU_INT32 g = run.glyphStart; g < run.glyphLimit; ++g, ++i)
             {
-                m_logicalGlyphs.push_back(g);
+                m_logicalGlyphs[i] = g;
+                m_logicalChars[i] = m_glyphToChar[static_cast<size_t>(g)];
             }
         }
-    }
-    m_logicalChars.resize(m_logicalGlyphs.size());
-    for (size_t i = 0; i < m_logicalGlyphs.size(); ++i)
-    {
-        m_logicalChars[i] = m_glyphToChar[static_cast<size_t>(m_logicalGlyphs[i])];
     }
 }
 
@@ -578,7 +687,35 @@ VU_UINT8 CVUParagraphLayout::getParagraphLevel() const
 
 VU_TEXT_DIRECTION CVUParagraphLayout::getTextDirection() const
 {
-    return m_pBidi != nullptr ? ToTextDirection(ubidi_getDirection(m_pBidi)) : VU_TEXT_DIRECTION_NEUTRAL;
+    if (m_pBidi != nullptr)
+    {
+        return ToTextDirection(ubidi_getDirection(m_pBidi));
+    }
+    return m_bLeftToRightOnly ? VU_TEXT_DIRECTION_LTR : VU_TEXT_DIRECTION_NEUTRAL;
+}
+
+bool CVUParagraphLayout::isLeftToRightOnly(const VU_UINT16 chars[], VU_INT32 count)
+{
+    if (chars == nullptr)
+    {
+        return true;
+    }
+    for (VU_INT32 i = 0; i < count;)
+    {
+        const VU_UINT16 unit = chars[i];
+        if (unit < 0x0590 && unit > 0x001E && unit != 0x0085)
+        {
+            ++i;
+            continue;
+        }
+        UChar32 ch = 0;
+        U16_NEXT(chars, i, count, ch);
+        if (TakesPartInBidi(ch))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CVUParagraphLayout::isComplex(const VU_UINT16 chars[], VU_INT32 count)
@@ -613,7 +750,48 @@ CVUParagraphLayout::Line* CVUParagraphLayout::nextLine(float width)
     {
         m_lineEnd = lineEnd;
     }
+    if (m_lineEnd >= m_count)
+    {
+        // The paragraph is used up: its break iterator goes back to the pool for
+        // the next paragraph (reflow takes one again).
+        CloseLineBreaks();
+    }
     return line;
+}
+
+bool CVUParagraphLayout::OpenLineBreaks()
+{
+    if (m_pBreakIterator != nullptr)
+    {
+        return true;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    if (m_pText == nullptr)
+    {
+        m_pText = utext_openUChars(nullptr, m_chars.data(), m_count, &status);
+    }
+    m_pBreakIterator = AcquireLineBreakIterator();
+    if (U_SUCCESS(status) && m_pBreakIterator != nullptr)
+    {
+        m_pBreakIterator->setText(m_pText, status);
+    }
+    if (U_FAILURE(status))
+    {
+        ReleaseLineBreakIterator(m_pBreakIterator);
+        m_pBreakIterator = nullptr;
+    }
+    return m_pBreakIterator != nullptr;
+}
+
+void CVUParagraphLayout::CloseLineBreaks()
+{
+    ReleaseLineBreakIterator(m_pBreakIterator);
+    m_pBreakIterator = nullptr;
+    if (m_pText != nullptr)
+    {
+        utext_close(m_pText);
+        m_pText = nullptr;
+    }
 }
 
 VU_INT32 CVUParagraphLayout::FitLine(VU_INT32 lineStart, float width)
@@ -650,29 +828,11 @@ VU_INT32 CVUParagraphLayout::FitLine(VU_INT32 lineStart, float width)
         }
         candidate += U16_LENGTH(ch);
     }
-    if (m_pBreakIterator == nullptr)
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        m_pText = utext_openUChars(nullptr, m_chars.data(), m_count, &status);
-        m_pBreakIterator = AcquireLineBreakIterator();
-        if (U_SUCCESS(status) && m_pBreakIterator != nullptr)
-        {
-            m_pBreakIterator->setText(m_pText, status);
-        }
-        if (U_FAILURE(status))
-        {
-            ReleaseLineBreakIterator(m_pBreakIterator);
-            m_pBreakIterator = nullptr;
-        }
-    }
+    // The end of the text is always a break.
     VU_INT32 end = m_count;
     if (candidate < m_count)
     {
-        end = m_pBreakIterator != nullptr ? LastBreakUpTo(lineStart, candidate) : candidate;
-    }
-    else if (m_pBreakIterator != nullptr)
-    {
-        end = m_pBreakIterator->last();
+        end = OpenLineBreaks() ? LastBreakUpTo(lineStart, candidate) : candidate;
     }
     if (end <= lineStart)
     {
@@ -707,75 +867,102 @@ VU_INT32 CVUParagraphLayout::LastBreakUpTo(VU_INT32 lineStart, VU_INT32 limit)
 
 CVUParagraphLayout::Line* CVUParagraphLayout::BuildLine(VU_INT32 lineStart, VU_INT32 lineEnd)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    ubidi_setLine(m_pBidi, lineStart, lineEnd, m_pLineBidi, &status);
-    const VU_INT32 runCount = U_SUCCESS(status) ? ubidi_countRuns(m_pLineBidi, &status) : 0;
-    if (U_FAILURE(status))
-    {
-        return nullptr;
-    }
-    Line* line = new Line();
+    std::unique_ptr<Line> line(new Line());
     line->m_start = lineStart;
     line->m_limit = lineEnd;
+    // A visual run takes a piece of each style run it overlaps: mostly no more
+    // pieces than the style runs of the line and a few more.
+    const auto endsAfter = [](VU_INT32 position, const StyleRun& run) { return position < run.limit; };
+    const auto startsBefore = [](const StyleRun& run, VU_INT32 position) { return run.start < position; };
+    const auto firstStyleRun = std::upper_bound(m_styleRuns.begin(), m_styleRuns.end(), lineStart, endsAfter);
+    const auto endStyleRun = std::lower_bound(firstStyleRun, m_styleRuns.end(), lineEnd, startsBefore);
+    line->m_runs.reserve(static_cast<size_t>(endStyleRun - firstStyleRun) + 4);
     const size_t expectedGlyphs = static_cast<size_t>(lineEnd - lineStart) + 1;
     line->m_glyphs.reserve(expectedGlyphs);
     line->m_glyphToChar.reserve(expectedGlyphs);
     line->m_positions.reserve(2 * expectedGlyphs + 16);
     float x = 0.0f;
-    for (VU_INT32 v = 0; v < runCount; ++v)
+    // A line inside one paragraph of the bidi algorithm is reordered as a whole. A
+    // line across a paragraph separator inside the text (U+001C to U+001E, which
+    // do not end the text's paragraphs, or one a caller left in) is reordered
+    // piece by piece, each piece in its own paragraph's direction, the pieces
+    // placed left to right in text order.
+    for (VU_INT32 segmentStart = lineStart; segmentStart < lineEnd;)
     {
-        VU_INT32 logicalStart = 0;
-        VU_INT32 length = 0;
-        const UBiDiDirection direction = ubidi_getVisualRun(m_pLineBidi, v, &logicalStart, &length);
-        const VU_INT32 start = lineStart + logicalStart;
-        const VU_INT32 limit = start + length;
-        // The style runs are in logical order and tile the paragraph: the
-        // pieces of this visual run are the runs from the first one ending
-        // after its start to the last one starting before its limit, taken
-        // backwards in a right-to-left run.
-        const size_t firstPiece = static_cast<size_t>(
-            std::upper_bound(m_styleRuns.begin(), m_styleRuns.end(), start,
-                             [](VU_INT32 position, const StyleRun& run) { return position < run.limit; }) -
-            m_styleRuns.begin());
-        size_t endPiece = firstPiece;
-        while (endPiece < m_styleRuns.size() && m_styleRuns[endPiece].start < limit)
+        VU_INT32 segmentEnd = lineEnd;
+        VU_INT32 runCount = 1;  // without bidi: one left-to-right run
+        if (m_pBidi != nullptr)
         {
-            ++endPiece;
+            UErrorCode status = U_ZERO_ERROR;
+            VU_INT32 paragraphLimit = lineEnd;
+            ubidi_getParagraph(m_pBidi, segmentStart, nullptr, &paragraphLimit, nullptr, &status);
+            if (U_SUCCESS(status) && paragraphLimit > segmentStart && paragraphLimit < lineEnd)
+            {
+                segmentEnd = paragraphLimit;
+            }
+            ubidi_setLine(m_pBidi, segmentStart, segmentEnd, m_pLineBidi, &status);
+            runCount = U_SUCCESS(status) ? ubidi_countRuns(m_pLineBidi, &status) : 0;
+            if (U_FAILURE(status))
+            {
+                return nullptr;
+            }
         }
-        const bool rtl = direction == UBIDI_RTL;
-        for (size_t p = firstPiece; p < endPiece; ++p)
+        for (VU_INT32 v = 0; v < runCount; ++v)
         {
-            const StyleRun& styleRun = m_styleRuns[rtl ? endPiece - 1 - (p - firstPiece) : p];
-            const VU_INT32 first = std::max(start, styleRun.start);
-            const VU_INT32 last = std::min(limit, styleRun.limit) - 1;
-            VU_INT32 minGlyph = INT_MAX;
-            VU_INT32 maxGlyph = -1;
-            for (VU_INT32 ch = first; ch <= last; ++ch)
+            VU_INT32 logicalStart = 0;
+            VU_INT32 length = segmentEnd - segmentStart;
+            const UBiDiDirection direction =
+                m_pBidi != nullptr ? ubidi_getVisualRun(m_pLineBidi, v, &logicalStart, &length) : UBIDI_LTR;
+            const VU_INT32 start = segmentStart + logicalStart;
+            const VU_INT32 limit = start + length;
+            // The style runs are in logical order and tile the paragraph: the
+            // pieces of this visual run are the runs from the first one ending
+            // after its start to the last one starting before its limit, taken
+            // backwards in a right-to-left run.
+            const size_t firstPiece = static_cast<size_t>(
+                std::upper_bound(m_styleRuns.begin(), m_styleRuns.end(), start, endsAfter) - m_styleRuns.begin());
+            size_t endPiece = firstPiece;
+            while (endPiece < m_styleRuns.size() && m_styleRuns[endPiece].start < limit)
             {
-                minGlyph = std::min(minGlyph, m_charToMinGlyph[static_cast<size_t>(ch)]);
-                maxGlyph = std::max(maxGlyph, m_charToMaxGlyph[static_cast<size_t>(ch)]);
+                ++endPiece;
             }
-            if (maxGlyph < minGlyph)
+            const bool rtl = direction == UBIDI_RTL;
+            for (size_t p = firstPiece; p < endPiece; ++p)
             {
-                continue;
+                const StyleRun& styleRun = m_styleRuns[rtl ? endPiece - 1 - (p - firstPiece) : p];
+                const VU_INT32 first = std::max(start, styleRun.start);
+                const VU_INT32 last = std::min(limit, styleRun.limit) - 1;
+                VU_INT32 minGlyph = INT_MAX;
+                VU_INT32 maxGlyph = -1;
+                for (VU_INT32 ch = first; ch <= last; ++ch)
+                {
+                    minGlyph = std::min(minGlyph, m_charToMinGlyph[static_cast<size_t>(ch)]);
+                    maxGlyph = std::max(maxGlyph, m_charToMaxGlyph[static_cast<size_t>(ch)]);
+                }
+                if (maxGlyph < minGlyph)
+                {
+                    continue;
+                }
+                line->m_runs.emplace_back();
+                VisualRun& run = line->m_runs.back();
+                run.m_pFont = m_fonts[static_cast<size_t>(styleRun.font)];
+                run.m_direction = rtl ? VU_TEXT_DIRECTION_RTL : VU_TEXT_DIRECTION_LTR;
+                run.m_glyphCount = maxGlyph - minGlyph + 1;
+                line->m_glyphs.insert(line->m_glyphs.end(), m_glyphs.begin() + minGlyph,
+                                      m_glyphs.begin() + maxGlyph + 1);
+                line->m_glyphToChar.insert(line->m_glyphToChar.end(), m_glyphToChar.begin() + minGlyph,
+                                           m_glyphToChar.begin() + maxGlyph + 1);
+                for (VU_INT32 g = minGlyph; g <= maxGlyph; ++g)
+                {
+                    line->m_positions.push_back(x + m_xOffsets[static_cast<size_t>(g)]);
+                    line->m_positions.push_back(m_yOffsets[static_cast<size_t>(g)]);
+                    x += m_advances[static_cast<size_t>(g)];
+                }
+                line->m_positions.push_back(x);
+                line->m_positions.push_back(0.0f);
             }
-            line->m_runs.emplace_back();
-            VisualRun& run = line->m_runs.back();
-            run.m_pFont = m_fonts[static_cast<size_t>(styleRun.font)];
-            run.m_direction = rtl ? VU_TEXT_DIRECTION_RTL : VU_TEXT_DIRECTION_LTR;
-            run.m_glyphCount = maxGlyph - minGlyph + 1;
-            line->m_glyphs.insert(line->m_glyphs.end(), m_glyphs.begin() + minGlyph, m_glyphs.begin() + maxGlyph + 1);
-            line->m_glyphToChar.insert(line->m_glyphToChar.end(), m_glyphToChar.begin() + minGlyph,
-                                       m_glyphToChar.begin() + maxGlyph + 1);
-            for (VU_INT32 g = minGlyph; g <= maxGlyph; ++g)
-            {
-                line->m_positions.push_back(x + m_xOffsets[static_cast<size_t>(g)]);
-                line->m_positions.push_back(m_yOffsets[static_cast<size_t>(g)]);
-                x += m_advances[static_cast<size_t>(g)];
-            }
-            line->m_positions.push_back(x);
-            line->m_positions.push_back(0.0f);
         }
+        segmentStart = segmentEnd;
     }
     line->m_width = x;
     // The arrays are complete: point each run at its part of them.
@@ -800,5 +987,5 @@ CVUParagraphLayout::Line* CVUParagraphLayout::BuildLine(VU_INT32 lineStart, VU_I
         }
     }
     MaxMetrics(fonts, line->m_ascent, line->m_descent, line->m_leading);
-    return line;
+    return line.release();
 }

@@ -109,6 +109,14 @@ public:
     // shaping (Arabic, Hebrew, the Indic scripts, Thai and the like).
     static bool isComplex(const VU_UINT16 chars[], VU_INT32 count);
 
+    // True when no character of the text takes part in bidirectional
+    // reordering: no right-to-left letter (classes R and AL), no Arabic digit
+    // (AN), no explicit embedding, override or isolate, and no paragraph
+    // separator (B). Such a text laid out left to right (paragraph level 0 or
+    // taken from the text) has every character at level 0, and the layout
+    // skips the bidi algorithm for it.
+    static bool isLeftToRightOnly(const VU_UINT16 chars[], VU_INT32 count);
+
     VU_UINT8 getParagraphLevel() const;
     // The paragraph's direction: left to right, right to left, mixed or neutral.
     VU_TEXT_DIRECTION getTextDirection() const;
@@ -155,6 +163,8 @@ private:
     VU_INT32 LastBreakUpTo(VU_INT32 lineStart, VU_INT32 limit);
     Line* BuildLine(VU_INT32 lineStart, VU_INT32 lineEnd);
     VU_UINT32 CodePointAt(VU_INT32 index) const;
+    bool OpenLineBreaks();
+    void CloseLineBreaks();
 
     std::vector<char16_t> m_chars;  // NUL-terminated copy of the paragraph
     VU_INT32 m_count;
@@ -173,12 +183,15 @@ private:
     std::vector<VU_INT32> m_logicalChars;
     // The distinct fonts of the line being built, kept between lines.
     std::vector<const CVULEFontInstance*> m_lineFonts;
+    // Null for a text laid out left to right without the bidi algorithm (see
+    // isLeftToRightOnly): one level-0 run.
     UBiDi* m_pBidi;
     UBiDi* m_pLineBidi;
     UText* m_pText;
     icu::BreakIterator* m_pBreakIterator;
     VU_INT32 m_lineEnd;
     bool m_bLaidOut;  // false after a failed construction: no line is handed out
+    bool m_bLeftToRightOnly;
     VU_INT32 m_ascent;
     VU_INT32 m_descent;
     VU_INT32 m_leading;

@@ -119,16 +119,23 @@ struct LineMetrics
     VU_INT32 lastRun = 0;
     VU_INT32 lastGlyph = 0;
 
-    void Measure(const CVUParagraphLayout::Line* line, TextMetrics& metrics)
+    [[gnu::noinline]] void Measure(const CVUParagraphLayout::Line* line, TextMetrics& metrics)
     {
         runStart.clear();
-        glyphs.clear();
-        found.clear();
         lastRun = 0;
         lastGlyph = 0;
+        // Each run's place in the arrays, then the arrays sized once for the line.
+        size_t total = 0;
         for (VU_INT32 r = 0; r < line->countRuns(); ++r)
         {
-            runStart.push_back(glyphs.size());
+            runStart.push_back(total);
+            const CVUParagraphLayout::VisualRun* run = line->getVisualRun(r);
+            total += FontOf(run) != nullptr ? static_cast<size_t>(run->getGlyphCount()) : 0;
+        }
+        glyphs.resize(total);
+        found.resize(total);
+        for (VU_INT32 r = 0; r < line->countRuns(); ++r)
+        {
             const CVUParagraphLayout::VisualRun* run = line->getVisualRun(r);
             const CVULEFontInstanceFT* font = FontOf(run);
             if (font == nullptr)
@@ -138,9 +145,7 @@ struct LineMetrics
             CVUTextRendererFT::RunMetrics& fontMetrics = metrics.Of(font);
             const VU_LE_GLYPH_ID* ids = run->getGlyphs();
             const VU_INT32 count = run->getGlyphCount();
-            const size_t first = glyphs.size();
-            glyphs.resize(first + static_cast<size_t>(count));
-            found.resize(first + static_cast<size_t>(count));
+            const size_t first = runStart[static_cast<size_t>(r)];
             for (VU_INT32 g = 0; g < count; ++g)
             {
                 VU_GLYPH_FONT_INFO& glyph = glyphs[first + static_cast<size_t>(g)];
@@ -156,10 +161,42 @@ struct LineMetrics
         }
     }
 };
+
+// Places the glyphs of one visual run, measured by lineMetrics from first on, in a
+// line run at the pen position: each glyph at penX + its x + kerning and penY +
+// its y - baselineShift, with the advance offset (kerning for the glyph at
+// lastValid, the line's last with ink). A glyph without metrics is asked for again
+// (and its failure reported again) before it is left out, as every request is.
+// Kept out of line: in the layout's loop the compiler runs out of registers.
+[[gnu::noinline]] void PlaceRunGlyphs(CVUTextLayoutLineRun* run, const CVUParagraphLayout::VisualRun* visualRun,
+                                      LineMetrics& lineMetrics, size_t first, CVUTextRendererFT::RunMetrics& metrics,
+                                      float penX, float penY, float kerning, float baselineShift,
+                                      float advanceOffset, VU_INT32 lastValid)
+{
+    const VU_LE_GLYPH_ID* glyphs = visualRun->getGlyphs();
+    const float* positions = visualRun->getPositions();
+    const VU_INT32 count = visualRun->getGlyphCount();
+    VU_GLYPH_FONT_INFO* measures = lineMetrics.glyphs.data() + first;
+    const char* found = lineMetrics.found.data() + first;
+    run->ReserveGlyphs(static_cast<VU_UINT32>(count));
+    for (VU_INT32 g = 0; g < count; ++g)
+    {
+        const VU_UINT32 glyph = glyphs[g] & 0xFFFF;
+        if (!found[g] && !metrics.Get(glyph, measures[g]))
+        {
+            continue;
+        }
+        AddGlyphToLineRun(run, measures[g], glyph, penX + positions[2 * g] + kerning,
+                          penY + positions[2 * g + 1] - baselineShift, g == lastValid ? kerning : advanceOffset);
+    }
+}
 }  // namespace
 
 CVUTextLayoutICU::CVUTextLayoutICU()
-    : m_pParagraphLayout(nullptr), m_fGlyphBoxVerticalOffset(0.0f), m_fFirstBaselineVerticalOffset(0.0f)
+    : m_pParagraphLayout(nullptr),
+      m_fGlyphBoxVerticalOffset(0.0f),
+      m_fFirstBaselineVerticalOffset(0.0f),
+      m_unitCount(0)
 {
 }
 
@@ -187,7 +224,8 @@ void CVUTextLayoutICU::Clear()
     DeleteParagraphLayout();
     m_fGlyphBoxVerticalOffset = 0.0f;
     m_fFirstBaselineVerticalOffset = 0.0f;
-    m_text = CVUString();
+    m_units.reset();
+    m_unitCount = 0;
     m_unitOfCodePoint.clear();
 }
 
@@ -233,13 +271,7 @@ VU_INT32 CVUTextLayoutICU::GetLeading() const
 
 bool CVUTextLayoutICU::IsComplex() const
 {
-    if (m_text.IsEmpty())
-    {
-        return false;
-    }
-    VU_UINT32 count = 0;
-    std::unique_ptr<unsigned short[]> units(m_text.ToUTF16(&count));
-    return units != nullptr && CVUParagraphLayout::isComplex(units.get(), static_cast<VU_INT32>(count));
+    return m_units != nullptr && CVUParagraphLayout::isComplex(m_units.get(), static_cast<VU_INT32>(m_unitCount));
 }
 
 VU_UINT32 CVUTextLayoutICU::StyleLimitInUnits(VU_UINT32 codePointIndex) const
@@ -316,7 +348,6 @@ bool CVUTextLayoutICU::LayoutText(const VU_TEXT_RENDER_INFO& info, const CVUText
         return false;
     }
 
-    m_text = info.text;
     float penY = info.rect.top;
     const bool singleLine = (info.flags & VU_TEXT_RENDER_INFO::FLAG_MULTILINE) == 0;
     const bool ellipsis = (info.flags & VU_TEXT_RENDER_INFO::FLAG_ELLIPSIS) != 0;
@@ -335,22 +366,31 @@ bool CVUTextLayoutICU::LayoutText(const VU_TEXT_RENDER_INFO& info, const CVUText
     }
 
     VU_UINT32 unitCount = 0;
-    std::unique_ptr<unsigned short[]> text(info.text.ToUTF16(&unitCount));
-    if (text == nullptr)
+    m_units.reset(info.text.ToUTF16(&unitCount));
+    if (m_units == nullptr)
     {
         Clear();
         return false;
     }
-    const VU_UINT16* units = text.get();
-    m_unitOfCodePoint.reserve(unitCount + 1);
-    for (VU_UINT32 i = 0; i < unitCount; ++i)
+    m_unitCount = unitCount;
+    const VU_UINT16* units = m_units.get();
+    VU_UINT32 firstPair = 1;
+    while (firstPair < unitCount && !(IsLowSurrogate(units[firstPair]) && IsHighSurrogate(units[firstPair - 1])))
     {
-        if (!(i > 0 && IsLowSurrogate(units[i]) && IsHighSurrogate(units[i - 1])))
-        {
-            m_unitOfCodePoint.push_back(i);
-        }
+        ++firstPair;
     }
-    m_unitOfCodePoint.push_back(unitCount);
+    if (firstPair < unitCount)
+    {
+        m_unitOfCodePoint.reserve(unitCount + 1);
+        for (VU_UINT32 i = 0; i < unitCount; ++i)
+        {
+            if (!(i > 0 && IsLowSurrogate(units[i]) && IsHighSurrogate(units[i - 1])))
+            {
+                m_unitOfCodePoint.push_back(i);
+            }
+        }
+        m_unitOfCodePoint.push_back(unitCount);
+    }
 
     TextHeightCache heights;
     TextMetrics textMetrics(renderer);
@@ -464,6 +504,7 @@ bool CVUTextLayoutICU::LayoutText(const VU_TEXT_RENDER_INFO& info, const CVUText
                 line->SetDescent(static_cast<float>(icuLine->getDescent()));
                 line->SetLeading(lineHeight);
                 line->SetHeight(lineHeight);
+                line->ReserveTextRuns(static_cast<VU_UINT32>(std::min(lastRun + 1, icuLine->countRuns())));
 
                 for (VU_INT32 r = 0; r <= lastRun && r < icuLine->countRuns(); ++r)
                 {
@@ -480,30 +521,11 @@ bool CVUTextLayoutICU::LayoutText(const VU_TEXT_RENDER_INFO& info, const CVUText
                     {
                         run->SetFontColor(font->GetStyle()->color);
                     }
-                    const float baselineShift = font->GetEffectiveBaselineShift();
-                    const float kerning = font->GetKerningInPixels();
-                    const float advanceOffset = font->GetXAdvanceOffset();
-                    const VU_LE_GLYPH_ID* glyphs = visualRun->getGlyphs();
-                    const float* positions = visualRun->getPositions();
-                    const size_t first = lineMetrics.runStart[static_cast<size_t>(r)];
-                    run->ReserveGlyphs(static_cast<VU_UINT32>(visualRun->getGlyphCount()));
-                    for (VU_INT32 g = 0; g < visualRun->getGlyphCount(); ++g)
-                    {
-                        const bool lastValid = r == lastRun && g == lastGlyph;
-                        const VU_UINT32 glyph = glyphs[g] & 0xFFFF;
-                        const size_t measured = first + static_cast<size_t>(g);
-                        // A glyph without metrics is asked for again (and its failure
-                        // reported again) before it is left out, as every request is.
-                        if (!lineMetrics.found[measured] &&
-                            !textMetrics.Of(font).Get(glyph, lineMetrics.glyphs[measured]))
-                        {
-                            continue;
-                        }
-                        AddGlyphToLineRun(run, lineMetrics.glyphs[measured], glyph,
-                                          penX + positions[2 * g] + kerning,
-                                          penY + positions[2 * g + 1] - baselineShift,
-                                          lastValid ? kerning : advanceOffset);
-                    }
+                    // The run's font was measured for the line: its metrics are known.
+                    PlaceRunGlyphs(run, visualRun, lineMetrics, lineMetrics.runStart[static_cast<size_t>(r)],
+                                   textMetrics.Of(font), penX, penY, font->GetKerningInPixels(),
+                                   font->GetEffectiveBaselineShift(), font->GetXAdvanceOffset(),
+                                   r == lastRun ? lastGlyph : -1);
                     if (visualRun->getGlyphCount() > 0)
                     {
                         run->SetTextDirection(ConvertDirection(visualRun->getDirection()));

@@ -110,11 +110,14 @@ private:
     std::vector<CVUTextLayoutLine*> m_lines;
     float m_fGlyphBoxVerticalOffset;
     float m_fFirstBaselineVerticalOffset;
-    CVUString m_text;
+    // The text of the last request as UTF-16 (NUL-terminated) and its unit count.
+    std::unique_ptr<unsigned short[]> m_units;
+    VU_UINT32 m_unitCount;
     // The fonts and runs the kept paragraph layout refers to.
     std::vector<CVULEFontInstanceFT> m_fontInstances;
     CVUFontRuns m_fontRuns;
-    // UTF-16 offset of every code point of the text, and the unit count last.
+    // UTF-16 offset of every code point of the text, and the unit count last;
+    // empty for a text without surrogate pairs, whose offsets are its indexes.
     std::vector<VU_UINT32> m_unitOfCodePoint;
 };
 

@@ -18,6 +18,7 @@ public:
 
     // Takes ownership of the run.
     void AddTextRun(CVUTextLayoutLineRun* run);
+    void ReserveTextRuns(VU_UINT32 count) { m_runs.reserve(m_runs.size() + count); }
     VU_UINT32 GetTextRunCount() const { return static_cast<VU_UINT32>(m_runs.size()); }
     // Null when index is not below the count.
     CVUTextLayoutLineRun* GetTextRun(VU_UINT32 index);

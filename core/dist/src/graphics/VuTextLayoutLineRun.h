@@ -1,6 +1,7 @@
 #ifndef VUTEXTLAYOUTLINERUN_H
 #define VUTEXTLAYOUTLINERUN_H
 
+#include <memory>
 #include <vector>
 
 #include "graphics/VuTextLayout.h"
@@ -13,16 +14,27 @@ public:
     CVUTextLayoutLineRun();
     virtual ~CVUTextLayoutLineRun();
 
-    void AddGlyphInfo(const VU_GLYPH_INFO& info) { m_glyphs.push_back(info); }
-    // A new record at the end, to be filled in place.
+    void AddGlyphInfo(const VU_GLYPH_INFO& info) { AppendGlyphInfo() = info; }
+    // A new record at the end (all zero), to be filled in place.
     VU_GLYPH_INFO& AppendGlyphInfo()
     {
-        m_glyphs.emplace_back();
-        return m_glyphs.back();
+        if (m_count == m_capacity)
+        {
+            Grow(static_cast<size_t>(m_capacity) * 2);
+        }
+        VU_GLYPH_INFO& info = m_pGlyphs[m_count++];
+        info = VU_GLYPH_INFO();
+        return info;
     }
     // Room for count more records without growing.
-    void ReserveGlyphs(VU_UINT32 count) { m_glyphs.reserve(m_glyphs.size() + count); }
-    VU_UINT32 GetGlyphCount() const { return static_cast<VU_UINT32>(m_glyphs.size()); }
+    void ReserveGlyphs(VU_UINT32 count)
+    {
+        if (static_cast<size_t>(m_count) + count > m_capacity)
+        {
+            Grow(static_cast<size_t>(m_count) + count);
+        }
+    }
+    VU_UINT32 GetGlyphCount() const { return m_count; }
     // An index not below the count stops the process.
     const VU_GLYPH_INFO& GetGlyphInfo(VU_UINT32 index) const;
     // Overwrites x, y and glyph index only; size and advances stay.
@@ -41,9 +53,19 @@ private:
     CVUTextLayoutLineRun(const CVUTextLayoutLineRun&) = delete;
     CVUTextLayoutLineRun& operator=(const CVUTextLayoutLineRun&) = delete;
 
-    void CheckIndex(VU_UINT32 index) const;
+    // The records of most runs of a few glyphs (a word of a script run between
+    // others, a CJK run) fit in the run itself; longer runs take an array.
+    static const VU_UINT32 INLINE_GLYPHS = 4;
 
-    std::vector<VU_GLYPH_INFO> m_glyphs;
+    void CheckIndex(VU_UINT32 index) const;
+    // Moves the records to an array of at least capacity records.
+    void Grow(size_t capacity);
+
+    VU_GLYPH_INFO* m_pGlyphs;  // m_inline or m_heap
+    VU_UINT32 m_count;
+    VU_UINT32 m_capacity;
+    std::unique_ptr<VU_GLYPH_INFO[]> m_heap;
+    VU_GLYPH_INFO m_inline[INLINE_GLYPHS];
     VU_TEXT_DIRECTION m_direction;
     VU_INT64 m_fontId;
     float m_fFontSize;
