@@ -51,15 +51,6 @@ function(vu_test_path var path)
   endif()
 endfunction()
 
-# vu_use_test_pch(target): the target compiles with the precompiled GoogleTest and
-# standard headers of the test programs (made once, by vu_test_pch).
-function(vu_use_test_pch target)
-  target_compile_options(${target} PRIVATE ${VU_TEST_COMPILE_OPTIONS})
-  if(TARGET vu_test_pch)
-    target_precompile_headers(${target} REUSE_FROM vu_test_pch)
-  endif()
-endfunction()
-
 # vu_unity_batches(<var> <name> <sources>...): the test sources compiled in
 # batches (a unity build): one generated file per VU_TEST_UNITY_BATCH sources,
 # each including its sources by their path under tests/ (not an absolute one,
@@ -119,7 +110,7 @@ function(vu_add_test_program name)
     target_link_libraries(${name} PRIVATE vuro_test_support)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  vu_use_test_pch(${name})
+  target_compile_options(${name} PRIVATE ${VU_TEST_COMPILE_OPTIONS})
 
   # The suites of this program that run in a process of their own, as GoogleTest names them.
   set(ws "[ \t\r\n]*")
