@@ -4,10 +4,11 @@
 # seed; nothing is retried, one failure fails the script. For the suites that
 # depend on timing, threads and load.
 #
-# usage: scripts/stress.sh [-n RUNS] [-j JOBS] [-d BUILD] [-f FILTER] PROGRAM[:FILTER]...
+# usage: scripts/stress.sh [-n RUNS] [-s SEED] [-j JOBS] [-d BUILD] [-f FILTER] PROGRAM[:FILTER]...
 #   PROGRAM  a test program of BUILD (test_player, tsan_thread, ...); a
 #            ":FILTER" after it runs only those cases of it (test_debug:DevPanel*)
 #   -n RUNS  runs of each program (default 20)
+#   -s SEED  the first run's seed (default 1; then SEED+1, ...)
 #   -j JOBS  runs at the same time (default 1)
 #   -d BUILD the build folder (default build/test)
 #   -f FILTER a --gtest_filter for every run (default all cases)
@@ -18,10 +19,11 @@
 # runs' lines in BUILD/stress/summary-<pid>.txt.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-runs=20 jobs=1 build=build/test filter='*'
-while getopts "n:j:d:f:" opt; do
+runs=20 first=1 jobs=1 build=build/test filter='*'
+while getopts "n:s:j:d:f:" opt; do
   case $opt in
     n) runs=$OPTARG ;;
+    s) first=$OPTARG ;;
     j) jobs=$OPTARG ;;
     d) build=$OPTARG ;;
     f) filter=$OPTARG ;;
@@ -29,7 +31,7 @@ while getopts "n:j:d:f:" opt; do
   esac
 done
 shift $((OPTIND - 1))
-(($#)) || { echo "usage: scripts/stress.sh [-n RUNS] [-j JOBS] [-d BUILD] [-f FILTER] PROGRAM..." >&2; exit 2; }
+(($#)) || { echo "usage: scripts/stress.sh [-n RUNS] [-s SEED] [-j JOBS] [-d BUILD] [-f FILTER] PROGRAM..." >&2; exit 2; }
 
 out="$build/stress"
 mkdir -p "$out" "$build/tests/homes"
@@ -62,7 +64,7 @@ tag=$$
 export build out filter tag
 
 for program in "$@"; do
-  for ((seed = 1; seed <= runs; seed++)); do
+  for ((seed = first; seed < first + runs; seed++)); do
     printf '%s %s\n' "$program" "$seed"
   done
 done | xargs -P "$jobs" -n 2 bash -c 'run_one "$0" "$1"' | tee "$out/summary-$$.txt"
