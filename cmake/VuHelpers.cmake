@@ -86,6 +86,90 @@ function(vu_unity_batches var name)
   set(${var} ${result} PARENT_SCOPE)
 endfunction()
 
+# vu_engine_unity_batches(<var> <name> <sources>...): engine sources of one module
+# compiled in batches (a unity build) of at most VU_ENGINE_UNITY_BATCH sources,
+# like the tests' batches: each generated file includes its sources by their path
+# under core/dist/src, so that it is the same in every clone. A source that
+# defines at file scope one of the names of VU_ENGINE_UNITY_LOCAL_NAMES (a
+# file-local name that many sources define for themselves, such as LOG_TAG) goes
+# to a batch whose other sources do not define it: each source joins the first
+# batch with room and without its names. The sources named in
+# VU_ENGINE_UNITY_EXCLUDE compile alone. <var> receives what to compile.
+function(vu_engine_unity_batches var name)
+  set(result)
+  set(written)
+  set(batches 0)
+  foreach(src IN LISTS ARGN)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/core/dist/src ${src})
+    if(rel IN_LIST VU_ENGINE_UNITY_EXCLUDE OR NOT rel MATCHES "^[^.].*\\.cpp$")
+      list(APPEND result ${src})
+      continue()
+    endif()
+    file(READ ${src} text)
+    set(names)
+    foreach(local IN LISTS VU_ENGINE_UNITY_LOCAL_NAMES)
+      # A definition ("const char* const LOG_TAG = ...", "char LOG_TAG[] = ...",
+      # "CVUString LOG_TAG(...)", a function "Singleton()"), not a class
+      # member's ("CVUGL::LOG_TAG = ..."); a call counts too, which only keeps
+      # a source out of a batch that it could have joined.
+      if(text MATCHES "[ \t*&]${local}[ \t]*[=[({]")
+        list(APPEND names ${local})
+      endif()
+    endforeach()
+    set(chosen ${batches})
+    if(batches GREATER 0)
+      math(EXPR last "${batches} - 1")
+      foreach(index RANGE ${last})
+        if(count_${index} LESS VU_ENGINE_UNITY_BATCH)
+          set(free TRUE)
+          foreach(local IN LISTS names)
+            if(local IN_LIST names_${index})
+              set(free FALSE)
+            endif()
+          endforeach()
+          if(free)
+            set(chosen ${index})
+            break()
+          endif()
+        endif()
+      endforeach()
+    endif()
+    if(chosen EQUAL batches)
+      set(content_${chosen} "")
+      set(count_${chosen} 0)
+      set(names_${chosen})
+      set(sources_${chosen})
+      math(EXPR batches "${batches} + 1")
+    endif()
+    string(APPEND content_${chosen} "#include \"${rel}\"\n")
+    list(APPEND sources_${chosen} ${src})
+    math(EXPR count_${chosen} "${count_${chosen}} + 1")
+    list(APPEND names_${chosen} ${names})
+  endforeach()
+  if(batches GREATER 0)
+    math(EXPR last "${batches} - 1")
+    foreach(index RANGE ${last})
+      # A source alone in its batch compiles as itself.
+      if(count_${index} EQUAL 1)
+        list(APPEND result ${sources_${index}})
+        continue()
+      endif()
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/unity/${name}_${index}.cpp)
+      file(CONFIGURE OUTPUT ${file} CONTENT "${content_${index}}")
+      list(APPEND result ${file})
+      list(APPEND written ${file})
+    endforeach()
+  endif()
+  # Batches of an earlier configuration that no longer exist.
+  file(GLOB old ${CMAKE_CURRENT_BINARY_DIR}/unity/${name}_*.cpp)
+  foreach(file IN LISTS old)
+    if(NOT file IN_LIST written)
+      file(REMOVE ${file})
+    endif()
+  endforeach()
+  set(${var} ${result} PARENT_SCOPE)
+endfunction()
+
 # vu_add_test_program(name SOURCES ...): a GoogleTest program linked with the engine's
 # shared library (tests/CMakeLists.txt).
 # The program runs whole, all its cases in one process, as one CTest test named
