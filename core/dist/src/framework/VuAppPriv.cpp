@@ -103,6 +103,7 @@ CVUAppPriv::CVUAppPriv()
       m_pPub(nullptr),
       m_uLastFPSUpdateTime(0),
       m_pDevPanel(nullptr),
+      m_bFPSLayoutDirty(true),
       m_nFPSLayoutCellsPerLine(0)
 {
     CVULoggerPriv::Startup();
@@ -616,6 +617,7 @@ bool CVUAppPriv::UpdateFPSDisplay()
         figures.atlas = static_cast<unsigned int>(engine->GetTextAtlas()->GetAtlasPercentageUsed() * 100.0);
     }
     FormatFPSText(m_FPSStream, figures, m_FPSText);
+    m_bFPSLayoutDirty = true;
     m_uLastFPSUpdateTime = now;
     return true;
 }
@@ -721,12 +723,11 @@ void CVUAppPriv::DrawFPS()
     // is cut at its right edge.
     CVUSurface* surface = CurrentSurface();
     const int cellsPerLine = surface != nullptr ? surface->GetWidth() / FPS_CELL_WIDTH : 0;
-    const char* text = m_FPSText.GetData();
-    if (cellsPerLine != m_nFPSLayoutCellsPerLine || m_FPSLayoutSource != text)
+    if (m_bFPSLayoutDirty || cellsPerLine != m_nFPSLayoutCellsPerLine)
     {
-        m_FPSLayoutSource = text;
+        m_bFPSLayoutDirty = false;
         m_nFPSLayoutCellsPerLine = cellsPerLine;
-        LayOutFPSText(text, cellsPerLine, m_FPSLayoutBuffer, m_FPSLayoutLineCells);
+        LayOutFPSText(m_FPSText.GetData(), cellsPerLine, m_FPSLayoutBuffer, m_FPSLayoutLineCells);
         m_FPSLayoutText = m_FPSLayoutBuffer;
     }
     CVUGeometryBatch* batch = CVUGeometryBatch::GetInstance();

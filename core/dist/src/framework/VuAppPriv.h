@@ -126,10 +126,11 @@ private:
 
     // The overlay's formatting stream, reused for every refresh.
     std::ostringstream m_FPSStream;
-    // The overlay text as last laid out for the surface's width: the text it
-    // was made from, the cells per line, the lines and the cells of each line.
-    // Kept between frames; laid out again only when the text or width changes.
-    std::string m_FPSLayoutSource;
+    // The overlay text as last laid out for the surface's width: whether the
+    // text changed since, the cells per line, the lines and the cells of each
+    // line. Kept between frames; laid out again only when the text or width
+    // changes.
+    bool m_bFPSLayoutDirty;
     int m_nFPSLayoutCellsPerLine;
     std::string m_FPSLayoutBuffer;
     CVUString m_FPSLayoutText;
