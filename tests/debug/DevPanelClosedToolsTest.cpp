@@ -65,7 +65,7 @@ TEST_F(DevPanelClosedTools, OutliningTurnedOffWhileThePanelIsClosedRemovesEveryO
     ASSERT_GE(OutlineCount(), 4u) << "the squares and the button";
     EXPECT_GT(NotRedInRedSquare(), plain) << "the red square's outline is drawn";
 
-    m_pPanel->SimulatePanelItemClicked(kOutliningIndex);
+    widget->SimulatePanelItemClicked();
     EXPECT_EQ(CVUDevWidget::STATE_INACTIVE, widget->GetState());
     for (int i = 0; i < 120 && OutlineCount() != 0; ++i)
     {
