@@ -23,7 +23,8 @@ public:
     virtual void OnConfigurationItemClicked(int index) override;
     virtual ConfigurationItems GetConfigurationButtonTitles() const override;
 
-    // The topmost ancestor of the panel's view; null without one.
+    // The scene manager's logical root, above every staged scene, whether or
+    // not the panel's own scene is staged; null while the panel has no view.
     CVUSceneNode* GetRootNode() const;
     // The name of every outline view the widget creates.
     static const CVUString& GetOutlineName();

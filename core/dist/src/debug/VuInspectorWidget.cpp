@@ -1162,10 +1162,19 @@ CVUSceneNode* CVUInspectorWidget::FindNodeAt(int x, int y)
     {
         return nullptr;
     }
-    CVUSceneNode* root = m_pView;
-    while (root->GetParent() != nullptr)
+    // The search starts at the scene manager's logical root, above every
+    // staged scene. The top of the inspector's own view is that root only
+    // while the panel's scene is staged: a closed panel whose widgets showed
+    // nothing is off the stage until its next frame.
+    CVUSceneManager* manager = m_pParentPanel != nullptr ? m_pParentPanel->GetSceneManager() : nullptr;
+    if (manager == nullptr)
     {
-        root = root->GetParent();
+        manager = m_pView->GetSceneManager();
+    }
+    CVUSceneNode* root = manager != nullptr ? manager->GetLogicalRoot() : nullptr;
+    if (root == nullptr)
+    {
+        return nullptr;
     }
     CVUActionEvent event(VU_ACTION_PICK);
     event.SetX(x);
