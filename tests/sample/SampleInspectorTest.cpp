@@ -200,13 +200,17 @@ protected:
         EXPECT_FALSE(m_panel->IsActive());
     }
 
-    // The texts shown in the inspector box: none over another, each inside
-    // the box's background, each box text with all of its lines laid out.
+    // The texts shown in the inspector box: none over another or under the
+    // close button, each inside the box's background, each box text with all
+    // of its lines laid out.
     void ExpectTextsApartAndInside(const char* mode)
     {
         SCOPED_TRACE(mode);
         Rect box;
         ASSERT_TRUE(ScreenRect(m_inspector->GetView()->GetNode(CVUString("InspectorBackground")), &box));
+        CVUSceneNode* close = m_inspector->GetView()->GetNode(CVUString("Btn-Close"));
+        Rect closeRect;
+        ASSERT_TRUE(close != nullptr && ScreenRect(close, &closeRect));
         std::vector<ShownText> texts;
         CollectShownTexts(Box(), &texts);
         ASSERT_GE(texts.size(), 2u);  // at least the hint and the "X"
@@ -216,6 +220,13 @@ protected:
             EXPECT_TRUE(a.rect.left >= box.left - 0.5f && a.rect.right <= box.right + 0.5f &&
                         a.rect.top >= box.top - 0.5f && a.rect.bottom <= box.bottom + 0.5f)
                 << a.name << " at " << Describe(a.rect) << " leaves the box " << Describe(box);
+            if (a.node->GetParent() != close)
+            {
+                const float w = std::min(a.rect.right, closeRect.right) - std::max(a.rect.left, closeRect.left);
+                const float h = std::min(a.rect.bottom, closeRect.bottom) - std::max(a.rect.top, closeRect.top);
+                EXPECT_FALSE(w > 0.5f && h > 0.5f) << a.name << " at " << Describe(a.rect)
+                                                   << " runs under the close button " << Describe(closeRect);
+            }
             for (size_t j = i + 1; j < texts.size(); ++j)
             {
                 const ShownText& b = texts[j];
@@ -303,7 +314,7 @@ TEST_F(SampleInspector, EveryModeShowsItsTextsApartInsideTheBoxAndTheXCloses)
 }
 
 // The longest layout report (22 lines): a view with a linear layout and an
-// animating configuration with minimum and maximum sizes. All of its lines are
+// animating configuration with minimum and maximum sizes, and a long name. All of its lines are
 // laid out inside the box, and the entries below the two-line size entry are
 // moved down by its second line, and back when the mode changes.
 TEST_F(SampleInspector, TheLongestLayoutReportFitsTheBox)
@@ -311,7 +322,8 @@ TEST_F(SampleInspector, TheLongestLayoutReportFitsTheBox)
     CVUSceneView* root = VuDynamicCast<CVUSceneView>(m_app->GetSceneManager()->GetScene("ButtonScreen"));
     ASSERT_NE(nullptr, root);
     CVUSceneView* probe = new CVUSceneView();
-    probe->SetName("LayoutProbe");
+    // A name far wider than the box: its line ends before the close button.
+    probe->SetName("LayoutProbe_with_a_name_that_runs_on_and_on_past_the_close_button_of_the_box");
     probe->SetSceneManager(root->GetSceneManager());
     CVUAnimatingLayoutConfig* config = new CVUAnimatingLayoutConfig();
     config->SetLayoutable(false);
