@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,7 +196,8 @@ protected:
         m_panel->SimulateConfigurationItemClicked(m_inspector->GetIndexInPanel(), 3 + mode);
         ASSERT_EQ(mode, m_inspector->GetMode());
         ASSERT_NE(nullptr, m_inspector->GetView());
-        ASSERT_TRUE(StepUntil([&] { return Box()->GetLocalOpacity() > 0.999f; }));
+        ASSERT_TRUE(StepUntil([&] { return Box()->GetLocalOpacity() > 0.999f && !m_panel->IsVisible(); }));
+        Step();  // a frame without the panel, for the read-back of the next press
         EXPECT_EQ(CVUDevWidget::STATE_ACTIVE, InspectorState());
         EXPECT_FALSE(m_panel->IsActive());
     }
@@ -308,6 +310,14 @@ TEST_F(SampleInspector, EveryModeShowsItsTextsApartInsideTheBoxAndTheXCloses)
         CVUSceneNode* picked = m_inspector->GetCurrentNode()->GetNode();
         ASSERT_NE(nullptr, picked);
         EXPECT_TRUE(picked == push || picked->GetParent() == push) << picked->GetName().GetData();
+        // The colour sample reads the application's pixel under the press.
+        const std::vector<unsigned char> pixel = ReadPixel(kPickX, kPickY);
+        char hex[8];
+        std::snprintf(hex, sizeof(hex), "#%02X%02X%02X", pixel[0], pixel[1], pixel[2]);
+        CVUTextSceneNode* colour =
+            VuDynamicCast<CVUTextSceneNode>(m_inspector->GetView()->GetNode(CVUString("ColorText")));
+        ASSERT_NE(nullptr, colour);
+        EXPECT_EQ(std::string(hex), colour->GetText().GetData());
         ASSERT_NO_FATAL_FAILURE(ExpectTextsApartAndInside(modes[mode]));
         ASSERT_NO_FATAL_FAILURE(ExpectTheCloseButtonCloses(modes[mode]));
     }
