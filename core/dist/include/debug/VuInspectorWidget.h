@@ -2,6 +2,8 @@
 #define VUINSPECTORWIDGET_H
 
 #include <list>
+#include <utility>
+#include <vector>
 
 #include "debug/VuDevWidgetWithView.h"
 #include "event/VuActionEvent.h"
@@ -83,6 +85,10 @@ private:
     void WriteGeneralInfo(CVUSceneNode* node);
     void WriteProperties(CVUSceneNode* node);
     void WriteMatrices(CVUSceneNode* node);
+    // Places the information column's entries at their template positions,
+    // each moved down by the extra lines of the texts above it (the layout
+    // mode's two-line size entry), so that no entry is drawn over another.
+    void StackColumnEntries();
 
     CVUSceneView* m_pHighlightView;
     CVUAnimationToggleController m_highlightController;
@@ -92,6 +98,9 @@ private:
     glm::ivec2 m_position;
     CVUSharedPtr<CVUSceneNodeProxy> m_currentNode;
     std::list<CVUSharedPtr<CVUSceneNodeProxy> > m_ignoredNodes;
+    // The information column's entries, top to bottom, with their template y;
+    // taken from the view when it is built, dropped with it.
+    std::vector<std::pair<CVUSceneNode*, float> > m_columnEntries;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "debug/VuInspectorWidget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +11,8 @@
 #include "debug/VuDevPanel.h"
 #include "framework/VuAppContext.h"
 #include "graphics/VuBitmap.h"
+#include "graphics/VuTextLayout.h"
+#include "graphics/VuTextLayoutLine.h"
 #include "import/VuViewTemplate.h"
 #include "layout/VuAnimatingLayout.h"
 #include "layout/VuAnimatingLayoutConfig.h"
@@ -378,6 +381,29 @@ void SetPlain(CVUSceneView* view, const char* name, const CVUString& text)
     {
         node->SetText(text);
     }
+}
+
+// The height that a point text's lines after its first take, in the node's
+// units, as its text is laid out now; 0 for one line or no layout.
+float ExtraLinesHeight(CVUTextSceneNode* text)
+{
+    if (text == nullptr || text->IsBoxType() || !text->GetMultiline() || text->GetText().IsEmpty())
+    {
+        return 0.0f;
+    }
+    const CVUSharedPtr<const CVUTextLayout>& layout = text->GetTextLayout(text->CreateTextRenderInfo());
+    const float scale = std::fabs(text->GetWorldSurfaceScale().y);
+    if (!layout || scale < EPSILON)
+    {
+        return 0.0f;
+    }
+    float height = 0.0f;
+    for (VU_UINT32 l = 1; l < layout->GetLineCount(); ++l)
+    {
+        const CVUTextLayoutLine* line = layout->GetTextLine(l);
+        height += line != nullptr ? line->GetLeading() : 0.0f;
+    }
+    return height / scale;
 }
 
 void ShowNode(CVUSceneView* view, const char* name, bool show)
@@ -753,8 +779,27 @@ void CVUInspectorWidget::UpdateForCurrentPosition()
         default:
             break;
     }
+    StackColumnEntries();
     UpdateHighlightNodeFor(node);
     UpdateZoomedView(x, y);
+}
+
+void CVUInspectorWidget::StackColumnEntries()
+{
+    float shift = 0.0f;
+    for (const std::pair<CVUSceneNode*, float>& entry : m_columnEntries)
+    {
+        CVUSceneNode* node = entry.first;
+        const glm::vec3& position = node->GetPosition();
+        if (position.y != entry.second + shift)
+        {
+            node->SetPosition(position.x, entry.second + shift, position.z);
+        }
+        if (node->IsVisible())
+        {
+            shift += ExtraLinesHeight(VuDynamicCast<CVUTextSceneNode>(node));
+        }
+    }
 }
 
 void CVUInspectorWidget::WriteGeneralInfo(CVUSceneNode* node)
@@ -1377,6 +1422,13 @@ void CVUInspectorWidget::OnInspectorClicked()
     {
         return;
     }
+    // A press on the close button inside the box reaches the box too, after
+    // the close button has begun to hide the view: a closing box stays put.
+    RefreshState();
+    if (GetState() != STATE_ACTIVE)
+    {
+        return;
+    }
     CVULayoutConfig* config = inspector->GetLayoutConfig(CVUSceneNode::LAYOUT_CONFIG_FETCH_OR_CREATE);
     if (config == nullptr)
     {
@@ -1418,6 +1470,17 @@ CVUSceneView* CVUInspectorWidget::CreateView()
 
 void CVUInspectorWidget::ConnectViewNodes(CVUSceneView* view)
 {
+    m_columnEntries.clear();
+    CVUSceneNode* column = view->GetNode(CVUString("InspectorMainColumn"));
+    for (unsigned int i = 0; column != nullptr && i < column->GetChildCount(); ++i)
+    {
+        CVUSceneNode* entry = column->GetChild(i);
+        m_columnEntries.emplace_back(entry, entry->GetPosition().y);
+    }
+    std::stable_sort(m_columnEntries.begin(), m_columnEntries.end(),
+                     [](const std::pair<CVUSceneNode*, float>& a, const std::pair<CVUSceneNode*, float>& b) {
+                         return a.second < b.second;
+                     });
     CVUSceneNode* button = view->GetNode(CVUString("Inspector"));
     CVUPushButtonView* pushButton = button != nullptr ? VuDynamicCast<CVUPushButtonView>(button) : nullptr;
     if (pushButton != nullptr)
@@ -1441,6 +1504,7 @@ void CVUInspectorWidget::ConnectViewNodes(CVUSceneView* view)
 void CVUInspectorWidget::DeleteView()
 {
     m_pHighlightView = nullptr;
+    m_columnEntries.clear();
     CVUDevWidgetWithView::DeleteView();
     m_highlightController.SetTimelines(nullptr, nullptr, CVUAnimationToggleController::CALLER_OWNS);
 }
