@@ -82,6 +82,12 @@ TEST(SampleExecutable, AssetsFolderWithoutFontsSaysOnceWhichFontIsMissing)
     char path[] = "/tmp/vuronofontXXXXXX";
     ASSERT_NE(nullptr, mkdtemp(path));
     const std::string folder = path;
+    // Removed whatever the case gives, a failed assertion included.
+    struct Remove
+    {
+        ~Remove() { std::filesystem::remove_all(folder); }
+        const std::string& folder;
+    } remove{folder};
     std::filesystem::copy(std::string(VU_TEST_SAMPLE_ASSETS) + "/layout", folder + "/layout",
                           std::filesystem::copy_options::recursive);
     {
@@ -129,7 +135,6 @@ TEST(SampleExecutable, AssetsFolderWithoutFontsSaysOnceWhichFontIsMissing)
         for (const char* bad : {"Assertion failed", "Sanitizer", " F/"})
             EXPECT_EQ(std::string::npos, text.find(bad)) << bad << "\n" << text;
     }
-    std::filesystem::remove_all(folder);
 }
 
 // The test helper once the sample is reaped: no status to give (-1, never a
