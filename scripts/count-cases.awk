@@ -4,7 +4,10 @@
 # A test whose output holds GoogleTest case lines counts its cases: "[       OK ]"
 # passed, "[  FAILED  ]" failed, "[  SKIPPED ]" skipped, and a "[ RUN      ]"
 # without a result (its program died in it) failed. A test without such lines
-# (a replay, a script) counts as one case of its own name. A test that failed
+# (a replay, a script) counts as one case of its own name: passed on "Test
+# Passed." or, for a test judged by a regular expression on its output
+# (PASS_REGULAR_EXPRESSION, FAIL_REGULAR_EXPRESSION), on "Test Pass Reason:";
+# failed on "Test Failed." or "Test Fail Reason:". A test that failed
 # without any failed case (a leak found at exit, a time-out, a crash between
 # cases) counts as a failed case "<test> (exit)". Over several runs a case is
 # failed when it failed in any, skipped when it was skipped in any, passed when
@@ -49,8 +52,8 @@ function finish(   key, failed_case) {
   next
 }
 test == "" { next }
-/^Test Passed\.$/ { verdict = "passed"; next }
-/^Test Failed\.$/ || /^Test Failed/ { verdict = "failed"; next }
+/^Test Passed\.$/ || /^Test Pass Reason:$/ { verdict = "passed"; next }
+/^Test Failed\.$/ || /^Test Failed/ || /^Test Fail Reason:$/ { verdict = "failed"; next }
 /^Test Skipped/ || /^Test Not Run/ { verdict = "skipped"; next }
 /^"[^"]*" time elapsed: / { finish(); next }
 /^\[ RUN      \] / {

@@ -24,6 +24,7 @@
 #include "HostTestSupport.h"
 #include "HostX11Clients.h"
 #include "HostXvfb.h"
+#include "support/VuTestProgramWait.h"
 
 namespace
 {
@@ -73,17 +74,11 @@ private:
     std::string m_log;
 };
 
-// Polls every 20 ms until the condition holds or 20 s went by.
+// Polls every 20 ms until the condition holds, for as long as a wait on a
+// started program allows.
 bool PollUntil(const std::function<bool()>& condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return VuTestWaitForProgram(condition);
 }
 
 // A press and release of the first mouse button from another client.

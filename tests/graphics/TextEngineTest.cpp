@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -179,6 +180,29 @@ TEST_F(TextEngineTest, TextHeightFollowsTheFaceUnits)
                                         CVUTextRendererFT::METRICS_REQUEST_LOAD));
     EXPECT_GT(l.top, 10);
     EXPECT_FLOAT_EQ(static_cast<float>(l.top), height.lHeight);
+}
+
+// A font that failed to load leaves its texts asking for an id that is not
+// valid, every time they are measured: each id is an error once, then a
+// debug line, so that the log is not flooded; another id is an error again.
+TEST_F(TextEngineTest, AnInvalidFontIdIsAnErrorOnceThenADebugLine)
+{
+    CVUTestLogCapture log;
+    VU_GLYPH_FONT_INFO info = {};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(m_engine.GetTextRenderer()->GetGlyphFontInfo(0, 16.0f, 36, info));
+    EXPECT_EQ(VU_TEXT_HEIGHT(-1.0f, -1.0f, -1.0f, -1.0f), m_engine.GetTextHeight(0, 20));
+    EXPECT_FALSE(m_engine.GetTextRenderer()->GetGlyphFontInfo(3, 16.0f, 36, info));
+    const std::vector<std::string> errors = log.Texts(VU_LOG_SEVERITY_ERROR);
+    EXPECT_EQ((std::vector<std::string>{"Font id [0] is not valid.", "Font id [3] is not valid."}), errors);
+    const std::vector<std::string> debug = log.Texts(VU_LOG_SEVERITY_DEBUG);
+    EXPECT_EQ(3, std::count(debug.begin(), debug.end(), std::string("Font id [0] is not valid.")));
+    // A font loaded later under that id is valid: no line at all.
+    const VU_UID id = AddSans();
+    ASSERT_EQ(0, id);
+    const size_t lines = log.Lines().size();
+    EXPECT_TRUE(m_engine.GetTextRenderer()->GetGlyphFontInfo(id, 16.0f, 36, info));
+    EXPECT_EQ(lines, log.Lines().size());
 }
 
 TEST_F(TextEngineTest, DeletedGlyphHasNoMetricsAndNoLog)

@@ -17,6 +17,7 @@
 #include "../import/LayoutTestSupport.h"
 #include "HostTestSupport.h"
 #include "framework/VuPersistentStore.h"
+#include "support/VuTestProgramWait.h"
 
 namespace
 {
@@ -57,10 +58,11 @@ public:
             close(m_fd);
     }
 
-    // Reads standard error until the text appears (true) or the time is up.
-    bool WaitFor(const std::string& text, int timeoutMs = 90000)
+    // Reads standard error until the text appears (true), or false when the
+    // time of a wait on a started program is up or the output ends.
+    bool WaitFor(const std::string& text)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto end = VuTestProgramDeadline();
         while (m_error.find(text) == std::string::npos)
         {
             const int left = static_cast<int>(
@@ -74,7 +76,7 @@ public:
     // Waits for the exit; the exit status, or -1 after a signal.
     int Wait()
     {
-        while (ReadSome(20000))
+        while (ReadSome(kVuTestProgramDeadlineMs))
         {
         }
         int status = 0;

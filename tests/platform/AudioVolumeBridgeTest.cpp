@@ -14,7 +14,7 @@
 #include "signal/VuSignal.h"
 #include "support/VuTestLogCapture.h"
 #include "support/VuTestServices.h"
-#include "support/VuTestThreads.h"
+#include "support/VuTestProgramWait.h"
 
 namespace
 {
@@ -129,10 +129,10 @@ TEST_F(AudioVolumeBridge, EachChangeWhileObservingEmitsOnceAndNoneAfterStop)
     ASSERT_TRUE(observer->IsObserving());
 
     ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "30%"}));
-    ASSERT_TRUE(WaitUntil([&] { return listener.Count() >= 1; }));
+    ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 1; }));
     EXPECT_NEAR(0.3f, listener.Last(), 0.01f);
     ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "70%"}));
-    ASSERT_TRUE(WaitUntil([&] { return listener.Count() >= 2; }));
+    ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 2; }));
     EXPECT_NEAR(0.7f, listener.Last(), 0.01f);
     // A round trip to the server: any further event would have come before its answer.
     float volume = 0.0f;
@@ -167,7 +167,7 @@ TEST_F(AudioVolumeBridge, ObservingGoesOnAfterTheServerRestarts)
     ASSERT_TRUE(m_server.Start()) << m_server.GetError();
     EXPECT_TRUE(observer->IsObserving());
     ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "30%"}));
-    ASSERT_TRUE(WaitUntil([&] { return listener.Count() >= 1; }));
+    ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 1; }));
     EXPECT_NEAR(0.3f, listener.Last(), 0.01f);
     float volume = 0.0f;
     ASSERT_TRUE(bridge->GetVolume(volume));
@@ -210,14 +210,14 @@ TEST_F(AudioVolumeBridge, AListenerOnTheNotifierMayStopAndStartObserving)
     // Stopped and started again inside the signal: observing goes on.
     listener.startAgain = true;
     ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "30%"}));
-    ASSERT_TRUE(WaitUntil([&] { return listener.count >= 1; }));
+    ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.count >= 1; }));
     EXPECT_TRUE(listener.startedAgain);
     EXPECT_TRUE(observer->IsObserving());
 
     // Stopped inside the signal: no more changes until the next start.
     listener.startAgain = false;
     ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "50%"}));
-    ASSERT_TRUE(WaitUntil([&] { return listener.count >= 2; }));
+    ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.count >= 2; }));
     EXPECT_FALSE(observer->IsObserving());
     ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "60%"}));
     float volume = 0.0f;
@@ -228,7 +228,7 @@ TEST_F(AudioVolumeBridge, AListenerOnTheNotifierMayStopAndStartObserving)
     bridge->StartObservingVolumeChanges();
     ASSERT_TRUE(observer->IsObserving());
     ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "70%"}));
-    ASSERT_TRUE(WaitUntil([&] { return listener.count >= 3; }));
+    ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.count >= 3; }));
     bridge->VolumeChanged.Disconnect(listener, &StoppingListener::OnVolumeChanged);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/VuTestServices.h"
-#include "support/VuTestThreads.h"
+#include "support/VuTestProgramWait.h"
 
 // The child process that the desktop services run in: it gets this process's
 // environment with the given entries set over it (a later entry of the same
@@ -21,7 +21,7 @@ TEST(TestServicesChild, GetsTheEnvironmentWithTheGivenEntriesOverIt)
                              "\"${VU_CHILD_EMPTY-unset}\" >&3"},
                             {"VU_CHILD_REPLACED=first", "VU_CHILD_NEW=new", "VU_CHILD_REPLACED=new", "VU_CHILD_EMPTY="},
                             std::string(), true));
-    EXPECT_EQ("kept|new|new|", child.ReadLine(20000));
+    EXPECT_EQ("kept|new|new|", child.ReadLine(kVuTestProgramDeadlineMs));
     unsetenv("VU_CHILD_KEPT");
     unsetenv("VU_CHILD_REPLACED");
 }
@@ -30,5 +30,5 @@ TEST(TestServicesChild, AProgramThatCannotStartEndsTheChild)
 {
     CVUTestChild child;
     ASSERT_TRUE(child.Start({"/nonexistent/vu-program"}, {"VU_CHILD_NEW=new"}, std::string(), false));
-    EXPECT_TRUE(WaitUntil([&] { return !child.IsRunning(); }, 20000));
+    EXPECT_TRUE(VuTestWaitForProgram([&] { return !child.IsRunning(); }));
 }

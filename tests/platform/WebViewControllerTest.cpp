@@ -26,6 +26,7 @@
 #include "support/VuTestFrameworkScope.h"
 #include "support/VuTestKeyboardReceiver.h"
 #include "support/VuTestLogCapture.h"
+#include "support/VuTestProgramWait.h"
 #include "support/VuTestServices.h"
 
 namespace
@@ -59,18 +60,19 @@ struct Recorder : public CVUSignalHandler
     std::vector<std::string> events;
 };
 
+// Pumps the web view's loop every 5 ms until the condition holds, for as long
+// as a wait on a started program (the page's web process) allows.
 template <typename Condition>
 bool PumpUntil(Condition condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() >= end)
+    return VuTestWaitForProgram(
+        [&] {
+            if (condition())
+                return true;
+            CVUWebViewController::Pump();
             return false;
-        CVUWebViewController::Pump();
-        poll(nullptr, 0, 5);
-    }
-    return true;
+        },
+        5);
 }
 
 // RGB of a pixel of the controller's last frame.

@@ -35,6 +35,7 @@
 #include "support/VuTestEngine.h"
 #include "support/VuTestFramePixels.h"
 #include "support/VuTestGLContext.h"
+#include "support/VuTestProgramWait.h"
 
 namespace
 {
@@ -103,6 +104,31 @@ struct CloseCounter : public CVUSignalHandler
     void OnClose() { ++count; }
     int count = 0;
 };
+
+// Runs frames of the layer every 5 ms until the web view's frame shows the
+// colour at the page's pixel (x, y); false once the time of a wait on a
+// started program (the page's web process) is up.
+bool UpdateUntilFrameShows(const CVUWebViewController& controller, int x, int y, unsigned char r, unsigned char g,
+                           unsigned char b)
+{
+    return VuTestWaitForProgram(
+        [&] {
+            CVUWebViewLayer::Update();
+            const std::vector<unsigned char>& pixels = controller.GetFramePixels();
+            const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(controller.GetFrameWidth()) + x) * 4;
+            return controller.GetFrameWidth() == W && pixels.size() > at + 2 && pixels[at] == r &&
+                   pixels[at + 1] == g && pixels[at + 2] == b;
+        },
+        5);
+}
+
+// Counts its runs; ready again at once, up to a thousand runs.
+gboolean CountRun(gpointer data)
+{
+    int* count = static_cast<int*>(data);
+    ++*count;
+    return *count < 1000 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
 }  // namespace
 
 TEST(WebViewLayerPixels, PageAndNavigationBarReachTheFrameAndTheBackButtonCloses)
@@ -130,18 +156,7 @@ TEST(WebViewLayerPixels, PageAndNavigationBarReachTheFrameAndTheBackButtonCloses
         ASSERT_EQ(150, controller->GetWebViewHeight());
 
         // The layer takes the page's frame once the block is drawn.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        bool drawn = false;
-        while (!drawn && std::chrono::steady_clock::now() < end)
-        {
-            CVUWebViewLayer::Update();
-            const std::vector<unsigned char>& pixels = controller->GetFramePixels();
-            const size_t at = (static_cast<size_t>(100) * W + 150) * 4;
-            drawn = controller->GetFrameWidth() == W && pixels.size() > at && pixels[at] == 255 && pixels[at + 1] == 0;
-            if (!drawn)
-                poll(nullptr, 0, 5);
-        }
-        ASSERT_TRUE(drawn);
+        ASSERT_TRUE(UpdateUntilFrameShows(*controller, 150, 100, 255, 0, 0));
         engine.RunFrame();  // the texture reaches the GPU
         frame.Draw();
         CVUWebViewLayer::Draw();
@@ -166,36 +181,6 @@ TEST(WebViewLayerPixels, PageAndNavigationBarReachTheFrameAndTheBackButtonCloses
     }
     CVUAppContext::GetInstance()->SetSurface(nullptr);
 }
-
-namespace
-{
-// Runs frames of the layer until the web view's frame shows the colour at the
-// page's pixel (x, y); false after a generous deadline.
-bool UpdateUntilFrameShows(const CVUWebViewController& controller, int x, int y, unsigned char r, unsigned char g,
-                           unsigned char b)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        CVUWebViewLayer::Update();
-        const std::vector<unsigned char>& pixels = controller.GetFramePixels();
-        const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(controller.GetFrameWidth()) + x) * 4;
-        if (controller.GetFrameWidth() == W && pixels.size() > at + 2 && pixels[at] == r && pixels[at + 1] == g &&
-            pixels[at + 2] == b)
-            return true;
-        poll(nullptr, 0, 5);
-    }
-    return false;
-}
-
-// Counts its runs; ready again at once, up to a thousand runs.
-gboolean CountRun(gpointer data)
-{
-    int* count = static_cast<int*>(data);
-    ++*count;
-    return *count < 1000 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
-}
-}  // namespace
 
 TEST(WebViewLayerPixels, FramesOfOneSizeShareOneBitmapAndAFrameRunsWebKitOnce)
 {

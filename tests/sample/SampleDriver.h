@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../network/NetworkTestSupport.h"
+#include "support/VuTestProgramWait.h"
 
 namespace sampledriver
 {
@@ -94,7 +95,7 @@ private:
     std::string Read(bool screenshot)
     {
         std::string buffer;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = VuTestProgramDeadline();
         while (!Complete(buffer, screenshot))
         {
             const int left = static_cast<int>(
@@ -128,21 +129,18 @@ inline int Number(const std::string& reply, const char* key)
                                                                                                   : -100000;
 }
 
-// Polls the command until the reply passes, at least 50 ms apart, for at most 10 s.
+// Polls the command until the reply passes, at least 50 ms apart, for as long
+// as a wait on a started program allows; the last reply.
 template <class F>
 std::string PollUntil(Driver& driver, const std::string& name, const std::vector<std::string>& args, F accept)
 {
     std::string reply;
-    // The deadline only bounds a hang: the sample of a sanitizer build on a
-    // loaded machine may take well over ten seconds to show its first screen.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    do
-    {
-        reply = driver.Command(name, args);
-        if (accept(reply))
-            return reply;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < end);
+    VuTestWaitForProgram(
+        [&] {
+            reply = driver.Command(name, args);
+            return accept(reply);
+        },
+        50);
     return reply;
 }
 

@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "SampleDriver.h"
 #include "SampleTestSupport.h"
@@ -68,6 +69,72 @@ TEST(SampleExecutable, EmptyAssetsFolderExitsWithStatus1)
         EXPECT_EQ(std::string::npos, sample.Error().find("Application did become active")) << sample.Error();
     }
     std::filesystem::remove_all(folder);
+}
+
+// "--assets" naming a folder with the screens' layouts but no font: the
+// sample says once, at start-up and before it becomes active, which font file
+// it needs and where it looked, and runs on. Its texts, which cannot be
+// drawn, do not repeat the invalid font as an error, neither on the first
+// screen nor after a change to the button screen and a press that changes a
+// text (each layout still reports the font it could not load).
+TEST(SampleExecutable, AssetsFolderWithoutFontsSaysOnceWhichFontIsMissing)
+{
+    char path[] = "/tmp/vuronofontXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(path));
+    const std::string folder = path;
+    // Removed whatever the case gives, a failed assertion included.
+    struct Remove
+    {
+        ~Remove() { std::filesystem::remove_all(folder); }
+        const std::string& folder;
+    } remove{folder};
+    std::filesystem::copy(std::string(VU_TEST_SAMPLE_ASSETS) + "/layout", folder + "/layout",
+                          std::filesystem::copy_options::recursive);
+    {
+        SampleProcess sample({"--headless", "--automation-port", "0", "--assets", folder});
+        ASSERT_TRUE(sample.WaitFor("did start on port ")) << sample.Error();
+        ASSERT_TRUE(sample.WaitFor("Application did become active")) << sample.Error();
+        std::smatch match;
+        const std::string started = sample.Error();
+        ASSERT_TRUE(std::regex_search(started, match, std::regex("did start on port ([0-9]+)"))) << started;
+        sampledriver::Driver driver(static_cast<VU_UINT16>(std::stoul(match[1])), AF_INET);
+        ASSERT_TRUE(driver.IsConnected());
+        const std::string buttons = sampledriver::Handle(sampledriver::PollUntil(
+            driver, "getelementbyname", {"Buttons", ""},
+            [](const std::string& r) { return !sampledriver::Handle(r).empty(); }));
+        ASSERT_FALSE(buttons.empty());
+        ASSERT_TRUE(sampledriver::StandsStill(driver, buttons));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first change's title fade
+        EXPECT_EQ("{\"status\":0}", driver.Command("click", {buttons}));
+        const std::string push = sampledriver::Handle(sampledriver::PollUntil(
+            driver, "getelementbyname", {"PushButton", ""},
+            [](const std::string& r) { return !sampledriver::Handle(r).empty(); }));
+        ASSERT_FALSE(push.empty()) << sample.Error();
+        ASSERT_TRUE(sampledriver::StandsStill(driver, push));
+        EXPECT_EQ("{\"status\":0}", driver.Command("click", {push}));
+        EXPECT_NE(std::string::npos, sampledriver::PollUntil(driver, "gettext", {push}, [](const std::string& r) {
+                                         return r.find("Pushed 1 Time\"") != std::string::npos;
+                                     }).find("Pushed 1 Time"));
+        EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
+
+        const std::string text = sample.Error();
+        const std::string missing = "The font file [DejaVuSans.ttf] (family DejaVu Sans) is not in the assets folder '" +
+                                    folder + "/': the screens' texts cannot be drawn.";
+        const size_t said = text.find(missing);
+        ASSERT_NE(std::string::npos, said) << text;
+        EXPECT_EQ(std::string::npos, text.find(missing, said + 1)) << "said twice\n" << text;
+        EXPECT_LT(said, text.find("Application did become active")) << text;
+        // An error line of the sample's own.
+        EXPECT_NE(std::string::npos, text.find(" E/VuroEngineVaruzoSampleApp: " + missing)) << text;
+        int invalid = 0;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(" E/") != std::string::npos && line.find("is not valid.") != std::string::npos)
+                ++invalid;
+        EXPECT_LE(invalid, 1) << text;
+        for (const char* bad : {"Assertion failed", "Sanitizer", " F/"})
+            EXPECT_EQ(std::string::npos, text.find(bad)) << bad << "\n" << text;
+    }
 }
 
 // The test helper once the sample is reaped: no status to give (-1, never a

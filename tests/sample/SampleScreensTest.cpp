@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -472,6 +473,105 @@ TEST_F(SampleScreens, LongTextScrollsToShowTheCaretAndTheLastCharacters)
                 Step();
         }
         EXPECT_TRUE(seen) << "no caret drawn at x " << caretWindowX;
+    }
+}
+
+// The pixels of a region of the frame, rows top down, RGBA.
+std::vector<unsigned char> ReadRegion(int x0, int y0, int x1, int y1)
+{
+    const int w = x1 - x0;
+    const int h = y1 - y0;
+    std::vector<unsigned char> bottomUp(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    VuGLReadPixels(x0, kHeight - y1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<unsigned char> pixels(bottomUp.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&bottomUp[static_cast<size_t>(h - 1 - y) * row], row, &pixels[static_cast<size_t>(y) * row]);
+    return pixels;
+}
+
+// Whether any pixel of column x (0 at the region's left) differs between the
+// two regions of width w by more than the threshold in a channel.
+bool ColumnDiffers(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int w, int x,
+                   int threshold)
+{
+    const size_t h = a.size() / (static_cast<size_t>(w) * 4);
+    for (size_t y = 0; y < h; ++y)
+        for (int c = 0; c < 3; ++c)
+        {
+            const size_t at = (y * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c);
+            if (std::abs(static_cast<int>(a[at]) - static_cast<int>(b[at])) > threshold)
+                return true;
+        }
+    return false;
+}
+
+// The caret after the last letter of a typed text stands at least one pixel
+// clear of that letter's ink, as the frame shows them: after an "f", whose
+// hook reaches past its advance, as after letters that end inside theirs.
+// The frame is drawn once with the caret and once without it (the clock
+// stands still between the two, so the caret does not blink): the caret's
+// columns are those that differ, the letters' ink is what the frame without
+// the caret shows on the field's face (any visible tint counts).
+TEST_F(SampleScreens, TheCaretStandsAPixelClearOfTheLastLettersInk)
+{
+    ASSERT_TRUE(Settle("MainScreen"));
+    Click(kTextEditX, kTextEditY);
+    ASSERT_TRUE(Settle("TextEditScreen"));
+    CVUTextEditView* view = Node<CVUTextEditView>("TextEditScreen", "TextEdit");
+    ASSERT_NE(nullptr, view);
+    ASSERT_NE(nullptr, view->GetCaretNode());
+    const std::vector<unsigned char> face = {64, 69, 82};  // the fields' face (0.25, 0.27, 0.32)
+    const int left = 125, top = 405, right = 625, bottom = 485;  // inside the text field
+    const int w = right - left;
+    Click(375, 445);
+    for (const char* typed : {"f", "of", "staff", "r", "y", "W", "m", "l", "7", "a"})
+    {
+        SCOPED_TRACE(typed);
+        view->SetValue("");
+        Step();
+        for (const char* c = typed; *c != 0; ++c)
+        {
+            const std::string character(1, *c);
+            m_host->OnKey(static_cast<unsigned long>(static_cast<unsigned char>(*c)), 0, true, character);
+            m_host->OnKey(static_cast<unsigned long>(static_cast<unsigned char>(*c)), 0, false, "");
+            Step();
+        }
+        ASSERT_EQ(std::string(typed), view->GetValue().GetData());
+        // Without the caret, then with it, at the same moment.
+        view->GetCaretNode()->Hide();
+        m_host->StepFrame();
+        const std::vector<unsigned char> without = ReadRegion(left, top, right, bottom);
+        view->GetCaretNode()->Show();
+        m_host->StepFrame();
+        const std::vector<unsigned char> with = ReadRegion(left, top, right, bottom);
+
+        const std::vector<unsigned char> faceRegion = [&] {
+            std::vector<unsigned char> pixels(without.size());
+            for (size_t i = 0; i < pixels.size(); i += 4)
+                std::copy(face.begin(), face.end(), &pixels[i]);
+            return pixels;
+        }();
+        int caretLeft = -1;
+        int caretRight = -1;
+        for (int x = 0; x < w; ++x)
+            if (ColumnDiffers(with, without, w, x, 60))
+            {
+                caretLeft = caretLeft < 0 ? x : caretLeft;
+                caretRight = x;
+            }
+        ASSERT_GE(caretLeft, 0) << "no caret drawn";
+        // The letters' last ink up to the caret's right edge: ink under the
+        // caret counts.
+        int lastInk = -1;
+        for (int x = 0; x <= caretRight; ++x)
+            if (ColumnDiffers(without, faceRegion, w, x, 12))
+                lastInk = x;
+        ASSERT_GE(lastInk, 0) << "no letter drawn";
+        EXPECT_GE(caretLeft - lastInk - 1, 1) << "last ink at x " << left + lastInk << ", caret from x "
+                                              << left + caretLeft;
+        // The caret stands close to the letter all the same.
+        EXPECT_LE(caretLeft - lastInk - 1, 4);
     }
 }
 

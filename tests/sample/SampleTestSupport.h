@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/VuTestProgramWait.h"
+
 // The sample program run in a fresh data folder, its standard error written
 // to a file of that folder: headless, or on the X display given.
 class SampleProcess
@@ -67,22 +69,21 @@ public:
         return text.str();
     }
 
-    // Polls standard error until the text appears (true) or the time is up.
-    bool WaitFor(const std::string& text, int timeoutMs = 90000) const
+    // Polls standard error until the text appears (true), the program has
+    // ended or the time of a wait on a started program is up (false).
+    bool WaitFor(const std::string& text) const
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (Error().find(text) == std::string::npos)
-        {
-            if (std::chrono::steady_clock::now() > end || Exited())
-                return Error().find(text) != std::string::npos;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
+        bool ended = false;
+        VuTestWaitForProgram([&] {
+            ended = ended || Exited();
+            return ended || Error().find(text) != std::string::npos;
+        });
+        return Error().find(text) != std::string::npos;
     }
 
     // Sends the signal and waits for the exit: its status, or -1 after a
     // signal, when it does not end within the time or when there is no child.
-    int Stop(int number, int timeoutMs = 10000)
+    int Stop(int number, int timeoutMs = kVuTestProgramDeadlineMs)
     {
         // Never kill(-1) or kill(0) (every process, the whole group), nor an
         // id already reaped and maybe given to another process.
@@ -95,7 +96,7 @@ public:
     // Waits for the exit without a signal: its status, or -1 after a signal,
     // when it does not end within the time or when there is no child to wait
     // for (none started, already reaped).
-    int Wait(int timeoutMs = 20000)
+    int Wait(int timeoutMs = kVuTestProgramDeadlineMs)
     {
         if (m_pid <= 0 || m_bWaited)
             return -1;

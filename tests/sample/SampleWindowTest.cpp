@@ -119,11 +119,8 @@ TEST(SampleWindow, ClickAfterThePanelWasShownReachesTheApplication)
     Driver driver(static_cast<VU_UINT16>(std::stoul(match[1])), AF_INET);
     ASSERT_TRUE(driver.IsConnected());
     Window window = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((window = FindProgramWindow(display, DefaultRootWindow(display))) == 0 &&
-           std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_NE(0u, window);
+    ASSERT_TRUE(
+        VuTestWaitForProgram([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
 
     // The main screen's page button leads to the button screen.
     const std::string buttons = Handle(PollUntil(driver, "getelementbyname", {"Buttons", ""},

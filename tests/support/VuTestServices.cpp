@@ -1,5 +1,6 @@
 #include "support/VuTestServices.h"
 
+#include "support/VuTestProgramWait.h"
 #include "support/VuTestThreads.h"
 
 #include <fcntl.h>
@@ -255,7 +256,7 @@ bool CVUTestDBusSession::Start()
         m_error = "dbus-daemon could not be started";
         return false;
     }
-    m_address = m_daemon.ReadLine(20000);
+    m_address = m_daemon.ReadLine(kVuTestProgramDeadlineMs);
     if (m_address.empty())
     {
         m_error = "dbus-daemon gave no address";
@@ -319,7 +320,7 @@ bool CVUTestKeyring::Start()
         m_error = "gnome-keyring-daemon could not be started";
         return false;
     }
-    if (!m_session.WaitForName("org.freedesktop.secrets", 20000))
+    if (!m_session.WaitForName("org.freedesktop.secrets", kVuTestProgramDeadlineMs))
     {
         m_error = "the Secret Service did not appear on the bus";
         m_daemon.Stop();
@@ -356,7 +357,7 @@ bool CVUTestSoundServer::Start()
         return false;
     }
     m_server = "unix:" + socket;
-    if (!WaitUntil([&] { return !m_daemon.IsRunning() || Pactl({"info"}); }, 20000, kServicePollMs) ||
+    if (!VuTestWaitForProgram([&] { return !m_daemon.IsRunning() || Pactl({"info"}); }, kServicePollMs) ||
         !m_daemon.IsRunning())
     {
         m_error = "pulseaudio did not answer";
@@ -379,7 +380,7 @@ bool CVUTestSoundServer::Pactl(const std::vector<std::string>& arguments)
         return false;
     int status = -1;
     const pid_t pid = child.GetPid();
-    const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20000);
+    const bool ended = VuTestWaitForProgram([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 1);
     if (!ended)
         return false;  // Stop() in the destructor ends it
     // Already reaped: keep the destructor from signalling a reused id.

@@ -31,6 +31,34 @@ bool HasScreenLayouts()
     }
     return found;
 }
+
+// The font files the screens' layouts name, with their family, at the top of
+// the assets folder.
+struct ScreenFont
+{
+    const char* fileName;
+    const char* family;
+};
+const ScreenFont SCREEN_FONTS[] = {{"DejaVuSans.ttf", "DejaVu Sans"}};
+
+// Says once, at start-up, which font the screens need that the assets folder
+// lacks. The sample runs on without it, but none of its texts can be drawn;
+// each layout that names the font reports it again as it is loaded.
+void ReportMissingFonts()
+{
+    const CVUAssetLocator* locator = CVUAssetLoader::GetAssetLocator();
+    for (const ScreenFont& font : SCREEN_FONTS)
+    {
+        const CVUString path = locator->GetPathInBase(CVUString(font.fileName));
+        if (path.IsEmpty() || access(path.GetData(), R_OK) != 0)
+        {
+            VU_LOG("VuroEngineVaruzoSampleApp", VU_LOG_SEVERITY_ERROR,
+                   "The font file [%s] (family %s) is not in the assets folder '%s': the screens' texts cannot be "
+                   "drawn.",
+                   font.fileName, font.family, locator->GetBase().GetData());
+        }
+    }
+}
 }  // namespace
 
 VuroEngineVaruzoSampleApp::VuroEngineVaruzoSampleApp()
@@ -47,6 +75,7 @@ bool VuroEngineVaruzoSampleApp::UserInit()
     // no screen to show: a failed start, not an abort on the first screen.
     if (!HasScreenLayouts())
         return false;
+    ReportMissingFonts();
     CVUSceneManager* manager = GetSceneManager();
     m_pMainScreen = new MainScreenViewController(manager, this, "MainScreen", "MainScreen_Main.layout");
     m_pMainScreen->Init();

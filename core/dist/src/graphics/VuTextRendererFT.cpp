@@ -185,8 +185,11 @@ bool CVUTextRendererFT::IsValidFont(VU_UID fontId) const
     {
         return true;
     }
-    VU_LOG("CVUTextRendererFT::IsValidFont", VU_LOG_SEVERITY_ERROR, "Font id [%d] is not valid.",
-           static_cast<int>(fontId));
+    // Said once as an error; the texts that ask again say it at debug
+    // severity, so that a missing font does not flood the log.
+    const bool first = m_reportedInvalidFonts.insert(fontId).second;
+    VU_LOG("CVUTextRendererFT::IsValidFont", first ? VU_LOG_SEVERITY_ERROR : VU_LOG_SEVERITY_DEBUG,
+           "Font id [%d] is not valid.", static_cast<int>(fontId));
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include FT_SIZES_H
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "graphics/VuGlyphMetricsCache.h"
@@ -126,7 +127,9 @@ public:
     int RenderGlyphIntoAtlas(VU_GLYPH_DETAILS* details, CVUAbstractTextAtlas* atlas) override;
     bool GetGlyphFontInfo(VU_UID fontId, float size, VU_UINT32 glyphIndex, VU_GLYPH_FONT_INFO& info) const override;
 
-    // Logs "Font id [%d] is not valid." when false.
+    // Logs "Font id [%d] is not valid." when false: an error the first time
+    // an id is refused, at debug severity after that (every text in a font
+    // that failed to load asks again, frame after frame).
     bool IsValidFont(VU_UID fontId) const;
     FT_Face GetFace(VU_UID fontId) const;
     // Glyph index of a code point, 0 when the font has none or the id is invalid.
@@ -160,6 +163,8 @@ private:
     mutable CVUGlyphMetricsCache m_metricsCache;
     mutable VU_UINT64 m_uGlyphLoads;
     mutable std::unique_ptr<CVUShapingFontCache> m_pShapingFonts;
+    // The invalid font ids already reported at error severity.
+    mutable std::set<VU_UID> m_reportedInvalidFonts;
 };
 
 #endif

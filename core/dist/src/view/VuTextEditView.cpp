@@ -1044,8 +1044,12 @@ float CVUTextEditView::GetCaretX(int index, int length)
         return advance;
     }
     // After the last character the whole caret stands in the gap after the
-    // glyph's advance, and right of any ink that reaches past the advance.
-    return std::max(advance, ink) + CARET_WIDTH / 2.0f;
+    // glyph's advance, and at least one pixel clear of any ink that reaches
+    // to or past the advance (the hook of an "f", an italic's overhang):
+    // touching the ink, the caret would read as part of the letter.
+    const float scaleX = GetWorldSurfaceScale().x;
+    const float pixel = scaleX > 0.0f ? 1.0f / scaleX : 1.0f;
+    return std::max(advance, ink + pixel) + CARET_WIDTH / 2.0f;
 }
 
 void CVUTextEditView::UpdateCaret()
