@@ -11,7 +11,7 @@
 // need many seconds to start, to show its first screen or to answer. Every
 // such wait allows the same time: the deadline only bounds a hang, it never
 // measures speed. A wait that tests a timing behaviour keeps its own bound.
-constexpr std::chrono::seconds kVuTestProgramDeadline(60);
+constexpr std::chrono::seconds kVuTestProgramDeadline(90);
 constexpr int kVuTestProgramDeadlineMs = static_cast<int>(kVuTestProgramDeadline.count() * 1000);
 
 // When a wait on a started program that begins now ends.
