@@ -225,9 +225,18 @@ public:
         view->SetSize(size, true);
         if (textNode != nullptr)
         {
-            const float templateWidth = TemplateWidth();
-            textNode->SetBoxTypeOn(m_nTextBoxWidth + static_cast<int>(m_fWidth - templateWidth),
-                                   textNode->GetBoxHeight());
+            const int width = m_nTextBoxWidth + static_cast<int>(m_fWidth - TemplateWidth());
+            if (textNode->IsBoxType())
+            {
+                textNode->SetBoxTypeOn(width, textNode->GetBoxHeight());
+            }
+            else
+            {
+                // A point text has no box height: made a box of its 0 height
+                // it would lay nothing out and the line would vanish. It
+                // stays a point text bounded by the new width.
+                textNode->SetPointTypeOn(width);
+            }
         }
     }
 
