@@ -369,7 +369,8 @@ TEST_F(ScrollingTextApp, DownKeysAndADragBringLaterLinesIn)
         EXPECT_FALSE(Shows(frame, 255, 255, 0)) << "the yellow line is still below";
     }
 
-    // A drag upwards by 400 pixels, held still before the release.
+    // A drag upwards by 400 pixels, held still before the release over more
+    // moves than the fling's velocity looks back at, so that nothing flings.
     const float before = m_pView->GetRootNode()->GetPosition().y;
     const int x = kViewLeft + kViewSize / 2;
     m_host->OnPointer(VU_ACTION_DOWN, x, 650, 0);
@@ -379,14 +380,14 @@ TEST_F(ScrollingTextApp, DownKeysAndADragBringLaterLinesIn)
         m_host->OnPointer(VU_ACTION_MOVE, x, y, 0);
         Step(1);
     }
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 12; ++i)
     {
         m_host->OnPointer(VU_ACTION_MOVE, x, 250, 0);
         Step(1);
     }
     m_host->OnPointer(VU_ACTION_UP, x, 250, 0);
     StepUntilStill(m_pView);
-    EXPECT_LT(m_pView->GetRootNode()->GetPosition().y, before - 300.0f) << "the content followed the drag";
+    EXPECT_NEAR(before - 400.0f, m_pView->GetRootNode()->GetPosition().y, 1.0f) << "the content followed the drag";
     {
         const Frame frame;
         int top = 0;
