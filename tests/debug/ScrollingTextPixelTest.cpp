@@ -32,7 +32,9 @@
 #include "view/VuListItem.h"
 #include "view/VuScrollingTextView.h"
 
-namespace
+// A namespace of its own: the file may share a compiled batch with other panel
+// pixel tests, whose file-local names are alike.
+namespace scrollingtextpixels
 {
 const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineScrollingTextTest", "4.1.1", "1"};
 const int kWidth = 750;
@@ -474,4 +476,4 @@ TEST_F(DeviceInformationPixels, OpenedFromThePanelShowsTheFirstSectionsHeadingAn
         EXPECT_GT(value.white, 0);
     }
 }
-}  // namespace
+}  // namespace scrollingtextpixels
