@@ -410,38 +410,48 @@ class DeviceInformationPixels : public ScrollingTextPixels
 {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(Launch(nullptr)); }
+
+    // F3, then "A": the widget's view comes in as the panel goes. The view
+    // stands at (10, 100) in the frame, 730 x 1210.
+    void OpenDeviceInformation()
+    {
+        CVUDevPanel* panel = m_pApp->GetDevPanel();
+        ASSERT_NE(nullptr, panel);
+        Key(XK_F3);
+        Step(20);
+        ASSERT_TRUE(panel->IsFullyOpen());
+        Key(XK_A, 1, "A");
+        CVUDevWidget* widget = nullptr;
+        for (CVUDevWidget* candidate : panel->GetWidgets())
+            if (candidate->GetTitle() == CVUString("Device Information"))
+                widget = candidate;
+        ASSERT_NE(nullptr, widget);
+        EXPECT_EQ(0, widget->GetState()) << "the widget shows its view";
+        for (int i = 0; i < 120 && panel->IsVisible(); ++i)
+            Step(1);
+        ASSERT_FALSE(panel->IsVisible());
+        Step(30);
+        m_pText = panel->GetWidgetsContainer()->GetNode<CVUScrollingTextView>(CVUString("TextWidgetTextScroll"));
+        ASSERT_NE(nullptr, m_pText);
+    }
+
+    static const int kLeft = 10;
+    static const int kTop = 100;
+    CVUScrollingTextView* m_pText = nullptr;
 };
 
 TEST_F(DeviceInformationPixels, OpenedFromThePanelShowsTheFirstSectionsHeadingAndEntries)
 {
-    CVUDevPanel* panel = m_pApp->GetDevPanel();
-    ASSERT_NE(nullptr, panel);
-    Key(XK_F3);
-    Step(20);
-    ASSERT_TRUE(panel->IsFullyOpen());
-    Key(XK_A, 1, "A");
-    CVUDevWidget* widget = nullptr;
-    for (CVUDevWidget* candidate : panel->GetWidgets())
-        if (candidate->GetTitle() == CVUString("Device Information"))
-            widget = candidate;
-    ASSERT_NE(nullptr, widget);
-    EXPECT_EQ(0, widget->GetState()) << "the widget shows its view";
-    // Its view comes in as the panel goes.
-    for (int i = 0; i < 120 && panel->IsVisible(); ++i)
-        Step(1);
-    ASSERT_FALSE(panel->IsVisible());
-    Step(30);
-
-    CVUScrollingTextView* text =
-        panel->GetWidgetsContainer()->GetNode<CVUScrollingTextView>(CVUString("TextWidgetTextScroll"));
-    ASSERT_NE(nullptr, text);
+    ASSERT_NO_FATAL_FAILURE(OpenDeviceInformation());
+    CVUScrollingTextView* text = m_pText;
     ASSERT_GT(text->GetListItemCount(), 100u);
     // "General", its 16-pixel heading, an empty line, then its entries in
     // 20-pixel lines.
     EXPECT_EQ("General", LineText(text->GetListItem(0)));
     EXPECT_EQ(" ", LineText(text->GetListItem(1)));
     EXPECT_EQ(0u, LineText(text->GetListItem(2)).find("Device Model: "));
-    ExpectStacked(text, 12, 15.0f, 30.0f);
+    // One row each, or two for an entry longer than the view is wide.
+    ExpectStacked(text, 12, 15.0f, 50.0f);
     const float heading = text->GetListItem(0)->GetHeight();
     const float entry = text->GetListItem(2)->GetHeight();
     EXPECT_LT(heading + 2.0f, entry) << "the heading's smaller size";
@@ -450,9 +460,8 @@ TEST_F(DeviceInformationPixels, OpenedFromThePanelShowsTheFirstSectionsHeadingAn
         views += text->GetListItem(static_cast<VU_INT32>(i))->GetView() != nullptr;
     EXPECT_LT(views, 150) << "only the lines near the view have views";
 
-    // The view stands at (10, 100) in the 750 x 1334 frame.
-    const int left = 10;
-    const int top = 100;
+    const int left = kLeft;
+    const int top = kTop;
     const Frame frame;
     int y0 = 0, y1 = 0;
     ScreenBand(text, 0, top, &y0, &y1);
@@ -475,5 +484,35 @@ TEST_F(DeviceInformationPixels, OpenedFromThePanelShowsTheFirstSectionsHeadingAn
         const Ink value = frame.In(row.right - 10, y0, row.right + 1, y1);
         EXPECT_GT(value.white, 0);
     }
+}
+
+// An entry wider than the view wraps: its list item is as tall as its rows,
+// the next entry stands below them, and both rows are drawn.
+TEST_F(DeviceInformationPixels, AnEntryWiderThanTheViewWrapsOntoRowsOfItsOwnItem)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDeviceInformation());
+    // The loaded font's entry names its family, style and file.
+    int index = -1;
+    for (VU_UINT32 i = 0; i < m_pText->GetListItemCount() && index < 0; ++i)
+        if (LineText(m_pText->GetListItem(static_cast<VU_INT32>(i))).find("Loaded Font '") == 0)
+            index = static_cast<int>(i);
+    ASSERT_GT(index, 0);
+    CVUListItem* item = m_pText->GetListItem(index);
+    CVUListItem* before = m_pText->GetListItem(index - 1);
+    CVUListItem* after = m_pText->GetListItem(index + 1);
+    const float row = before->GetHeight();
+    EXPECT_NEAR(2.0f * row, item->GetHeight(), 1.0f) << LineText(item);
+    EXPECT_FLOAT_EQ(item->GetPositionY() + item->GetHeight(), after->GetPositionY());
+
+    int y0 = 0, y1 = 0;
+    ScreenBand(m_pText, index, kTop, &y0, &y1);
+    ASSERT_LT(y1, kTop + 1210) << "the entry lies in the view";
+    const Frame frame;
+    const int middle = y0 + static_cast<int>(row);
+    const Ink first = frame.In(kLeft, y0, kLeft + 730, middle);
+    const Ink second = frame.In(kLeft, middle, kLeft + 730, y1);
+    EXPECT_GT(first.right, kLeft + 600) << "the first row fills the width";
+    EXPECT_GT(second.count, 50) << "the rest on the second row";
+    EXPECT_LT(second.left, kLeft + 5) << "from the left edge";
 }
 }  // namespace scrollingtextpixels
