@@ -9,6 +9,7 @@
 #include "event/VuKeyEvent.h"
 #include "event/VuTrackpadEvent.h"
 #include "graphics/VuTextEngine.h"
+#include "graphics/VuTextLayout.h"
 #include "input/VuScrollController.h"
 #include "scenetree/VuFocusState.h"
 #include "scenetree/VuTextSceneNode.h"
@@ -82,6 +83,14 @@ protected:
         aefilter::AELayer* text = viewtest::AddPlacedLayer(&line, "Placeholder-Text", 2, 0, 10, 14);
         viewtest::MakeText(text, "DejaVuSans", "x");
         env.WriteLayout("Line", line);
+        // A box text without sample text, as the developer panel's lines are.
+        aefilter::AELayout box = viewtest::Composition("BoxLine", 300, 20);
+        aefilter::AETextInfo* info =
+            viewtest::MakeText(viewtest::AddPlacedLayer(&box, "Placeholder-Text", 2, 0, 0, 0), "DejaVuSans", "");
+        info->set_ispointtext(false);
+        info->set_boundswidth(300);
+        info->set_boundsheight(20);
+        env.WriteLayout("BoxLine", box);
         env.Publish();
     }
 
@@ -175,6 +184,37 @@ TEST_F(ScrollingText, EveryLineIsAnItemAndAnEmptyLineIsOneSpace)
     view->SetText(CVUString(""));
     ASSERT_EQ(1u, view->GetListItemCount());
     EXPECT_EQ(" ", Line(view.get(), 0));
+}
+
+// A line is as tall as its own text laid out, not as the template's sample
+// text (or 0 for a template without one); the first line, at the top, is
+// visible as soon as the text is set.
+TEST_F(ScrollingText, LinesAreAsTallAsTheirOwnTextWhateverTheTemplateHolds)
+{
+    for (const char* itemTemplate : {"Line", "BoxLine"})
+    {
+        SCOPED_TRACE(itemTemplate);
+        std::unique_ptr<CVUScrollingTextView> view = View(true, itemTemplate);
+        view->SetMarkedUpText(CVUString("small\n\\{font-size:36}big\\{end}\nsmall"), nullptr, nullptr);
+        ASSERT_EQ(3u, view->GetListItemCount());
+        const float small = view->GetListItem(0)->GetHeight();
+        const float big = view->GetListItem(1)->GetHeight();
+        EXPECT_GT(small, 10.0f);
+        EXPECT_LT(small, 20.0f);
+        EXPECT_NEAR(3.0f * small, big, 3.0f) << "36 points against 12";
+        EXPECT_FLOAT_EQ(small, view->GetListItem(2)->GetHeight());
+        EXPECT_FLOAT_EQ(small, view->GetListItem(1)->GetPositionY());
+        EXPECT_FLOAT_EQ(small + big, view->GetListItem(2)->GetPositionY());
+        EXPECT_FLOAT_EQ(2.0f * small + big, view->GetContentSize());
+        for (VU_INT32 i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(i);
+            CVUListItem* item = view->GetListItem(i);
+            EXPECT_TRUE(item->IsVisible());
+            ASSERT_NE(nullptr, item->GetView());
+            EXPECT_TRUE(item->GetView()->IsVisible());
+        }
+    }
 }
 
 TEST_F(ScrollingText, MarkupStylesAreCutPerLine)
@@ -273,6 +313,13 @@ TEST_F(ScrollingText, OnlyStreamedLinesHaveViewsAndAWidthChangeMeasuresAgain)
     }
     CVUTextSceneNode* text =
         small->GetListItem(0)->GetView()->GetNode<CVUTextSceneNode>(CVUString("Placeholder-Text"));
+    // The template's point text stays a point text of the new width: its line
+    // still lays out (a box of its 0 height would lay out nothing, and draw
+    // nothing).
+    EXPECT_TRUE(text->IsPointType());
+    const CVUSharedPtr<const CVUTextLayout>& layout = text->GetTextLayout(text->CreateTextRenderInfo());
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(1u, layout->GetLineCount());
     const int boxWidth = text->GetBoxWidth();
     small->SetSize(glm::vec3(700, 200, 0), true);
     EXPECT_EQ(boxWidth + 100, text->GetBoxWidth()) << "the text box keeps the template's margins";

@@ -74,6 +74,17 @@ CVUTextSceneNode::VU_TEXT_STYLE_DEF GetDefaultStyle(CVUSceneManager* sceneManage
     return text->GetTextStyle(0);
 }
 
+// The height of the glyph box of the node's text as it lays out now. A text
+// node lays its text out only when it is drawn, so a line's view that has
+// just been built still holds the layout of its template's text (none at all
+// for an empty one) and would give the template's height, or 0; the line and
+// the box it has now are laid out here, and the draw reuses that layout.
+float MeasureTextHeight(CVUTextSceneNode* node)
+{
+    node->GetTextLayout(node->CreateTextRenderInfo());
+    return node->CalculateGlyphBox().height;
+}
+
 // Splits at every "\n", keeping empty parts.
 std::vector<CVUString> SplitLines(const CVUString& text)
 {
@@ -214,9 +225,18 @@ public:
         view->SetSize(size, true);
         if (textNode != nullptr)
         {
-            const float templateWidth = TemplateWidth();
-            textNode->SetBoxTypeOn(m_nTextBoxWidth + static_cast<int>(m_fWidth - templateWidth),
-                                   textNode->GetBoxHeight());
+            const int width = m_nTextBoxWidth + static_cast<int>(m_fWidth - TemplateWidth());
+            if (textNode->IsBoxType())
+            {
+                textNode->SetBoxTypeOn(width, textNode->GetBoxHeight());
+            }
+            else
+            {
+                // A point text has no box height: made a box of its 0 height
+                // it would lay nothing out and the line would vanish. It
+                // stays a point text bounded by the new width.
+                textNode->SetPointTypeOn(width);
+            }
         }
     }
 
@@ -224,12 +244,12 @@ public:
     {
         if (GetView() != nullptr && m_pTextNode != nullptr)
         {
-            return m_pTextNode->CalculateGlyphBox().height;
+            return MeasureTextHeight(m_pTextNode);
         }
         CVUListView* list = GetListView();
         CVUSceneManager* manager = list != nullptr ? list->GetSceneManager() : nullptr;
         std::unique_ptr<CVUSceneView> view(CreateView(manager));
-        const float height = m_pTextNode != nullptr ? m_pTextNode->CalculateGlyphBox().height : 0.0f;
+        const float height = m_pTextNode != nullptr ? MeasureTextHeight(m_pTextNode) : 0.0f;
         m_pTextNode = nullptr;
         return height;
     }
@@ -249,6 +269,10 @@ public:
         if (GetListView() != nullptr)
         {
             GetListView()->Layout(false);
+            // The streamer tested this line's windows while it was still 0
+            // high: a line at the very top of the view was found not visible.
+            // The list is centred again with the measured heights.
+            GetListView()->SetContentsNeedUpdate();
         }
     }
 
@@ -390,6 +414,11 @@ void CVUScrollingTextView::AppendLine(CVUListItem* item)
 void CVUScrollingTextView::LayOutAppendedLines()
 {
     Layout(false);
+    UpdateContents();
+    // Each line streamed in above measured itself after the streamer had
+    // tested it at height 0; the second pass tests the measured lines (the
+    // first one, at the top, becomes visible only now) and leaves the list as
+    // a frame's end would.
     UpdateContents();
 }
 
