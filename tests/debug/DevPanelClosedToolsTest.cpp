@@ -8,6 +8,7 @@
 #include "debug/VuOutlineView.h"
 #include "debug/VuOutliningWidget.h"
 #include "scenetree/VuSceneNodeProxy.h"
+#include "view/VuPushButtonView.h"
 
 namespace
 {
@@ -100,5 +101,56 @@ TEST_F(DevPanelClosedTools, TheInspectorTurnedOnWhileThePanelIsClosedFindsTheApp
     Step(2);
     EXPECT_TRUE(IsPanelStaged()) << "the inspector's view keeps the panel on the stage";
     m_pPanel->SimulatePanelItemClicked(kInspectorIndex);
+    Step(30);
+}
+
+// A configuration item whose press turns its widget on closes the panel (the
+// inspector's "Layout"); the widget's rebuilt titles must not open the
+// subpanel again behind the closing panel: the next opening shows the
+// panel's own items, and a press there reaches them.
+TEST_F(DevPanelClosedTools, AModeChosenInTheSubpanelLeavesTheNextOpeningWithThePanelsItems)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenThePanel());
+    CVUSceneView* item = m_pPanel->GetPanelItem(kInspectorIndex);
+    ASSERT_NE(nullptr, item);
+    CVUSceneNode* arrow = item->GetNode(CVUString("Btn-ConfigureArrow"));
+    ASSERT_TRUE(arrow != nullptr && arrow->IsVisible());
+    Press(devpanelhost::Centre(devpanelhost::ScreenBox(arrow)));
+    Step(20);
+    ASSERT_TRUE(m_pPanel->IsConfigurationSubpanelOpen());
+
+    // The fifth mode, "Layout", is the configuration item with id 7.
+    CVUSceneNode* list = m_pPanel->GetConfigurationSubpanel()->GetNode(CVUString("ScrollingConfigurationPanel"));
+    ASSERT_NE(nullptr, list);
+    CVUPushButtonView* layout = nullptr;
+    for (unsigned int i = 0; i < list->GetChildCount(); ++i)
+    {
+        CVUPushButtonView* button = VuDynamicCast<CVUPushButtonView>(list->GetChild(i));
+        if (button != nullptr && button->GetButtonID() == 7)
+            layout = button;
+    }
+    ASSERT_NE(nullptr, layout);
+    Press(devpanelhost::Centre(devpanelhost::ScreenBox(layout)));
+    CVUDevWidget* inspector = m_pPanel->GetWidgets()[kInspectorIndex];
+    EXPECT_EQ(CVUDevWidget::STATE_ACTIVE, inspector->GetState());
+    EXPECT_FALSE(m_pPanel->IsActive()) << "the inspector's view closes the panel";
+    StepUntilClosed();
+    EXPECT_FALSE(m_pPanel->IsConfigurationSubpanelOpen());
+    EXPECT_EQ(nullptr, m_pPanel->GetConfiguredWidget());
+    EXPECT_FALSE(m_pPanel->GetConfigurationSubpanel()->IsVisible()) << "the subpanel closed with the panel";
+
+    ASSERT_NO_FATAL_FAILURE(OpenThePanel());
+    EXPECT_FALSE(m_pPanel->GetConfigurationSubpanel()->IsVisible()) << "the panel opens on its own items";
+    CVUSceneNode* title = item->GetNode(CVUString("Placeholder-Title"));
+    ASSERT_NE(nullptr, title);
+    CVUSceneNode* picked = PickedAt(devpanelhost::Centre(devpanelhost::ScreenBox(title)));
+    EXPECT_TRUE(picked != nullptr && item->GetNode(CVUString("Btn-PanelItem")) != nullptr &&
+                (picked == item->GetNode(CVUString("Btn-PanelItem")) ||
+                 item->GetNode(CVUString("Btn-PanelItem"))->IsAncestorOf(picked)))
+        << "a press on the inspector's row reaches its item";
+    // The inspector off again, the panel closed.
+    m_pPanel->SimulatePanelItemClicked(kInspectorIndex);
+    Key(XK_Escape);
+    StepUntilClosed();
     Step(30);
 }

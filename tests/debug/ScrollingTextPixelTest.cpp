@@ -435,8 +435,8 @@ protected:
         ASSERT_NE(nullptr, m_pText);
     }
 
-    static const int kLeft = 10;
-    static const int kTop = 100;
+    static constexpr int kLeft = 10;
+    static constexpr int kTop = 100;
     CVUScrollingTextView* m_pText = nullptr;
 };
 
@@ -484,6 +484,51 @@ TEST_F(DeviceInformationPixels, OpenedFromThePanelShowsTheFirstSectionsHeadingAn
         const Ink value = frame.In(row.right - 10, y0, row.right + 1, y1);
         EXPECT_GT(value.white, 0);
     }
+}
+
+// The report scrolls by keys as well as by a drag: Down from the close
+// button, which has the focus when the view comes in, moves the focus into
+// the text, and each further Down scrolls it; Up brings the top back.
+TEST_F(DeviceInformationPixels, DownKeysFromTheCloseButtonScrollTheReport)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDeviceInformation());
+    const float top = m_pText->GetRootNode()->GetPosition().y;
+    auto press = [this](unsigned long key) {
+        Key(key);
+        for (int i = 0; i < 30; ++i)
+            Step(1);
+    };
+    CVUSceneView* focused = m_pApp->GetSceneManager()->GetViewWithFocus();
+    ASSERT_NE(nullptr, focused) << "the close button has the focus once the view is in";
+    EXPECT_EQ(CVUString("Btn-Close"), focused->GetName());
+    press(XK_Down);
+    ASSERT_TRUE(m_pText->HasFocus()) << "Down moves the focus from the close button into the text";
+    EXPECT_NEAR(top, m_pText->GetRootNode()->GetPosition().y, 1.0f) << "the move of the focus scrolls nothing";
+    for (int i = 0; i < 3; ++i)
+        press(XK_Down);
+    EXPECT_NEAR(top - 3 * 0.4f * 1210.0f, m_pText->GetRootNode()->GetPosition().y, 1.0f)
+        << "each Down scrolls 0.4 of the view's height";
+    int y0 = 0, y1 = 0;
+    ScreenBand(m_pText, 0, kTop, &y0, &y1);
+    EXPECT_LT(y1, kTop) << "\"General\" has scrolled out";
+    // A line now in the middle of the view is streamed in and drawn.
+    int middle = -1;
+    for (VU_UINT32 i = 0; i < m_pText->GetListItemCount() && middle < 0; ++i)
+    {
+        ScreenBand(m_pText, static_cast<int>(i), kTop, &y0, &y1);
+        if (y0 > kTop + 600 && LineText(m_pText->GetListItem(static_cast<VU_INT32>(i))).size() > 3)
+            middle = static_cast<int>(i);
+    }
+    ASSERT_GE(middle, 0);
+    EXPECT_TRUE(m_pText->GetListItem(middle)->IsVisible());
+    {
+        const Frame frame;
+        ScreenBand(m_pText, middle, kTop, &y0, &y1);
+        EXPECT_GT(frame.In(kLeft, y0, kLeft + 730, y1).count, 20) << LineText(m_pText->GetListItem(middle));
+    }
+    for (int i = 0; i < 4; ++i)
+        press(XK_Up);
+    EXPECT_NEAR(top, m_pText->GetRootNode()->GetPosition().y, 1.0f) << "Up scrolls back to the top";
 }
 
 // An entry wider than the view wraps: its list item is as tall as its rows,

@@ -253,7 +253,7 @@ protected:
     }
 
     // The "X" is drawn over everything of the box (its red face shows in its
-    // lower left corner), and a press at its centre closes the inspector
+    // lower left corner, in the focused look it takes when the view comes in), and a press at its centre closes the inspector
     // without moving the box.
     void ExpectTheCloseButtonCloses(const char* mode)
     {
@@ -264,9 +264,11 @@ protected:
         ASSERT_TRUE(ScreenRect(close, &rect));
         const std::vector<unsigned char> face = ReadPixel(static_cast<int>(rect.left) + 4,
                                                           static_cast<int>(rect.bottom) - 4);
-        EXPECT_NEAR(179, face[0], 6);
-        EXPECT_NEAR(38, face[1], 6);
-        EXPECT_NEAR(38, face[2], 6);
+        // Red at full opacity (179, 38, 38), or at the 0.85 of its focused look.
+        EXPECT_GE(face[0], 140);
+        EXPECT_LE(face[0], 185);
+        EXPECT_LT(face[1], 50);
+        EXPECT_LT(face[2], 50);
 
         const glm::vec3 boxPosition = Box()->GetPosition();
         Click(static_cast<int>(rect.CenterX()), static_cast<int>(rect.CenterY()));

@@ -136,6 +136,8 @@ private:
     static bool IsDriven(const CVUDevWidget* widget);
     // Takes or gives back the back-button overlay after a change of either.
     void UpdateBackButtonOverlay();
+    // Clears the focus when a view inside the panel holds it.
+    void ClearFocusInPanel();
 
     std::vector<CVUDevWidget*> m_vWidgets;
     std::vector<CVUBackButtonHandler::Listener*> m_vBackButtonListeners;

@@ -237,6 +237,19 @@ void CVUDevPanel::Close()
     CloseConfigurationSubpanel();
     m_OpenCloseController.ToggleOff();
     UpdateBackButtonOverlay();
+    // The closing panel takes no more input: a focus left on one of its items
+    // would take the keys of its fade-out, and as the focus root holding the
+    // focus it would refuse the focus to a widget's view that comes in now.
+    ClearFocusInPanel();
+}
+
+void CVUDevPanel::ClearFocusInPanel()
+{
+    CVUSceneNode* focused = m_pPanelContainer != nullptr ? m_pPanelContainer->GetViewWithFocus() : nullptr;
+    if (focused != nullptr && focused->GetSceneManager() != nullptr)
+    {
+        focused->GetSceneManager()->ClearFocus();
+    }
 }
 
 void CVUDevPanel::UpdateBackButtonOverlay()
@@ -296,11 +309,7 @@ void CVUDevPanel::OnAnimationComplete()
     m_pPanelContainer->Show(false);
     // Hiding changes no animated value: the frame that shows it must still be drawn.
     m_bRedrawNeeded = true;
-    CVUSceneNode* focused = m_pPanelContainer->GetViewWithFocus();
-    if (focused != nullptr && focused->GetSceneManager() != nullptr)
-    {
-        focused->GetSceneManager()->ClearFocus();
-    }
+    ClearFocusInPanel();
 }
 
 bool CVUDevPanel::OnBackButtonPressed()
@@ -1154,6 +1163,14 @@ void CVUDevPanel::OpenConfigurationSubpanel(CVUDevWidget* widget,
 void CVUDevPanel::ReconfigureConfigurationSubpanel(CVUDevWidget* widget)
 {
     if (widget == nullptr || widget->GetParentPanel() != this)
+    {
+        return;
+    }
+    // Only the list that shows this widget's items is rebuilt. A widget whose
+    // item closed the panel (or that a driver reaches while the panel is
+    // closed) would otherwise open the subpanel again behind the closing
+    // panel, and the next opening would show that stale list.
+    if (!IsConfigurationSubpanelOpen() || m_pConfiguredWidget != widget)
     {
         return;
     }
