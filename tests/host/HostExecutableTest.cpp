@@ -79,8 +79,15 @@ public:
         while (ReadSome(kVuTestProgramDeadlineMs))
         {
         }
+        // A child that closed its output but does not end is killed once the
+        // time of a wait on a started program is up, instead of hanging the test.
         int status = 0;
-        waitpid(m_pid, &status, 0);
+        if (!VuTestWaitForProgram([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }))
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+            m_error += "\n(the program did not end in time and was killed)";
+        }
         m_bWaited = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

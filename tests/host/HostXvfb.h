@@ -2,11 +2,15 @@
 #define HOSTXVFB_H
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+
+#include "support/VuTestProgramWait.h"
 
 // A private X server for one test: Xvfb started with -displayfd, so that test
 // processes running side by side never share a display. Stopped (SIGTERM, then
@@ -37,8 +41,16 @@ public:
         close(fds[1]);
         char buffer[32] = {};
         size_t length = 0;
+        // The display number, or nothing when the server writes none in the
+        // time of a wait on a started program.
+        const auto end = VuTestProgramDeadline();
         while (length < sizeof(buffer) - 1)
         {
+            const int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+            pollfd ready = {fds[0], POLLIN, 0};
+            if (left <= 0 || poll(&ready, 1, left) <= 0)
+                break;
             const ssize_t got = read(fds[0], buffer + length, sizeof(buffer) - 1 - length);
             if (got <= 0)
                 break;
