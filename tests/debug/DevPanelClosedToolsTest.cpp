@@ -111,24 +111,9 @@ TEST_F(DevPanelClosedTools, TheInspectorTurnedOnWhileThePanelIsClosedFindsTheApp
 TEST_F(DevPanelClosedTools, AModeChosenInTheSubpanelLeavesTheNextOpeningWithThePanelsItems)
 {
     ASSERT_NO_FATAL_FAILURE(OpenThePanel());
-    CVUSceneView* item = m_pPanel->GetPanelItem(kInspectorIndex);
-    ASSERT_NE(nullptr, item);
-    CVUSceneNode* arrow = item->GetNode(CVUString("Btn-ConfigureArrow"));
-    ASSERT_TRUE(arrow != nullptr && arrow->IsVisible());
-    Press(devpanelhost::Centre(devpanelhost::ScreenBox(arrow)));
-    Step(20);
-    ASSERT_TRUE(m_pPanel->IsConfigurationSubpanelOpen());
-
+    ASSERT_NO_FATAL_FAILURE(OpenTheConfigurationOf(kInspectorIndex));
     // The fifth mode, "Layout", is the configuration item with id 7.
-    CVUSceneNode* list = m_pPanel->GetConfigurationSubpanel()->GetNode(CVUString("ScrollingConfigurationPanel"));
-    ASSERT_NE(nullptr, list);
-    CVUPushButtonView* layout = nullptr;
-    for (unsigned int i = 0; i < list->GetChildCount(); ++i)
-    {
-        CVUPushButtonView* button = VuDynamicCast<CVUPushButtonView>(list->GetChild(i));
-        if (button != nullptr && button->GetButtonID() == 7)
-            layout = button;
-    }
+    CVUPushButtonView* layout = ConfigurationItem(7);
     ASSERT_NE(nullptr, layout);
     Press(devpanelhost::Centre(devpanelhost::ScreenBox(layout)));
     CVUDevWidget* inspector = m_pPanel->GetWidgets()[kInspectorIndex];
@@ -141,6 +126,7 @@ TEST_F(DevPanelClosedTools, AModeChosenInTheSubpanelLeavesTheNextOpeningWithTheP
 
     ASSERT_NO_FATAL_FAILURE(OpenThePanel());
     EXPECT_FALSE(m_pPanel->GetConfigurationSubpanel()->IsVisible()) << "the panel opens on its own items";
+    CVUSceneView* item = m_pPanel->GetPanelItem(kInspectorIndex);
     CVUSceneNode* title = item->GetNode(CVUString("Placeholder-Title"));
     ASSERT_NE(nullptr, title);
     CVUSceneNode* picked = PickedAt(devpanelhost::Centre(devpanelhost::ScreenBox(title)));

@@ -33,6 +33,7 @@
 #include "support/VuTestHeadlessHost.h"
 #include "thread/VuTime.h"
 #include "utility/VuAABB.h"
+#include "view/VuPushButtonView.h"
 #include "view/VuSceneView.h"
 
 namespace devpanelhost
@@ -40,17 +41,6 @@ namespace devpanelhost
 const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineDevPanelHostTest", "4.1.1", "1"};
 const int kWidth = 375;
 const int kHeight = 667;
-
-inline VU_UINT64& Now()
-{
-    static VU_UINT64 now = 1000000;
-    return now;
-}
-
-inline VU_UINT64 HandClock()
-{
-    return Now();
-}
 
 // A pixel of the drawn frame.
 struct Rgb
@@ -91,16 +81,27 @@ inline bool Inside(const glm::ivec2& point, const CVUAABB& box)
 class DevPanelHost : public testing::Test
 {
 protected:
-    // The window's size: the test screen's own (750 x 1334) or half of it.
-    explicit DevPanelHost(int width = kWidth, int height = kHeight) : m_nWidth(width), m_nHeight(height) {}
+    // The window's size (the test screen's own, 750 x 1334, or half of it),
+    // the screen the host tests' application shows (none: it only clears the
+    // frame) and the assets folder.
+    explicit DevPanelHost(int width = kWidth, int height = kHeight, const char* screen = "DevPanelTestScreen.layout",
+                          const char* assets = VU_TEST_DEBUG_ASSETS)
+        : m_nWidth(width), m_nHeight(height), m_pScreen(screen), m_pAssets(assets)
+    {
+    }
+
+    // Settings of the host tests' application, made before it is launched.
+    virtual void PrepareApp(CVUHostTestApp::Control&) {}
 
     void SetUp() override
     {
         CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
-        setenv("VU_TEST_APP_SCREEN", "DevPanelTestScreen.layout", 1);
+        PrepareApp(CVUHostTestApp::GetControl());
+        if (m_pScreen != nullptr)
+            setenv("VU_TEST_APP_SCREEN", m_pScreen, 1);
         CVUHostOptionsLinux options = m_home.Options(CVUHostOptionsLinux::MODE_HEADLESS, m_nWidth, m_nHeight);
-        options.assetsDirectory = VU_TEST_DEBUG_ASSETS;
-        const bool launched = VuTestLaunchHeadlessHost(m_host, options, kBuildInfo, &HandClock);
+        options.assetsDirectory = m_pAssets;
+        const bool launched = VuTestLaunchHeadlessHost(m_host, options, kBuildInfo, &VuTestHandClock);
         unsetenv("VU_TEST_APP_SCREEN");
         ASSERT_TRUE(launched);
         m_pApp = m_host->GetRenderSurfaceViewController()->pApp();
@@ -109,8 +110,11 @@ protected:
         ASSERT_NE(nullptr, m_pPanel);
         m_pManager = m_pApp->GetSceneManager();
         ASSERT_NE(nullptr, m_pManager);
-        ASSERT_TRUE(m_pManager->IsSceneStaged(CVUString("DevPanelTestScreen.layout"))) << "the test screen";
-        Step(2);
+        if (m_pScreen != nullptr)
+        {
+            ASSERT_TRUE(m_pManager->IsSceneStaged(CVUString(m_pScreen))) << "the test screen";
+            Step(2);
+        }
     }
 
     void TearDown() override { VuTestEndHeadlessHost(m_host); }
@@ -119,8 +123,7 @@ protected:
     {
         for (int i = 0; i < frames; ++i)
         {
-            Now() += 17000;
-            m_host->StepFrame();
+            VuTestStepHeadlessFrame(*m_host);
         }
     }
 
@@ -145,6 +148,33 @@ protected:
         Key(XK_F3);
         Step(20);
         ASSERT_TRUE(m_pPanel->IsFullyOpen());
+    }
+
+    // A press on the configure arrow of the widget's item, then frames until
+    // its configuration subpanel is open.
+    void OpenTheConfigurationOf(unsigned int widget)
+    {
+        CVUSceneView* item = m_pPanel->GetPanelItem(widget);
+        ASSERT_NE(nullptr, item);
+        CVUSceneNode* arrow = item->GetNode(CVUString("Btn-ConfigureArrow"));
+        ASSERT_TRUE(arrow != nullptr && arrow->IsVisible());
+        Press(Centre(ScreenBox(arrow)));
+        Step(20);
+        ASSERT_TRUE(m_pPanel->IsConfigurationSubpanelOpen());
+    }
+
+    // The open subpanel's configuration item with the button id given, or null.
+    CVUPushButtonView* ConfigurationItem(int id) const
+    {
+        CVUSceneView* subpanel = m_pPanel->GetConfigurationSubpanel();
+        CVUSceneNode* list = subpanel != nullptr ? subpanel->GetNode(CVUString("ScrollingConfigurationPanel")) : nullptr;
+        for (unsigned int i = 0; list != nullptr && i < list->GetChildCount(); ++i)
+        {
+            CVUPushButtonView* button = VuDynamicCast<CVUPushButtonView>(list->GetChild(i));
+            if (button != nullptr && button->GetButtonID() == id)
+                return button;
+        }
+        return nullptr;
     }
 
     // Frames until the close animation has ended (at most 60), then two more:
@@ -186,6 +216,8 @@ protected:
 
     const int m_nWidth;
     const int m_nHeight;
+    const char* const m_pScreen;
+    const char* const m_pAssets;
     CVUHostTestHome m_home;
     std::unique_ptr<CVUHostLinux> m_host;
     CVUApp* m_pApp = nullptr;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "DevPanelHostFixture.h"
 #include "HostTestApp.h"
 #include "HostTestSupport.h"
 #include "VuHost_Linux.h"
@@ -25,27 +26,10 @@
 
 namespace
 {
-const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineDevPanelTest", "4.1.1", "1"};
 const int kWidth = 150;
 const int kHeight = 267;
 
-VU_UINT64 g_nowUs = 1000000;
-VU_UINT64 HandClock()
-{
-    return g_nowUs;
-}
-
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb ReadPixel(int x, int y)
-{
-    unsigned char pixel[4] = {};
-    VuGLReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    return Rgb{pixel[0], pixel[1], pixel[2]};
-}
+using devpanelhost::Rgb;
 
 void ExpectNear(const Rgb& expected, const Rgb& actual, int tolerance, const char* where)
 {
@@ -57,44 +41,19 @@ void ExpectNear(const Rgb& expected, const Rgb& actual, int tolerance, const cha
 
 // The headless host running the host tests' application, cleared to green,
 // with the panel's assets, on a hand-driven clock.
-class DevPanelPixels : public testing::Test
+class DevPanelPixels : public devpanelhost::DevPanelHost
 {
 protected:
-    void SetUp() override
+    DevPanelPixels() : DevPanelHost(kWidth, kHeight, nullptr, VU_TEST_DEV_PANEL_ASSETS) {}
+
+    void PrepareApp(CVUHostTestApp::Control& control) override
     {
-        CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
-        CVUHostTestApp::Control& control = CVUHostTestApp::GetControl();
         control.color[0] = 0.0f;
         control.color[1] = 0.8f;
         control.color[2] = 0.0f;
         control.color[3] = 1.0f;
-        CVUHostOptionsLinux options = m_home.Options(CVUHostOptionsLinux::MODE_HEADLESS, kWidth, kHeight);
-        options.assetsDirectory = VU_TEST_DEV_PANEL_ASSETS;
-        ASSERT_TRUE(VuTestLaunchHeadlessHost(m_host, options, kBuildInfo, &HandClock));
-        m_pApp = m_host->GetRenderSurfaceViewController()->pApp();
-        ASSERT_NE(nullptr, m_pApp);
-        m_pPanel = m_pApp->GetDevPanel();
-        ASSERT_NE(nullptr, m_pPanel);
     }
 
-    void TearDown() override { VuTestEndHeadlessHost(m_host); }
-
-    void Step(int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            g_nowUs += 17000;
-            m_host->StepFrame();
-        }
-    }
-
-    void Key(unsigned long keysym, const char* text = "")
-    {
-        m_host->OnKey(keysym, 0, true, text);
-        m_host->OnKey(keysym, 0, false, text);
-    }
-
-    // Frames until the panel's close animation has ended (at most 60).
     // The application alone on the frame (no frame counter), before the panel.
     void ShowTheApplicationAlone()
     {
@@ -103,14 +62,7 @@ protected:
         EXPECT_EQ(0, Foreign()) << "the application alone";
     }
 
-    // F3, then frames until the open animation has ended.
-    void OpenThePanel()
-    {
-        Key(XK_F3);
-        Step(20);
-        ASSERT_TRUE(m_pPanel->IsFullyOpen());
-    }
-
+    // Frames until the panel's close animation has ended (at most 60).
     void StepUntilClosed()
     {
         for (int i = 0; i < 60 && m_pPanel->IsVisible(); ++i)
@@ -135,10 +87,6 @@ protected:
         return count;
     }
 
-    CVUHostTestHome m_home;
-    std::unique_ptr<CVUHostLinux> m_host;
-    CVUApp* m_pApp = nullptr;
-    CVUDevPanel* m_pPanel = nullptr;
 };
 }  // namespace
 

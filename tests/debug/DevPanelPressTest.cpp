@@ -113,24 +113,11 @@ TEST_F(DevPanelPress, APressAnywhereOnAnItemActivatesItOnce)
 TEST_F(DevPanelPress, APressAnywhereOnAConfigurationItemActivatesItOnce)
 {
     // The configure arrow, pressed as well, opens the subpanel.
-    CVUSceneNode* arrow = ItemNode("Btn-ConfigureArrow");
-    ASSERT_TRUE(arrow != nullptr && arrow->IsVisible());
-    Press(devpanelhost::Centre(devpanelhost::ScreenBox(arrow)));
-    Step(20);
-    ASSERT_TRUE(m_pPanel->IsConfigurationSubpanelOpen());
-
-    CVUSceneNode* list = m_pPanel->GetConfigurationSubpanel()->GetNode(CVUString("ScrollingConfigurationPanel"));
-    ASSERT_NE(nullptr, list);
+    ASSERT_NO_FATAL_FAILURE(OpenTheConfigurationOf(0));
     for (int index = 0; index < 3; ++index)
     {
         SCOPED_TRACE(index);
-        CVUPushButtonView* item = nullptr;
-        for (unsigned int i = 0; i < list->GetChildCount(); ++i)
-        {
-            CVUPushButtonView* button = VuDynamicCast<CVUPushButtonView>(list->GetChild(i));
-            if (button != nullptr && button->GetButtonID() == index)
-                item = button;
-        }
+        CVUPushButtonView* item = ConfigurationItem(index);
         ASSERT_NE(nullptr, item);
         CVUSceneNode* title = item->GetNode(CVUString("Placeholder-Title"));
         CVUSceneNode* subtitle = item->GetNode(CVUString("Placeholder-Subtitle"));

@@ -82,15 +82,31 @@ TEST_F(DevTools, TheConsoleClosesThePanelWhenTurnedOnAndLeavesItOpenWhenTurnedOf
     EXPECT_TRUE(panel->IsActive());
 
     // An item of the configuration subpanel while the console is off: on,
-    // the new mark shown in the rebuilt subpanel, the panel closed.
+    // which closes the panel and its subpanel; the rebuilt titles do not open
+    // the subpanel again behind the closing panel.
     console->OnConfigureButtonClicked();
     fixture.StepFrames(20);
     ASSERT_EQ(console, panel->GetConfiguredWidget());
     panel->SimulateConfigurationItemClicked(index, 2);
     EXPECT_EQ(CVUDevWidget::STATE_ACTIVE, console->GetState());
     EXPECT_EQ(CVUConsoleWidget::FONT_SIZE_LARGE, console->GetFontSize());
-    EXPECT_EQ(console, panel->GetConfiguredWidget());
     EXPECT_FALSE(panel->IsActive());
+    EXPECT_EQ(nullptr, panel->GetConfiguredWidget());
+    fixture.StepFrames(30);
+    EXPECT_FALSE(panel->GetConfigurationSubpanel()->IsVisible());
+
+    // While the console is on, its subpanel is rebuilt with the new mark
+    // before the item closes the panel.
+    fixture.OpenFully();
+    console->OnConfigureButtonClicked();
+    fixture.StepFrames(20);
+    ASSERT_EQ(console, panel->GetConfiguredWidget());
+    panel->SimulateConfigurationItemClicked(index, 0);
+    EXPECT_EQ(CVUConsoleWidget::FONT_SIZE_SMALL, console->GetFontSize());
+    EXPECT_FALSE(panel->IsActive());
+    fixture.StepFrames(30);
+    EXPECT_FALSE(panel->GetConfigurationSubpanel()->IsVisible());
+    panel->SimulatePanelItemClicked(index);
 }
 
 TEST_F(DevTools, TheVirtualMouseAsksForNoRedrawWhileThePanelIsOpen)

@@ -40,12 +40,6 @@ const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineScrollingTextTest", "4.1.1"
 const int kWidth = 750;
 const int kHeight = 1334;
 
-VU_UINT64 g_nowUs = 1000000;
-VU_UINT64 HandClock()
-{
-    return g_nowUs;
-}
-
 // What was drawn in a rectangle of the frame: the pixels brighter than the
 // black background, and the brightest of them.
 struct Ink
@@ -113,7 +107,7 @@ protected:
         control.color[3] = 1.0f;
         CVUHostOptionsLinux options = m_home.Options(CVUHostOptionsLinux::MODE_HEADLESS, kWidth, kHeight);
         options.assetsDirectory = VU_TEST_DEBUG_ASSETS;
-        ASSERT_TRUE(VuTestLaunchHeadlessHost(m_host, options, kBuildInfo, &HandClock));
+        ASSERT_TRUE(VuTestLaunchHeadlessHost(m_host, options, kBuildInfo, &VuTestHandClock));
         m_pApp = m_host->GetRenderSurfaceViewController()->pApp();
         ASSERT_NE(nullptr, m_pApp);
         Step(2);
@@ -132,8 +126,7 @@ protected:
     {
         for (int i = 0; i < frames; ++i)
         {
-            g_nowUs += 17000;
-            m_host->StepFrame();
+            VuTestStepHeadlessFrame(*m_host);
         }
     }
 
@@ -253,6 +246,27 @@ protected:
         return frame.In(kViewLeft, std::max(y0, kViewTop), kViewLeft + kViewSize, std::min(y1, kViewTop + kViewSize));
     }
 
+    // The line lies in the view, is visible and is drawn on its band in its
+    // colour: each channel bright (above 200) or dark (below 60) as given.
+    void ExpectLineDrawnInItsColour(const Frame& frame, int index, bool red, bool green, bool blue)
+    {
+        SCOPED_TRACE(testing::Message() << "line " << index);
+        int top = 0;
+        const Ink ink = LineInk(frame, index, &top);
+        ASSERT_GE(top, kViewTop);
+        ASSERT_LT(top, kViewTop + kViewSize);
+        EXPECT_TRUE(m_pView->GetListItem(index)->IsVisible());
+        EXPECT_GT(ink.count, 50) << "the line is drawn where it was laid out";
+        const int channels[3][2] = {{ink.maxR, red}, {ink.maxG, green}, {ink.maxB, blue}};
+        for (const auto& channel : channels)
+        {
+            if (channel[1] != 0)
+                EXPECT_GT(channel[0], 200);
+            else
+                EXPECT_LT(channel[0], 60);
+        }
+    }
+
     // The ink of a colour anywhere in the view.
     static bool Shows(const Frame& frame, int r, int g, int b)
     {
@@ -359,15 +373,7 @@ TEST_F(ScrollingTextApp, DownKeysAndADragBringLaterLinesIn)
     {
         const Frame frame;
         EXPECT_FALSE(Shows(frame, 255, 0, 0)) << "the red first line has scrolled out";
-        int top = 0;
-        const Ink lime = LineInk(frame, 40, &top);
-        ASSERT_GE(top, kViewTop);
-        ASSERT_LT(top, kViewTop + kViewSize);
-        EXPECT_TRUE(m_pView->GetListItem(40)->IsVisible());
-        EXPECT_GT(lime.count, 50) << "the lime line is drawn where it was laid out";
-        EXPECT_GT(lime.maxG, 200);
-        EXPECT_LT(lime.maxR, 60);
-        EXPECT_LT(lime.maxB, 60);
+        ExpectLineDrawnInItsColour(frame, 40, false, true, false);
         EXPECT_FALSE(Shows(frame, 255, 255, 0)) << "the yellow line is still below";
     }
 
@@ -392,15 +398,7 @@ TEST_F(ScrollingTextApp, DownKeysAndADragBringLaterLinesIn)
     EXPECT_NEAR(before - 400.0f, m_pView->GetRootNode()->GetPosition().y, 1.0f) << "the content followed the drag";
     {
         const Frame frame;
-        int top = 0;
-        const Ink yellow = LineInk(frame, 55, &top);
-        ASSERT_GE(top, kViewTop);
-        ASSERT_LT(top, kViewTop + kViewSize);
-        EXPECT_TRUE(m_pView->GetListItem(55)->IsVisible());
-        EXPECT_GT(yellow.count, 50) << "the yellow line is drawn where it was laid out";
-        EXPECT_GT(yellow.maxR, 200);
-        EXPECT_GT(yellow.maxG, 200);
-        EXPECT_LT(yellow.maxB, 60);
+        ExpectLineDrawnInItsColour(frame, 55, true, true, false);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -17,6 +18,36 @@
 // could not, and runs on), loads the main screen with its two page buttons,
 // logs no other error, and ends with status 0 on SIGTERM after a clean
 // teardown (the sanitizers report nothing).
+namespace
+{
+// Waits until the started sample is active, connects a driver to its
+// automation port and finds the main screen's "Buttons": its handle, or empty
+// (with the failure recorded) when a step did not come.
+std::string MainScreenButtons(SampleProcess& sample, std::unique_ptr<sampledriver::Driver>& driver)
+{
+    if (!sample.WaitFor("did start on port ") || !sample.WaitFor("Application did become active"))
+    {
+        ADD_FAILURE() << sample.Error();
+        return std::string();
+    }
+    std::smatch match;
+    const std::string started = sample.Error();
+    if (!std::regex_search(started, match, std::regex("did start on port ([0-9]+)")))
+    {
+        ADD_FAILURE() << started;
+        return std::string();
+    }
+    driver.reset(new sampledriver::Driver(static_cast<VU_UINT16>(std::stoul(match[1])), AF_INET));
+    if (!driver->IsConnected())
+    {
+        ADD_FAILURE() << "no connection to the automation port";
+        return std::string();
+    }
+    return sampledriver::Handle(sampledriver::PollUntil(*driver, "getelementbyname", {"Buttons", ""},
+                                                        [](const std::string& r) { return !sampledriver::Handle(r).empty(); }));
+}
+}  // namespace
+
 TEST(SampleExecutable, StartsOnTheMainScreenAndEndsCleanlyOnSigterm)
 {
     ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(VU_TEST_SAMPLE_APP).parent_path() /
@@ -92,17 +123,10 @@ TEST(SampleExecutable, AssetsFolderWithoutFontsSaysOnceWhichFontIsMissing)
                           std::filesystem::copy_options::recursive);
     {
         SampleProcess sample({"--headless", "--automation-port", "0", "--assets", folder});
-        ASSERT_TRUE(sample.WaitFor("did start on port ")) << sample.Error();
-        ASSERT_TRUE(sample.WaitFor("Application did become active")) << sample.Error();
-        std::smatch match;
-        const std::string started = sample.Error();
-        ASSERT_TRUE(std::regex_search(started, match, std::regex("did start on port ([0-9]+)"))) << started;
-        sampledriver::Driver driver(static_cast<VU_UINT16>(std::stoul(match[1])), AF_INET);
-        ASSERT_TRUE(driver.IsConnected());
-        const std::string buttons = sampledriver::Handle(sampledriver::PollUntil(
-            driver, "getelementbyname", {"Buttons", ""},
-            [](const std::string& r) { return !sampledriver::Handle(r).empty(); }));
+        std::unique_ptr<sampledriver::Driver> connected;
+        const std::string buttons = MainScreenButtons(sample, connected);
         ASSERT_FALSE(buttons.empty());
+        sampledriver::Driver& driver = *connected;
         ASSERT_TRUE(sampledriver::StandsStill(driver, buttons));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first change's title fade
         EXPECT_EQ("{\"status\":0}", driver.Command("click", {buttons}));
@@ -171,19 +195,9 @@ TEST(SampleExecutable, HelpPrintsTheUsageAndExitsWith0)
 TEST(SampleExecutable, DefaultStartupLogIsShort)
 {
     SampleProcess sample({"--headless", "--automation-port", "0"});
-    ASSERT_TRUE(sample.WaitFor("did start on port ")) << sample.Error();
-    ASSERT_TRUE(sample.WaitFor("Application did become active")) << sample.Error();
     // The main screen is up once a driver finds its page button.
-    std::smatch match;
-    const std::string started = sample.Error();
-    ASSERT_TRUE(std::regex_search(started, match, std::regex("did start on port ([0-9]+)"))) << started;
-    sampledriver::Driver driver(static_cast<VU_UINT16>(std::stoul(match[1])), AF_INET);
-    ASSERT_TRUE(driver.IsConnected());
-    EXPECT_FALSE(sampledriver::Handle(sampledriver::PollUntil(driver, "getelementbyname", {"Buttons", ""},
-                                                              [](const std::string& r) {
-                                                                  return !sampledriver::Handle(r).empty();
-                                                              }))
-                     .empty());
+    std::unique_ptr<sampledriver::Driver> driver;
+    EXPECT_FALSE(MainScreenButtons(sample, driver).empty());
     EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
     const std::string text = sample.Error();
     std::istringstream lines(text);

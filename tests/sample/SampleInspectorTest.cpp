@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../host/HostTestSupport.h"
+#include "SampleInProcess.h"
 #include "Transition.h"
 #include "VuHost_Linux.h"
 #include "VuroEngineVaruzoSampleApp.h"
@@ -38,15 +39,8 @@
 
 namespace sample_inspector_test
 {
-const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineVaruzoSample", "4.1.1", "1"};
 const int kWidth = 750;
 const int kHeight = 1334;
-
-VU_UINT64 g_nowUs = 1000000;
-VU_UINT64 HandClock()
-{
-    return g_nowUs;
-}
 
 struct Rect
 {
@@ -125,10 +119,7 @@ class SampleInspector : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CVUHostOptionsLinux options = m_home.Options(CVUHostOptionsLinux::MODE_HEADLESS, kWidth, kHeight);
-        options.assetsDirectory = VU_TEST_SAMPLE_ASSETS;
-        ASSERT_TRUE(VuTestLaunchHeadlessHost(m_host, options, kBuildInfo, &HandClock));
-        m_app = static_cast<VuroEngineVaruzoSampleApp*>(m_host->GetRenderSurfaceViewController()->pApp());
+        m_app = VuTestLaunchSample(m_host, m_home, kWidth, kHeight);
         ASSERT_NE(nullptr, m_app);
         m_app->SetShowFPS(false);
         m_panel = m_app->GetDevPanel();
@@ -141,8 +132,7 @@ protected:
 
     void Step()
     {
-        g_nowUs += 17000;
-        m_host->StepFrame();
+        VuTestStepHeadlessFrame(*m_host);
     }
     template <class F>
     bool StepUntil(F condition)

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "../host/HostTestSupport.h"
+#include "SampleInProcess.h"
 #include "ButtonScreenViewController.h"
 #include "MainScreenViewController.h"
 #include "TextEditScreenViewController.h"
@@ -34,15 +35,8 @@
 
 namespace
 {
-const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineVaruzoSample", "4.1.1", "1"};
 const int kWidth = 750;
 const int kHeight = 1334;
-
-VU_UINT64 g_nowUs = 1000000;
-VU_UINT64 HandClock()
-{
-    return g_nowUs;
-}
 
 // Counts the router's error signal.
 class ErrorWatcher : public CVUSignalHandler
@@ -64,10 +58,7 @@ class SampleScreens : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CVUHostOptionsLinux options = m_home.Options(CVUHostOptionsLinux::MODE_HEADLESS, kWidth, kHeight);
-        options.assetsDirectory = VU_TEST_SAMPLE_ASSETS;
-        ASSERT_TRUE(VuTestLaunchHeadlessHost(m_host, options, kBuildInfo, &HandClock));
-        m_app = static_cast<VuroEngineVaruzoSampleApp*>(m_host->GetRenderSurfaceViewController()->pApp());
+        m_app = VuTestLaunchSample(m_host, m_home, kWidth, kHeight);
         ASSERT_NE(nullptr, m_app);
     }
     void TearDown() override { VuTestEndHeadlessHost(m_host); }
@@ -77,8 +68,7 @@ protected:
 
     void Step()
     {
-        g_nowUs += 17000;
-        m_host->StepFrame();
+        VuTestStepHeadlessFrame(*m_host);
     }
     // Steps frames until the condition holds (true) or 600 frames went by.
     template <class F>

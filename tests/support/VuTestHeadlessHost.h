@@ -7,6 +7,26 @@
 #include "framework/VuFramework.h"
 #include "thread/VuTime.h"
 
+// The clock of a headless host's frames, stepped by hand, in microseconds.
+inline VU_UINT64& VuTestHandClockNow()
+{
+    static VU_UINT64 now = 1000000;
+    return now;
+}
+
+inline VU_UINT64 VuTestHandClock()
+{
+    return VuTestHandClockNow();
+}
+
+// One frame at about 60 a second: the hand clock moves on by 17 ms and the
+// host steps a frame.
+inline void VuTestStepHeadlessFrame(CVUHostLinux& host)
+{
+    VuTestHandClockNow() += 17000;
+    host.StepFrame();
+}
+
 // A headless host opened and launched with the options given, its frames timed by
 // the clock given (stepped by hand). False when it could not open or launch.
 inline bool VuTestLaunchHeadlessHost(std::unique_ptr<CVUHostLinux>& host, const CVUHostOptionsLinux& options,

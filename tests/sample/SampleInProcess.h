@@ -1,0 +1,26 @@
+#ifndef SAMPLEINPROCESS_H
+#define SAMPLEINPROCESS_H
+
+#include <memory>
+
+#include "../host/HostTestSupport.h"
+#include "VuHost_Linux.h"
+#include "VuroEngineVaruzoSampleApp.h"
+#include "platform/VuRenderSurfaceViewController_Linux.h"
+#include "support/VuTestHeadlessHost.h"
+
+// The sample in-process on the headless host at the size given, with its
+// packed assets (the developer panel's among them), its frame clock stepped by
+// hand: its application, or null when the host did not launch.
+inline VuroEngineVaruzoSampleApp* VuTestLaunchSample(std::unique_ptr<CVUHostLinux>& host, CVUHostTestHome& home,
+                                                     int width, int height)
+{
+    static const CVUHostBuildInfoLinux buildInfo = {"VuroEngineVaruzoSample", "4.1.1", "1"};
+    CVUHostOptionsLinux options = home.Options(CVUHostOptionsLinux::MODE_HEADLESS, width, height);
+    options.assetsDirectory = VU_TEST_SAMPLE_ASSETS;
+    if (!VuTestLaunchHeadlessHost(host, options, buildInfo, &VuTestHandClock))
+        return nullptr;
+    return static_cast<VuroEngineVaruzoSampleApp*>(host->GetRenderSurfaceViewController()->pApp());
+}
+
+#endif
