@@ -99,6 +99,8 @@ protected:
         PrepareApp(CVUHostTestApp::GetControl());
         if (m_pScreen != nullptr)
             setenv("VU_TEST_APP_SCREEN", m_pScreen, 1);
+        else
+            unsetenv("VU_TEST_APP_SCREEN");
         CVUHostOptionsLinux options = m_home.Options(CVUHostOptionsLinux::MODE_HEADLESS, m_nWidth, m_nHeight);
         options.assetsDirectory = m_pAssets;
         const bool launched = VuTestLaunchHeadlessHost(m_host, options, kBuildInfo, &VuTestHandClock);
@@ -113,8 +115,8 @@ protected:
         if (m_pScreen != nullptr)
         {
             ASSERT_TRUE(m_pManager->IsSceneStaged(CVUString(m_pScreen))) << "the test screen";
-            Step(2);
         }
+        Step(2);
     }
 
     void TearDown() override { VuTestEndHeadlessHost(m_host); }
@@ -127,10 +129,11 @@ protected:
         }
     }
 
-    void Key(unsigned long keysym, const char* text = "")
+    // A key's press and release, with the modifier state given (1: Shift).
+    void Key(unsigned long keysym, const char* text = "", unsigned int state = 0)
     {
-        m_host->OnKey(keysym, 0, true, text);
-        m_host->OnKey(keysym, 0, false, text);
+        m_host->OnKey(keysym, state, true, text);
+        m_host->OnKey(keysym, state, false, text);
     }
 
     // A press and its release at a surface pixel, a frame after each.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "DevPanelHostFixture.h"
 #include "HostTestApp.h"
 #include "HostTestSupport.h"
 #include "VuHost_Linux.h"
@@ -36,7 +37,6 @@
 // pixel tests, whose file-local names are alike.
 namespace scrollingtextpixels
 {
-const CVUHostBuildInfoLinux kBuildInfo = {"VuroEngineScrollingTextTest", "4.1.1", "1"};
 const int kWidth = 750;
 const int kHeight = 1334;
 
@@ -87,53 +87,17 @@ private:
     std::vector<unsigned char> m_pixels;
 };
 
-class ScrollingTextPixels : public testing::Test
+// The headless host with the panel's assets and the test screens, cleared to
+// black; the application shows `screen` when one is given.
+class ScrollingTextPixels : public devpanelhost::DevPanelHost
 {
 protected:
-    // The headless host with the panel's assets and the test screens; the
-    // application shows `screen` when one is given.
-    void Launch(const char* screen)
+    explicit ScrollingTextPixels(const char* screen) : DevPanelHost(kWidth, kHeight, screen, VU_TEST_DEBUG_ASSETS) {}
+
+    void PrepareApp(CVUHostTestApp::Control& control) override
     {
-        const char* previous = getenv("VU_TEST_APP_SCREEN");
-        m_hadScreen = previous != nullptr;
-        m_previousScreen = previous != nullptr ? previous : "";
-        if (screen != nullptr)
-            setenv("VU_TEST_APP_SCREEN", screen, 1);
-        else
-            unsetenv("VU_TEST_APP_SCREEN");
-        CVUHostTestApp::GetControl() = CVUHostTestApp::Control();
-        CVUHostTestApp::Control& control = CVUHostTestApp::GetControl();
         control.color[0] = control.color[1] = control.color[2] = 0.0f;
         control.color[3] = 1.0f;
-        CVUHostOptionsLinux options = m_home.Options(CVUHostOptionsLinux::MODE_HEADLESS, kWidth, kHeight);
-        options.assetsDirectory = VU_TEST_DEBUG_ASSETS;
-        ASSERT_TRUE(VuTestLaunchHeadlessHost(m_host, options, kBuildInfo, &VuTestHandClock));
-        m_pApp = m_host->GetRenderSurfaceViewController()->pApp();
-        ASSERT_NE(nullptr, m_pApp);
-        Step(2);
-    }
-
-    void TearDown() override
-    {
-        VuTestEndHeadlessHost(m_host);
-        if (m_hadScreen)
-            setenv("VU_TEST_APP_SCREEN", m_previousScreen.c_str(), 1);
-        else
-            unsetenv("VU_TEST_APP_SCREEN");
-    }
-
-    void Step(int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            VuTestStepHeadlessFrame(*m_host);
-        }
-    }
-
-    void Key(unsigned long keysym, unsigned int state = 0, const char* text = "")
-    {
-        m_host->OnKey(keysym, state, true, text);
-        m_host->OnKey(keysym, state, false, text);
     }
 
     // Frames until the list's content stands still (at most 300).
@@ -184,11 +148,6 @@ protected:
         *bottom = static_cast<int>(y + item->GetHeight());
     }
 
-    CVUHostTestHome m_home;
-    std::unique_ptr<CVUHostLinux> m_host;
-    CVUApp* m_pApp = nullptr;
-    bool m_hadScreen = false;
-    std::string m_previousScreen;
 };
 
 // ---- A scrolling text view of the application's own -----------------------------------
@@ -224,9 +183,11 @@ std::string HundredLines()
 class ScrollingTextApp : public ScrollingTextPixels
 {
 protected:
+    ScrollingTextApp() : ScrollingTextPixels("ScrollingTextTestScreen.layout") {}
+
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(Launch("ScrollingTextTestScreen.layout"));
+        ASSERT_NO_FATAL_FAILURE(ScrollingTextPixels::SetUp());
         CVUSceneManager* manager = m_pApp->GetSceneManager();
         ASSERT_NE(nullptr, manager);
         CVUSceneNode* screen = manager->GetStagedScene(CVUString("ScrollingTextTestScreen.layout"));
@@ -407,7 +368,7 @@ TEST_F(ScrollingTextApp, DownKeysAndADragBringLaterLinesIn)
 class DeviceInformationPixels : public ScrollingTextPixels
 {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Launch(nullptr)); }
+    DeviceInformationPixels() : ScrollingTextPixels(nullptr) {}
 
     // F3, then "A": the widget's view comes in as the panel goes. The view
     // stands at (10, 100) in the frame, 730 x 1210.
@@ -418,7 +379,7 @@ protected:
         Key(XK_F3);
         Step(20);
         ASSERT_TRUE(panel->IsFullyOpen());
-        Key(XK_A, 1, "A");
+        Key(XK_A, "A", 1);
         CVUDevWidget* widget = nullptr;
         for (CVUDevWidget* candidate : panel->GetWidgets())
             if (candidate->GetTitle() == CVUString("Device Information"))

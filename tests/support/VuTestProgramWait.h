@@ -2,7 +2,8 @@
 #define VUTESTPROGRAMWAIT_H
 
 #include <chrono>
-#include <thread>
+
+#include "support/VuTestThreads.h"
 
 // Waits on a program that a test started: the sample or the host's test
 // program, the web view's page process, a desktop service (D-Bus, the keyring,
@@ -27,14 +28,7 @@ inline std::chrono::steady_clock::time_point VuTestProgramDeadline()
 template <typename Condition>
 bool VuTestWaitForProgram(Condition condition, int pollMs = 20)
 {
-    const auto end = VuTestProgramDeadline();
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return condition();
-        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
-    }
-    return true;
+    return WaitUntil(condition, kVuTestProgramDeadlineMs, pollMs);
 }
 
 #endif

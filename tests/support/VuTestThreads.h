@@ -31,14 +31,14 @@ inline int ThreadsNamed(const std::string& name)
 }
 
 // Polls a condition every pollMs milliseconds (every millisecond unless
-// asking costs more) for at most the time-out.
+// asking costs more) for at most the time-out, and asks it a last time then.
 inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000, int pollMs = 1)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > end)
-            return false;
+            return condition();
         std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
     }
     return true;

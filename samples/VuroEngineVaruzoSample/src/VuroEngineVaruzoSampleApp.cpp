@@ -12,6 +12,14 @@
 namespace
 {
 const char* const SCREEN_LAYOUTS[] = {"MainScreen_Main.layout", "Buttons_Main.layout", "TextEdit_Main.layout"};
+// The font that the screens' layouts name, at the top of the assets folder.
+const char* const SCREEN_FONT_FILE = "DejaVuSans.ttf";
+const char* const SCREEN_FONT_FAMILY = "DejaVu Sans";
+
+bool IsReadable(const CVUString& path)
+{
+    return !path.IsEmpty() && access(path.GetData(), R_OK) == 0;
+}
 
 // Whether the assets folder holds every screen layout of the sample; a missing
 // one is logged with the folder's name (the screens cannot be built without it).
@@ -22,7 +30,7 @@ bool HasScreenLayouts()
     for (const char* name : SCREEN_LAYOUTS)
     {
         const CVUString path = locator->GetPath(CVUString(name), CVUAssetViewTemplate::GetClassTypeInfo());
-        if (path.IsEmpty() || access(path.GetData(), R_OK) != 0)
+        if (!IsReadable(path))
         {
             VU_LOG("VuroEngineVaruzoSampleApp", VU_LOG_SEVERITY_ERROR,
                    "The screen layout [%s] is not in the assets folder '%s'.", name, locator->GetBase().GetData());
@@ -32,31 +40,17 @@ bool HasScreenLayouts()
     return found;
 }
 
-// The font files the screens' layouts name, with their family, at the top of
-// the assets folder.
-struct ScreenFont
-{
-    const char* fileName;
-    const char* family;
-};
-const ScreenFont SCREEN_FONTS[] = {{"DejaVuSans.ttf", "DejaVu Sans"}};
-
-// Says once, at start-up, which font the screens need that the assets folder
-// lacks. The sample runs on without it, but none of its texts can be drawn;
-// each layout that names the font reports it again as it is loaded.
-void ReportMissingFonts()
+// Says once, at start-up, when the assets folder lacks the screens' font. The
+// sample runs on without it, but none of its texts can be drawn; each layout
+// that names the font reports it again as it is loaded.
+void ReportMissingFont()
 {
     const CVUAssetLocator* locator = CVUAssetLoader::GetAssetLocator();
-    for (const ScreenFont& font : SCREEN_FONTS)
+    if (!IsReadable(locator->GetPathInBase(CVUString(SCREEN_FONT_FILE))))
     {
-        const CVUString path = locator->GetPathInBase(CVUString(font.fileName));
-        if (path.IsEmpty() || access(path.GetData(), R_OK) != 0)
-        {
-            VU_LOG("VuroEngineVaruzoSampleApp", VU_LOG_SEVERITY_ERROR,
-                   "The font file [%s] (family %s) is not in the assets folder '%s': the screens' texts cannot be "
-                   "drawn.",
-                   font.fileName, font.family, locator->GetBase().GetData());
-        }
+        VU_LOG("VuroEngineVaruzoSampleApp", VU_LOG_SEVERITY_ERROR,
+               "The font file [%s] (family %s) is not in the assets folder '%s': the screens' texts cannot be drawn.",
+               SCREEN_FONT_FILE, SCREEN_FONT_FAMILY, locator->GetBase().GetData());
     }
 }
 }  // namespace
@@ -75,7 +69,7 @@ bool VuroEngineVaruzoSampleApp::UserInit()
     // no screen to show: a failed start, not an abort on the first screen.
     if (!HasScreenLayouts())
         return false;
-    ReportMissingFonts();
+    ReportMissingFont();
     CVUSceneManager* manager = GetSceneManager();
     m_pMainScreen = new MainScreenViewController(manager, this, "MainScreen", "MainScreen_Main.layout");
     m_pMainScreen->Init();

@@ -15,6 +15,7 @@
 class CVUDevPanel;
 class CVUEventDispatcher;
 class CVUEventHandler;
+class CVUSceneNode;
 
 // One tool of the developer panel. The panel owns its widgets, numbers them and
 // drives them through the hooks below; the widget's panel item shows its title,
@@ -88,6 +89,12 @@ protected:
     // through the parent panel (so that no second listener joins the
     // application's), or the back-button handler for a widget outside a panel.
     void ListenForBackButton(CVUBackButtonHandler::Listener* listener, bool listen);
+    // The scene manager's logical root, above every staged scene, the
+    // application's and the panel's own, whether or not the panel's scene is
+    // staged (a closed panel whose widgets show nothing leaves the stage, and
+    // its view then tops a tree of its own). Without a parent panel, the root
+    // of the scene manager of the node given; null without either.
+    CVUSceneNode* GetScenesRoot(const CVUSceneNode* own = nullptr) const;
 
     CVUDevPanel* m_pParentPanel;
     unsigned int m_uIndexInPanel;

@@ -2,6 +2,8 @@
 
 #include "debug/VuDevPanel.h"
 #include "logging/VuLog.h"
+#include "scenetree/VuSceneManager.h"
+#include "scenetree/VuSceneNode.h"
 
 namespace
 {
@@ -120,6 +122,16 @@ void CVUDevWidget::SetParentPanel(CVUDevPanel* panel, unsigned int index)
 {
     m_pParentPanel = panel;
     m_uIndexInPanel = index;
+}
+
+CVUSceneNode* CVUDevWidget::GetScenesRoot(const CVUSceneNode* own) const
+{
+    CVUSceneManager* manager = m_pParentPanel != nullptr ? m_pParentPanel->GetSceneManager() : nullptr;
+    if (manager == nullptr && own != nullptr)
+    {
+        manager = own->GetSceneManager();
+    }
+    return manager != nullptr ? manager->GetLogicalRoot() : nullptr;
 }
 
 void CVUDevWidget::SimulatePanelItemClicked()

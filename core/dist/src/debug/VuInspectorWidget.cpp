@@ -1207,16 +1207,9 @@ CVUSceneNode* CVUInspectorWidget::FindNodeAt(int x, int y)
     {
         return nullptr;
     }
-    // The search starts at the scene manager's logical root, above every
-    // staged scene. The top of the inspector's own view is that root only
-    // while the panel's scene is staged: a closed panel whose widgets showed
-    // nothing is off the stage until its next frame.
-    CVUSceneManager* manager = m_pParentPanel != nullptr ? m_pParentPanel->GetSceneManager() : nullptr;
-    if (manager == nullptr)
-    {
-        manager = m_pView->GetSceneManager();
-    }
-    CVUSceneNode* root = manager != nullptr ? manager->GetLogicalRoot() : nullptr;
+    // From the root above every staged scene, not from the top of the
+    // inspector's own view, which is off the stage with a closed panel.
+    CVUSceneNode* root = GetScenesRoot(m_pView);
     if (root == nullptr)
     {
         return nullptr;

@@ -5,7 +5,6 @@
 #include "import/VuViewTemplate.h"
 #include "logging/VuLog.h"
 #include "scenetree/VuAbstractCameraSceneNode.h"
-#include "scenetree/VuSceneManager.h"
 #include "view/VuSceneView.h"
 
 namespace
@@ -108,16 +107,7 @@ CVUSceneNode* CVUOutliningWidget::GetRootNode() const
     {
         return nullptr;
     }
-    // The scene manager's logical root, above the application's scenes and the
-    // panel's own. Not the top of the panel's view: a closed panel whose widgets
-    // show nothing takes its scene off the stage, and its view then tops a tree
-    // of its own that holds none of the application's nodes.
-    CVUSceneManager* manager = m_pParentPanel->GetSceneManager();
-    if (manager == nullptr)
-    {
-        manager = m_pParentPanel->GetPanelView()->GetSceneManager();
-    }
-    return manager != nullptr ? manager->GetLogicalRoot() : nullptr;
+    return GetScenesRoot();
 }
 
 CVUSharedPtr<CVUAssetViewTemplate> CVUOutliningWidget::GetOutlineTemplate(unsigned int style)
