@@ -14,7 +14,7 @@ setup:
 	@bash scripts/setup.sh
 
 build: setup
-	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVU_SANITIZE=address -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVU_BUILD_BENCHMARKS=OFF
+	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVU_SANITIZE=address -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVU_BUILD_BENCHMARKS=ON
 	$(CMAKE) --build $(TEST_DIR) -j $(JOBS)
 
 # Every test in the AddressSanitizer + UndefinedBehaviorSanitizer build, then the
@@ -23,7 +23,7 @@ build: setup
 # (printed; default fixed). Both halves run whatever the first gives, one summary
 # of both closes the output, and the run fails if a test of either half failed.
 # Nothing is retried. TESTS='regex' runs only the matching programs of each half.
-# The benchmarks are built (and run) by "make bench" only.
+# The benchmarks are built here too, to keep them building; "make bench" runs them.
 export JOBS CMAKE TESTS SEED
 
 test: setup

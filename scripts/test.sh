@@ -41,7 +41,7 @@ halves=("$@")
 debug_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1")
 declare -A dir config env_opts empty
 dir[asan]=build/test
-config[asan]="-DVU_SANITIZE=address -DVU_BUILD_BENCHMARKS=OFF"
+config[asan]="-DVU_SANITIZE=address -DVU_BUILD_BENCHMARKS=ON"
 env_opts[asan]=""
 empty[asan]=error
 dir[tsan]=build/tsan

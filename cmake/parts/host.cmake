@@ -58,7 +58,7 @@ if(NOT VU_CONCURRENCY_TESTS_ONLY)
   # The host benchmark runs the host with the tests' application factory.
   if(TARGET bench_host_HostFrameBench)
     target_sources(bench_host_HostFrameBench PRIVATE ${CMAKE_SOURCE_DIR}/tests/host/HostTestApp.cpp)
-    target_include_directories(bench_host_HostFrameBench PRIVATE ${CMAKE_SOURCE_DIR}/tests/host)
+    target_include_directories(bench_host_HostFrameBench PRIVATE ${CMAKE_SOURCE_DIR}/tests/host ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(bench_host_HostFrameBench PRIVATE vuro_host)
     find_program(VU_XVFB_BENCH Xvfb)
     if(VU_XVFB_BENCH)
