@@ -74,11 +74,27 @@ private:
     std::string m_log;
 };
 
+// How long the program may take to show its answer to a key or a press: the
+// panel's and the tools' animations run for a third of a second at most, on
+// frames of a few milliseconds in a window this small, and the X server hands
+// the events and the pixels on at once. 10 s leaves a margin for two loaded
+// cores; a program that does not answer fails the wait in that time instead of
+// holding each of the case's waits for a start-up's deadline.
+const int kAnswerBoundMs = 10000;
+
 // Polls every 20 ms until the condition holds, for as long as a wait on a
-// started program allows.
-bool PollUntil(const std::function<bool()>& condition)
+// started program allows: its start, its window, its first frame, the panel's
+// first opening (it loads its scene then).
+bool StartsUp(const std::function<bool()>& condition)
 {
     return VuTestWaitForProgram(condition);
+}
+
+// Polls every 20 ms until the condition holds, for as long as an answer to a
+// key or a press may take.
+bool Answers(const std::function<bool()>& condition)
+{
+    return WaitUntil(condition, kAnswerBoundMs, 20);
 }
 
 // A press and release of the first mouse button from another client.
@@ -134,26 +150,26 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
         GTEST_SKIP() << "Xvfb could not be started";
     CVUHostTestHome home;
     Program program(xvfb.GetDisplay(), home);
-    ASSERT_TRUE(PollUntil([&] { return program.Error().find("Application did become active") != std::string::npos; }))
+    ASSERT_TRUE(StartsUp([&] { return program.Error().find("Application did become active") != std::string::npos; }))
         << program.Error();
     Display* display = XOpenDisplay(xvfb.GetDisplay().c_str());
     ASSERT_NE(nullptr, display);
     Window window = 0;
-    ASSERT_TRUE(PollUntil([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
+    ASSERT_TRUE(StartsUp([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
 
-    ASSERT_TRUE(PollUntil([&] { return program.Logged("First frame with the screen"); })) << program.Error();
+    ASSERT_TRUE(StartsUp([&] { return program.Logged("First frame with the screen"); })) << program.Error();
 
     // The screen: a red square at the top left, the yellow button under the centre.
     auto pixel = [&](int x, int y) { return VuHostTestWindowPixel(display, window, x, y); };
-    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0xff0000, pixel(30, 30)); })) << std::hex << pixel(30, 30);
-    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0xffff00, pixel(kWidth / 2, kHeight / 2)); }))
+    EXPECT_TRUE(StartsUp([&] { return VuHostTestNearColor(0xff0000, pixel(30, 30)); })) << std::hex << pixel(30, 30);
+    EXPECT_TRUE(StartsUp([&] { return VuHostTestNearColor(0xffff00, pixel(kWidth / 2, kHeight / 2)); }))
         << std::hex << pixel(kWidth / 2, kHeight / 2);
     SendClick(display, window, kWidth / 2, kHeight / 2);
     XSync(display, False);
-    EXPECT_TRUE(PollUntil([&] { return program.Logged("Test button clicked"); })) << program.Error();
+    EXPECT_TRUE(Answers([&] { return program.Logged("Test button clicked"); })) << program.Error();
     SendKey(display, window, XK_F12, 0);
     XSync(display, False);
-    EXPECT_TRUE(PollUntil([&] { return program.Logged("Test error line"); })) << program.Error();
+    EXPECT_TRUE(Answers([&] { return program.Logged("Test error line"); })) << program.Error();
 
     // A point on a panel item of the list, over the button.
     const int panelX = kWidth / 2, panelY = 125;
@@ -161,20 +177,20 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
     SendKey(display, window, XK_grave, ControlMask);
     XSync(display, False);
     // The items' blue (0.12, 0.2, 0.6) once the open animation has run.
-    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0x1f3399, pixel(panelX, panelY)); }))
+    EXPECT_TRUE(StartsUp([&] { return VuHostTestNearColor(0x1f3399, pixel(panelX, panelY)); }))
         << std::hex << pixel(panelX, panelY) << "\n"
         << program.Error();
 
     SendKey(display, window, XK_Escape, 0);
     XSync(display, False);
-    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(application, pixel(panelX, panelY)); }))
+    EXPECT_TRUE(Answers([&] { return VuHostTestNearColor(application, pixel(panelX, panelY)); }))
         << std::hex << pixel(panelX, panelY);
 
     // The panel's tools over the screen, each turned on by F3 and its item's
     // number key. The screen's background is (0.25, 0.5, 0.75).
     const unsigned long background = 0x4080bf;
     auto waitFor = [&](int x, int y, unsigned long colour, int tolerance) {
-        return PollUntil([&] { return VuHostTestNearColor(colour, pixel(x, y), tolerance); });
+        return Answers([&] { return VuHostTestNearColor(colour, pixel(x, y), tolerance); });
     };
     // Opens the panel: its item shows in full colour.
     auto openPanel = [&] {
@@ -203,7 +219,7 @@ TEST(DevPanelProgram, ControlGraveOpensThePanelAndEscapeClosesIt)
             }
         return false;
     };
-    EXPECT_TRUE(PollUntil(redInBottomRow)) << program.Error();
+    EXPECT_TRUE(Answers(redInBottomRow)) << program.Error();
     // "7" again turns it off and leaves the panel open; Escape closes it, and
     // the console's band is gone with it.
     ASSERT_TRUE(openPanel());
@@ -256,31 +272,34 @@ TEST(DevPanelProgram, TheInspectorOutlinesTheViewUnderAPress)
     CVUHostTestHome home;
     const int width = 375, height = 667;
     Program program(xvfb.GetDisplay(), home, width, height);
-    ASSERT_TRUE(PollUntil([&] { return program.Error().find("Application did become active") != std::string::npos; }))
+    ASSERT_TRUE(StartsUp([&] { return program.Error().find("Application did become active") != std::string::npos; }))
         << program.Error();
     std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(xvfb.GetDisplay().c_str()), XCloseDisplay);
     Display* display = connection.get();
     ASSERT_NE(nullptr, display);
     Window window = 0;
-    ASSERT_TRUE(PollUntil(
+    ASSERT_TRUE(StartsUp(
         [&] { return (window = FindProgramWindow(display, DefaultRootWindow(display), width, height)) != 0; }));
     auto pixel = [&](int x, int y) { return VuHostTestWindowPixel(display, window, x, y); };
     auto becomes = [&](unsigned long colour, int x, int y) {
-        return PollUntil([&] { return VuHostTestNearColor(colour, pixel(x, y)); });
+        return Answers([&] { return VuHostTestNearColor(colour, pixel(x, y)); });
     };
     const unsigned long background = 0x4080bf, green = 0x00ff00, orange = 0xff8c00, items = 0x1f3399;
     // A point on a panel item of the list, inside the inspector box while it is on.
     const int panelX = 150, panelY = 300;
     // The green square: (500, 50)-(700, 250) of the screen, (250, 25)-(350, 125) on the window.
-    ASSERT_TRUE(becomes(green, 300, 75)) << std::hex << pixel(300, 75) << "\n" << program.Error();
+    ASSERT_TRUE(StartsUp([&] { return VuHostTestNearColor(green, pixel(300, 75)); }))
+        << std::hex << pixel(300, 75) << "\n"
+        << program.Error();
 
     // On: the panel opens on F3, "3" clicks the inspector's item and closes it.
     SendKey(display, window, XK_F3, 0);
     XSync(display, False);
-    ASSERT_TRUE(becomes(items, panelX, panelY)) << std::hex << pixel(panelX, panelY);
+    ASSERT_TRUE(StartsUp([&] { return VuHostTestNearColor(items, pixel(panelX, panelY)); }))
+        << std::hex << pixel(panelX, panelY);
     SendKey(display, window, XK_3, 0);
     XSync(display, False);
-    ASSERT_TRUE(PollUntil([&] { return !VuHostTestNearColor(items, pixel(panelX, panelY)); }));
+    ASSERT_TRUE(Answers([&] { return !VuHostTestNearColor(items, pixel(panelX, panelY)); }));
 
     // A press on the green square: the outline glides to its box, 4 pixels out,
     // its bars 3 pixels wide: (246, 21)-(354, 129) on the window.
@@ -317,12 +336,12 @@ TEST(DevPanelProgram, AssetsViewerAndOutlinesOverTheApplication)
         GTEST_SKIP() << "Xvfb could not be started";
     CVUHostTestHome home;
     Program program(xvfb.GetDisplay(), home);
-    ASSERT_TRUE(PollUntil([&] { return program.Error().find("Application did become active") != std::string::npos; }))
+    ASSERT_TRUE(StartsUp([&] { return program.Error().find("Application did become active") != std::string::npos; }))
         << program.Error();
     Display* display = XOpenDisplay(xvfb.GetDisplay().c_str());
     ASSERT_NE(nullptr, display);
     Window window = 0;
-    ASSERT_TRUE(PollUntil([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
+    ASSERT_TRUE(StartsUp([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
     auto pixel = [&](int x, int y) { return VuHostTestWindowPixel(display, window, x, y); };
     auto key = [&](KeySym keysym) {
         SendKey(display, window, keysym, 0);
@@ -333,14 +352,14 @@ TEST(DevPanelProgram, AssetsViewerAndOutlinesOverTheApplication)
     // the viewer's dark background over the screen.
     const int viewerX = 84, viewerY = 20;
     const unsigned long screen = 0x4080bf;
-    ASSERT_TRUE(PollUntil([&] { return VuHostTestNearColor(screen, pixel(viewerX, viewerY), 2); }))
+    ASSERT_TRUE(StartsUp([&] { return VuHostTestNearColor(screen, pixel(viewerX, viewerY), 2); }))
         << std::hex << pixel(viewerX, viewerY);
     key(XK_F3);
     key(XK_4);
-    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0x0c1024, pixel(viewerX, viewerY), 12); }))
+    EXPECT_TRUE(StartsUp([&] { return VuHostTestNearColor(0x0c1024, pixel(viewerX, viewerY), 12); }))
         << std::hex << pixel(viewerX, viewerY) << "\n" << program.Error();
     key(XK_Escape);
-    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(screen, pixel(viewerX, viewerY), 2); }))
+    EXPECT_TRUE(Answers([&] { return VuHostTestNearColor(screen, pixel(viewerX, viewerY), 2); }))
         << std::hex << pixel(viewerX, viewerY);
 
     // The blue square's left edge (x 10 of 150) under the thin outline of depth
@@ -351,15 +370,15 @@ TEST(DevPanelProgram, AssetsViewerAndOutlinesOverTheApplication)
         return ((p >> 8) & 0xff) > 0x60 && ((p >> 16) & 0xff) < 0x20 && (p & 0xff) < 0xc0;
     };
     auto edgeTinted = [&] { return greenTinted(pixel(10, edgeY)) || greenTinted(pixel(11, edgeY)); };
-    ASSERT_TRUE(PollUntil([&] { return VuHostTestNearColor(0x0000ff, pixel(11, edgeY), 2); })) << std::hex << pixel(11, edgeY);
+    ASSERT_TRUE(Answers([&] { return VuHostTestNearColor(0x0000ff, pixel(11, edgeY), 2); })) << std::hex << pixel(11, edgeY);
     key(XK_F3);
     key(XK_8);
-    EXPECT_TRUE(PollUntil(edgeTinted)) << std::hex << pixel(10, edgeY) << " " << pixel(11, edgeY) << "\n"
+    EXPECT_TRUE(Answers(edgeTinted)) << std::hex << pixel(10, edgeY) << " " << pixel(11, edgeY) << "\n"
                                        << program.Error();
     key(XK_F3);
     key(XK_8);
     key(XK_Escape);
-    EXPECT_TRUE(PollUntil([&] { return VuHostTestNearColor(0x0000ff, pixel(10, edgeY), 2) && VuHostTestNearColor(0x0000ff, pixel(11, edgeY), 2); }))
+    EXPECT_TRUE(Answers([&] { return VuHostTestNearColor(0x0000ff, pixel(10, edgeY), 2) && VuHostTestNearColor(0x0000ff, pixel(11, edgeY), 2); }))
         << std::hex << pixel(10, edgeY) << " " << pixel(11, edgeY);
     XCloseDisplay(display);
 #endif

@@ -1,14 +1,15 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <set>
 
 #include "../network/NetworkTestSupport.h"
@@ -106,12 +107,11 @@ std::set<std::string> ListeningAddresses(unsigned int port)
 TEST(SampleAutomation, DriverChangesScreenReadsTextsAndTakesAScreenshot)
 {
     const std::string marker = "s3cr3t-e2e";
-    SampleProcess sample({"--headless", "--automation-port", "0"});
-    ASSERT_TRUE(sample.WaitFor("did start on port ")) << sample.Error();
-    std::smatch match;
-    const std::string started = sample.Error();
-    ASSERT_TRUE(std::regex_search(started, match, std::regex("did start on port ([0-9]+)"))) << started;
-    const unsigned int port = static_cast<unsigned int>(std::stoul(match[1]));
+    SampleProcess sample({"--headless", "--verbose", "--automation-port", "0"});
+    unsigned int port = 0;
+    std::unique_ptr<Driver> connected = ConnectTo(sample, AF_INET, &port);
+    ASSERT_TRUE(connected);
+    Driver& driver = *connected;
     ASSERT_GT(port, 0u);
 
     // 1. Loopback only: 127.0.0.1 and, with IPv6, ::1.
@@ -121,13 +121,10 @@ TEST(SampleAutomation, DriverChangesScreenReadsTextsAndTakesAScreenshot)
     EXPECT_EQ(expected, ListeningAddresses(port));
     if (nettest::HostHasIPv6Loopback())
     {
-        Driver six(static_cast<VU_UINT16>(port), AF_INET6);
-        ASSERT_TRUE(six.IsConnected());
-        EXPECT_TRUE(IsOneJsonObject(six.Command("getelementbyname", {"Buttons", ""})));
+        std::unique_ptr<Driver> six = ConnectTo(sample, AF_INET6);
+        ASSERT_TRUE(six);
+        EXPECT_TRUE(IsOneJsonObject(six->Command("getelementbyname", {"Buttons", ""})));
     }
-
-    Driver driver(static_cast<VU_UINT16>(port), AF_INET);
-    ASSERT_TRUE(driver.IsConnected());
 
     // 2. The main screen's page button appears; the button screen is not staged.
     const std::string buttons = Handle(PollUntil(driver, "getelementbyname", {"Buttons", ""},
@@ -135,16 +132,15 @@ TEST(SampleAutomation, DriverChangesScreenReadsTextsAndTakesAScreenshot)
     ASSERT_FALSE(buttons.empty());
     EXPECT_EQ("{\"status\":7,\"value\":\"\"}", driver.Command("getelementbyname", {"PushButton", ""}));
     // Pushes during a running change are dropped: the first change ends with
-    // the title's 250 ms fade, after the page button stood still.
-    ASSERT_TRUE(StandsStill(driver, buttons));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // the title's 250 ms fade, which may still run after the page button is up.
+    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded)) << sample.Error();
 
-    // 3. A click changes the screen; wait until the push button stands still.
+    // 3. A click changes the screen; wait until the change has ended.
     EXPECT_EQ("{\"status\":0}", driver.Command("click", {buttons}));
     const std::string push = Handle(PollUntil(driver, "getelementbyname", {"PushButton", ""},
                                               [](const std::string& r) { return !Handle(r).empty(); }));
     ASSERT_FALSE(push.empty());
-    ASSERT_TRUE(StandsStill(driver, push));
+    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 2)) << sample.Error();
     EXPECT_EQ("{\"status\":7,\"value\":\"\"}", driver.Command("getelementbyname", {"Buttons", ""}));
 
     // 4. Its text, and the count after a click.
@@ -216,4 +212,44 @@ TEST(SampleAutomation, DriverChangesScreenReadsTextsAndTakesAScreenshot)
     EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
     EXPECT_EQ(std::string::npos, sample.Error().find(marker));
     EXPECT_EQ(std::string::npos, sample.Error().find("Sanitizer"));
+}
+
+// A sample that stops answering (stopped by SIGSTOP once its main screen is
+// up) is reported by the driver's own failure, with the sample's log, within
+// a reply's bound: the poll neither waits out a start-up's deadline nor asks
+// again on the connection whose reply is late, and a later command gets ""
+// at once without a second report.
+TEST(SampleAutomation, AStoppedSampleFailsTheDriversPollWithinAReplysBoundWithItsLog)
+{
+    SampleProcess sample({"--headless", "--automation-port", "0"});
+    std::unique_ptr<Driver> driver = ConnectTo(sample);
+    ASSERT_TRUE(driver);
+    const std::string buttons = Handle(PollUntil(*driver, "getelementbyname", {"Buttons", ""},
+                                                 [](const std::string& r) { return !Handle(r).empty(); }));
+    ASSERT_FALSE(buttons.empty());
+    ASSERT_TRUE(sample.Signal(SIGSTOP));
+
+    testing::TestPartResultArray failures;
+    std::string reply = "none yet";
+    std::string later = "none yet";
+    const auto start = std::chrono::steady_clock::now();
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        reply = PollUntil(*driver, "gettext", {buttons},
+                          [](const std::string& r) { return r.find("\"status\":0") != std::string::npos; });
+        later = driver->Command("gettext", {buttons});
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ("", reply);
+    EXPECT_EQ("", later);
+    EXPECT_FALSE(driver->IsConnected());
+    ASSERT_EQ(1, failures.size());
+    const std::string message = failures.GetTestPartResult(0).message();
+    EXPECT_NE(std::string::npos, message.find("\"gettext\"")) << message;
+    EXPECT_NE(std::string::npos, message.find("no whole reply within its bound")) << message;
+    EXPECT_NE(std::string::npos, message.find(sample.Error())) << "the sample's log\n" << message;
+    EXPECT_NE(std::string::npos, sample.Error().find("did start on port")) << sample.Error();
+    EXPECT_GE(seconds, kReplyBoundMs / 1000.0 - 0.1);
+    EXPECT_LT(seconds, kReplyBoundMs / 1000.0 + 5.0);
 }

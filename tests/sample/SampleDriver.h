@@ -2,25 +2,39 @@
 #define SAMPLEDRIVER_H
 
 // A test driver of the sample's automation server: one connection, one send
-// per command, each reply read to its end marker.
+// per command, each reply read to its end marker within its bound.
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../network/NetworkTestSupport.h"
+#include "SampleTestSupport.h"
 #include "support/VuTestProgramWait.h"
 
 namespace sampledriver
 {
 // The end marker of every reply.
 const std::string END = "vuroend";
+
+// How long a reply may take. The server handles each command on the main
+// thread between two frames and answers before the next one (a screenshot
+// encodes its PNG there): milliseconds in the sanitizer build, a screenshot
+// about a tenth of a second, a few times that on two loaded cores. A reply
+// that has not come within 10 s is a hung program. The first reply of a
+// connection may also wait on the start-up (the server listens before the
+// first screen is up): it has a start-up's deadline.
+constexpr int kReplyBoundMs = 10000;
 
 // Whether the text is exactly one JSON object (strings and escapes honoured).
 inline bool IsOneJsonObject(const std::string& text)
@@ -55,26 +69,52 @@ inline bool IsOneJsonObject(const std::string& text)
 
 // A driver's connection: one send per command, each reply read to its end
 // marker by the reply rules (the marker may occur inside PNG data or text).
+// A reply that does not come within its bound, or a connection closed before
+// it, is a failure of the case, reported with the program's log; the
+// connection is then closed (a late reply would be taken for the next
+// command's) and every later command gets "" at once.
 class Driver
 {
 public:
-    Driver(VU_UINT16 port, int family) : m_fd(nettest::Connect(port, family)) {}
-    ~Driver()
+    // The log gives the program's output for a failure's report.
+    Driver(VU_UINT16 port, int family, std::function<std::string()> log = nullptr)
+        : m_fd(nettest::Connect(port, family)), m_log(std::move(log))
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
     }
+    ~Driver() { Close(); }
     bool IsConnected() const { return m_fd >= 0; }
+    std::string Log() const { return m_log ? m_log() : std::string(); }
 
-    std::string Command(const std::string& name, const std::vector<std::string>& args)
+    // The command's reply without its end marker, or "" when none came within
+    // the reply's bound (or the time given, when that is shorter).
+    std::string Command(const std::string& name, const std::vector<std::string>& args, int timeoutMs = kReplyBoundMs)
     {
+        if (m_fd < 0)
+            return "";
         std::string text = "{\"name\":\"" + name + "\",\"args\":[";
         for (size_t i = 0; i < args.size(); ++i)
             text += (i ? ",\"" : "\"") + args[i] + "\"";
         text += "]}";
+        const int boundMs = m_bAnswered ? kReplyBoundMs : kVuTestProgramDeadlineMs;
+        const auto start = std::chrono::steady_clock::now();
+        std::string reply;
+        const char* fault = nullptr;
         if (::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size()))
-            return "";
-        return Read(name == "getscreenshot");
+            fault = "could not be sent";
+        else
+            fault = Read(name == "getscreenshot", start + std::chrono::milliseconds(std::min(boundMs, timeoutMs)), reply);
+        if (fault == nullptr)
+        {
+            m_bAnswered = true;
+            return reply;
+        }
+        const long long waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        ADD_FAILURE() << "the command " << text << " " << fault << " (after " << waited << " ms; "
+                      << reply.size() << " bytes of its reply came)\n--- the program's log ---\n"
+                      << Log();
+        Close();
+        return "";
     }
 
 private:
@@ -92,28 +132,65 @@ private:
         return IsOneJsonObject(body);
     }
 
-    std::string Read(bool screenshot)
+    // Reads the reply until the end: null when it came whole, else what went
+    // wrong.
+    const char* Read(bool screenshot, std::chrono::steady_clock::time_point end, std::string& buffer)
     {
-        std::string buffer;
-        const auto end = VuTestProgramDeadline();
         while (!Complete(buffer, screenshot))
         {
             const int left = static_cast<int>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
             pollfd fd = {m_fd, POLLIN, 0};
             if (left <= 0 || ::poll(&fd, 1, left) <= 0)
-                return buffer;
+                return "got no whole reply within its bound";
             char chunk[65536];
             const ssize_t got = ::recv(m_fd, chunk, sizeof(chunk), 0);
             if (got <= 0)
-                return buffer;
+                return "lost its connection before the whole reply";
             buffer.append(chunk, static_cast<size_t>(got));
         }
-        return buffer.substr(0, buffer.size() - END.size());
+        buffer.resize(buffer.size() - END.size());
+        return nullptr;
+    }
+
+    void Close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
     }
 
     int m_fd;
+    std::function<std::string()> m_log;
+    bool m_bAnswered = false;
 };
+
+// A driver connected on the family given to the port that the started sample
+// says its automation server listens on (given back through port), which
+// reports the sample's log with a failure; null, with the failure and the log
+// recorded, when the server did not start or the connection failed.
+inline std::unique_ptr<Driver> ConnectTo(const SampleProcess& sample, int family = AF_INET, unsigned int* port = nullptr)
+{
+    std::smatch match;
+    const bool said = sample.WaitFor("did start on port ");
+    const std::string started = sample.Error();
+    if (!said || !std::regex_search(started, match, std::regex("did start on port ([0-9]+)")))
+    {
+        ADD_FAILURE() << "the automation server did not start\n" << started;
+        return nullptr;
+    }
+    const unsigned int number = static_cast<unsigned int>(std::stoul(match[1]));
+    if (port != nullptr)
+        *port = number;
+    std::unique_ptr<Driver> driver(
+        new Driver(static_cast<VU_UINT16>(number), family, [&sample] { return sample.Error(); }));
+    if (!driver->IsConnected())
+    {
+        ADD_FAILURE() << "no connection to the automation port " << number << "\n" << sample.Error();
+        return nullptr;
+    }
+    return driver;
+}
 
 // The element handle of a lookup reply, or "".
 inline std::string Handle(const std::string& reply)
@@ -130,17 +207,31 @@ inline int Number(const std::string& reply, const char* key)
 }
 
 // Polls the command until the reply passes, at least 50 ms apart, for as long
-// as a wait on a started program allows; the last reply.
+// as a wait on a started program allows (each reply within its own bound, and
+// none asked for after the deadline); the last reply. A poll that ends
+// without a passing reply is a failure of the case, reported with the
+// program's log (once: a reply that did not come has been reported).
 template <class F>
 std::string PollUntil(Driver& driver, const std::string& name, const std::vector<std::string>& args, F accept)
 {
+    const auto end = VuTestProgramDeadline();
     std::string reply;
-    VuTestWaitForProgram(
-        [&] {
-            reply = driver.Command(name, args);
-            return accept(reply);
-        },
-        50);
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (!driver.IsConnected())
+            return reply;
+        if (left.count() <= 0)
+            break;
+        reply = driver.Command(name, args, static_cast<int>(left.count()));
+        if (accept(reply))
+            return reply;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "polled \"" << name << "\" for " << kVuTestProgramDeadline.count()
+                  << " s without the reply looked for; the last: " << reply.substr(0, 200)
+                  << "\n--- the program's log ---\n"
+                  << driver.Log();
     return reply;
 }
 

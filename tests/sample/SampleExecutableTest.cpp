@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "SampleDriver.h"
 #include "SampleTestSupport.h"
@@ -25,22 +23,12 @@ namespace
 // (with the failure recorded) when a step did not come.
 std::string MainScreenButtons(SampleProcess& sample, std::unique_ptr<sampledriver::Driver>& driver)
 {
-    if (!sample.WaitFor("did start on port ") || !sample.WaitFor("Application did become active"))
+    driver = sampledriver::ConnectTo(sample);
+    if (!driver)
+        return std::string();
+    if (!sample.WaitFor("Application did become active"))
     {
         ADD_FAILURE() << sample.Error();
-        return std::string();
-    }
-    std::smatch match;
-    const std::string started = sample.Error();
-    if (!std::regex_search(started, match, std::regex("did start on port ([0-9]+)")))
-    {
-        ADD_FAILURE() << started;
-        return std::string();
-    }
-    driver.reset(new sampledriver::Driver(static_cast<VU_UINT16>(std::stoul(match[1])), AF_INET));
-    if (!driver->IsConnected())
-    {
-        ADD_FAILURE() << "no connection to the automation port";
         return std::string();
     }
     return sampledriver::Handle(sampledriver::PollUntil(*driver, "getelementbyname", {"Buttons", ""},
@@ -122,19 +110,19 @@ TEST(SampleExecutable, AssetsFolderWithoutFontsSaysOnceWhichFontIsMissing)
     std::filesystem::copy(std::string(VU_TEST_SAMPLE_ASSETS) + "/layout", folder + "/layout",
                           std::filesystem::copy_options::recursive);
     {
-        SampleProcess sample({"--headless", "--automation-port", "0", "--assets", folder});
+        SampleProcess sample({"--headless", "--verbose", "--automation-port", "0", "--assets", folder});
         std::unique_ptr<sampledriver::Driver> connected;
         const std::string buttons = MainScreenButtons(sample, connected);
         ASSERT_FALSE(buttons.empty());
         sampledriver::Driver& driver = *connected;
-        ASSERT_TRUE(sampledriver::StandsStill(driver, buttons));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first change's title fade
+        // The first change has ended: the push is taken.
+        ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded)) << sample.Error();
         EXPECT_EQ("{\"status\":0}", driver.Command("click", {buttons}));
         const std::string push = sampledriver::Handle(sampledriver::PollUntil(
             driver, "getelementbyname", {"PushButton", ""},
             [](const std::string& r) { return !sampledriver::Handle(r).empty(); }));
         ASSERT_FALSE(push.empty()) << sample.Error();
-        ASSERT_TRUE(sampledriver::StandsStill(driver, push));
+        ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 2)) << sample.Error();
         EXPECT_EQ("{\"status\":0}", driver.Command("click", {push}));
         EXPECT_NE(std::string::npos, sampledriver::PollUntil(driver, "gettext", {push}, [](const std::string& r) {
                                          return r.find("Pushed 1 Time\"") != std::string::npos;

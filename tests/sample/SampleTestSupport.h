@@ -17,6 +17,22 @@
 
 #include "support/VuTestProgramWait.h"
 
+// How long the sample may take to end after SIGTERM or SIGINT. The host sees
+// the signal on its poll loop within a frame (1/60 s), leaves its loop and
+// tears the application down (the screens, the automation server's sockets,
+// the thread pools, the GL surface); LeakSanitizer then checks the heap at
+// exit. The sanitizer build does all of it in about 0.4 s on an idle machine,
+// a few times that on two cores busy with other test programs: 10 s leaves a
+// margin for that and still fails a teardown that hangs. This bounds the
+// behaviour under test, a clean exit on the signal; it is not a start-up's
+// deadline.
+constexpr int kSampleSignalExitMs = 10000;
+
+// The line that ends a change of screen (a debug line: the sample runs with
+// --verbose to show it). A push while a change runs is dropped; after this
+// line a push starts the next change.
+const char* const kSampleChangeEnded = "Proceeding with Load.";
+
 // The sample program run in a fresh data folder, its standard error written
 // to a file of that folder: headless, or on the X display given.
 class SampleProcess
@@ -69,33 +85,53 @@ public:
         return text.str();
     }
 
-    // Polls standard error until the text appears (true), the program has
-    // ended or the time of a wait on a started program is up (false).
-    bool WaitFor(const std::string& text) const
+    // Polls standard error until the text appears the given number of times
+    // (true), the program has ended or the time of a wait on a started
+    // program is up (false).
+    bool WaitFor(const std::string& text, int times = 1) const
     {
         bool ended = false;
         VuTestWaitForProgram([&] {
             ended = ended || Exited();
-            return ended || Error().find(text) != std::string::npos;
+            return ended || Count(text) >= times;
         });
-        return Error().find(text) != std::string::npos;
+        return Count(text) >= times;
     }
 
-    // Sends the signal and waits for the exit: its status, or -1 after a
-    // signal, when it does not end within the time or when there is no child.
-    int Stop(int number, int timeoutMs = kVuTestProgramDeadlineMs)
+    // How often the text occurs in standard error so far.
+    int Count(const std::string& text) const
+    {
+        const std::string error = Error();
+        int count = 0;
+        for (size_t at = error.find(text); at != std::string::npos; at = error.find(text, at + text.size()))
+            ++count;
+        return count;
+    }
+
+    // Sends the signal: false when there is no child to send it to.
+    bool Signal(int number)
     {
         // Never kill(-1) or kill(0) (every process, the whole group), nor an
         // id already reaped and maybe given to another process.
         if (m_pid <= 0 || m_bWaited)
+            return false;
+        return kill(m_pid, number) == 0;
+    }
+
+    // Sends a termination signal and waits for the exit: its status, or -1
+    // after a signal, when it does not end within the time (by default the
+    // bound of an exit on a termination signal) or when there is no child.
+    int Stop(int number, int timeoutMs = kSampleSignalExitMs)
+    {
+        if (!Signal(number))
             return -1;
-        kill(m_pid, number);
         return Wait(timeoutMs);
     }
 
     // Waits for the exit without a signal: its status, or -1 after a signal,
     // when it does not end within the time or when there is no child to wait
-    // for (none started, already reaped).
+    // for (none started, already reaped). By default the time is that of a
+    // start-up: a program that fails its start ends after it.
     int Wait(int timeoutMs = kVuTestProgramDeadlineMs)
     {
         if (m_pid <= 0 || m_bWaited)

@@ -111,13 +111,10 @@ TEST(SampleWindow, ClickAfterThePanelWasShownReachesTheApplication)
     int event = 0, error = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
 
-    SampleProcess sample({"--window", "--automation-port", "0"}, xvfb.GetDisplay());
-    ASSERT_TRUE(sample.WaitFor("did start on port ")) << sample.Error();
-    std::smatch match;
-    const std::string started = sample.Error();
-    ASSERT_TRUE(std::regex_search(started, match, std::regex("did start on port ([0-9]+)"))) << started;
-    Driver driver(static_cast<VU_UINT16>(std::stoul(match[1])), AF_INET);
-    ASSERT_TRUE(driver.IsConnected());
+    SampleProcess sample({"--window", "--verbose", "--automation-port", "0"}, xvfb.GetDisplay());
+    std::unique_ptr<Driver> connected = ConnectTo(sample);
+    ASSERT_TRUE(connected);
+    Driver& driver = *connected;
     Window window = 0;
     ASSERT_TRUE(
         VuTestWaitForProgram([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
@@ -126,15 +123,14 @@ TEST(SampleWindow, ClickAfterThePanelWasShownReachesTheApplication)
     const std::string buttons = Handle(PollUntil(driver, "getelementbyname", {"Buttons", ""},
                                                  [](const std::string& r) { return !Handle(r).empty(); }));
     ASSERT_FALSE(buttons.empty());
-    ASSERT_TRUE(StandsStill(driver, buttons));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first change's title fade
+    // Pushes during a running change are dropped.
+    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded)) << sample.Error();
     const Box page = ElementBox(driver, buttons);
     XTestClick(display, window, page.CentreX(), page.CentreY());
     const std::string push = Handle(PollUntil(driver, "getelementbyname", {"PushButton", ""},
                                               [](const std::string& r) { return !Handle(r).empty(); }));
     ASSERT_FALSE(push.empty()) << sample.Error();
-    ASSERT_TRUE(StandsStill(driver, push));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 2)) << sample.Error();
     const Box button = ElementBox(driver, push);
     ASSERT_GT(button.width, 0);
 
@@ -167,7 +163,6 @@ TEST(SampleWindow, ClickAfterThePanelWasShownReachesTheApplication)
     PollUntil(driver, "elementdisplayed", {item},
               [](const std::string& r) { return r.find("\"value\":true") == std::string::npos; });
     ASSERT_FALSE(Displayed(driver, item)) << sample.Error();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // The push button counts the pointer's click.
     EXPECT_EQ("{\"status\":0,\"value\":\"Pushed 0 Times\"}", driver.Command("gettext", {push}));
