@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@
 
 namespace
 {
+// How long an exit on SIGTERM may take: the host sees the signal on its poll
+// loop within a frame, tears the application down and LeakSanitizer checks the
+// heap, well under a second in the sanitizer build even on two busy cores. The
+// bound is that of the behaviour under test, not a start-up's deadline.
+constexpr int kHostSignalExitMs = 10000;
+
 // The host test program run as a child with its standard error on a pipe.
 class Child
 {
@@ -73,16 +80,21 @@ public:
         return true;
     }
 
-    // Waits for the exit; the exit status, or -1 after a signal.
-    int Wait()
+    // Waits for the exit; the exit status, or -1 after a signal. A child that
+    // does not end within the time (by default that of a wait on a started
+    // program) is killed, instead of hanging the test.
+    int Wait(int timeoutMs = kVuTestProgramDeadlineMs)
     {
-        while (ReadSome(kVuTestProgramDeadlineMs))
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto left = [&] {
+            return static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+        };
+        while (left() > 0 && ReadSome(left()))
         {
         }
-        // A child that closed its output but does not end is killed once the
-        // time of a wait on a started program is up, instead of hanging the test.
         int status = 0;
-        if (!VuTestWaitForProgram([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }))
+        if (!WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, std::max(left(), 0), 20))
         {
             kill(m_pid, SIGKILL);
             waitpid(m_pid, &status, 0);
@@ -93,6 +105,13 @@ public:
     }
 
     void Signal(int number) { kill(m_pid, number); }
+
+    // Sends SIGTERM and waits for the exit within the bound of that behaviour.
+    int Terminate()
+    {
+        Signal(SIGTERM);
+        return Wait(kHostSignalExitMs);
+    }
     const std::string& Error() const { return m_error; }
 
 private:
@@ -139,8 +158,7 @@ TEST(HostExecutable, RunsUntilSigtermAndTearsDownCleanly)
     CVUHostTestHome dir;
     Child child(HeadlessArguments(dir), Environment(dir));
     ASSERT_TRUE(child.WaitFor("Application did become active")) << child.Error();
-    child.Signal(SIGTERM);
-    EXPECT_EQ(0, child.Wait()) << child.Error();
+    EXPECT_EQ(0, child.Terminate()) << child.Error();
     const std::string& text = child.Error();
     EXPECT_NE(std::string::npos, Find(text, "Created ES 3.0 context."));
     const size_t active = Find(text, "Application did become active");
@@ -300,8 +318,7 @@ TEST(HostExecutable, LoadsANamedScreenFromTheAssetsFolder)
         environment.push_back("VU_TEST_APP_SCREEN=" + name);
         Child child(HeadlessArguments(dir), environment);
         ASSERT_TRUE(child.WaitFor("First frame with the screen")) << child.Error();
-        child.Signal(SIGTERM);
-        EXPECT_EQ(0, child.Wait()) << child.Error();
+        EXPECT_EQ(0, child.Terminate()) << child.Error();
         EXPECT_NE(std::string::npos, Find(child.Error(), "Screen [" + name + "] staged"));
         EXPECT_EQ(std::string::npos, Find(child.Error(), " E/")) << child.Error();
         EXPECT_EQ(std::string::npos, Find(child.Error(), "Missing font")) << child.Error();
@@ -318,6 +335,5 @@ TEST(HostExecutable, AMissingScreenIsReportedAndTheProgramRunsOn)
     Child child(HeadlessArguments(dir), environment);
     ASSERT_TRUE(child.WaitFor("Failed to import the composition. Template Name: Nowhere.layout")) << child.Error();
     ASSERT_TRUE(child.WaitFor("Application did become active")) << child.Error();
-    child.Signal(SIGTERM);
-    EXPECT_EQ(0, child.Wait()) << child.Error();
+    EXPECT_EQ(0, child.Terminate()) << child.Error();
 }
