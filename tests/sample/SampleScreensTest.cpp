@@ -19,7 +19,9 @@
 #include "MainScreenViewController.h"
 #include "TextEditScreenViewController.h"
 #include "Transition.h"
+#include "VuHostKeyboard_Linux.h"
 #include "VuHost_Linux.h"
+#include "debug/VuDevPanel.h"
 #include "VuroEngineVaruzoSampleApp.h"
 #include "event/VuEvent.h"
 #include "framework/VuFramework.h"
@@ -620,3 +622,35 @@ TEST(SampleRouterDeathTest, NullScreenAndUnregisteredIdStop)
         "Assertion failed: No screen registered with ID \\[1\\]");
 }
 
+// The developer panel sees every key first, while a text field has the
+// keyboard too: the nine-key sequence, typed through the host's key path,
+// opens the panel, and its last key (Return) does not reach the field. A
+// typed letter still reaches the field.
+TEST_F(SampleScreens, TheKeySequenceOpensThePanelOverAFieldThatHasTheKeyboard)
+{
+    ASSERT_TRUE(Settle("MainScreen"));
+    Click(kTextEditX, kTextEditY);
+    ASSERT_TRUE(Settle("TextEditScreen"));
+    CVUTextEditView* view = Node<CVUTextEditView>("TextEditScreen", "TextEdit");
+    ASSERT_NE(nullptr, view);
+    CVUDevPanel* panel = m_app->GetDevPanel();
+    ASSERT_NE(nullptr, panel);
+    Click(375, 445);
+    m_host->OnKey(XK_a, 0, true, "a");
+    m_host->OnKey(XK_a, 0, false, "");
+    Step();
+    ASSERT_EQ(std::string("a"), view->GetValue().GetData());
+    ASSERT_TRUE(CVUHostKeyboardLinux::IsReceiverCurrent());
+    // Pressed in one go, well inside the sequence's half second between keys.
+    for (unsigned long keysym : {XK_Up, XK_Up, XK_Down, XK_Down, XK_Left, XK_Right, XK_Left, XK_Right, XK_Return})
+    {
+        m_host->OnKey(keysym, 0, true, keysym == XK_Return ? "\r" : "");
+        m_host->OnKey(keysym, 0, false, "");
+    }
+    EXPECT_TRUE(panel->IsActive());
+    ASSERT_TRUE(StepUntil([&] { return panel->IsFullyOpen(); }));
+    EXPECT_EQ(std::string("a"), view->GetValue().GetData());
+    m_host->OnKey(XK_F3, 0, true, "");
+    m_host->OnKey(XK_F3, 0, false, "");
+    EXPECT_FALSE(panel->IsActive());
+}
