@@ -154,19 +154,15 @@ CVUHostKeyboardLinux::Action CVUHostKeyboardLinux::Translate(unsigned long keysy
     Action action = TranslateKey(keysym, state, press, committedText, receiverCurrent);
     if (!receiverCurrent || action.kind == Action::KEY_EVENT)
         return action;
-    const Action key = TranslateKey(keysym, state, press, committedText, false);
+    // The key event it would be without a text view, carrying the text
+    // view's action.
+    Action key = TranslateKey(keysym, state, press, committedText, false);
     if (key.kind != Action::KEY_EVENT)
         return action;
-    action.offeredToPanel = true;
-    action.eventType = key.eventType;
-    action.keyCode = key.keyCode;
-    action.character = key.character;
-    action.location = key.location;
-    action.shift = key.shift;
-    action.control = key.control;
-    action.alt = key.alt;
-    action.meta = key.meta;
-    return action;
+    key.kind = action.kind;
+    key.text = action.text;
+    key.offeredToPanel = true;
+    return key;
 }
 
 namespace
