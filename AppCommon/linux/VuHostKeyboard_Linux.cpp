@@ -7,6 +7,7 @@
 
 #include <iterator>
 
+#include "debug/VuDevPanel.h"
 #include "event/VuEvent.h"
 #include "event/VuKeyEvent.h"
 #include "framework/VuApp.h"
@@ -141,9 +142,35 @@ int CVUHostKeyboardLinux::CharacterOfKeysym(unsigned long keysym)
     }
 }
 
+namespace
+{
+CVUHostKeyboardLinux::Action TranslateKey(unsigned long keysym, unsigned int state, bool press,
+                                          const std::string& committedText, bool receiverCurrent);
+}  // namespace
+
 CVUHostKeyboardLinux::Action CVUHostKeyboardLinux::Translate(unsigned long keysym, unsigned int state, bool press,
                                                               const std::string& committedText, bool receiverCurrent)
 {
+    Action action = TranslateKey(keysym, state, press, committedText, receiverCurrent);
+    if (!receiverCurrent || action.kind == Action::KEY_EVENT)
+        return action;
+    // The key event it would be without a text view, carrying the text
+    // view's action.
+    Action key = TranslateKey(keysym, state, press, committedText, false);
+    if (key.kind != Action::KEY_EVENT)
+        return action;
+    key.kind = action.kind;
+    key.text = action.text;
+    key.offeredToPanel = true;
+    return key;
+}
+
+namespace
+{
+CVUHostKeyboardLinux::Action TranslateKey(unsigned long keysym, unsigned int state, bool press,
+                                          const std::string& committedText, bool receiverCurrent)
+{
+    typedef CVUHostKeyboardLinux::Action Action;
     const bool control = (state & ControlMask) != 0;
     const bool shift = (state & ShiftMask) != 0;
     const bool keypad = IsKeypad(keysym);
@@ -191,7 +218,7 @@ CVUHostKeyboardLinux::Action CVUHostKeyboardLinux::Translate(unsigned long keysy
         }
     }
     // A character key.
-    int character = CharacterOfKeysym(keysym);
+    int character = CVUHostKeyboardLinux::CharacterOfKeysym(keysym);
     if (receiverCurrent && !control)
     {
         if (!press)
@@ -212,6 +239,7 @@ CVUHostKeyboardLinux::Action CVUHostKeyboardLinux::Translate(unsigned long keysy
         return Action();
     return KeyEvent(press, state, VU_KEY_DEFAULT, character, keypadLocation);
 }
+}  // namespace
 
 bool CVUHostKeyboardLinux::IsReceiverCurrent()
 {
@@ -238,6 +266,13 @@ void CVUHostKeyboardLinux::Deliver(const Action& action, VuRenderSurfaceViewCont
 {
     if (controller == nullptr)
         return;
+    if (action.offeredToPanel)
+    {
+        CVUApp* app = controller->pApp();
+        CVUDevPanel* panel = app != nullptr ? app->GetDevPanel() : nullptr;
+        if (panel != nullptr && panel->HandleKeyInputs(MakeKeyEvent(action)))
+            return;
+    }
     switch (action.kind)
     {
     case Action::TEXT:

@@ -11,7 +11,10 @@ class VuRenderSurfaceViewController;
 // text view owns the keyboard, committed text, Return, BackSpace, Tab and paste
 // go through the key view (text, deletion, the Tab event, the pasteboard);
 // every other key, and every key when no text view owns the keyboard, becomes
-// engine key events through the application.
+// engine key events through the application. The developer panel sees every
+// key first all the same: a key that goes to the key view is offered to the
+// panel as the key event it would be without a text view, and one that the
+// panel takes (the last key of its activation sequence) goes no further.
 class CVUHostKeyboardLinux
 {
 public:
@@ -35,6 +38,10 @@ public:
         bool control = false;
         bool alt = false;
         bool meta = false;
+        // A key that goes to the key view (or nowhere) while a text view owns
+        // the keyboard: the key event fields above hold the event it would
+        // be without one, for the developer panel's first look.
+        bool offeredToPanel = false;
     };
 
     // One key press or release: the keysym (looked up with Control ignored), the
@@ -47,7 +54,8 @@ public:
     static CVUKeyEvent MakeKeyEvent(const Action& action);
 
     // Carries an action out: the key view, the paste, or the key event through
-    // the application's HandleKeyInputs. Nothing without a controller.
+    // the application's HandleKeyInputs; a key offered to the developer panel
+    // that the panel takes is not carried further. Nothing without a controller.
     static void Deliver(const Action& action, VuRenderSurfaceViewController* controller);
 
     // Whether a receiver currently owns the keyboard.

@@ -27,6 +27,7 @@
 #include "framework/VuFramework.h"
 #include "platform/VuRenderSurfaceViewController_Linux.h"
 #include "renderer/VuGL.h"
+#include "scenetree/VuFocus.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuTextSceneNode.h"
 #include "support/VuTestHeadlessHost.h"
@@ -488,6 +489,32 @@ TEST_F(DeviceInformationPixels, DownKeysFromTheCloseButtonScrollTheReport)
     for (int i = 0; i < 4; ++i)
         press(XK_Up);
     EXPECT_NEAR(top, m_pText->GetRootNode()->GetPosition().y, 1.0f) << "Up scrolls back to the top";
+}
+
+// Each line's view is as tall as its line: on the screen the views stand one
+// below the other where the lines are drawn, none reaching over the next (as
+// the driver's elementsize and the outlining tool see them).
+TEST_F(DeviceInformationPixels, EachLinesViewIsAsTallAsItsLine)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDeviceInformation());
+    int checked = 0;
+    float previousBottom = -1.0e9f;
+    for (VU_UINT32 i = 0; i < m_pText->GetListItemCount(); ++i)
+    {
+        CVUListItem* item = m_pText->GetListItem(static_cast<VU_INT32>(i));
+        if (item->GetView() == nullptr || !item->IsVisible())
+            continue;
+        SCOPED_TRACE(LineText(item));
+        const CVUAABB region = CVUFocus::GetScreenSpaceFocusRegion(item->GetView());
+        int y0 = 0, y1 = 0;
+        ScreenBand(m_pText, static_cast<int>(i), kTop, &y0, &y1);
+        EXPECT_NEAR(item->GetHeight(), region.GetHeight(), 0.5f) << i;
+        EXPECT_NEAR(static_cast<float>(y0), region.GetTopLeft().y, 1.0f) << i;
+        EXPECT_GE(region.GetTopLeft().y, previousBottom - 0.5f) << i << " reaches over the line above";
+        previousBottom = region.GetBottomRight().y;
+        ++checked;
+    }
+    EXPECT_GT(checked, 30);
 }
 
 // An entry wider than the view wraps: its list item is as tall as its rows,

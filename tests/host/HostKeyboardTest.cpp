@@ -107,6 +107,44 @@ TEST(HostKeyboard, EachKeyGoesOneWay)
     }
 }
 
+// A key that goes to the text view (or nowhere) while a text view owns the
+// keyboard is offered to the developer panel first, press and release, as the
+// key event it would be without one; a key that is a key event anyway, or one
+// that would be none, is not.
+TEST(HostKeyboard, KeysForTheTextViewAreOfferedToThePanelAsTheirKeyEvents)
+{
+    int offered = 0;
+    for (const Row& row : ROWS)
+    {
+        if (!row.receiver)
+            continue;
+        SCOPED_TRACE(row.name);
+        for (bool press : {true, false})
+        {
+            const std::string text = press ? row.text : "";
+            const Action action = CVUHostKeyboardLinux::Translate(row.keysym, row.state, press, text, true);
+            const Action key = CVUHostKeyboardLinux::Translate(row.keysym, row.state, press, text, false);
+            const bool expected = action.kind != Action::KEY_EVENT && key.kind == Action::KEY_EVENT;
+            EXPECT_EQ(expected, action.offeredToPanel) << press;
+            if (!expected)
+                continue;
+            ++offered;
+            EXPECT_EQ(key.eventType, action.eventType);
+            EXPECT_EQ(key.keyCode, action.keyCode);
+            EXPECT_EQ(key.character, action.character);
+            EXPECT_EQ(key.location, action.location);
+            EXPECT_EQ(key.shift, action.shift);
+            EXPECT_EQ(key.control, action.control);
+        }
+    }
+    EXPECT_GE(offered, 10) << "Return, BackSpace, Tab and the typed characters, press and release";
+    const Action enter = CVUHostKeyboardLinux::Translate(XK_Return, 0, true, "\r", true);
+    EXPECT_EQ(Action::TEXT, enter.kind);
+    EXPECT_EQ("\n", enter.text);
+    EXPECT_EQ(VU_KEY_ENTER, enter.keyCode);
+    EXPECT_EQ(VU_KEY_DOWN, enter.eventType);
+}
+
 TEST(HostKeyboard, UnicodeKeysymsGiveTheirCharacterAndSurrogatesNone)
 {
     EXPECT_EQ(0x20AC, CVUHostKeyboardLinux::CharacterOfKeysym(0x10020ACUL));

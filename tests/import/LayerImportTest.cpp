@@ -236,6 +236,39 @@ TEST_F(LayerImport, FontSourcesRegisterOnceByNameAndAFailedFileIsReported) {
   EXPECT_EQ(-1, engine->GetFontId(CVUString("Broken")));
 }
 
+// A font whose file is not in the assets folder is said once in a run: its
+// failed load as errors and its texts' fallback as a warning; each later
+// layout or text that names it says it again at debug severity only.
+TEST_F(LayerImport, AMissingFontIsSaidOnceThenAtDebugSeverity) {
+  aefilter::AELayout layout = viewtest::Composition("LostFont");
+  AddSource(&layout, 1, aefilter::AE_FONT_SRC, "LostFontOnce")->set_file_name("lost-font-once.ttf");
+  MakeText(AddLayer(&layout, "Label", 2, 0), "LostFontOnce", "Hi");
+  MakeText(AddLayer(&layout, "Other", 3, 0), "LostFontOnce", "Ho");
+  CVUTestLogCapture log;
+  for (int i = 0; i < 3; ++i) {
+    std::unique_ptr<CVUSceneView> view = Build("LostFont" + std::to_string(i), layout);
+    ASSERT_EQ(2u, view->GetChildCount()) << i;
+  }
+  struct Said {
+    std::string start;
+    VU_LOG_SEVERITY first;
+    int repeats;
+  };
+  for (const Said& row : {Said{"Cannot load font from ", VU_LOG_SEVERITY_ERROR, 2},
+                          Said{"Loading font [LostFontOnce] has failed.", VU_LOG_SEVERITY_ERROR, 2},
+                          Said{"Missing font LostFontOnce. Falling back to default.", VU_LOG_SEVERITY_WARNING, 5}}) {
+    SCOPED_TRACE(row.start);
+    std::vector<VU_LOG_SEVERITY> severities;
+    for (const CVUTestLogCapture::Line& line : log.Lines())
+      if (line.text.compare(0, row.start.size(), row.start) == 0 &&
+          (row.start.back() != ' ' || line.text.find("lost-font-once.ttf") != std::string::npos))
+        severities.push_back(line.severity);
+    std::vector<VU_LOG_SEVERITY> expected(1, row.first);
+    expected.resize(1 + row.repeats, VU_LOG_SEVERITY_DEBUG);
+    EXPECT_EQ(expected, severities);
+  }
+}
+
 TEST_F(LayerImport, ARegistrationRefusedForAnotherKindOnThePathIsReportedAndTheImportGoesOn) {
   WriteImage("pic.png");
   env.Publish();

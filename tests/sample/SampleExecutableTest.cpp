@@ -130,7 +130,8 @@ TEST(SampleExecutable, AssetsFolderWithoutFontsSaysOnceWhichFontIsMissing)
         EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
 
         const std::string text = sample.Error();
-        const std::string missing = "The font file [DejaVuSans.ttf] (family DejaVu Sans) is not in the assets folder '" +
+        // The font and its file as the screens' layouts name them.
+        const std::string missing = "The font [DejaVuSans] (file DejaVuSans.ttf) is not in the assets folder '" +
                                     folder + "/': the screens' texts cannot be drawn.";
         const size_t said = text.find(missing);
         ASSERT_NE(std::string::npos, said) << text;
@@ -144,6 +145,20 @@ TEST(SampleExecutable, AssetsFolderWithoutFontsSaysOnceWhichFontIsMissing)
             if (line.find(" E/") != std::string::npos && line.find("is not valid.") != std::string::npos)
                 ++invalid;
         EXPECT_LE(invalid, 1) << text;
+        // Each layout that names the missing font, loaded again and again,
+        // says it at debug severity only: each line once as an error or a
+        // warning.
+        for (const char* said : {"Loading font [DejaVuSans] has failed.", "Cannot load font from ",
+                                 "Missing font DejaVuSans. Falling back to default."})
+        {
+            int loud = 0;
+            std::istringstream all(text);
+            for (std::string line; std::getline(all, line);)
+                if ((line.find(" E/") != std::string::npos || line.find(" W/") != std::string::npos) &&
+                    line.find(said) != std::string::npos)
+                    ++loud;
+            EXPECT_LE(loud, 1) << said << "\n" << text;
+        }
         for (const char* bad : {"Assertion failed", "Sanitizer", " F/"})
             EXPECT_EQ(std::string::npos, text.find(bad)) << bad << "\n" << text;
     }

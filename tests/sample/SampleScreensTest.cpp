@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "MainScreenViewController.h"
 #include "TextEditScreenViewController.h"
 #include "Transition.h"
+#include "VuHostKeyboard_Linux.h"
 #include "VuHost_Linux.h"
+#include "debug/VuDevPanel.h"
 #include "VuroEngineVaruzoSampleApp.h"
 #include "event/VuEvent.h"
 #include "framework/VuFramework.h"
@@ -26,6 +29,7 @@
 #include "platform/VuRenderSurfaceViewController_Linux.h"
 #include "renderer/VuGL.h"
 #include "support/VuTestHeadlessHost.h"
+#include "scenetree/VuFocus.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuTextSceneNode.h"
 #include "view/VuPasswordTextEditView.h"
@@ -466,13 +470,14 @@ TEST_F(SampleScreens, LongTextScrollsToShowTheCaretAndTheLastCharacters)
     }
 }
 
-// The pixels of a region of the frame, rows top down, RGBA.
-std::vector<unsigned char> ReadRegion(int x0, int y0, int x1, int y1)
+// The pixels of a region of the frame (of a surface of that height), rows top
+// down, RGBA.
+std::vector<unsigned char> ReadRegion(int x0, int y0, int x1, int y1, int surfaceHeight = kHeight)
 {
     const int w = x1 - x0;
     const int h = y1 - y0;
     std::vector<unsigned char> bottomUp(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    VuGLReadPixels(x0, kHeight - y1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    VuGLReadPixels(x0, surfaceHeight - y1, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     std::vector<unsigned char> pixels(bottomUp.size());
     const size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
@@ -505,63 +510,87 @@ bool ColumnDiffers(const std::vector<unsigned char>& a, const std::vector<unsign
 // the caret shows on the field's face (any visible tint counts).
 TEST_F(SampleScreens, TheCaretStandsAPixelClearOfTheLastLettersInk)
 {
-    ASSERT_TRUE(Settle("MainScreen"));
-    Click(kTextEditX, kTextEditY);
-    ASSERT_TRUE(Settle("TextEditScreen"));
-    CVUTextEditView* view = Node<CVUTextEditView>("TextEditScreen", "TextEdit");
-    ASSERT_NE(nullptr, view);
-    ASSERT_NE(nullptr, view->GetCaretNode());
-    const std::vector<unsigned char> face = {64, 69, 82};  // the fields' face (0.25, 0.27, 0.32)
-    const int left = 125, top = 405, right = 625, bottom = 485;  // inside the text field
-    const int w = right - left;
-    Click(375, 445);
-    for (const char* typed : {"f", "of", "staff", "r", "y", "W", "m", "l", "7", "a"})
+    // At the layouts' own size, and scaled down and up.
+    const struct
     {
-        SCOPED_TRACE(typed);
-        view->SetValue("");
-        Step();
-        for (const char* c = typed; *c != 0; ++c)
+        int width, height;
+    } sizes[] = {{kWidth, kHeight}, {480, 800}, {1080, 1920}};
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        if (size.width != kWidth || size.height != kHeight)
         {
-            const std::string character(1, *c);
-            m_host->OnKey(static_cast<unsigned long>(static_cast<unsigned char>(*c)), 0, true, character);
-            m_host->OnKey(static_cast<unsigned long>(static_cast<unsigned char>(*c)), 0, false, "");
-            Step();
+            VuTestEndHeadlessHost(m_host);
+            m_app = VuTestLaunchSample(m_host, m_home, size.width, size.height);
+            ASSERT_NE(nullptr, m_app);
         }
-        ASSERT_EQ(std::string(typed), view->GetValue().GetData());
-        // Without the caret, then with it, at the same moment.
-        view->GetCaretNode()->Hide();
-        m_host->StepFrame();
-        const std::vector<unsigned char> without = ReadRegion(left, top, right, bottom);
-        view->GetCaretNode()->Show();
-        m_host->StepFrame();
-        const std::vector<unsigned char> with = ReadRegion(left, top, right, bottom);
-
-        const std::vector<unsigned char> faceRegion = [&] {
-            std::vector<unsigned char> pixels(without.size());
-            for (size_t i = 0; i < pixels.size(); i += 4)
-                std::copy(face.begin(), face.end(), &pixels[i]);
-            return pixels;
-        }();
-        int caretLeft = -1;
-        int caretRight = -1;
-        for (int x = 0; x < w; ++x)
-            if (ColumnDiffers(with, without, w, x, 60))
+        ASSERT_TRUE(Settle("MainScreen"));
+        Transition::ToScreen(Transition::TEXT_EDIT_SCREEN, CVUBundle());
+        ASSERT_TRUE(Settle("TextEditScreen"));
+        CVUTextEditView* view = Node<CVUTextEditView>("TextEditScreen", "TextEdit");
+        ASSERT_NE(nullptr, view);
+        ASSERT_NE(nullptr, view->GetCaretNode());
+        const std::vector<unsigned char> face = {64, 69, 82};  // the fields' face (0.25, 0.27, 0.32)
+        // Inside the text field, clear of its edges.
+        const CVUAABB field = CVUFocus::GetScreenSpaceFocusRegion(view);
+        const int left = static_cast<int>(std::ceil(field.GetTopLeft().x)) + 1;
+        const int right = static_cast<int>(std::floor(field.GetBottomRight().x)) - 1;
+        const int top = static_cast<int>(std::ceil(field.GetTopLeft().y)) + 5;
+        const int bottom = static_cast<int>(std::floor(field.GetBottomRight().y)) - 5;
+        ASSERT_GT(right - left, 200);
+        ASSERT_GT(bottom - top, 30);
+        const int w = right - left;
+        Click((left + right) / 2, (top + bottom) / 2);
+        for (const char* typed : {"f", "of", "off", "staff", "r", "y", "W", "m", "l", "7", "a"})
+        {
+            SCOPED_TRACE(typed);
+            view->SetValue("");
+            Step();
+            for (const char* c = typed; *c != 0; ++c)
             {
-                caretLeft = caretLeft < 0 ? x : caretLeft;
-                caretRight = x;
+                const std::string character(1, *c);
+                m_host->OnKey(static_cast<unsigned long>(static_cast<unsigned char>(*c)), 0, true, character);
+                m_host->OnKey(static_cast<unsigned long>(static_cast<unsigned char>(*c)), 0, false, "");
+                Step();
             }
-        ASSERT_GE(caretLeft, 0) << "no caret drawn";
-        // The letters' last ink up to the caret's right edge: ink under the
-        // caret counts.
-        int lastInk = -1;
-        for (int x = 0; x <= caretRight; ++x)
-            if (ColumnDiffers(without, faceRegion, w, x, 12))
-                lastInk = x;
-        ASSERT_GE(lastInk, 0) << "no letter drawn";
-        EXPECT_GE(caretLeft - lastInk - 1, 1) << "last ink at x " << left + lastInk << ", caret from x "
-                                              << left + caretLeft;
-        // The caret stands close to the letter all the same.
-        EXPECT_LE(caretLeft - lastInk - 1, 4);
+            ASSERT_EQ(std::string(typed), view->GetValue().GetData());
+            // Without the caret, then with it, at the same moment.
+            view->GetCaretNode()->Hide();
+            m_host->StepFrame();
+            const std::vector<unsigned char> without = ReadRegion(left, top, right, bottom, size.height);
+            view->GetCaretNode()->Show();
+            m_host->StepFrame();
+            const std::vector<unsigned char> with = ReadRegion(left, top, right, bottom, size.height);
+
+            const std::vector<unsigned char> faceRegion = [&] {
+                std::vector<unsigned char> pixels(without.size());
+                for (size_t i = 0; i < pixels.size(); i += 4)
+                    std::copy(face.begin(), face.end(), &pixels[i]);
+                return pixels;
+            }();
+            int caretLeft = -1;
+            int caretRight = -1;
+            for (int x = 0; x < w; ++x)
+                if (ColumnDiffers(with, without, w, x, 60))
+                {
+                    caretLeft = caretLeft < 0 ? x : caretLeft;
+                    caretRight = x;
+                }
+            ASSERT_GE(caretLeft, 0) << "no caret drawn";
+            // The letters' last ink up to the caret's right edge: ink under the
+            // caret counts.
+            int lastInk = -1;
+            for (int x = 0; x <= caretRight; ++x)
+                if (ColumnDiffers(without, faceRegion, w, x, 12))
+                    lastInk = x;
+            ASSERT_GE(lastInk, 0) << "no letter drawn";
+            EXPECT_GE(caretLeft - lastInk - 1, 1) << "last ink at x " << left + lastInk << ", caret from x "
+                                                  << left + caretLeft;
+            // The caret stands close to the letter all the same: 4 pixels at
+            // the layouts' size, scaled with the letters.
+            const int close = std::max(4, static_cast<int>(std::ceil(4.0f * size.width / kWidth)));
+            EXPECT_LE(caretLeft - lastInk - 1, close);
+        }
     }
 }
 
@@ -591,4 +620,37 @@ TEST(SampleRouterDeathTest, NullScreenAndUnregisteredIdStop)
             router.GoToScreen(Transition::TEXT_EDIT_SCREEN, CVUBundle());
         },
         "Assertion failed: No screen registered with ID \\[1\\]");
+}
+
+// The developer panel sees every key first, while a text field has the
+// keyboard too: the nine-key sequence, typed through the host's key path,
+// opens the panel, and its last key (Return) does not reach the field. A
+// typed letter still reaches the field.
+TEST_F(SampleScreens, TheKeySequenceOpensThePanelOverAFieldThatHasTheKeyboard)
+{
+    ASSERT_TRUE(Settle("MainScreen"));
+    Click(kTextEditX, kTextEditY);
+    ASSERT_TRUE(Settle("TextEditScreen"));
+    CVUTextEditView* view = Node<CVUTextEditView>("TextEditScreen", "TextEdit");
+    ASSERT_NE(nullptr, view);
+    CVUDevPanel* panel = m_app->GetDevPanel();
+    ASSERT_NE(nullptr, panel);
+    Click(375, 445);
+    m_host->OnKey(XK_a, 0, true, "a");
+    m_host->OnKey(XK_a, 0, false, "");
+    Step();
+    ASSERT_EQ(std::string("a"), view->GetValue().GetData());
+    ASSERT_TRUE(CVUHostKeyboardLinux::IsReceiverCurrent());
+    // Pressed in one go, well inside the sequence's half second between keys.
+    for (unsigned long keysym : {XK_Up, XK_Up, XK_Down, XK_Down, XK_Left, XK_Right, XK_Left, XK_Right, XK_Return})
+    {
+        m_host->OnKey(keysym, 0, true, keysym == XK_Return ? "\r" : "");
+        m_host->OnKey(keysym, 0, false, "");
+    }
+    EXPECT_TRUE(panel->IsActive());
+    ASSERT_TRUE(StepUntil([&] { return panel->IsFullyOpen(); }));
+    EXPECT_EQ(std::string("a"), view->GetValue().GetData());
+    m_host->OnKey(XK_F3, 0, true, "");
+    m_host->OnKey(XK_F3, 0, false, "");
+    EXPECT_FALSE(panel->IsActive());
 }

@@ -217,6 +217,68 @@ TEST_F(ScrollingText, LinesAreAsTallAsTheirOwnTextWhateverTheTemplateHolds)
     }
 }
 
+// A line's view is as tall as the line, whatever height its template has, so
+// that the views stand one below the other as the list places them. A line
+// whose rows reach past its template's text box (20 high here) is measured
+// with a taller box and keeps every row, in its view too.
+TEST_F(ScrollingText, ALinesViewIsAsTallAsTheLineAndItsBoxHoldsAllItsRows)
+{
+    // The developer panel's lines: a box text that wraps.
+    aefilter::AELayout wrap = viewtest::Composition("WrapLine", 300, 20);
+    aefilter::AETextInfo* info =
+        viewtest::MakeText(viewtest::AddPlacedLayer(&wrap, "Placeholder-Text", 2, 0, 0, 0), "DejaVuSans", "");
+    info->set_ispointtext(false);
+    info->set_multiline(true);
+    info->set_boundswidth(300);
+    info->set_boundsheight(20);
+    env.WriteLayout("WrapLine", wrap);
+    env.Publish();
+    std::unique_ptr<CVUScrollingTextView> view = View(true, "WrapLine");
+    std::string longLine;
+    for (int i = 0; i < 40; ++i) longLine += "word" + std::to_string(i) + " ";
+    view->SetText(CVUString(("short\n" + longLine + "\nshort").c_str()));
+    ASSERT_EQ(3u, view->GetListItemCount());
+    const float row = view->GetListItem(0)->GetHeight();
+    EXPECT_GT(row, 10.0f);
+    EXPECT_LT(row, 20.0f);
+    CVUListItem* wrapped = view->GetListItem(1);
+    EXPECT_GT(wrapped->GetHeight(), 4.0f * row) << "every row of the wrapped line counts";
+    EXPECT_FLOAT_EQ(row + wrapped->GetHeight(), view->GetListItem(2)->GetPositionY());
+    for (VU_INT32 i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        CVUListItem* item = view->GetListItem(i);
+        ASSERT_NE(nullptr, item->GetView());
+        EXPECT_FLOAT_EQ(item->GetHeight(), item->GetView()->GetSize().y);
+    }
+    CVUTextSceneNode* text = wrapped->GetView()->GetNode<CVUTextSceneNode>(CVUString("Placeholder-Text"));
+    ASSERT_NE(nullptr, text);
+    EXPECT_GE(static_cast<float>(text->GetBoxHeight()), wrapped->GetHeight());
+    const CVUSharedPtr<const CVUTextLayout>& layout = text->GetTextLayout(text->CreateTextRenderInfo());
+    ASSERT_TRUE(layout);
+    EXPECT_GT(layout->GetLineCount(), 4u);
+    EXPECT_NEAR(wrapped->GetHeight(), text->CalculateGlyphBox().height, 0.5f) << "its view draws every row";
+}
+
+// The streamer tests a line that it has not measured yet with its measured
+// height: the line measures itself first. A line far down a long text, not
+// streamed in yet, asked with its top at the view's top edge, is measured
+// and found in view.
+TEST_F(ScrollingText, ALineIsMeasuredBeforeTheStreamerFirstTestsIt)
+{
+    std::unique_ptr<CVUScrollingTextView> view = View();
+    view->SetText(CVUString(Lines(2000).c_str()));
+    CVUListItem* far = view->GetListItem(1999);
+    ASSERT_EQ(nullptr, far->GetView());
+    ASSERT_FLOAT_EQ(0.0f, far->GetHeight());
+    bool visible = false, streamed = false, loaded = false;
+    far->IsInRange(-far->GetPositionY(), view->GetSize().y, visible, streamed, loaded);
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(streamed);
+    EXPECT_TRUE(visible) << "tested at a height of 0";
+    EXPECT_FLOAT_EQ(view->GetListItem(0)->GetHeight(), far->GetHeight());
+}
+
 TEST_F(ScrollingText, MarkupStylesAreCutPerLine)
 {
     std::unique_ptr<CVUScrollingTextView> view = View();

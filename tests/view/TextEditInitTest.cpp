@@ -294,9 +294,10 @@ LaidOutGlyph GlyphOf(CVUTextEditView* edit, int index) {
 }
 
 // The caret after the last letter stands whole in the gap after the glyph's
-// advance: its 3-unit quad starts at the advance's end, or one pixel right of
-// the ink's right edge where the ink reaches that far, so it never covers nor
-// touches the glyph. Between two letters it stands on the pen position that
+// advance: its 3-unit quad starts at the advance's end, or one and a half
+// pixels right of the ink's right edge where the ink reaches that far, so it
+// never covers nor touches the glyph, whatever fraction of a pixel the ink
+// ends on. Between two letters it stands on the pen position that
 // separates them.
 TEST_F(TextEditCaret, TheCaretAfterTheLastLetterStandsClearOfItsInk) {
   for (const char* letter : {"m", "W", "l", "f"}) {
@@ -310,9 +311,9 @@ TEST_F(TextEditCaret, TheCaretAfterTheLastLetterStandsClearOfItsInk) {
     ASSERT_GT(glyph.advanceEnd, glyph.inkLeft);
     const float caretLeft = CaretX() - 1.5f;
     const float pixel = 1.0f / edit->GetWorldSurfaceScale().x;
-    EXPECT_GE(caretLeft, glyph.inkRight + pixel - 1e-3f) << "the caret touches the glyph's ink";
+    EXPECT_GE(caretLeft, glyph.inkRight + 1.5f * pixel - 1e-3f) << "the caret touches the glyph's ink";
     EXPECT_GE(caretLeft, glyph.advanceEnd - 1e-3f) << "the caret stands inside the glyph's advance";
-    EXPECT_NEAR(std::max(glyph.inkRight + pixel, glyph.advanceEnd), caretLeft, 1e-3f);
+    EXPECT_NEAR(std::max(glyph.inkRight + 1.5f * pixel, glyph.advanceEnd), caretLeft, 1e-3f);
     // The laid-out box the text engine reports for the letter ends left of it too.
     const glm::vec3& scale = edit->GetWorldSurfaceScale();
     EXPECT_LE(edit->GetTextNode()->GetRectForTextRange(0, 0, scale.x, scale.y).right - Offset(), caretLeft + 1e-3f);

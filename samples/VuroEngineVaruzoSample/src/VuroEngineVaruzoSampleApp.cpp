@@ -2,9 +2,13 @@
 
 #include <unistd.h>
 
+#include <set>
+#include <string>
+
 #include "asset/VuAssetLoader.h"
 #include "asset/VuAssetLocator.h"
 #include "asset/VuAssetViewTemplate.h"
+#include "import/VuAEFilterUtilities.h"
 #include "logging/VuLog.h"
 #include "network/VuWebDriver.h"
 #include "network/VuWebDriverLocator.h"
@@ -12,9 +16,6 @@
 namespace
 {
 const char* const SCREEN_LAYOUTS[] = {"MainScreen_Main.layout", "Buttons_Main.layout", "TextEdit_Main.layout"};
-// The font that the screens' layouts name, at the top of the assets folder.
-const char* const SCREEN_FONT_FILE = "DejaVuSans.ttf";
-const char* const SCREEN_FONT_FAMILY = "DejaVu Sans";
 
 bool IsReadable(const CVUString& path)
 {
@@ -40,17 +41,29 @@ bool HasScreenLayouts()
     return found;
 }
 
-// Says once, at start-up, when the assets folder lacks the screens' font. The
-// sample runs on without it, but none of its texts can be drawn; each layout
-// that names the font reports it again as it is loaded.
-void ReportMissingFont()
+// Says once, at start-up, each font that the screens' layouts name in their
+// font sources and that is not in the assets folder. The sample runs on
+// without it, but none of the texts in that font can be drawn.
+void ReportMissingFonts()
 {
     const CVUAssetLocator* locator = CVUAssetLoader::GetAssetLocator();
-    if (!IsReadable(locator->GetPathInBase(CVUString(SCREEN_FONT_FILE))))
+    std::set<std::string> said;
+    for (const char* name : SCREEN_LAYOUTS)
     {
-        VU_LOG("VuroEngineVaruzoSampleApp", VU_LOG_SEVERITY_ERROR,
-               "The font file [%s] (family %s) is not in the assets folder '%s': the screens' texts cannot be drawn.",
-               SCREEN_FONT_FILE, SCREEN_FONT_FAMILY, locator->GetBase().GetData());
+        aefilter::AELayout layout;
+        if (!CVUAEFilterUtilities::LoadLayout(
+                layout, locator->GetPath(CVUString(name), CVUAssetViewTemplate::GetClassTypeInfo())))
+            continue;
+        for (int i = 0; i < layout.sources_size(); ++i)
+        {
+            const aefilter::AESource& source = layout.sources(i);
+            if (source.srctype() != aefilter::AE_FONT_SRC ||
+                IsReadable(locator->GetPathInBase(CVUString(source.file_name()))) || !said.insert(source.name()).second)
+                continue;
+            VU_LOG("VuroEngineVaruzoSampleApp", VU_LOG_SEVERITY_ERROR,
+                   "The font [%s] (file %s) is not in the assets folder '%s': the screens' texts cannot be drawn.",
+                   source.name().c_str(), source.file_name().c_str(), locator->GetBase().GetData());
+        }
     }
 }
 }  // namespace
@@ -69,7 +82,7 @@ bool VuroEngineVaruzoSampleApp::UserInit()
     // no screen to show: a failed start, not an abort on the first screen.
     if (!HasScreenLayouts())
         return false;
-    ReportMissingFont();
+    ReportMissingFonts();
     CVUSceneManager* manager = GetSceneManager();
     m_pMainScreen = new MainScreenViewController(manager, this, "MainScreen", "MainScreen_Main.layout");
     m_pMainScreen->Init();

@@ -2,6 +2,9 @@
 #define VUTEXTENGINE_H
 
 #include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -81,6 +84,19 @@ public:
     bool IsFontInFile(const CVUString& family, const CVUString& style, const CVUString& path);
     VU_INT64 GetNumFonts() const;
 
+    // What is said of a font that cannot be had.
+    enum MISSING_FONT_REPORT
+    {
+        MISSING_FONT_NOT_LOADED = 0,  // a layout's font source did not load
+        MISSING_FONT_FALLBACK = 1     // a text names a font not loaded and falls back
+    };
+    // True the first time a report of that kind names the font in this
+    // engine's life, false for every repeat: the first is said at its own
+    // severity, the repeats at debug severity (each layout that names the
+    // font, loaded again whenever its screen or tool opens, would say it
+    // again).
+    bool IsFirstMissingFontReport(MISSING_FONT_REPORT report, const CVUString& name);
+
     // The laid-out text of a request, shared with every holder of an equal
     // request (the cache keeps weak references, ordered exactly by the
     // request's order); null, caching nothing, when it cannot be laid out.
@@ -114,6 +130,7 @@ private:
     CVUSDFTextAtlas* m_pSDFTextAtlas;
     VU_UINT16 m_uFontAtlasSize;
     std::map<VU_TEXT_RENDER_INFO, CVUWeakPtr<const CVUTextLayout>> m_layoutCache;
+    std::set<std::pair<int, std::string>> m_reportedMissingFonts;
 };
 
 #endif

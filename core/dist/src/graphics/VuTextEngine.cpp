@@ -136,6 +136,11 @@ VU_UID CVUTextEngine::AddFont(const VU_UINT8* data, VU_UINT32 size)
     return Register(id, name, name, family, style);
 }
 
+bool CVUTextEngine::IsFirstMissingFontReport(MISSING_FONT_REPORT report, const CVUString& name)
+{
+    return m_reportedMissingFonts.insert(std::make_pair(static_cast<int>(report), name.ToStdString())).second;
+}
+
 VU_UID CVUTextEngine::GetFontId(const CVUString& name) const
 {
     for (const VU_FONT_INFO& info : m_fonts)

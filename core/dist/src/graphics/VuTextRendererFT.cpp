@@ -142,7 +142,10 @@ VU_UID CVUTextRendererFT::AddFont(const CVUString& path, CVUString* family, CVUS
     FT_Face face = nullptr;
     if (FT_New_Face(m_library, path.GetData(), 0, &face) != 0)
     {
-        VU_LOG("CVUTextRendererFT::AddFont", VU_LOG_SEVERITY_ERROR, "Cannot load font from %s", path.GetData());
+        // Said once per file as an error, at debug severity after that.
+        const bool first = m_reportedFontPaths.insert(path.ToStdString()).second;
+        VU_LOG("CVUTextRendererFT::AddFont", first ? VU_LOG_SEVERITY_ERROR : VU_LOG_SEVERITY_DEBUG,
+               "Cannot load font from %s", path.GetData());
         return -1;
     }
     return RegisterFace(face, family, style);

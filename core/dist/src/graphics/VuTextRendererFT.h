@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "graphics/VuGlyphMetricsCache.h"
@@ -165,6 +166,8 @@ private:
     mutable std::unique_ptr<CVUShapingFontCache> m_pShapingFonts;
     // The invalid font ids already reported at error severity.
     mutable std::set<VU_UID> m_reportedInvalidFonts;
+    // The files that failed to load, said once each.
+    std::set<std::string> m_reportedFontPaths;
 };
 
 #endif

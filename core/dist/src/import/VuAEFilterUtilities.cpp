@@ -746,7 +746,9 @@ void LoadFont(const aefilter::AESource& source)
     const CVUString path = locator != nullptr ? locator->GetPathInBase(fileName) : CVUString();
     if (path.IsEmpty() || engine->AddFont(path, name) == -1)
     {
-        AEF_LOG_ERROR("Loading font [%s] has failed.", name.GetData());
+        const bool first = engine->IsFirstMissingFontReport(CVUTextEngine::MISSING_FONT_NOT_LOADED, name);
+        VU_LOG(TAG, first ? VU_LOG_SEVERITY_ERROR : VU_LOG_SEVERITY_DEBUG, "Loading font [%s] has failed.",
+               name.GetData());
     }
 }
 } // namespace
@@ -1011,7 +1013,9 @@ void SetTextNodeData(CVUTextSceneNode* node, const aefilter::AELayer& layer, boo
     VU_UID fontID = engine != nullptr ? engine->GetFontId(fontName) : -1;
     if (fontID == -1)
     {
-        VU_LOG("VuAEFilterUtilities::SetTextNodeData", VU_LOG_SEVERITY_WARNING,
+        const bool first =
+            engine == nullptr || engine->IsFirstMissingFontReport(CVUTextEngine::MISSING_FONT_FALLBACK, fontName);
+        VU_LOG("VuAEFilterUtilities::SetTextNodeData", first ? VU_LOG_SEVERITY_WARNING : VU_LOG_SEVERITY_DEBUG,
                "Missing font %s. Falling back to default.", fontName.GetData());
         fontID = 0;
     }

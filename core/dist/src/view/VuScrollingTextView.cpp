@@ -9,6 +9,7 @@
 #include "event/VuKeyEvent.h"
 #include "event/VuTrackpadEvent.h"
 #include "framework/VuAppContext.h"
+#include "graphics/VuTextLayout.h"
 #include "import/VuViewTemplate.h"
 #include "input/VuScrollController.h"
 #include "logging/VuLog.h"
@@ -79,10 +80,23 @@ CVUTextSceneNode::VU_TEXT_STYLE_DEF GetDefaultStyle(CVUSceneManager* sceneManage
 // just been built still holds the layout of its template's text (none at all
 // for an empty one) and would give the template's height, or 0; the line and
 // the box it has now are laid out here, and the draw reuses that layout.
+// A box text lays out no row past its box's bottom: while the rows could
+// reach it, the box grows, so that a line taller than the template's box
+// keeps all its rows.
 float MeasureTextHeight(CVUTextSceneNode* node)
 {
-    node->GetTextLayout(node->CreateTextRenderInfo());
-    return node->CalculateGlyphBox().height;
+    for (;;)
+    {
+        const CVUSharedPtr<const CVUTextLayout>& layout = node->GetTextLayout(node->CreateTextRenderInfo());
+        const float height = node->CalculateGlyphBox().height;
+        const VU_UINT32 rows = layout ? layout->GetLineCount() : 0;
+        if (!node->IsBoxType() || rows == 0 || node->GetBoxHeight() <= 0 ||
+            height + height / static_cast<float>(rows) <= static_cast<float>(node->GetBoxHeight()))
+        {
+            return height;
+        }
+        node->SetBoxTypeOn(node->GetBoxWidth(), 2 * node->GetBoxHeight());
+    }
 }
 
 // Splits at every "\n", keeping empty parts.
@@ -137,14 +151,23 @@ CVUTextSceneNode::TextStyleList GetStylesForRange(const CVUTextSceneNode::TextSt
 namespace vuro_private
 {
 // One line of a scrolling text view. Its view is built when it streams in
-// and deleted when it streams out; its height is measured once its view (or a
-// view made for the purpose) has laid the line out.
+// and deleted when it streams out. The streamer places and tests a line by
+// its height, so a line is measured before the streamer first finds it in
+// its stream window: the view it streams in with (or a view made for the
+// purpose) lays the line out first. Its view is as tall as the line.
 class ScrollingTextListItem : public CVUListItem
 {
 public:
     ScrollingTextListItem(const CVUString& line, const CVUTextSceneNode::TextStyleList& styles,
                           const CVUSharedPtr<CVUAssetViewTemplate>& asset)
-        : m_pTextNode(nullptr), m_Text(line), m_Styles(styles), m_fWidth(0.0f), m_fHeight(0.0f), m_nTextBoxWidth(0)
+        : m_pTextNode(nullptr),
+          m_Text(line),
+          m_Styles(styles),
+          m_fWidth(0.0f),
+          m_fHeight(0.0f),
+          m_nTextBoxWidth(0),
+          m_nTextBoxHeight(0),
+          m_bMeasured(false)
     {
         SetListItemTemplate(asset);
         CVUSharedPtr<CVUViewTemplate> viewTemplate = asset ? asset->GetTemplate() : CVUSharedPtr<CVUViewTemplate>();
@@ -158,6 +181,21 @@ public:
     float GetHeight() const override { return m_fHeight; }
     float GetWidth() const override { return m_fWidth; }
 
+    // A line not yet measured that lies in the stream window builds the view
+    // it streams in with and measures itself on it; the list is laid out
+    // with its height and the line is tested again, so that it is never
+    // found out of view for a height of 0 (the first line, at the very top,
+    // would be).
+    void IsInRange(float centre, float rangeWidth, bool& visible, bool& streamed, bool& loaded) const override
+    {
+        CVUListItem::IsInRange(centre, rangeWidth, visible, streamed, loaded);
+        if (streamed && !m_bMeasured)
+        {
+            const_cast<ScrollingTextListItem*>(this)->MeasureBeforeStreamIn();
+            CVUListItem::IsInRange(centre, rangeWidth, visible, streamed, loaded);
+        }
+    }
+
     void SetWidth(float width)
     {
         m_fWidth = width;
@@ -165,7 +203,7 @@ public:
         {
             UpdateViewWidth(GetView(), m_pTextNode);
         }
-        m_fHeight = 0.0f;
+        m_bMeasured = false;
         UpdateListItemHeight();
     }
 
@@ -199,7 +237,15 @@ public:
         {
             m_nTextBoxWidth = m_pTextNode->GetBoxWidth();
         }
+        if (m_pTextNode->IsBoxType() && m_nTextBoxHeight > m_pTextNode->GetBoxHeight())
+        {
+            m_pTextNode->SetBoxTypeOn(m_pTextNode->GetBoxWidth(), m_nTextBoxHeight);
+        }
         UpdateViewWidth(view, m_pTextNode);
+        if (m_bMeasured)
+        {
+            UpdateViewHeight(view);
+        }
         return view;
     }
 
@@ -240,39 +286,46 @@ public:
         }
     }
 
+    // The view's height follows the line's (its width follows the item's).
+    void UpdateViewHeight(CVUSceneView* view)
+    {
+        if (view == nullptr || std::fabs(view->GetSize().y - m_fHeight) <= EPSILON)
+        {
+            return;
+        }
+        glm::vec3 size = view->GetSize();
+        size.y = m_fHeight;
+        view->SetSize(size, true);
+    }
+
     float GetTextHeight()
     {
         if (GetView() != nullptr && m_pTextNode != nullptr)
         {
-            return MeasureTextHeight(m_pTextNode);
+            return Measure(m_pTextNode);
         }
         CVUListView* list = GetListView();
         CVUSceneManager* manager = list != nullptr ? list->GetSceneManager() : nullptr;
         std::unique_ptr<CVUSceneView> view(CreateView(manager));
-        const float height = m_pTextNode != nullptr ? MeasureTextHeight(m_pTextNode) : 0.0f;
+        const float height = m_pTextNode != nullptr ? Measure(m_pTextNode) : 0.0f;
         m_pTextNode = nullptr;
         return height;
     }
 
     void UpdateListItemHeight()
     {
-        if (m_fHeight > 0.0f)
+        if (m_bMeasured)
         {
             return;
         }
         const float height = GetTextHeight();
-        if (std::fabs(height - m_fHeight) <= EPSILON)
-        {
-            return;
-        }
+        m_bMeasured = true;
+        const bool changed = std::fabs(height - m_fHeight) > EPSILON;
         m_fHeight = height;
-        if (GetListView() != nullptr)
+        UpdateViewHeight(GetView());
+        if (changed && GetListView() != nullptr)
         {
             GetListView()->Layout(false);
-            // The streamer tested this line's windows while it was still 0
-            // high: a line at the very top of the view was found not visible.
-            // The list is centred again with the measured heights.
-            GetListView()->SetContentsNeedUpdate();
         }
     }
 
@@ -280,6 +333,31 @@ public:
     const CVUTextSceneNode::TextStyleList& GetStyles() const { return m_Styles; }
 
 private:
+    // The view it streams in with waits hidden for VisibleIn, as a view
+    // built by StreamIn does.
+    void MeasureBeforeStreamIn()
+    {
+        const bool hadView = GetView() != nullptr;
+        GenerateView();
+        if (!hadView && GetView() != nullptr)
+        {
+            GetView()->Hide();
+        }
+        UpdateListItemHeight();
+    }
+
+    // The line's height; the box height it needed is kept for the views
+    // built later.
+    float Measure(CVUTextSceneNode* node)
+    {
+        const float height = MeasureTextHeight(node);
+        if (node->IsBoxType())
+        {
+            m_nTextBoxHeight = node->GetBoxHeight();
+        }
+        return height;
+    }
+
     float TemplateWidth() const
     {
         const CVUSharedPtr<CVUAssetViewTemplate>& asset = GetListItemTemplate();
@@ -293,6 +371,8 @@ private:
     float m_fWidth;
     float m_fHeight;
     VU_INT32 m_nTextBoxWidth;
+    VU_INT32 m_nTextBoxHeight;
+    bool m_bMeasured;
 };
 }  // namespace vuro_private
 
@@ -400,10 +480,10 @@ void CVUScrollingTextView::SetMarkedUpText(const CVUString& markup, CVUTextMarku
 
 // Appending line by line with Add would lay out and re-centre the whole list
 // once per line, quadratic in the line count. The lines go into the list
-// first and are laid out once: the streamer then streams in, in index order,
-// only the lines its window reaches, each measuring itself and laying the
-// list out again before the next one is tested, so the window fills exactly
-// as it would line by line.
+// first and are laid out once: the streamer then tests them in index order,
+// and each line its window reaches measures itself and lays the list out
+// again before it is tested, so the window fills exactly as it would line by
+// line.
 void CVUScrollingTextView::AppendLine(CVUListItem* item)
 {
     item->SetListView(this);
@@ -414,11 +494,6 @@ void CVUScrollingTextView::AppendLine(CVUListItem* item)
 void CVUScrollingTextView::LayOutAppendedLines()
 {
     Layout(false);
-    UpdateContents();
-    // Each line streamed in above measured itself after the streamer had
-    // tested it at height 0; the second pass tests the measured lines (the
-    // first one, at the top, becomes visible only now) and leaves the list as
-    // a frame's end would.
     UpdateContents();
 }
 
@@ -439,6 +514,9 @@ void CVUScrollingTextView::SizeChanged()
             item->SetWidth(width);
         }
     }
+    // The lines' new heights move the ones below: the windows are tested
+    // again at the frame's end.
+    SetContentsNeedUpdate();
 }
 
 bool CVUScrollingTextView::TryMoveInScrollDirection(bool forward)

@@ -1046,10 +1046,16 @@ float CVUTextEditView::GetCaretX(int index, int length)
     // After the last character the whole caret stands in the gap after the
     // glyph's advance, and at least one pixel clear of any ink that reaches
     // to or past the advance (the hook of an "f", an italic's overhang):
-    // touching the ink, the caret would read as part of the letter.
+    // touching the ink, the caret would read as part of the letter. A pixel
+    // is drawn when its centre lies inside a shape: the ink ending anywhere
+    // inside a pixel colours that pixel, and a caret starting one and a half
+    // pixels after the ink's edge colours none before the next pixel but one,
+    // whatever fraction of a pixel the edge falls on at the surface's scale
+    // (one pixel after it, the caret would touch ink that ends early in a
+    // pixel).
     const float scaleX = GetWorldSurfaceScale().x;
     const float pixel = scaleX > 0.0f ? 1.0f / scaleX : 1.0f;
-    return std::max(advance, ink + pixel) + CARET_WIDTH / 2.0f;
+    return std::max(advance, ink + 1.5f * pixel) + CARET_WIDTH / 2.0f;
 }
 
 void CVUTextEditView::UpdateCaret()
