@@ -109,6 +109,27 @@ void CollectShownTexts(CVUSceneNode* node, std::vector<ShownText>* out)
     }
 }
 
+// The bottom of the lowest text or mesh drawn in the subtree but the node given.
+float LowestShownBottom(CVUSceneNode* node, const CVUSceneNode* except)
+{
+    float lowest = -1.0e9f;
+    if (node == except || !node->IsVisible() || node->GetCompositeOpacity() <= 0.03f)
+    {
+        return lowest;
+    }
+    CVUTextSceneNode* text = VuDynamicCast<CVUTextSceneNode>(node);
+    Rect rect;
+    if ((text == nullptr || !text->GetText().IsEmpty()) && !node->GetMesh().IsNull() && ScreenRect(node, &rect))
+    {
+        lowest = rect.bottom;
+    }
+    for (unsigned int i = 0; i < node->GetChildCount(); ++i)
+    {
+        lowest = std::max(lowest, LowestShownBottom(node->GetChild(i), except));
+    }
+    return lowest;
+}
+
 bool Overlap(const Rect& a, const Rect& b)
 {
     return std::min(a.right, b.right) - std::max(a.left, b.left) > 0.5f &&
@@ -243,6 +264,10 @@ protected:
         std::vector<ShownText> texts;
         CollectShownTexts(Box(), &texts);
         ASSERT_GE(texts.size(), 2u);  // at least the hint and the "X"
+        // The box ends its padding (12 units) below its lowest line or picture.
+        const float lowest = LowestShownBottom(Box(), m_inspector->GetView()->GetNode(CVUString("InspectorBackground")));
+        EXPECT_LE(box.bottom - lowest, 13.0f * m_height / kHeight + 1.0f)
+            << "the box " << Describe(box) << " runs on below its lowest line at " << lowest;
         for (size_t i = 0; i < texts.size(); ++i)
         {
             const ShownText& a = texts[i];
@@ -586,9 +611,12 @@ TEST_P(SampleInspectorAtSize, TheOutlineAndTheReportLetGoOfANodeThatLeavesTheSta
     }
     CVUSceneNode* now = Picked();
     EXPECT_TRUE(now == nullptr || (now != back && now->GetParent() != back)) << now->GetName().GetData();
-    CVUTextSceneNode* name = VuDynamicCast<CVUTextSceneNode>(m_inspector->GetView()->GetNode(CVUString("Name")));
-    ASSERT_NE(nullptr, name);
-    EXPECT_EQ(std::string::npos, std::string(name->GetText().GetData()).find("Btn-Back")) << name->GetText().GetData();
+    for (const char* line : {"Name", "Parent"})
+    {
+        CVUTextSceneNode* text = VuDynamicCast<CVUTextSceneNode>(m_inspector->GetView()->GetNode(CVUString(line)));
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ(std::string::npos, std::string(text->GetText().GetData()).find("Btn-Back")) << text->GetText().GetData();
+    }
     EXPECT_FALSE(Near(ReadPixel(barX, barY), orange, 40)) << "the outline stays where the button was: "
                                                             << Hex(ReadPixel(barX, barY));
 }

@@ -892,7 +892,10 @@ bool CVUInspectorWidget::OnUpdate(bool* skip)
         UpdateForCurrentPosition();
         redraw = true;
     }
-    if (m_bZoomPending || m_bZoomChangedAfterDraw)
+    // A waiting read-back needs a frame drawn once the panel has gone; while
+    // the panel is drawn its own updates draw the frames.
+    const bool panelDrawn = m_pParentPanel != nullptr && m_pParentPanel->IsVisible();
+    if ((m_bZoomPending && !panelDrawn) || m_bZoomChangedAfterDraw)
     {
         m_bZoomChangedAfterDraw = false;
         redraw = true;
@@ -1660,6 +1663,8 @@ void CVUInspectorWidget::DeleteView()
 {
     m_pHighlightView = nullptr;
     m_columnEntries.clear();
+    m_bZoomPending = false;
+    m_bZoomChangedAfterDraw = false;
     CVUDevWidgetWithView::DeleteView();
     m_highlightController.SetTimelines(nullptr, nullptr, CVUAnimationToggleController::CALLER_OWNS);
 }
