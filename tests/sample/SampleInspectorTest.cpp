@@ -25,7 +25,10 @@
 #include "debug/VuInspectorWidget.h"
 #include "event/VuEvent.h"
 #include "framework/VuFramework.h"
+#include "graphics/VuTextEngine.h"
 #include "graphics/VuTextLayout.h"
+#include "graphics/VuTextLayoutLine.h"
+#include "graphics/VuTextLayoutLineRun.h"
 #include "layout/VuAnimatingLayoutConfig.h"
 #include "layout/VuLayoutConfig.h"
 #include "layout/VuLinearLayout.h"
@@ -109,7 +112,7 @@ void CollectShownTexts(CVUSceneNode* node, std::vector<ShownText>* out)
     }
 }
 
-// The bottom of the lowest text or mesh drawn in the subtree but the node given.
+// The bottom of the lowest text or mesh drawn in the subtree, but for the node given.
 float LowestShownBottom(CVUSceneNode* node, const CVUSceneNode* except)
 {
     float lowest = -1.0e9f;
@@ -265,7 +268,12 @@ protected:
         CollectShownTexts(Box(), &texts);
         ASSERT_GE(texts.size(), 2u);  // at least the hint and the "X"
         // The box ends its padding (12 units) below its lowest line or picture.
-        const float lowest = LowestShownBottom(Box(), m_inspector->GetView()->GetNode(CVUString("InspectorBackground")));
+        float lowest = -1.0e9f;
+        for (unsigned int i = 0; i < Box()->GetChildCount(); ++i)
+        {
+            lowest = std::max(lowest, LowestShownBottom(Box()->GetChild(i), m_inspector->GetView()->GetNode(
+                                                                                CVUString("InspectorBackground"))));
+        }
         EXPECT_LE(box.bottom - lowest, 13.0f * m_height / kHeight + 1.0f)
             << "the box " << Describe(box) << " runs on below its lowest line at " << lowest;
         for (size_t i = 0; i < texts.size(); ++i)
@@ -486,6 +494,62 @@ TEST_F(SampleInspector, TheLongestLayoutReportFitsTheBox)
 
 namespace sample_inspector_test
 {
+// A node with more properties than the box can hold: the properties section
+// keeps inside the box, within the screen, and its last line ends with an
+// ellipsis, so that the cut shows.
+TEST_F(SampleInspector, AReportLongerThanTheBoxShowsThatItIsCut)
+{
+    CVUSceneView* root = VuDynamicCast<CVUSceneView>(m_app->GetSceneManager()->GetScene("ButtonScreen"));
+    ASSERT_NE(nullptr, root);
+    CVUSceneView* probe = new CVUSceneView();
+    probe->SetName("PropertiesProbe");
+    probe->SetSceneManager(root->GetSceneManager());
+    for (int i = 0; i < 120; ++i)
+    {
+        char key[16];
+        std::snprintf(key, sizeof(key), "key%03d", i);
+        probe->SetProperty(CVUString(key), CVUString("value"));
+    }
+    probe->SetSize(glm::vec3(100.0f, 60.0f, 0.0f), false);
+    probe->SetPosition(600.0f, 1240.0f, 0.0f);
+    root->AddChild(probe);
+    Step();
+
+    ASSERT_NO_FATAL_FAILURE(ShowInMode(2));
+    Click(650, 1270);
+    Step();
+    ASSERT_TRUE(m_inspector->GetCurrentNode());
+    ASSERT_EQ(probe, m_inspector->GetCurrentNode()->GetNode());
+    CVUTextSceneNode* report =
+        VuDynamicCast<CVUTextSceneNode>(m_inspector->GetView()->GetNode(CVUString("InspectorProperties")));
+    ASSERT_NE(nullptr, report);
+    const std::string plain = report->GetText().GetData();
+    const VU_TEXT_RENDER_INFO info = report->CreateTextRenderInfo();
+    const CVUSharedPtr<const CVUTextLayout>& layout = report->GetTextLayout(info);
+    ASSERT_TRUE(layout);
+    ASSERT_GT(layout->GetLineCount(), 10u);
+    EXPECT_LT(layout->GetLineCount(), static_cast<VU_UINT32>(std::count(plain.begin(), plain.end(), '\n')) + 1u);
+    const CVUTextLayoutLine* line = layout->GetTextLine(layout->GetLineCount() - 1);
+    ASSERT_NE(nullptr, line);
+    ASSERT_GT(line->GetTextRunCount(), 0u);
+    const CVUTextLayoutLineRun* run = line->GetTextRun(line->GetTextRunCount() - 1);
+    ASSERT_GT(run->GetGlyphCount(), 0u);
+    CVUTextEngine* engine = CVUFramework::GetInstance()->GetTextEngine();
+    ASSERT_NE(nullptr, engine);
+    EXPECT_EQ(engine->GetCharacterIndex(run->GetFontID(), 0x2026),
+              run->GetGlyphInfo(run->GetGlyphCount() - 1).glyphIndex)
+        << "the cut report's last line ends without an ellipsis";
+
+    Step();
+    const Rect box = BoxRect();
+    Rect text;
+    ASSERT_TRUE(ScreenRect(report, &text));
+    EXPECT_TRUE(text.top >= box.top && text.bottom <= box.bottom + 0.5f)
+        << "the report " << Describe(text) << " leaves the box " << Describe(box);
+    EXPECT_TRUE(box.top >= 0.0f && box.bottom <= kHeight) << Describe(box);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheCloseButtonCloses("Properties, cut"));
+}
+
 struct Size
 {
     int width, height;
