@@ -596,6 +596,8 @@ TEST_P(SampleInspectorAtSize, EveryModesBoxLeavesEachPointFreeInOneCornerForAPre
     {
         SCOPED_TRACE(modes[mode]);
         ASSERT_NO_FATAL_FAILURE(ShowInMode(mode));
+        // Fitted from its first frames, before any press.
+        ASSERT_NO_FATAL_FAILURE(ExpectTextsApartAndInside("shown"));
         ASSERT_NO_FATAL_FAILURE(MoveBoxTo(true));
         const Rect topRight = BoxRect();
         ASSERT_NO_FATAL_FAILURE(MoveBoxTo(false));
