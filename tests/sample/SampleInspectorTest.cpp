@@ -347,6 +347,34 @@ protected:
         ASSERT_TRUE(StepUntil([&] { return m_inspector->GetView() == nullptr; }));
     }
 
+    // Stages a probe view on the button screen at its bottom right, below the
+    // box's first corner, shows the inspector in the mode given and picks the
+    // probe with a press: the inspector's text node of the name given.
+    CVUTextSceneNode* PickProbeInMode(CVUSceneView* probe, int mode, const char* textName)
+    {
+        CVUSceneView* root = VuDynamicCast<CVUSceneView>(m_app->GetSceneManager()->GetScene("ButtonScreen"));
+        EXPECT_NE(nullptr, root);
+        if (root == nullptr)
+        {
+            delete probe;
+            return nullptr;
+        }
+        probe->SetSceneManager(root->GetSceneManager());
+        probe->SetSize(glm::vec3(100.0f, 60.0f, 0.0f), false);
+        probe->SetPosition(600.0f, 1240.0f, 0.0f);
+        root->AddChild(probe);
+        Step();
+        ShowInMode(mode);
+        if (HasFatalFailure())
+        {
+            return nullptr;
+        }
+        Click(650, 1270);
+        Step();
+        EXPECT_TRUE(m_inspector->GetCurrentNode() && m_inspector->GetCurrentNode()->GetNode() == probe);
+        return VuDynamicCast<CVUTextSceneNode>(m_inspector->GetView()->GetNode(CVUString(textName)));
+    }
+
     // The box's background on the screen.
     Rect BoxRect()
     {
@@ -435,12 +463,9 @@ TEST_F(SampleInspector, EveryModeShowsItsTextsApartInsideTheBoxAndTheXCloses)
 // moved down by its second line, and back when the mode changes.
 TEST_F(SampleInspector, TheLongestLayoutReportFitsTheBox)
 {
-    CVUSceneView* root = VuDynamicCast<CVUSceneView>(m_app->GetSceneManager()->GetScene("ButtonScreen"));
-    ASSERT_NE(nullptr, root);
     CVUSceneView* probe = new CVUSceneView();
     // A name far wider than the box: its line ends before the close button.
     probe->SetName("LayoutProbe_with_a_name_that_runs_on_and_on_past_the_close_button_of_the_box");
-    probe->SetSceneManager(root->GetSceneManager());
     CVUAnimatingLayoutConfig* config = new CVUAnimatingLayoutConfig();
     config->SetLayoutable(false);
     config->SetAnimatePosition(true);
@@ -455,18 +480,8 @@ TEST_F(SampleInspector, TheLongestLayoutReportFitsTheBox)
     config->SetSizeConstraints(constraints);
     probe->SetLayoutConfig(config);
     probe->SetLayout(new CVULinearLayout());
-    probe->SetSize(glm::vec3(100.0f, 60.0f, 0.0f), false);
-    probe->SetPosition(600.0f, 1240.0f, 0.0f);
-    root->AddChild(probe);
-    Step();
-
-    ASSERT_NO_FATAL_FAILURE(ShowInMode(4));
-    Click(650, 1270);
-    Step();
-    ASSERT_TRUE(m_inspector->GetCurrentNode());
-    ASSERT_EQ(probe, m_inspector->GetCurrentNode()->GetNode());
-    CVUTextSceneNode* report =
-        VuDynamicCast<CVUTextSceneNode>(m_inspector->GetView()->GetNode(CVUString("InspectorLayoutText")));
+    CVUTextSceneNode* report = PickProbeInMode(probe, 4, "InspectorLayoutText");
+    ASSERT_FALSE(HasFailure());
     ASSERT_NE(nullptr, report);
     const std::string plain = report->GetText().GetData();
     EXPECT_EQ(21, std::count(plain.begin(), plain.end(), '\n')) << plain;
@@ -490,38 +505,22 @@ TEST_F(SampleInspector, TheLongestLayoutReportFitsTheBox)
     ASSERT_NO_FATAL_FAILURE(ExpectTextsApartAndInside("General Info after Layout"));
     ASSERT_NO_FATAL_FAILURE(ExpectTheCloseButtonCloses("General Info after Layout"));
 }
-}  // namespace sample_inspector_test
 
-namespace sample_inspector_test
-{
 // A node with more properties than the box can hold: the properties section
 // keeps inside the box, within the screen, and its last line ends with an
 // ellipsis, so that the cut shows.
 TEST_F(SampleInspector, AReportLongerThanTheBoxShowsThatItIsCut)
 {
-    CVUSceneView* root = VuDynamicCast<CVUSceneView>(m_app->GetSceneManager()->GetScene("ButtonScreen"));
-    ASSERT_NE(nullptr, root);
     CVUSceneView* probe = new CVUSceneView();
     probe->SetName("PropertiesProbe");
-    probe->SetSceneManager(root->GetSceneManager());
     for (int i = 0; i < 120; ++i)
     {
         char key[16];
         std::snprintf(key, sizeof(key), "key%03d", i);
         probe->SetProperty(CVUString(key), CVUString("value"));
     }
-    probe->SetSize(glm::vec3(100.0f, 60.0f, 0.0f), false);
-    probe->SetPosition(600.0f, 1240.0f, 0.0f);
-    root->AddChild(probe);
-    Step();
-
-    ASSERT_NO_FATAL_FAILURE(ShowInMode(2));
-    Click(650, 1270);
-    Step();
-    ASSERT_TRUE(m_inspector->GetCurrentNode());
-    ASSERT_EQ(probe, m_inspector->GetCurrentNode()->GetNode());
-    CVUTextSceneNode* report =
-        VuDynamicCast<CVUTextSceneNode>(m_inspector->GetView()->GetNode(CVUString("InspectorProperties")));
+    CVUTextSceneNode* report = PickProbeInMode(probe, 2, "InspectorProperties");
+    ASSERT_FALSE(HasFailure());
     ASSERT_NE(nullptr, report);
     const std::string plain = report->GetText().GetData();
     const VU_TEXT_RENDER_INFO info = report->CreateTextRenderInfo();
