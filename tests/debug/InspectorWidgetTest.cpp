@@ -222,6 +222,37 @@ TEST_F(Inspector, IgnoringTheNodeInspectsWhatLiesBeneathAndAddsTheClearItem)
     EXPECT_EQ(front, widget->GetCurrentNode()->GetNode());
 }
 
+// A picked node taken out of the staged tree, or deleted, is let go at the
+// widget's next frame update: the report and the outline move to what lies
+// under the position now.
+TEST_F(Inspector, APickedNodeThatLeavesTheStageOrIsDeletedIsLetGoAtTheNextUpdate)
+{
+    CVUSceneNode* back = AddSolid(content, "back", 100, 100, 400, 400);
+    CVUSceneNode* front = AddSolid(content, "front", 200, 200, 100, 100);
+    TurnOn();
+    Refresh();
+    widget->UpdateForPosition(static_cast<int>(250 / UX), static_cast<int>(250 / UY));
+    ASSERT_TRUE(widget->GetCurrentNode());
+    ASSERT_EQ(front, widget->GetCurrentNode()->GetNode());
+    EXPECT_EQ(CVUAnimationToggleController::ON, widget->GetHighlightController().GetState());
+    widget->OnUpdate(nullptr);
+    EXPECT_EQ(front, widget->GetCurrentNode()->GetNode());
+
+    content->RemoveChild(front);
+    EXPECT_TRUE(widget->OnUpdate(nullptr));
+    ASSERT_TRUE(widget->GetCurrentNode());
+    EXPECT_EQ(back, widget->GetCurrentNode()->GetNode());
+    EXPECT_EQ(G + "name: " + W + "back", Text("Name"));
+
+    content->RemoveChild(back);
+    delete back;
+    EXPECT_TRUE(widget->OnUpdate(nullptr));
+    ASSERT_TRUE(widget->GetCurrentNode());
+    EXPECT_EQ(app, widget->GetCurrentNode()->GetNode());
+    EXPECT_EQ(CVUAnimationToggleController::ON, widget->GetHighlightController().GetState());
+    delete front;
+}
+
 TEST_F(Inspector, PicksTheTopmostVisibleNodeInDrawOrder)
 {
     CVUSceneNode* first = AddSolid(content, "first", 100, 100, 300, 300);

@@ -1,7 +1,10 @@
 // The developer panel's inspector over the sample's button screen, in-process
-// on the headless host at 750 x 1334 (llvmpipe): in each of its modes a real
-// press picks a node, the texts of the inspector box are laid out one clear of
-// the other and inside the box, and a real press on the box's "X" closes it.
+// on the headless host (llvmpipe) at 750 x 1334 and at the sample's other sizes:
+// in each of its modes a real press picks a node, the texts of the inspector box
+// are laid out one clear of the other and inside the box, one of the box's two
+// corners leaves each point free for a press that picks the node there, and a
+// real press on the box's "X" closes it. The outline and the report let go of a
+// node that leaves the stage, and the colour sample reads the application.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +25,10 @@
 #include "debug/VuInspectorWidget.h"
 #include "event/VuEvent.h"
 #include "framework/VuFramework.h"
+#include "graphics/VuTextEngine.h"
 #include "graphics/VuTextLayout.h"
+#include "graphics/VuTextLayoutLine.h"
+#include "graphics/VuTextLayoutLineRun.h"
 #include "layout/VuAnimatingLayoutConfig.h"
 #include "layout/VuLayoutConfig.h"
 #include "layout/VuLinearLayout.h"
@@ -39,6 +45,7 @@
 
 namespace sample_inspector_test
 {
+// The layouts' own size, in which the positions below are given.
 const int kWidth = 750;
 const int kHeight = 1334;
 
@@ -105,11 +112,56 @@ void CollectShownTexts(CVUSceneNode* node, std::vector<ShownText>* out)
     }
 }
 
-std::vector<unsigned char> ReadPixel(int x, int y)
+// The bottom of the lowest text or mesh drawn in the subtree, but for the node given.
+float LowestShownBottom(CVUSceneNode* node, const CVUSceneNode* except)
 {
-    unsigned char pixel[4] = {};
-    VuGLReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    return std::vector<unsigned char>(pixel, pixel + 4);
+    float lowest = -1.0e9f;
+    if (node == except || !node->IsVisible() || node->GetCompositeOpacity() <= 0.03f)
+    {
+        return lowest;
+    }
+    CVUTextSceneNode* text = VuDynamicCast<CVUTextSceneNode>(node);
+    Rect rect;
+    if ((text == nullptr || !text->GetText().IsEmpty()) && !node->GetMesh().IsNull() && ScreenRect(node, &rect))
+    {
+        lowest = rect.bottom;
+    }
+    for (unsigned int i = 0; i < node->GetChildCount(); ++i)
+    {
+        lowest = std::max(lowest, LowestShownBottom(node->GetChild(i), except));
+    }
+    return lowest;
+}
+
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return std::min(a.right, b.right) - std::max(a.left, b.left) > 0.5f &&
+           std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > 0.5f;
+}
+
+bool Contains(const Rect& r, float x, float y)
+{
+    return x >= r.left - 0.5f && x <= r.right + 0.5f && y >= r.top - 0.5f && y <= r.bottom + 0.5f;
+}
+
+std::string Hex(const std::vector<unsigned char>& pixel)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof(hex), "#%02X%02X%02X", pixel[0], pixel[1], pixel[2]);
+    return hex;
+}
+
+// Each of red, green and blue within the tolerance given.
+bool Near(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int tolerance)
+{
+    for (int c = 0; c < 3; ++c)
+    {
+        if (std::abs(static_cast<int>(a[c]) - static_cast<int>(b[c])) > tolerance)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The sample on the headless host with its packed assets (the developer
@@ -119,13 +171,13 @@ class SampleInspector : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_app = VuTestLaunchSample(m_host, m_home, kWidth, kHeight);
+        m_app = VuTestLaunchSample(m_host, m_home, m_width, m_height);
         ASSERT_NE(nullptr, m_app);
         m_app->SetShowFPS(false);
         m_panel = m_app->GetDevPanel();
         ASSERT_NE(nullptr, m_panel);
         ASSERT_TRUE(Settle("MainScreen"));
-        Click(232, 540);  // the page button "Buttons"
+        Click(X(232), Y(540));  // the page button "Buttons"
         ASSERT_TRUE(Settle("ButtonScreen"));
     }
     void TearDown() override { VuTestEndHeadlessHost(m_host); }
@@ -133,6 +185,15 @@ protected:
     void Step()
     {
         VuTestStepHeadlessFrame(*m_host);
+    }
+    // A position of the layouts' 750 x 1334 on the surface, which the screens fill.
+    int X(float x) const { return static_cast<int>(x * m_width / kWidth); }
+    int Y(float y) const { return static_cast<int>(y * m_height / kHeight); }
+    std::vector<unsigned char> ReadPixel(int x, int y) const
+    {
+        unsigned char pixel[4] = {};
+        VuGLReadPixels(x, m_height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return std::vector<unsigned char>(pixel, pixel + 4);
     }
     template <class F>
     bool StepUntil(F condition)
@@ -206,6 +267,15 @@ protected:
         std::vector<ShownText> texts;
         CollectShownTexts(Box(), &texts);
         ASSERT_GE(texts.size(), 2u);  // at least the hint and the "X"
+        // The box ends its padding (12 units) below its lowest line or picture.
+        float lowest = -1.0e9f;
+        for (unsigned int i = 0; i < Box()->GetChildCount(); ++i)
+        {
+            lowest = std::max(lowest, LowestShownBottom(Box()->GetChild(i), m_inspector->GetView()->GetNode(
+                                                                                CVUString("InspectorBackground"))));
+        }
+        EXPECT_LE(box.bottom - lowest, 13.0f * m_height / kHeight + 1.0f)
+            << "the box " << Describe(box) << " runs on below its lowest line at " << lowest;
         for (size_t i = 0; i < texts.size(); ++i)
         {
             const ShownText& a = texts[i];
@@ -277,6 +347,81 @@ protected:
         ASSERT_TRUE(StepUntil([&] { return m_inspector->GetView() == nullptr; }));
     }
 
+    // Stages a probe view on the button screen at its bottom right, below the
+    // box's first corner, shows the inspector in the mode given and picks the
+    // probe with a press: the inspector's text node of the name given.
+    CVUTextSceneNode* PickProbeInMode(CVUSceneView* probe, int mode, const char* textName)
+    {
+        CVUSceneView* root = VuDynamicCast<CVUSceneView>(m_app->GetSceneManager()->GetScene("ButtonScreen"));
+        EXPECT_NE(nullptr, root);
+        if (root == nullptr)
+        {
+            delete probe;
+            return nullptr;
+        }
+        probe->SetSceneManager(root->GetSceneManager());
+        probe->SetSize(glm::vec3(100.0f, 60.0f, 0.0f), false);
+        probe->SetPosition(600.0f, 1240.0f, 0.0f);
+        root->AddChild(probe);
+        Step();
+        ShowInMode(mode);
+        if (HasFatalFailure())
+        {
+            return nullptr;
+        }
+        Click(650, 1270);
+        Step();
+        EXPECT_TRUE(m_inspector->GetCurrentNode() && m_inspector->GetCurrentNode()->GetNode() == probe);
+        return VuDynamicCast<CVUTextSceneNode>(m_inspector->GetView()->GetNode(CVUString(textName)));
+    }
+
+    // The box's background on the screen.
+    Rect BoxRect()
+    {
+        Rect rect{};
+        EXPECT_TRUE(ScreenRect(m_inspector->GetView()->GetNode(CVUString("InspectorBackground")), &rect));
+        return rect;
+    }
+    // Presses the box (on its background, clear of the "X") until it stands in
+    // the corner asked, top-right or bottom-left, and has come to rest there.
+    void MoveBoxTo(bool topRight)
+    {
+        auto atTopRight = [&] {
+            return Box()->GetLayoutConfig(CVUSceneNode::LAYOUT_CONFIG_FETCH_OR_CREATE)->GetItemGravity().x > 0.5f;
+        };
+        for (int press = 0; press < 2 && atTopRight() != topRight; ++press)
+        {
+            const Rect box = BoxRect();
+            Click(static_cast<int>(box.left + 12.0f), static_cast<int>(box.bottom - 12.0f));
+        }
+        ASSERT_EQ(topRight, atTopRight());
+        // At rest: two frames in a row in the same place.
+        Step();
+        Rect last = BoxRect();
+        bool still = false;
+        for (int i = 0; i < 600 && !still; ++i)
+        {
+            Step();
+            const Rect now = BoxRect();
+            still = now.left == last.left && now.top == last.top && now.right == last.right && now.bottom == last.bottom;
+            last = now;
+        }
+        ASSERT_TRUE(still);
+        const Rect box = BoxRect();
+        if (topRight)
+        {
+            EXPECT_NEAR(m_width - X(10), box.right, 2.0f) << Describe(box);
+            EXPECT_NEAR(Y(10), box.top, 2.0f) << Describe(box);
+        }
+        else
+        {
+            EXPECT_NEAR(X(10), box.left, 2.0f) << Describe(box);
+            EXPECT_NEAR(m_height - Y(10), box.bottom, 2.0f) << Describe(box);
+        }
+    }
+
+    int m_width = kWidth;
+    int m_height = kHeight;
     CVUHostTestHome m_home;
     std::unique_ptr<CVUHostLinux> m_host;
     VuroEngineVaruzoSampleApp* m_app = nullptr;
@@ -303,13 +448,10 @@ TEST_F(SampleInspector, EveryModeShowsItsTextsApartInsideTheBoxAndTheXCloses)
         ASSERT_NE(nullptr, picked);
         EXPECT_TRUE(picked == push || picked->GetParent() == push) << picked->GetName().GetData();
         // The colour sample reads the application's pixel under the press.
-        const std::vector<unsigned char> pixel = ReadPixel(kPickX, kPickY);
-        char hex[8];
-        std::snprintf(hex, sizeof(hex), "#%02X%02X%02X", pixel[0], pixel[1], pixel[2]);
         CVUTextSceneNode* colour =
             VuDynamicCast<CVUTextSceneNode>(m_inspector->GetView()->GetNode(CVUString("ColorText")));
         ASSERT_NE(nullptr, colour);
-        EXPECT_EQ(std::string(hex), colour->GetText().GetData());
+        EXPECT_EQ(Hex(ReadPixel(kPickX, kPickY)), colour->GetText().GetData());
         ASSERT_NO_FATAL_FAILURE(ExpectTextsApartAndInside(modes[mode]));
         ASSERT_NO_FATAL_FAILURE(ExpectTheCloseButtonCloses(modes[mode]));
     }
@@ -321,12 +463,9 @@ TEST_F(SampleInspector, EveryModeShowsItsTextsApartInsideTheBoxAndTheXCloses)
 // moved down by its second line, and back when the mode changes.
 TEST_F(SampleInspector, TheLongestLayoutReportFitsTheBox)
 {
-    CVUSceneView* root = VuDynamicCast<CVUSceneView>(m_app->GetSceneManager()->GetScene("ButtonScreen"));
-    ASSERT_NE(nullptr, root);
     CVUSceneView* probe = new CVUSceneView();
     // A name far wider than the box: its line ends before the close button.
     probe->SetName("LayoutProbe_with_a_name_that_runs_on_and_on_past_the_close_button_of_the_box");
-    probe->SetSceneManager(root->GetSceneManager());
     CVUAnimatingLayoutConfig* config = new CVUAnimatingLayoutConfig();
     config->SetLayoutable(false);
     config->SetAnimatePosition(true);
@@ -341,18 +480,8 @@ TEST_F(SampleInspector, TheLongestLayoutReportFitsTheBox)
     config->SetSizeConstraints(constraints);
     probe->SetLayoutConfig(config);
     probe->SetLayout(new CVULinearLayout());
-    probe->SetSize(glm::vec3(100.0f, 60.0f, 0.0f), false);
-    probe->SetPosition(600.0f, 1240.0f, 0.0f);
-    root->AddChild(probe);
-    Step();
-
-    ASSERT_NO_FATAL_FAILURE(ShowInMode(4));
-    Click(650, 1270);
-    Step();
-    ASSERT_TRUE(m_inspector->GetCurrentNode());
-    ASSERT_EQ(probe, m_inspector->GetCurrentNode()->GetNode());
-    CVUTextSceneNode* report =
-        VuDynamicCast<CVUTextSceneNode>(m_inspector->GetView()->GetNode(CVUString("InspectorLayoutText")));
+    CVUTextSceneNode* report = PickProbeInMode(probe, 4, "InspectorLayoutText");
+    ASSERT_FALSE(HasFailure());
     ASSERT_NE(nullptr, report);
     const std::string plain = report->GetText().GetData();
     EXPECT_EQ(21, std::count(plain.begin(), plain.end(), '\n')) << plain;
@@ -376,4 +505,225 @@ TEST_F(SampleInspector, TheLongestLayoutReportFitsTheBox)
     ASSERT_NO_FATAL_FAILURE(ExpectTextsApartAndInside("General Info after Layout"));
     ASSERT_NO_FATAL_FAILURE(ExpectTheCloseButtonCloses("General Info after Layout"));
 }
+
+// A node with more properties than the box can hold: the properties section
+// keeps inside the box, within the screen, and its last line ends with an
+// ellipsis, so that the cut shows.
+TEST_F(SampleInspector, AReportLongerThanTheBoxShowsThatItIsCut)
+{
+    CVUSceneView* probe = new CVUSceneView();
+    probe->SetName("PropertiesProbe");
+    for (int i = 0; i < 120; ++i)
+    {
+        char key[16];
+        std::snprintf(key, sizeof(key), "key%03d", i);
+        probe->SetProperty(CVUString(key), CVUString("value"));
+    }
+    CVUTextSceneNode* report = PickProbeInMode(probe, 2, "InspectorProperties");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NE(nullptr, report);
+    const std::string plain = report->GetText().GetData();
+    const VU_TEXT_RENDER_INFO info = report->CreateTextRenderInfo();
+    const CVUSharedPtr<const CVUTextLayout>& layout = report->GetTextLayout(info);
+    ASSERT_TRUE(layout);
+    ASSERT_GT(layout->GetLineCount(), 10u);
+    EXPECT_LT(layout->GetLineCount(), static_cast<VU_UINT32>(std::count(plain.begin(), plain.end(), '\n')) + 1u);
+    const CVUTextLayoutLine* line = layout->GetTextLine(layout->GetLineCount() - 1);
+    ASSERT_NE(nullptr, line);
+    ASSERT_GT(line->GetTextRunCount(), 0u);
+    const CVUTextLayoutLineRun* run = line->GetTextRun(line->GetTextRunCount() - 1);
+    ASSERT_GT(run->GetGlyphCount(), 0u);
+    CVUTextEngine* engine = CVUFramework::GetInstance()->GetTextEngine();
+    ASSERT_NE(nullptr, engine);
+    EXPECT_EQ(engine->GetCharacterIndex(run->GetFontID(), 0x2026),
+              run->GetGlyphInfo(run->GetGlyphCount() - 1).glyphIndex)
+        << "the cut report's last line ends without an ellipsis";
+
+    Step();
+    const Rect box = BoxRect();
+    Rect text;
+    ASSERT_TRUE(ScreenRect(report, &text));
+    EXPECT_TRUE(text.top >= box.top && text.bottom <= box.bottom + 0.5f)
+        << "the report " << Describe(text) << " leaves the box " << Describe(box);
+    EXPECT_TRUE(box.top >= 0.0f && box.bottom <= kHeight) << Describe(box);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheCloseButtonCloses("Properties, cut"));
+}
+
+struct Size
+{
+    int width, height;
+};
+
+std::string SizeName(const ::testing::TestParamInfo<Size>& info)
+{
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+// The sample at each of its sizes.
+class SampleInspectorAtSize : public SampleInspector, public ::testing::WithParamInterface<Size>
+{
+protected:
+    SampleInspectorAtSize()
+    {
+        m_width = GetParam().width;
+        m_height = GetParam().height;
+    }
+
+    // The node picked, or null.
+    CVUSceneNode* Picked()
+    {
+        return m_inspector->GetCurrentNode() ? m_inspector->GetCurrentNode()->GetNode() : nullptr;
+    }
+};
+
+// In every mode the box's two corners never cover the same point, so each of
+// the button screen's buttons lies outside the box in one of them; there a
+// press picks the button (or a node of it) and leaves the box where it is. The
+// texts stay apart and inside the box, and the "X" closes it.
+TEST_P(SampleInspectorAtSize, EveryModesBoxLeavesEachPointFreeInOneCornerForAPressThatPicksIt)
+{
+    CVUSceneNode* screen = m_app->GetSceneManager()->GetScene("ButtonScreen");
+    ASSERT_NE(nullptr, screen);
+    struct Target
+    {
+        const char* name;
+        float x, y;
+    };
+    const Target targets[] = {{"PushButton", 375, 460}, {"ToggleButton", 375, 660}, {"DisabledButton", 375, 859}};
+    const char* const modes[] = {"General Info", "Large Zoom", "Properties", "Matrices", "Layout"};
+    for (int mode = 0; mode < 5; ++mode)
+    {
+        SCOPED_TRACE(modes[mode]);
+        ASSERT_NO_FATAL_FAILURE(ShowInMode(mode));
+        // Fitted from its first frames, before any press.
+        ASSERT_NO_FATAL_FAILURE(ExpectTextsApartAndInside("shown"));
+        ASSERT_NO_FATAL_FAILURE(MoveBoxTo(true));
+        const Rect topRight = BoxRect();
+        ASSERT_NO_FATAL_FAILURE(MoveBoxTo(false));
+        const Rect bottomLeft = BoxRect();
+        EXPECT_FALSE(Overlap(topRight, bottomLeft))
+            << "both corners cover " << Describe(topRight) << " and " << Describe(bottomLeft);
+        for (const Target& target : targets)
+        {
+            SCOPED_TRACE(target.name);
+            CVUSceneNode* button = screen->GetNode(CVUString(target.name));
+            ASSERT_NE(nullptr, button);
+            const int x = X(target.x);
+            const int y = Y(target.y);
+            const bool useTopRight = !Contains(topRight, x, y);
+            ASSERT_TRUE(useTopRight || !Contains(bottomLeft, x, y)) << "no corner leaves the button free";
+            ASSERT_NO_FATAL_FAILURE(MoveBoxTo(useTopRight));
+            const Rect before = BoxRect();
+            Click(x, y);
+            Step();
+            CVUSceneNode* picked = Picked();
+            ASSERT_NE(nullptr, picked);
+            bool inButton = false;
+            for (CVUSceneNode* node = picked; node != nullptr && !inButton; node = node->GetParent())
+            {
+                inButton = node == button;
+            }
+            EXPECT_TRUE(inButton) << picked->GetName().GetData();
+            const Rect after = BoxRect();
+            EXPECT_TRUE(before.left == after.left && before.top == after.top) << "the press moved the box";
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectTextsApartAndInside(modes[mode]));
+        ASSERT_NO_FATAL_FAILURE(ExpectTheCloseButtonCloses(modes[mode]));
+    }
+}
+
+// A press on "Back" picks it and goes back to the main screen: the outline
+// drawn around it goes, and the report names what lies under the point on the
+// main screen, not the button that left the stage.
+TEST_P(SampleInspectorAtSize, TheOutlineAndTheReportLetGoOfANodeThatLeavesTheStage)
+{
+    CVUSceneNode* back = m_app->GetSceneManager()->GetScene("ButtonScreen")->GetNode(CVUString("Btn-Back"));
+    ASSERT_NE(nullptr, back);
+    Rect rect;
+    ASSERT_TRUE(ScreenRect(back, &rect));
+    ASSERT_NO_FATAL_FAILURE(ShowInMode(0));
+    const int x = static_cast<int>(rect.CenterX());
+    const int y = static_cast<int>(rect.CenterY());
+    ASSERT_FALSE(Contains(BoxRect(), x, y));
+
+    // The press alone picks the button and draws the orange outline over its top edge.
+    m_host->OnPointer(VU_ACTION_DOWN, x, y, 0);
+    ASSERT_TRUE(StepUntil([&] {
+        return m_inspector->GetHighlightController().GetState() == CVUAnimationToggleController::ON;
+    }));
+    for (int i = 0; i < 12; ++i)
+    {
+        Step();
+    }
+    CVUSceneNode* picked = Picked();
+    ASSERT_NE(nullptr, picked);
+    ASSERT_TRUE(picked == back || picked->GetParent() == back) << picked->GetName().GetData();
+    // The middle of the outline's top bar, a few pixels thick.
+    Rect outline;
+    ASSERT_TRUE(ScreenRect(m_inspector->GetHighlightView(), &outline));
+    const int barX = static_cast<int>(outline.CenterX());
+    const int barY = static_cast<int>(outline.top + 1.0f);
+    const std::vector<unsigned char> orange = {255, 140, 0, 255};
+    ASSERT_TRUE(Near(ReadPixel(barX, barY), orange, 12)) << Hex(ReadPixel(barX, barY)) << " at " << Describe(outline);
+
+    m_host->OnPointer(VU_ACTION_UP, x, y, 0);
+    Step();
+    ASSERT_TRUE(Settle("MainScreen"));
+    ASSERT_FALSE(m_app->GetSceneManager()->IsSceneStaged("ButtonScreen"));
+    for (int i = 0; i < 20; ++i)
+    {
+        Step();
+    }
+    CVUSceneNode* now = Picked();
+    EXPECT_TRUE(now == nullptr || (now != back && now->GetParent() != back)) << now->GetName().GetData();
+    for (const char* line : {"Name", "Parent"})
+    {
+        CVUTextSceneNode* text = VuDynamicCast<CVUTextSceneNode>(m_inspector->GetView()->GetNode(CVUString(line)));
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ(std::string::npos, std::string(text->GetText().GetData()).find("Btn-Back")) << text->GetText().GetData();
+    }
+    EXPECT_FALSE(Near(ReadPixel(barX, barY), orange, 40)) << "the outline stays where the button was: "
+                                                            << Hex(ReadPixel(barX, barY));
+}
+
+// "Ignore Highlighted Node" is chosen in the panel, which then fades out: the
+// colour text, the colour sample and the zoom's centre show the application's
+// pixel under the point, not the panel's.
+TEST_P(SampleInspectorAtSize, AfterIgnoringANodeTheColourSampleReadsTheApplication)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowInMode(0));
+    const int x = X(kPickX);
+    const int y = Y(kPickY);
+    ASSERT_FALSE(Contains(BoxRect(), x, y));
+    Click(x, y);
+    Step();
+    ASSERT_NE(nullptr, Picked());
+
+    m_host->OnKey(XK_F3, 0, true, "");
+    m_host->OnKey(XK_F3, 0, false, "");
+    ASSERT_TRUE(StepUntil([&] { return m_panel->IsFullyOpen(); }));
+    m_panel->SimulateConfigurationItemClicked(m_inspector->GetIndexInPanel(), 0);
+    ASSERT_EQ(1u, m_inspector->GetIgnoredNodes().size());
+    ASSERT_TRUE(StepUntil([&] { return !m_panel->IsVisible(); }));
+    Step();
+    Step();
+
+    const std::vector<unsigned char> application = ReadPixel(x, y);
+    CVUTextSceneNode* colour =
+        VuDynamicCast<CVUTextSceneNode>(m_inspector->GetView()->GetNode(CVUString("ColorText")));
+    ASSERT_NE(nullptr, colour);
+    EXPECT_EQ(Hex(application), colour->GetText().GetData());
+    for (const char* shown : {"ColorSample", "ZoomedView"})
+    {
+        Rect swatch;
+        ASSERT_TRUE(ScreenRect(m_inspector->GetView()->GetNode(CVUString(shown)), &swatch));
+        const std::vector<unsigned char> drawn =
+            ReadPixel(static_cast<int>(swatch.CenterX()), static_cast<int>(swatch.CenterY()));
+        EXPECT_TRUE(Near(drawn, application, 3)) << shown << " shows " << Hex(drawn) << ", the application "
+                                                 << Hex(application);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SampleInspectorAtSize,
+                         ::testing::Values(Size{750, 1334}, Size{480, 800}, Size{1080, 1920}), SizeName);
 }  // namespace sample_inspector_test

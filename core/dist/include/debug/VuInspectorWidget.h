@@ -46,6 +46,11 @@ public:
     virtual CVUSceneView* CreateView() override;
     virtual void DeleteView() override;
     virtual void OnShow() override;
+    // Lets go of a picked node that has left the stage, and asks for the frames
+    // that a read-back waiting for the panel to go needs.
+    virtual bool OnUpdate(bool* skip) override;
+    // Reads back the zoom that waited for a frame drawn without the panel.
+    virtual void OnDraw() override;
 
     void UpdateForPosition(int x, int y);
     // The rebuild: picking, the report, the mode's section, the outline and the zoom.
@@ -89,6 +94,11 @@ private:
     // each moved down by the extra lines of the texts above it (the layout
     // mode's two-line size entry), so that no entry is drawn over another.
     void StackColumnEntries();
+    // Makes the box as tall as what its mode shows, its background with it.
+    void FitBoxToContent();
+    // Reads back the zoom now, or, while the panel is drawn over the
+    // application, once a frame has been drawn without it.
+    void RequestZoomedView();
 
     CVUSceneView* m_pHighlightView;
     CVUAnimationToggleController m_highlightController;
@@ -101,6 +111,10 @@ private:
     // The information column's entries, top to bottom, with their template y;
     // taken from the view when it is built, dropped with it.
     std::vector<std::pair<CVUSceneNode*, float> > m_columnEntries;
+    // The zoom waits for a frame drawn without the panel.
+    bool m_bZoomPending;
+    // The zoom changed after the frame was drawn: the next frame shows it.
+    bool m_bZoomChangedAfterDraw;
 };
 
 #endif

@@ -356,6 +356,8 @@ const char* const WIDGET_TEMPLATE_NAME = "VuroEngineDevPanel_InspectorWidget";
 const char* const HIGHLIGHT_NODE_NAME = "InspectorOutline";
 const CVUColor& outOfBoundsColor = CVUColor::Cyan;
 const float fHighlightBufferPixels = 4.0f;
+// The room below the box's lowest shown line, in the box's units.
+const float fBoxPadding = 12.0f;
 const glm::vec3 vDefaultGravityValue(0.0f, 0.0f, 0.0f);
 
 // The text node of that name in the view, or null.
@@ -602,6 +604,82 @@ void SetDiagramNumbers(CVUSceneView* view, const char* const names[4], const CVU
     }
 }
 
+// The vertical extent of what a subtree shows.
+struct ShownRange
+{
+    float top = std::numeric_limits<float>::max();
+    float bottom = -std::numeric_limits<float>::max();
+
+    bool IsEmpty() const { return top > bottom; }
+    void Add(float a, float b)
+    {
+        top = std::min(top, std::min(a, b));
+        bottom = std::max(bottom, std::max(a, b));
+    }
+    void Add(const ShownRange& other)
+    {
+        if (!other.IsEmpty())
+        {
+            Add(other.top, other.bottom);
+        }
+    }
+};
+
+// What a node and its shown descendants draw, top to bottom, in its parent's
+// units: a text's laid-out lines (with its current text), a mesh's box.
+ShownRange ShownRangeInParent(CVUSceneNode* node)
+{
+    ShownRange own;
+    if (!node->IsVisible())
+    {
+        return own;
+    }
+    CVUTextSceneNode* text = VuDynamicCast<CVUTextSceneNode>(node);
+    if (text != nullptr)
+    {
+        if (!text->GetText().IsEmpty())
+        {
+            const VU_FLOAT_RECT rect = text->CalculateTightTextRect();
+            if (rect.bottom > rect.top)
+            {
+                own.Add(rect.top, rect.bottom);
+            }
+        }
+    }
+    else if (node->GetMesh())
+    {
+        const CVUAABB& box = node->GetMesh()->GetAxisAlignedBoundingBox();
+        own.Add(box.GetTopLeft().y, box.GetBottomRight().y);
+    }
+    for (unsigned int i = 0; i < node->GetChildCount(); ++i)
+    {
+        own.Add(ShownRangeInParent(node->GetChild(i)));
+    }
+    ShownRange mapped;
+    if (!own.IsEmpty())
+    {
+        const float position = node->GetPosition().y;
+        const float anchor = node->GetAnchorPoint().y;
+        const float scale = node->GetScale().y;
+        mapped.Add(position + (own.top - anchor) * scale, position + (own.bottom - anchor) * scale);
+    }
+    return mapped;
+}
+
+// The node hangs under the root (is staged), climbing its parents.
+bool IsOnStage(const CVUSceneNode* node, const CVUSceneNode* root)
+{
+    if (node == nullptr || root == nullptr)
+    {
+        return false;
+    }
+    while (node->GetParent() != nullptr)
+    {
+        node = node->GetParent();
+    }
+    return node == root;
+}
+
 CVULayout* LayoutOf(CVUSceneNode* node)
 {
     CVUSceneView* view = node != nullptr ? VuDynamicCast<CVUSceneView>(node) : nullptr;
@@ -616,7 +694,9 @@ CVUInspectorWidget::CVUInspectorWidget()
       m_bViewsOnly(false),
       m_bIncludeHidden(false),
       m_eMode(MODE_GENERAL_INFO),
-      m_position(0, 0)
+      m_position(0, 0),
+      m_bZoomPending(false),
+      m_bZoomChangedAfterDraw(false)
 {
     SetUsesConfigurationItems(true);
 }
@@ -780,8 +860,93 @@ void CVUInspectorWidget::UpdateForCurrentPosition()
             break;
     }
     StackColumnEntries();
+    FitBoxToContent();
     UpdateHighlightNodeFor(node);
-    UpdateZoomedView(x, y);
+    RequestZoomedView();
+}
+
+void CVUInspectorWidget::RequestZoomedView()
+{
+    // The read-back reads the last frame drawn: while the panel is drawn over
+    // the application (it closes with a fade after a configuration item), that
+    // frame shows the panel and not the application under the position.
+    if (m_pParentPanel != nullptr && m_pParentPanel->IsVisible())
+    {
+        m_bZoomPending = true;
+        return;
+    }
+    m_bZoomPending = false;
+    UpdateZoomedView(m_position.x, m_position.y);
+}
+
+bool CVUInspectorWidget::OnUpdate(bool* skip)
+{
+    bool redraw = CVUDevWidgetWithView::OnUpdate(skip);
+    // A press that picks a node may also take it off the stage (a button that
+    // changes screens), and a node may leave or be deleted with no pointer event
+    // at all. The scene manager gives no notice of a subtree leaving its root,
+    // so the picked node's ancestors are climbed once a frame: a few parent
+    // pointers, and only while a node is picked and the inspector is on.
+    if (m_pView != nullptr && m_currentNode && !IsOnStage(m_currentNode->GetNode(), GetScenesRoot(m_pView)))
+    {
+        UpdateForCurrentPosition();
+        redraw = true;
+    }
+    // A waiting read-back needs a frame drawn once the panel has gone; while
+    // the panel is drawn its own updates draw the frames.
+    const bool panelDrawn = m_pParentPanel != nullptr && m_pParentPanel->IsVisible();
+    if ((m_bZoomPending && !panelDrawn) || m_bZoomChangedAfterDraw)
+    {
+        m_bZoomChangedAfterDraw = false;
+        redraw = true;
+    }
+    return redraw;
+}
+
+void CVUInspectorWidget::OnDraw()
+{
+    CVUDevWidgetWithView::OnDraw();
+    if (!m_bZoomPending || m_pView == nullptr || (m_pParentPanel != nullptr && m_pParentPanel->IsVisible()))
+    {
+        return;
+    }
+    // The scene has just been drawn without the panel: this frame is the
+    // application's picture. The zoom and the sample show from the next frame.
+    m_bZoomPending = false;
+    UpdateZoomedView(m_position.x, m_position.y);
+    m_bZoomChangedAfterDraw = true;
+}
+
+void CVUInspectorWidget::FitBoxToContent()
+{
+    CVUSceneNode* box = m_pView->GetNode(CVUString("Inspector"));
+    CVUSceneNode* background = box != nullptr ? box->GetNode(CVUString("InspectorBackground")) : nullptr;
+    if (background == nullptr || !background->GetMesh())
+    {
+        return;
+    }
+    ShownRange shown;
+    for (unsigned int i = 0; i < box->GetChildCount(); ++i)
+    {
+        CVUSceneNode* child = box->GetChild(i);
+        if (child != background)
+        {
+            shown.Add(ShownRangeInParent(child));
+        }
+    }
+    const float sourceHeight = background->GetMesh()->GetAxisAlignedBoundingBox().GetBottomRight().y -
+                               background->GetMesh()->GetAxisAlignedBoundingBox().GetTopLeft().y;
+    if (shown.IsEmpty() || !(sourceHeight > 0.0f))
+    {
+        return;
+    }
+    const float height = std::ceil(shown.bottom + fBoxPadding);
+    const glm::vec3& size = box->GetSize();
+    if (std::fabs(size.y - height) > 0.5f)
+    {
+        box->SetSize(glm::vec3(size.x, height, size.z), true);
+        background->SetScaleY(height / sourceHeight);
+    }
 }
 
 void CVUInspectorWidget::StackColumnEntries()
@@ -1498,6 +1663,8 @@ void CVUInspectorWidget::DeleteView()
 {
     m_pHighlightView = nullptr;
     m_columnEntries.clear();
+    m_bZoomPending = false;
+    m_bZoomChangedAfterDraw = false;
     CVUDevWidgetWithView::DeleteView();
     m_highlightController.SetTimelines(nullptr, nullptr, CVUAnimationToggleController::CALLER_OWNS);
 }
