@@ -1,8 +1,8 @@
 // The outlining tool over the sample's screens, in-process on the headless
-// host (llvmpipe): turned off while a screen is off the stage, it still takes
-// that screen's outlines away; and with outlines on, the automation server's
-// click on a button, through a real TCP client, activates the button as a
-// real press at that point does.
+// host (llvmpipe): turned off (or restyled) while a screen is off the stage,
+// it still takes that screen's outlines away; its outlines never take a
+// press; and with outlines on, the automation server's click on a button,
+// through a real TCP client, activates the button as a real press there does.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "../network/NetworkTestSupport.h"
+#include "SampleDriver.h"
 #include "SampleInProcess.h"
-#include "Transition.h"
 #include "debug/VuDevPanel.h"
 #include "debug/VuOutlineView.h"
 #include "debug/VuOutliningWidget.h"
@@ -25,7 +24,10 @@
 #include "renderer/VuMesh.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeUtility.h"
+#include "scenetree/VuTextSceneNode.h"
+#include "support/VuTestPick.h"
 #include "utility/VuAABB.h"
+#include "view/VuPushButtonView.h"
 
 namespace
 {
@@ -74,16 +76,7 @@ protected:
             Step();
         return condition();
     }
-    // Frames until the screen is staged, loaded and no change runs.
-    bool Settle(const char* screen)
-    {
-        CVUScreenTransitionManager& manager = m_app->GetTransition().GetScreenTransitionManager();
-        return StepUntil([&] {
-            CVUAbstractScreenViewController* top = manager.PeekScreen();
-            return top != nullptr && top->IsLoaded() && !manager.IsTransitionActive() &&
-                   m_app->GetSceneManager()->IsSceneStaged(screen);
-        });
-    }
+    bool Settle(const char* screenName) { return VuTestSettleSample(*m_host, *m_app, screenName); }
     void Key(unsigned long keysym, const char* text = "")
     {
         m_host->OnKey(keysym, 0, true, text);
@@ -201,14 +194,17 @@ protected:
         return count;
     }
 
-    // One command of a driver's connection, the poll loop pumped until its
-    // reply has come.
+    // One command of a driver's connection to the sample's automation server
+    // on its loopback port, the poll loop pumped until its reply has come. A
+    // lookup by name searches the staged scenes (an empty second argument).
     std::string Command(const std::string& name, const std::string& argument)
     {
         if (m_fd < 0)
             m_fd = nettest::Connect(nettest::ServerPort());
         EXPECT_GE(m_fd, 0);
-        EXPECT_TRUE(nettest::SendAll(m_fd, "{\"name\":\"" + name + "\",\"args\":[\"" + argument + "\"]}"));
+        const std::string scope = name.compare(0, 10, "getelement") == 0 ? ",\"\"" : "";
+        EXPECT_TRUE(
+            nettest::SendAll(m_fd, "{\"name\":\"" + name + "\",\"args\":[\"" + argument + "\"" + scope + "]}"));
         return nettest::ReadUntil(m_fd, "vuroend");
     }
 
@@ -274,4 +270,73 @@ TEST_F(SampleOutlining, TurnedOffOverAnotherScreenLeavesNoOutlineBehind)
         EXPECT_EQ(0, Differing(before, Frame())) << "the screen looks as before outlining";
         End();
     }
+}
+
+// The path of the node a press at the surface pixel goes to, up to its scene's
+// root; "nothing" when nothing is hit.
+std::string PickedAt(CVUSceneManager* manager, int height, const glm::ivec2& at)
+{
+    CVUSceneNode* node = VuTestPickedAt(manager, height, at);
+    if (node == nullptr)
+        return "nothing";
+    std::string path;
+    for (; node->GetParent() != nullptr; node = node->GetParent())
+        path += std::string(node->GetName().GetData()) + "<";
+    return path;
+}
+
+// Outlines are drawn over the nodes, never pressed: in every style, a press on
+// a button, on the bare background or on the screen's edge (where the
+// background's outline runs) goes to the node it goes to without outlines.
+TEST_F(SampleOutlining, APressUnderOutlinesGoesWhereItGoesWithout)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch(750, 1334));
+    ASSERT_NO_FATAL_FAILURE(GoToTheOtherScreen());
+    std::vector<glm::ivec2> points = {glm::ivec2(40, 300), glm::ivec2(0, 300), glm::ivec2(375, 1)};
+    for (const char* name : {"PushButton", "ToggleButton", "DisabledButton", "Btn-Back"})
+    {
+        CVUSceneNode* button = Node(kButtons, name);
+        ASSERT_NE(nullptr, button) << name;
+        points.push_back(Centre(button));
+        // Just inside its left edge, where an outline's line runs.
+        points.push_back(Centre(button) - glm::ivec2(static_cast<int>(button->GetSize().x / 2.0f) - 1, 0));
+    }
+    CVUSceneManager* manager = m_app->GetSceneManager();
+    std::vector<std::string> without;
+    for (const glm::ivec2& at : points)
+        without.push_back(PickedAt(manager, m_height, at));
+
+    for (int style = 0; style < 6; ++style)
+    {
+        SCOPED_TRACE(style);
+        ASSERT_NO_FATAL_FAILURE(ChooseOutlining(style));
+        ASSERT_EQ(14u, Outlines(kButtons)) << "one outline per node, the last set gone";
+        for (size_t i = 0; i < points.size(); ++i)
+            EXPECT_EQ(without[i], PickedAt(manager, m_height, points[i])) << "at " << points[i].x << ", " << points[i].y;
+    }
+}
+
+// Guard: with outlines over every node (the solid fill), the automation
+// server's click through a real TCP client presses the button at the centre
+// of its rectangle and activates it, as a real press there does.
+TEST_F(SampleOutlining, TheDriversClickUnderOutlinesActivatesTheButton)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch(480, 800));
+    ASSERT_NO_FATAL_FAILURE(GoToTheOtherScreen());
+    ASSERT_NO_FATAL_FAILURE(ChooseOutlining(2));
+    ASSERT_EQ(14u, Outlines(kButtons));
+    CVUPushButtonView* push = VuDynamicCast<CVUPushButtonView>(Node(kButtons, "PushButton"));
+    ASSERT_TRUE(push != nullptr && push->GetTextNode() != nullptr);
+    ASSERT_EQ(CVUString("Pushed 0 Times"), push->GetTextNode()->GetText());
+
+    const std::string pushHandle = sampledriver::Handle(Command("getelementbyname", "PushButton"));
+    ASSERT_EQ(std::to_string(reinterpret_cast<std::uintptr_t>(push)), pushHandle);
+    EXPECT_EQ("{\"status\":0}vuroend", Command("click", pushHandle));
+    Step();
+    EXPECT_EQ(CVUString("Pushed 1 Time"), push->GetTextNode()->GetText());
+
+    const std::string back = sampledriver::Handle(Command("getelementbyname", "Btn-Back"));
+    ASSERT_FALSE(back.empty());
+    EXPECT_EQ("{\"status\":0}vuroend", Command("click", back));
+    EXPECT_TRUE(Settle(kMain)) << "the click on Back went back";
 }
