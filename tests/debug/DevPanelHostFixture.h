@@ -31,6 +31,7 @@
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeUtility.h"
 #include "support/VuTestHeadlessHost.h"
+#include "support/VuTestPick.h"
 #include "thread/VuTime.h"
 #include "utility/VuAABB.h"
 #include "view/VuPushButtonView.h"
@@ -193,19 +194,7 @@ protected:
 
     // The node a press at the surface pixel goes to: the scene manager's own
     // pick from its logical root (null when nothing is hit).
-    CVUSceneNode* PickedAt(const glm::ivec2& at) const
-    {
-        CVUActionEvent pick(VU_ACTION_PICK);
-        pick.SetX(at.x);
-        pick.SetY(at.y);
-        pick.SetYFromBottom(m_nHeight - at.y);
-        m_pManager->CreatePickRay(&pick);
-        if (!m_pManager->GetLogicalRoot()->BroadcastEvent(CVUEventDispatcher::GetDefaultDispatcher(), &pick))
-        {
-            return nullptr;
-        }
-        return static_cast<CVUSceneNode*>(pick.GetTarget());
-    }
+    CVUSceneNode* PickedAt(const glm::ivec2& at) const { return VuTestPickedAt(m_pManager, m_nHeight, at); }
 
     // A pixel of the drawn frame, counted from the top left.
     Rgb ReadPixel(int x, int y) const

@@ -188,6 +188,31 @@ TEST_F(OutliningWidget, DismissedOutlinesLeaveAfterTheirOutAnimation)
     EXPECT_EQ(2u, Outlines(root).size());
 }
 
+// Turning outlining off reaches the outlines of a scene that has left the
+// root since they were made (a screen off the stage), and passes over those
+// deleted with their nodes.
+TEST_F(OutliningWidget, DismissalReachesOutlinesOffTheRootAndSkipsDeletedOnes)
+{
+    CVUSceneNode* offstage = Node(root, "Offstage");
+    CVUSceneView* kept = VuDynamicCast<CVUSceneView>(Node(offstage, "Kept", new CVUSceneView()));
+    CVUSceneNode* doomed = Node(offstage, "Doomed");
+    widget.RecursiveSetOutline(widget.GetOutlineTemplate(0), root, 0);
+    ASSERT_EQ(4u, Outlines(root).size());
+    Run(400);
+    root->RemoveChild(offstage);
+    delete doomed;
+    ASSERT_EQ(1u, Outlines(offstage).size());
+    ASSERT_EQ(kept, Outlines(offstage)[0]->GetParent());
+
+    widget.DeleteExistingOutlines();
+    Run(400);
+    EXPECT_TRUE(Outlines(root).empty());
+    EXPECT_TRUE(Outlines(offstage).empty());
+    // A second dismissal finds nothing left to dismiss.
+    widget.DeleteExistingOutlines();
+    delete offstage;
+}
+
 TEST_F(OutliningWidget, StylesAndTheirTitles)
 {
     CVUDevWidget::ConfigurationItems items = widget.GetConfigurationButtonTitles();

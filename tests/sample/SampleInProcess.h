@@ -4,9 +4,12 @@
 #include <memory>
 
 #include "../host/HostTestSupport.h"
+#include "Transition.h"
 #include "VuHost_Linux.h"
 #include "VuroEngineVaruzoSampleApp.h"
 #include "platform/VuRenderSurfaceViewController_Linux.h"
+#include "scenetree/VuSceneManager.h"
+#include "screen/VuAbstractScreenViewController.h"
 #include "support/VuTestHeadlessHost.h"
 
 // The sample in-process on the headless host at the size given, with its
@@ -21,6 +24,21 @@ inline VuroEngineVaruzoSampleApp* VuTestLaunchSample(std::unique_ptr<CVUHostLinu
     if (!VuTestLaunchHeadlessHost(host, options, buildInfo, &VuTestHandClock))
         return nullptr;
     return static_cast<VuroEngineVaruzoSampleApp*>(host->GetRenderSurfaceViewController()->pApp());
+}
+
+// Hand-stepped frames, at most 600, until the screen is on top of the stack,
+// loaded and staged, and no screen change runs: whether it settled.
+inline bool VuTestSettleSample(CVUHostLinux& host, VuroEngineVaruzoSampleApp& app, const char* screenName)
+{
+    CVUScreenTransitionManager& manager = app.GetTransition().GetScreenTransitionManager();
+    const auto settled = [&] {
+        CVUAbstractScreenViewController* top = manager.PeekScreen();
+        return top != nullptr && top->IsLoaded() && !manager.IsTransitionActive() &&
+               app.GetSceneManager()->IsSceneStaged(screenName);
+    };
+    for (int i = 0; i < 600 && !settled(); ++i)
+        VuTestStepHeadlessFrame(host);
+    return settled();
 }
 
 #endif

@@ -204,15 +204,7 @@ protected:
         }
         return condition();
     }
-    bool Settle(const char* screenName)
-    {
-        CVUScreenTransitionManager& manager = m_app->GetTransition().GetScreenTransitionManager();
-        return StepUntil([&] {
-            CVUAbstractScreenViewController* top = manager.PeekScreen();
-            return top != nullptr && top->IsLoaded() && !manager.IsTransitionActive() &&
-                   m_app->GetSceneManager()->IsSceneStaged(screenName);
-        });
-    }
+    bool Settle(const char* screenName) { return VuTestSettleSample(*m_host, *m_app, screenName); }
     // A press and release through the host's pointer input, a frame each.
     void Click(int x, int y)
     {

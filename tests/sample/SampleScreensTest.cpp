@@ -87,14 +87,7 @@ protected:
         return condition();
     }
     // Steps until the screen is on top of the stack, loaded, and no change runs.
-    bool Settle(const char* screenName)
-    {
-        return StepUntil([&] {
-            CVUAbstractScreenViewController* top = Manager().PeekScreen();
-            return top != nullptr && top->IsLoaded() && !Manager().IsTransitionActive() &&
-                   Scenes()->IsSceneStaged(screenName);
-        });
-    }
+    bool Settle(const char* screenName) { return VuTestSettleSample(*m_host, *m_app, screenName); }
     template <class T>
     T* Node(const char* scene, const char* name)
     {

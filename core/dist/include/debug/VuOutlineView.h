@@ -15,7 +15,8 @@ class CVUTextSceneNode;
 // direct "Color" children by the parent's depth, shows the parent's name,
 // position and size in the template's text placeholders when it has them, and
 // plays its "In" and "Out" timelines. Dismissed with animation, it removes
-// itself when "Out" has ended. Main thread only.
+// itself when "Out" has ended. Neither it nor any of its nodes is ever the
+// target of a press. Main thread only.
 class CVUOutlineView : public CVUSceneView
 {
     VU_DECLARE_RTTI(CVUOutlineView, CVUSceneView, VU_RTTI_INSTANTIABLE)

@@ -24,6 +24,16 @@ const unsigned int PALETTE[] = {0xFF008CFFu, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000F
                                 0xFFFFFF00u, 0xFFFF00FFu, 0xFF808080u};
 const unsigned int PALETTE_SIZE = sizeof(PALETTE) / sizeof(PALETTE[0]);
 
+// Marks the node and its whole subtree as never the target of a press.
+void MakeNotInteractive(CVUSceneNode* node)
+{
+    node->SetSpecialTypeFlag(VU_SPECIAL_EVENT_TARGET_NOT_INTERACTIVE);
+    for (unsigned int i = 0; i < node->GetChildCount(); ++i)
+    {
+        MakeNotInteractive(node->GetChild(i));
+    }
+}
+
 CVUString Triple(const char* label, const glm::vec3& v)
 {
     CVUString text(label);
@@ -77,6 +87,9 @@ const CVUColor& CVUOutlineView::GetColorForDepth(unsigned int depth)
 bool CVUOutlineView::OnInit()
 {
     SetProperty(CVUString("layoutable"), CVUString("false"));
+    // An outline is drawn over its node, never pressed: a press (or a
+    // driver's click) goes to what it would reach without outlines.
+    MakeNotInteractive(this);
     m_pName = GetNode<CVUTextSceneNode>(CVUString("Placeholder-Name"));
     m_pNameShadow = GetNode<CVUTextSceneNode>(CVUString("Placeholder-NameShadow"));
     m_pPosition = GetNode<CVUTextSceneNode>(CVUString("Placeholder-Position"));

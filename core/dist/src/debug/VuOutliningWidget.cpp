@@ -134,7 +134,7 @@ void CVUOutliningWidget::SetupOutlines()
     {
         return;
     }
-    RecursiveDeleteExistingOutlines(root);
+    DeleteExistingOutlines();
     RecursiveSetOutline(GetOutlineTemplate(static_cast<unsigned int>(m_nOutlineStyle)), root, 0);
 }
 
@@ -144,6 +144,23 @@ void CVUOutliningWidget::DeleteExistingOutlines()
     if (root != nullptr)
     {
         RecursiveDeleteExistingOutlines(root);
+    }
+    DismissMadeOutlines();
+}
+
+void CVUOutliningWidget::DismissMadeOutlines()
+{
+    // Taken out first: nothing a dismissal sets off can reach the list walked.
+    std::vector<CVUSharedPtr<CVUSceneNodeProxy> > made;
+    made.swap(m_vMadeOutlines);
+    for (const CVUSharedPtr<CVUSceneNodeProxy>& proxy : made)
+    {
+        // Dismissing an outline already on its way out changes nothing.
+        CVUOutlineView* outline = VuDynamicCast<CVUOutlineView>(proxy->GetNode());
+        if (outline != nullptr)
+        {
+            outline->Dismiss(true);
+        }
     }
 }
 
@@ -208,6 +225,7 @@ void CVUOutliningWidget::RecursiveSetOutline(const CVUSharedPtr<CVUAssetViewTemp
             node->AddChild(outline, 0);
             outline->ConfigureForDepth(depth);
             outline->ShowOutline(true);
+            m_vMadeOutlines.push_back(outline->GetSceneNodeProxy());
         }
     }
     const unsigned int count = node->GetChildCount();
