@@ -11,12 +11,14 @@
 #include "utility/VuTypes.h"
 #include "view/VuAnimationToggleController.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 class CVUAbstractTimeline;
 class CVUApp;
 class CVUAssetViewTemplate;
+class CVUDevPanelScrollBar;
 class CVUDevWidget;
 class CVUKeyEvent;
 class CVUSceneManager;
@@ -125,6 +127,9 @@ private:
     void ConfigureConfigureArrows(CVUDevWidget* widget);
     void RenumberPanelItems();
     static void PrepareList(CVUScrollingView* list);
+    // The scroll bar of that name in the panel container kept in step with
+    // the list; null without one.
+    std::unique_ptr<CVUDevPanelScrollBar> BindScrollBar(CVUScrollingView* list, const char* barName) const;
 
     bool IsKeyActivation(const CVUKeyEvent& event);
     bool IsPlayPauseActivation(const CVUKeyEvent& event);
@@ -151,6 +156,10 @@ private:
     CVUScrollingView* m_pScrollingPanel;
     CVUSceneView* m_pWidgetsContainer;
     CVUSceneView* m_pConfigurationSubpanel;
+    // The scroll bars beside the panel's list and the subpanel's, when the
+    // templates have them.
+    std::unique_ptr<CVUDevPanelScrollBar> m_pPanelListBar;
+    std::unique_ptr<CVUDevPanelScrollBar> m_pSubpanelListBar;
     CVUAnimationToggleController m_SubpanelController;
     CVUDevWidget* m_pConfiguredWidget;
     VU_UINT8 m_uCornerTapCount;
@@ -162,6 +171,7 @@ private:
     bool m_bSwallowNextKeyUp;
     // The panel showed or hid its container since the last update.
     bool m_bRedrawNeeded;
+
     // The widgets driven at the last update, in order: one that stops being
     // driven stops drawing, and the frame without it must be drawn.
     std::vector<const CVUDevWidget*> m_vDrivenWidgets;

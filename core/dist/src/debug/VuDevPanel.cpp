@@ -1,5 +1,7 @@
 #include "debug/VuDevPanel.h"
 
+#include "VuDevPanelScrollBar.h"
+
 #include "animation/VuAbstractTimeline.h"
 #include "animation/VuTimelineGroup.h"
 #include "asset/VuAssetViewTemplate.h"
@@ -29,6 +31,7 @@
 #include "layout/VuLayoutConfig.h"
 #include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "view/VuSceneView.h"
+#include "view/VuScrollBarView.h"
 #include "view/VuScrollingView.h"
 
 #include <algorithm>
@@ -62,6 +65,8 @@ const char* const SCROLLING_PANEL_NAME = "ScrollingPanel";
 const char* const PLACEHOLDER_ITEM_NAME = "PanelItem";
 const char* const SUBPANEL_NAME = "ConfigurationSubpanel";
 const char* const SCROLLING_SUBPANEL_NAME = "ScrollingConfigurationPanel";
+const char* const PANEL_SCROLL_BAR_NAME = "PanelScrollBar";
+const char* const SUBPANEL_SCROLL_BAR_NAME = "SubpanelScrollBar";
 const char* const CONFIGURE_ITEM_NAME = "Btn-ConfigureItem";
 const char* const ITEM_BUTTON_NAME = "Btn-PanelItem";
 const char* const CONFIGURE_ARROW_NAME = "Btn-ConfigureArrow";
@@ -417,6 +422,7 @@ void CVUDevPanel::Initialize()
         return;
     }
     PrepareList(m_pScrollingPanel);
+    m_pPanelListBar = BindScrollBar(m_pScrollingPanel, PANEL_SCROLL_BAR_NAME);
     for (unsigned int i = m_pScrollingPanel->GetChildCount(); i > 0; --i)
     {
         CVUSceneNode* child = m_pScrollingPanel->GetChild(i - 1);
@@ -1075,7 +1081,19 @@ void CVUDevPanel::SetUpConfigurationSubpanel()
     if (list != nullptr)
     {
         PrepareList(list);
+        m_pSubpanelListBar = BindScrollBar(list, SUBPANEL_SCROLL_BAR_NAME);
     }
+}
+
+std::unique_ptr<CVUDevPanelScrollBar> CVUDevPanel::BindScrollBar(CVUScrollingView* list, const char* barName) const
+{
+    CVUScrollBarView* bar =
+        m_pPanelContainer != nullptr ? m_pPanelContainer->GetNode<CVUScrollBarView>(CVUString(barName)) : nullptr;
+    if (bar == nullptr)
+    {
+        return std::unique_ptr<CVUDevPanelScrollBar>();
+    }
+    return std::unique_ptr<CVUDevPanelScrollBar>(new CVUDevPanelScrollBar(list, bar));
 }
 
 void CVUDevPanel::PrepareList(CVUScrollingView* list)
