@@ -2,7 +2,8 @@
 // headless host (llvmpipe) at 750 x 1334 and 480 x 800 with real key and
 // pointer input: the inspector's configuration list shows a scroll bar when
 // its items overflow it, a drag brings its last item into view, and a list
-// whose items shrink is scrolled back within its end.
+// whose items shrink is scrolled back within its end; the tools' controls
+// stand clear of the frame-statistics band.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "VuHost_Linux.h"
 #include "VuroEngineVaruzoSampleApp.h"
 #include "debug/VuDevPanel.h"
+#include "debug/VuDevWidgetWithView.h"
 #include "debug/VuInspectorWidget.h"
 #include "event/VuEvent.h"
 #include "renderer/VuGL.h"
@@ -290,8 +292,70 @@ TEST_P(SampleToolLists, TheConfigurationListScrollsToItsLastItemAndBackWithinIts
     EXPECT_FALSE(bar->IsTrulyVisible()) << "a scroll bar beside a list that fits";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SampleToolLists, ::testing::Values(Size{750, 1334}, Size{480, 800}),
-                         [](const ::testing::TestParamInfo<Size>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+// The frame-statistics band at the top of the frame covers none of the
+// tools' controls: Device Information's "X", and the inspector's "X" and
+// "tap to move", each stand below it and show their own pixels there; the
+// report's text still ends on the screen.
+class SampleToolControls : public SampleToolLists
+{
+};
+
+TEST_P(SampleToolControls, StandClearOfTheFrameStatisticsBand)
+{
+    m_app->SetShowFPS(true);
+    ASSERT_TRUE(StepUntil([&] { return m_app->GetFPSBandHeight() > 0; }));
+    const int band = m_app->GetFPSBandHeight();
+    EXPECT_EQ(16, band) << "the band's text fits one line at this width";
+
+    // Device Information (A), which closes the panel and comes in.
+    ASSERT_NO_FATAL_FAILURE(OpenThePanel());
+    Key(XK_A, "A");
+    CVUDevWidgetWithView* information = dynamic_cast<CVUDevWidgetWithView*>(m_panel->GetWidgets().back());
+    ASSERT_NE(nullptr, information);
+    ASSERT_TRUE(StepUntil([&] { return !m_panel->IsVisible() && information->GetView() != nullptr; }));
+    for (int i = 0; i < 30; ++i)
+        Step();
+    CVUSceneNode* close = information->GetView()->GetNode(CVUString("Btn-Close"));
+    ASSERT_NE(nullptr, close);
+    Rect rect = ScreenRect(close);
+    EXPECT_GE(rect.top, static_cast<float>(band)) << "Device Information's X at " << Describe(rect);
+    Rgb face = ReadPixel(static_cast<int>(rect.left) + 3, static_cast<int>(rect.top) + 2);
+    EXPECT_GT(face.r, 140) << "Device Information's X: " << face.r << "," << face.g << "," << face.b;
+    EXPECT_LT(face.g, 60);
+    CVUSceneNode* text = information->GetView()->GetNode(CVUString("TextWidgetTextScroll"));
+    ASSERT_NE(nullptr, text);
+    EXPECT_LE(ScreenRect(text).bottom, static_cast<float>(GetParam().height)) << Describe(ScreenRect(text));
+    Click(rect);
+    ASSERT_TRUE(StepUntil([&] { return information->GetView() == nullptr; }));
+
+    // The inspector, its box in the top corner where it first comes in.
+    ASSERT_NO_FATAL_FAILURE(OpenThePanel());
+    CVUInspectorWidget* inspector = Inspector();
+    m_panel->SimulateConfigurationItemClicked(inspector->GetIndexInPanel(), 3);
+    ASSERT_TRUE(StepUntil([&] { return !m_panel->IsVisible() && inspector->GetView() != nullptr; }));
+    for (int i = 0; i < 30; ++i)
+        Step();
+    CVUSceneNode* box = inspector->GetView()->GetNode(CVUString("Inspector"));
+    ASSERT_NE(nullptr, box);
+    close = box->GetNode(CVUString("Btn-Close"));
+    CVUSceneNode* hint = box->GetNode(CVUString("Text"));
+    ASSERT_TRUE(close != nullptr && hint != nullptr);
+    rect = ScreenRect(close);
+    EXPECT_GE(rect.top, static_cast<float>(band)) << "the inspector's X at " << Describe(rect);
+    face = ReadPixel(static_cast<int>(rect.left) + 3, static_cast<int>(rect.top) + 2);
+    EXPECT_GT(face.r, 140) << "the inspector's X: " << face.r << "," << face.g << "," << face.b;
+    EXPECT_LT(face.g, 60);
+    const Rect hintRect = ScreenRect(hint);
+    EXPECT_GE(hintRect.top, static_cast<float>(band)) << "\"tap to move\" at " << Describe(hintRect);
+}
+
+// The cases are named after the size, "750x1334".
+std::string SizeName(const ::testing::TestParamInfo<Size>& info)
+{
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SampleToolLists, ::testing::Values(Size{750, 1334}, Size{480, 800}), SizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, SampleToolControls,
+                         ::testing::Values(Size{750, 1334}, Size{480, 800}, Size{1080, 1920}), SizeName);
 }  // namespace sample_tool_lists_test

@@ -143,6 +143,10 @@ private:
     void UpdateBackButtonOverlay();
     // Clears the focus when a view inside the panel holds it.
     void ClearFocusInPanel();
+    // Keeps the widgets' views clear of the application's frame-statistics
+    // band: the widgets container is fitted to the surface below it. True
+    // when the container moved.
+    bool FitWidgetsBelowBand();
 
     std::vector<CVUDevWidget*> m_vWidgets;
     std::vector<CVUBackButtonHandler::Listener*> m_vBackButtonListeners;
@@ -171,7 +175,10 @@ private:
     bool m_bSwallowNextKeyUp;
     // The panel showed or hid its container since the last update.
     bool m_bRedrawNeeded;
-
+    // The band's height and the surface's height, in pixels, that the widgets
+    // container was last fitted to (-1 before the first fitting).
+    int m_nFittedBandHeight;
+    int m_nFittedSurfaceHeight;
     // The widgets driven at the last update, in order: one that stops being
     // driven stops drawing, and the frame without it must be drawn.
     std::vector<const CVUDevWidget*> m_vDrivenWidgets;
