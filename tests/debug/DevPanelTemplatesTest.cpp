@@ -10,6 +10,7 @@
 #include "import/VuViewTemplate.h"
 #include "scenetree/VuTextSceneNode.h"
 #include "view/VuPushButtonView.h"
+#include "view/VuScrollBarView.h"
 #include "view/VuSceneView.h"
 #include "view/VuScrollingTextView.h"
 #include "view/VuScrollingView.h"
@@ -24,6 +25,7 @@ enum KIND
     BUTTON,
     SCROLLING,
     SCROLLING_TEXT,
+    SCROLL_BAR,
     TEXT
 };
 
@@ -46,6 +48,8 @@ bool HasKind(CVUSceneNode* node, KIND kind)
             return VuDynamicCast<CVUScrollingView>(node) != nullptr;
         case SCROLLING_TEXT:
             return VuDynamicCast<CVUScrollingTextView>(node) != nullptr;
+        case SCROLL_BAR:
+            return VuDynamicCast<CVUScrollBarView>(node) != nullptr;
         case TEXT:
             return VuDynamicCast<CVUTextSceneNode>(node) != nullptr;
     }
@@ -98,8 +102,10 @@ TEST(DevPanelTemplates, EachTemplateHoldsTheNodesThatAreLookedUp)
           {"Btn-Close", BUTTON, buttonMarkers},
           {"PanelBackground", BUTTON, {}},
           {"ScrollingPanel", SCROLLING, {}},
+          {"PanelScrollBar", SCROLL_BAR, {"ScrollStart", "ThumbSize"}},
           {"ConfigurationSubpanel", VIEW, {"ShowSubpanel"}},
-          {"ScrollingConfigurationPanel", SCROLLING, {}}}},
+          {"ScrollingConfigurationPanel", SCROLLING, {}},
+          {"SubpanelScrollBar", SCROLL_BAR, {"ScrollStart", "ThumbSize"}}}},
         {"VuroEngineDevPanel_PanelItem",
          VIEW,
          {},

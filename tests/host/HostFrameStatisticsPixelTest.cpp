@@ -231,6 +231,11 @@ TEST_P(FrameStatisticsPixels, EveryStatisticIsDrawnInsideTheSurfaceOnABandBehind
     EXPECT_EQ(cells.size(), next) << "statistics left out";
     // Below the last line the application is untouched.
     const int below = static_cast<int>(surface.lineCells.size()) * kOverlayCellHeight;
+    // The application reports the band's height as drawn; nothing while the
+    // overlay is off.
+    EXPECT_EQ(below, m_pApp->GetFPSBandHeight());
+    m_pApp->SetShowFPS(false);
+    EXPECT_EQ(0, m_pApp->GetFPSBandHeight());
     for (int x = 0; x < surface.width; ++x)
     {
         ASSERT_TRUE(IsOverlayApplication(At(x, below))) << "below the overlay at " << x;

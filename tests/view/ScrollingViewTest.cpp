@@ -299,6 +299,31 @@ TEST_F(ScrollingView, OverflowSignalsFireOnlyOnChangeHorizontalFirst)
     EXPECT_EQ(std::vector<std::string>({"horizontal true", "vertical true", "horizontal false"}), recorder.events);
 }
 
+// Content that shrinks while the view is scrolled to its end leaves the view
+// at the new end, never scrolled past it: the camera shows the content's
+// last part, and content that now fits is shown from its start.
+TEST_F(ScrollingView, ContentThatShrinksLeavesTheViewWithinItsEnd)
+{
+    std::unique_ptr<CVUScrollingView> view = View({{"horizontal-scroll", "false"}}, {{0, 0, 400, 900}});
+    ASSERT_TRUE(view->Init());
+    const float top = view->GetCamera()->GetPosition().y;
+    view->ScrollToVerticalPosition(1.0f, 0, nullptr);
+    ASSERT_NEAR(top + 600.0f, view->GetCamera()->GetPosition().y, 1e-3f);
+
+    CVUSceneNode* content = view->GetChild(1);
+    content->SetSize(glm::vec3(400, 500, 0), false);
+    view->BoundingBoxesUpdated();
+    EXPECT_NEAR(top + 200.0f, view->GetCamera()->GetPosition().y, 1e-3f) << "scrolled past the shorter content";
+    EXPECT_NEAR(1.0f, view->GetVerticalPosition(), 1e-4f);
+    Run(40);
+    EXPECT_NEAR(top + 200.0f, view->GetCamera()->GetPosition().y, 1e-3f);
+
+    content->SetSize(glm::vec3(400, 250, 0), false);
+    view->BoundingBoxesUpdated();
+    EXPECT_NEAR(top, view->GetCamera()->GetPosition().y, 1e-3f) << "content that fits shows from its start";
+    EXPECT_FALSE(view->HasVerticalOverflow());
+}
+
 // A focused view inside a child larger than the view is revealed by bringing
 // the child's near edge into view; content exactly as long as the view (here
 // with overpull, so it may still scroll) gives no division by zero.

@@ -11,12 +11,14 @@
 #include "utility/VuTypes.h"
 #include "view/VuAnimationToggleController.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 class CVUAbstractTimeline;
 class CVUApp;
 class CVUAssetViewTemplate;
+class CVUDevPanelScrollBar;
 class CVUDevWidget;
 class CVUKeyEvent;
 class CVUSceneManager;
@@ -125,6 +127,9 @@ private:
     void ConfigureConfigureArrows(CVUDevWidget* widget);
     void RenumberPanelItems();
     static void PrepareList(CVUScrollingView* list);
+    // The scroll bar of that name in the panel container kept in step with
+    // the list; null without one.
+    std::unique_ptr<CVUDevPanelScrollBar> BindScrollBar(CVUScrollingView* list, const char* barName) const;
 
     bool IsKeyActivation(const CVUKeyEvent& event);
     bool IsPlayPauseActivation(const CVUKeyEvent& event);
@@ -138,6 +143,10 @@ private:
     void UpdateBackButtonOverlay();
     // Clears the focus when a view inside the panel holds it.
     void ClearFocusInPanel();
+    // Keeps the widgets' views clear of the application's frame-statistics
+    // band: the widgets container is fitted to the surface below it. True
+    // when the container moved.
+    bool FitWidgetsBelowBand();
 
     std::vector<CVUDevWidget*> m_vWidgets;
     std::vector<CVUBackButtonHandler::Listener*> m_vBackButtonListeners;
@@ -151,6 +160,10 @@ private:
     CVUScrollingView* m_pScrollingPanel;
     CVUSceneView* m_pWidgetsContainer;
     CVUSceneView* m_pConfigurationSubpanel;
+    // The scroll bars beside the panel's list and the subpanel's, when the
+    // templates have them.
+    std::unique_ptr<CVUDevPanelScrollBar> m_pPanelListBar;
+    std::unique_ptr<CVUDevPanelScrollBar> m_pSubpanelListBar;
     CVUAnimationToggleController m_SubpanelController;
     CVUDevWidget* m_pConfiguredWidget;
     VU_UINT8 m_uCornerTapCount;
@@ -162,6 +175,10 @@ private:
     bool m_bSwallowNextKeyUp;
     // The panel showed or hid its container since the last update.
     bool m_bRedrawNeeded;
+    // The band's height and the surface's height, in pixels, that the widgets
+    // container was last fitted to (-1 before the first fitting).
+    int m_nFittedBandHeight;
+    int m_nFittedSurfaceHeight;
     // The widgets driven at the last update, in order: one that stops being
     // driven stops drawing, and the frame without it must be drawn.
     std::vector<const CVUDevWidget*> m_vDrivenWidgets;

@@ -106,6 +106,10 @@ public:
     bool Update(bool force, bool advanceTime);
     void SetShowFPS(bool show);
     bool GetShowFPS() const;
+    // The height in surface pixels of the frame-statistics band at the top of
+    // the frame as it is drawn now: 16 per line of its text, 0 while the
+    // overlay is off or has no text yet.
+    int GetFPSBandHeight() const;
 
     CVUAppPriv* GetPriv() const
     {

@@ -136,6 +136,8 @@ private:
     void SetOverpullDistanceFromText(const CVUString& value, DIRECTION first, DIRECTION last);
     void SetScrollingFromText(const CVUString& value, DIRECTION first, DIRECTION last);
     void StoreOverflow();
+    // Moves the controller back within its range without animation.
+    void SnapBackAtOnce(CVUScrollController* controller);
     // One gesture step on each enabled axis, x to the horizontal controller.
     void FeedGesture(void (CVUScrollController::*step)(float, VU_UINT64), const glm::vec3& position,
                      VU_UINT64 time);

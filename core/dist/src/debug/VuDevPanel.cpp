@@ -1,5 +1,7 @@
 #include "debug/VuDevPanel.h"
 
+#include "VuDevPanelScrollBar.h"
+
 #include "animation/VuAbstractTimeline.h"
 #include "animation/VuTimelineGroup.h"
 #include "asset/VuAssetViewTemplate.h"
@@ -16,6 +18,7 @@
 #include "debug/VuVirtualMouseWidget.h"
 #include "event/VuEventDispatcher.h"
 #include "event/VuKeyEvent.h"
+#include "framework/VuApp.h"
 #include "framework/VuAppContext.h"
 #include "input/VuBackButtonOverlay.h"
 #include "import/VuViewTemplate.h"
@@ -29,6 +32,7 @@
 #include "layout/VuLayoutConfig.h"
 #include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "view/VuSceneView.h"
+#include "view/VuScrollBarView.h"
 #include "view/VuScrollingView.h"
 
 #include <algorithm>
@@ -62,6 +66,8 @@ const char* const SCROLLING_PANEL_NAME = "ScrollingPanel";
 const char* const PLACEHOLDER_ITEM_NAME = "PanelItem";
 const char* const SUBPANEL_NAME = "ConfigurationSubpanel";
 const char* const SCROLLING_SUBPANEL_NAME = "ScrollingConfigurationPanel";
+const char* const PANEL_SCROLL_BAR_NAME = "PanelScrollBar";
+const char* const SUBPANEL_SCROLL_BAR_NAME = "SubpanelScrollBar";
 const char* const CONFIGURE_ITEM_NAME = "Btn-ConfigureItem";
 const char* const ITEM_BUTTON_NAME = "Btn-PanelItem";
 const char* const CONFIGURE_ARROW_NAME = "Btn-ConfigureArrow";
@@ -128,6 +134,8 @@ CVUDevPanel::CVUDevPanel(CVUSceneManager* sceneManager, CVUApp* app)
       m_KeySequenceTime(0),
       m_bSwallowNextKeyUp(false),
       m_bRedrawNeeded(false),
+      m_nFittedBandHeight(-1),
+      m_nFittedSurfaceHeight(-1),
       m_pSceneManager(sceneManager),
       m_pApp(app)
 {
@@ -417,6 +425,7 @@ void CVUDevPanel::Initialize()
         return;
     }
     PrepareList(m_pScrollingPanel);
+    m_pPanelListBar = BindScrollBar(m_pScrollingPanel, PANEL_SCROLL_BAR_NAME);
     for (unsigned int i = m_pScrollingPanel->GetChildCount(); i > 0; --i)
     {
         CVUSceneNode* child = m_pScrollingPanel->GetChild(i - 1);
@@ -506,6 +515,7 @@ bool CVUDevPanel::Update(bool* skip)
         return false;
     }
     bool changed = StagePanelWhileNeeded(*this, false) || m_bRedrawNeeded;
+    changed = FitWidgetsBelowBand() || changed;
     m_bRedrawNeeded = false;
     // A widget turned on or off (by its item, Escape or the back button) draws
     // or stops drawing over the frame; when nothing else changes, only the
@@ -539,6 +549,36 @@ bool CVUDevPanel::Update(bool* skip)
         *skip = false;
     }
     return changed;
+}
+
+bool CVUDevPanel::FitWidgetsBelowBand()
+{
+    int width = 0;
+    int height = 0;
+    if (m_pWidgetsContainer == nullptr || !GetSurfaceSize(&width, &height) || height <= 0)
+    {
+        return false;
+    }
+    const int band = m_pApp != nullptr ? m_pApp->GetFPSBandHeight() : 0;
+    if (band == m_nFittedBandHeight && height == m_nFittedSurfaceHeight)
+    {
+        return false;
+    }
+    m_nFittedBandHeight = band;
+    m_nFittedSurfaceHeight = height;
+    // The panel's scene is stretched over the whole surface, so that its
+    // height in its own units spans the surface's pixels. The container, at
+    // the scene's origin as its template places it, starts below the band and
+    // is squeezed into the rest of the height: every widget's view, laid out
+    // for the whole screen, keeps all of its parts on the screen and its
+    // controls out of the band, at every size of the surface. The band never
+    // takes more than half of the height.
+    const float panelHeight = m_pPanelView->GetSize().y;
+    const float top = std::min(panelHeight * 0.5f, static_cast<float>(band) * panelHeight / static_cast<float>(height));
+    const glm::vec3 scale = m_pWidgetsContainer->GetScale();
+    m_pWidgetsContainer->SetPositionY(top);
+    m_pWidgetsContainer->SetScale(scale.x, (panelHeight - top) / panelHeight, scale.z);
+    return true;
 }
 
 void CVUDevPanel::Draw()
@@ -1075,7 +1115,19 @@ void CVUDevPanel::SetUpConfigurationSubpanel()
     if (list != nullptr)
     {
         PrepareList(list);
+        m_pSubpanelListBar = BindScrollBar(list, SUBPANEL_SCROLL_BAR_NAME);
     }
+}
+
+std::unique_ptr<CVUDevPanelScrollBar> CVUDevPanel::BindScrollBar(CVUScrollingView* list, const char* barName) const
+{
+    CVUScrollBarView* bar =
+        m_pPanelContainer != nullptr ? m_pPanelContainer->GetNode<CVUScrollBarView>(CVUString(barName)) : nullptr;
+    if (bar == nullptr)
+    {
+        return std::unique_ptr<CVUDevPanelScrollBar>();
+    }
+    return std::unique_ptr<CVUDevPanelScrollBar>(new CVUDevPanelScrollBar(list, bar));
 }
 
 void CVUDevPanel::PrepareList(CVUScrollingView* list)

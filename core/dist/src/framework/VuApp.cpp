@@ -238,3 +238,8 @@ bool CVUApp::GetShowFPS() const
 {
     return m_pPriv->m_bShowFPS;
 }
+
+int CVUApp::GetFPSBandHeight() const
+{
+    return m_pPriv->GetFPSBandHeight();
+}

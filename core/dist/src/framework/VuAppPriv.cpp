@@ -712,15 +712,8 @@ void CVUAppPriv::LayOutFPSText(const char* text, int cellsPerLine, std::string& 
     lineCells.push_back(cells);
 }
 
-void CVUAppPriv::DrawFPS()
+void CVUAppPriv::LayOutFPSTextForSurface()
 {
-    if (!m_bShowFPS)
-    {
-        return;
-    }
-    // White text in the built-in font's 9 by 16 cells on a dark band behind
-    // each line's cells, wrapped to the surface's width so that no statistic
-    // is cut at its right edge.
     CVUSurface* surface = CurrentSurface();
     const int cellsPerLine = surface != nullptr ? surface->GetWidth() / FPS_CELL_WIDTH : 0;
     if (m_bFPSLayoutDirty || cellsPerLine != m_nFPSLayoutCellsPerLine)
@@ -730,6 +723,37 @@ void CVUAppPriv::DrawFPS()
         LayOutFPSText(m_FPSText.GetData(), cellsPerLine, m_FPSLayoutBuffer, m_FPSLayoutLineCells);
         m_FPSLayoutText = m_FPSLayoutBuffer;
     }
+}
+
+int CVUAppPriv::GetFPSBandHeight()
+{
+    if (!m_bShowFPS)
+    {
+        return 0;
+    }
+    LayOutFPSTextForSurface();
+    // Line i's band is drawn from 16 i down; a line without cells draws none.
+    int lines = 0;
+    for (size_t line = 0; line < m_FPSLayoutLineCells.size(); ++line)
+    {
+        if (m_FPSLayoutLineCells[line] > 0)
+        {
+            lines = static_cast<int>(line) + 1;
+        }
+    }
+    return lines * FPS_CELL_HEIGHT;
+}
+
+void CVUAppPriv::DrawFPS()
+{
+    if (!m_bShowFPS)
+    {
+        return;
+    }
+    // White text in the built-in font's 9 by 16 cells on a dark band behind
+    // each line's cells, wrapped to the surface's width so that no statistic
+    // is cut at its right edge.
+    LayOutFPSTextForSurface();
     CVUGeometryBatch* batch = CVUGeometryBatch::GetInstance();
     batch->Begin();
     for (size_t line = 0; line < m_FPSLayoutLineCells.size(); ++line)

@@ -85,6 +85,9 @@ public:
     static void LayOutFPSText(const char* text, int cellsPerLine, std::string& laidOut,
                               std::vector<int>& lineCells);
 
+    // The overlay band's height in surface pixels (see CVUApp).
+    int GetFPSBandHeight();
+
     CVUFramework* m_pFramework;
     CVURenderSystem* m_pRenderSystem;
     CVUSceneManager* m_pSceneManager;
@@ -122,6 +125,8 @@ private:
     bool OnUpdate(bool force, bool advanceTime);
     void UpdateInputs();
     bool UpdateFPSDisplay();
+    // Lays the overlay text out again when it or the surface's width changed.
+    void LayOutFPSTextForSurface();
     void DrawFPS();
 
     // The overlay's formatting stream, reused for every refresh.

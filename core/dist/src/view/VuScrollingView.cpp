@@ -389,6 +389,25 @@ void CVUScrollingView::BoundingBoxesUpdated()
     StoreOverflow();
     ConfigureOverpull(DIRECTION_HORIZONTAL, GetSize().x);
     ConfigureOverpull(DIRECTION_VERTICAL, GetSize().y);
+    // Content that shrank below the scrolled position would leave the view
+    // scrolled past its end: the controller's own snap-back, started as its
+    // range shrank, was stopped by the new overpull rules. The view moves back
+    // within the range at once. A move's slots may delete the view.
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+    SnapBackAtOnce(m_pHorizontalController);
+    if (life->GetNode() != nullptr)
+    {
+        SnapBackAtOnce(m_pVerticalController);
+    }
+}
+
+void CVUScrollingView::SnapBackAtOnce(CVUScrollController* controller)
+{
+    const float offset = controller->CalculateSnapBackOffset();
+    if (offset != 0.0f)
+    {
+        controller->MoveBy(offset, 0.0f, false);
+    }
 }
 
 void CVUScrollingView::SizeChanged()
