@@ -8,7 +8,10 @@
 #include "VuHost_Linux.h"
 #include "VuroEngineVaruzoSampleApp.h"
 #include "platform/VuRenderSurfaceViewController_Linux.h"
+#include "renderer/VuMesh.h"
 #include "scenetree/VuSceneManager.h"
+#include "scenetree/VuSceneNode.h"
+#include "scenetree/VuSceneNodeUtility.h"
 #include "screen/VuAbstractScreenViewController.h"
 #include "support/VuTestHeadlessHost.h"
 
@@ -39,6 +42,20 @@ inline bool VuTestSettleSample(CVUHostLinux& host, VuroEngineVaruzoSampleApp& ap
     for (int i = 0; i < 600 && !settled(); ++i)
         VuTestStepHeadlessFrame(host);
     return settled();
+}
+
+// The node's box on the surface in pixels from the top left, as the
+// automation server measures it: its mesh (a text's laid-out glyphs, a solid's
+// quad), or the size of a node without one.
+inline CVUAABB VuTestScreenBox(CVUSceneNode* node)
+{
+    CVUAABB box;
+    if (!node->GetMesh().IsNull())
+        box = node->GetMesh()->GetAxisAlignedBoundingBox();
+    else
+        box.SetCorners(glm::vec3(0.0f), glm::vec3(node->GetSize().x, node->GetSize().y, 0.0f));
+    box.Transform(node->GetWorldTransform());
+    return CVUSceneNodeUtility::WorldToScreenSpace(node, box);
 }
 
 #endif

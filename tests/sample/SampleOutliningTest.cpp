@@ -96,17 +96,10 @@ protected:
         CVUSceneNode* root = m_app->GetSceneManager()->GetScene(CVUString(screen));
         return root != nullptr ? root->GetNode(CVUString(name)) : nullptr;
     }
-    // The centre of the node's rectangle on the surface: its mesh, or the
-    // size of a view without one (what the automation server measures).
+    // The centre of the node's rectangle on the surface.
     static glm::ivec2 Centre(CVUSceneNode* node)
     {
-        CVUAABB box;
-        if (!node->GetMesh().IsNull())
-            box = node->GetMesh()->GetAxisAlignedBoundingBox();
-        else
-            box.SetCorners(glm::vec3(0.0f), glm::vec3(node->GetSize().x, node->GetSize().y, 0.0f));
-        box.Transform(node->GetWorldTransform());
-        const CVUAABB screen = CVUSceneNodeUtility::WorldToScreenSpace(node, box);
+        const CVUAABB screen = VuTestScreenBox(node);
         const glm::vec3 half = screen.GetHalfDimensions();
         return glm::ivec2(static_cast<int>(screen.GetTopLeft().x + half.x),
                           static_cast<int>(screen.GetTopLeft().y + half.y));

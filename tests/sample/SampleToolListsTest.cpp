@@ -57,21 +57,10 @@ std::string Describe(const Rect& r)
            std::to_string(r.bottom) + ")";
 }
 
-// The node's rectangle on the surface in pixels from the top left: its mesh
-// (a text's laid-out glyphs, a solid's quad) or the size of a node without one.
+// The node's rectangle on the surface in pixels from the top left.
 Rect ScreenRect(CVUSceneNode* node)
 {
-    CVUAABB box;
-    if (!node->GetMesh().IsNull())
-    {
-        box = node->GetMesh()->GetAxisAlignedBoundingBox();
-    }
-    else
-    {
-        box.SetCorners(glm::vec3(0.0f), glm::vec3(node->GetSize().x, node->GetSize().y, 0.0f));
-    }
-    box.Transform(node->GetWorldTransform());
-    const CVUAABB screen = CVUSceneNodeUtility::WorldToScreenSpace(node, box);
+    const CVUAABB screen = VuTestScreenBox(node);
     return Rect{screen.GetTopLeft().x, screen.GetTopLeft().y, screen.GetBottomRight().x, screen.GetBottomRight().y};
 }
 
