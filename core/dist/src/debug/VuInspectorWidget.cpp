@@ -666,20 +666,6 @@ ShownRange ShownRangeInParent(CVUSceneNode* node)
     return mapped;
 }
 
-// The node hangs under the root (is staged), climbing its parents.
-bool IsOnStage(const CVUSceneNode* node, const CVUSceneNode* root)
-{
-    if (node == nullptr || root == nullptr)
-    {
-        return false;
-    }
-    while (node->GetParent() != nullptr)
-    {
-        node = node->GetParent();
-    }
-    return node == root;
-}
-
 CVULayout* LayoutOf(CVUSceneNode* node)
 {
     CVUSceneView* view = node != nullptr ? VuDynamicCast<CVUSceneView>(node) : nullptr;
@@ -887,10 +873,15 @@ bool CVUInspectorWidget::OnUpdate(bool* skip)
     // at all. The scene manager gives no notice of a subtree leaving its root,
     // so the picked node's ancestors are climbed once a frame: a few parent
     // pointers, and only while a node is picked and the inspector is on.
-    if (m_pView != nullptr && m_currentNode && !IsOnStage(m_currentNode->GetNode(), GetScenesRoot(m_pView)))
+    if (m_pView != nullptr && m_currentNode)
     {
-        UpdateForCurrentPosition();
-        redraw = true;
+        const CVUSceneNode* root = GetScenesRoot(m_pView);
+        const CVUSceneNode* picked = m_currentNode->GetNode();
+        if (root == nullptr || picked == nullptr || (picked != root && !root->IsAncestorOf(picked)))
+        {
+            UpdateForCurrentPosition();
+            redraw = true;
+        }
     }
     // A waiting read-back needs a frame drawn once the panel has gone; while
     // the panel is drawn its own updates draw the frames.

@@ -104,7 +104,8 @@ CVUAppPriv::CVUAppPriv()
       m_uLastFPSUpdateTime(0),
       m_pDevPanel(nullptr),
       m_bFPSLayoutDirty(true),
-      m_nFPSLayoutCellsPerLine(0)
+      m_nFPSLayoutCellsPerLine(0),
+      m_nFPSBandHeight(0)
 {
     CVULoggerPriv::Startup();
     m_UpdateProfile.ConfigureAvgWindow(PROFILE_AVERAGE_WINDOW);
@@ -722,6 +723,16 @@ void CVUAppPriv::LayOutFPSTextForSurface()
         m_nFPSLayoutCellsPerLine = cellsPerLine;
         LayOutFPSText(m_FPSText.GetData(), cellsPerLine, m_FPSLayoutBuffer, m_FPSLayoutLineCells);
         m_FPSLayoutText = m_FPSLayoutBuffer;
+        // Line i's band is drawn from 16 i down; a line without cells draws none.
+        int lines = 0;
+        for (size_t line = 0; line < m_FPSLayoutLineCells.size(); ++line)
+        {
+            if (m_FPSLayoutLineCells[line] > 0)
+            {
+                lines = static_cast<int>(line) + 1;
+            }
+        }
+        m_nFPSBandHeight = lines * FPS_CELL_HEIGHT;
     }
 }
 
@@ -732,16 +743,7 @@ int CVUAppPriv::GetFPSBandHeight()
         return 0;
     }
     LayOutFPSTextForSurface();
-    // Line i's band is drawn from 16 i down; a line without cells draws none.
-    int lines = 0;
-    for (size_t line = 0; line < m_FPSLayoutLineCells.size(); ++line)
-    {
-        if (m_FPSLayoutLineCells[line] > 0)
-        {
-            lines = static_cast<int>(line) + 1;
-        }
-    }
-    return lines * FPS_CELL_HEIGHT;
+    return m_nFPSBandHeight;
 }
 
 void CVUAppPriv::DrawFPS()

@@ -140,6 +140,8 @@ private:
     std::string m_FPSLayoutBuffer;
     CVUString m_FPSLayoutText;
     std::vector<int> m_FPSLayoutLineCells;
+    // The band's height for that layout, in surface pixels.
+    int m_nFPSBandHeight;
 };
 
 #endif
