@@ -2,6 +2,10 @@
 #define SAMPLEINPROCESS_H
 
 #include <memory>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "../host/HostTestSupport.h"
 #include "Transition.h"
@@ -56,6 +60,24 @@ inline CVUAABB VuTestScreenBox(CVUSceneNode* node)
         box.SetCorners(glm::vec3(0.0f), glm::vec3(node->GetSize().x, node->GetSize().y, 0.0f));
     box.Transform(node->GetWorldTransform());
     return CVUSceneNodeUtility::WorldToScreenSpace(node, box);
+}
+
+// A size of the surface that a case runs the sample at.
+struct VuTestSampleSize
+{
+    int width;
+    int height;
+};
+
+inline void PrintTo(const VuTestSampleSize& size, std::ostream* out)
+{
+    *out << size.width << "x" << size.height;
+}
+
+// The cases are named after the size, "750x1334".
+inline std::string VuTestSampleSizeName(const ::testing::TestParamInfo<VuTestSampleSize>& info)
+{
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
 }
 
 #endif

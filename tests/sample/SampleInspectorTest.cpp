@@ -66,21 +66,11 @@ std::string Describe(const Rect& r)
 // of a view's size; false for anything else.
 bool ScreenRect(CVUSceneNode* node, Rect* rect)
 {
-    CVUAABB box;
-    if (!node->GetMesh().IsNull())
-    {
-        box = node->GetMesh()->GetAxisAlignedBoundingBox();
-    }
-    else if (VuDynamicCast<CVUSceneView>(node) != nullptr)
-    {
-        box.SetCorners(glm::vec3(0.0f), glm::vec3(node->GetSize().x, node->GetSize().y, 0.0f));
-    }
-    else
+    if (node->GetMesh().IsNull() && VuDynamicCast<CVUSceneView>(node) == nullptr)
     {
         return false;
     }
-    box.Transform(node->GetWorldTransform());
-    const CVUAABB screen = CVUSceneNodeUtility::WorldToScreenSpace(node, box);
+    const CVUAABB screen = VuTestScreenBox(node);
     *rect = Rect{screen.GetTopLeft().x, screen.GetTopLeft().y, screen.GetBottomRight().x, screen.GetBottomRight().y};
     return true;
 }
@@ -541,18 +531,8 @@ TEST_F(SampleInspector, AReportLongerThanTheBoxShowsThatItIsCut)
     ASSERT_NO_FATAL_FAILURE(ExpectTheCloseButtonCloses("Properties, cut"));
 }
 
-struct Size
-{
-    int width, height;
-};
-
-std::string SizeName(const ::testing::TestParamInfo<Size>& info)
-{
-    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-}
-
 // The sample at each of its sizes.
-class SampleInspectorAtSize : public SampleInspector, public ::testing::WithParamInterface<Size>
+class SampleInspectorAtSize : public SampleInspector, public ::testing::WithParamInterface<VuTestSampleSize>
 {
 protected:
     SampleInspectorAtSize()
@@ -717,5 +697,7 @@ TEST_P(SampleInspectorAtSize, AfterIgnoringANodeTheColourSampleReadsTheApplicati
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SampleInspectorAtSize,
-                         ::testing::Values(Size{750, 1334}, Size{480, 800}, Size{1080, 1920}), SizeName);
+                         ::testing::Values(VuTestSampleSize{750, 1334}, VuTestSampleSize{480, 800},
+                                           VuTestSampleSize{1080, 1920}),
+                         VuTestSampleSizeName);
 }  // namespace sample_inspector_test

@@ -239,7 +239,9 @@ TEST_F(SampleOutlining, TurnedOffOverAnotherScreenLeavesNoOutlineBehind)
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(Launch(c.width, c.height));
         if (c.onOverButtons)
+        {
             ASSERT_NO_FATAL_FAILURE(GoToTheOtherScreen());
+        }
         const char* first = c.onOverButtons ? kButtons : kMain;
         for (int i = 0; i < 5; ++i)
             Step();

@@ -25,6 +25,7 @@
 #include "renderer/VuMesh.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuSceneNodeUtility.h"
+#include "support/VuTestFramePixels.h"
 #include "support/VuTestHeadlessHost.h"
 #include "utility/VuAABB.h"
 #include "view/VuPushButtonView.h"
@@ -33,17 +34,6 @@
 
 namespace sample_tool_lists_test
 {
-struct Size
-{
-    int width;
-    int height;
-};
-
-void PrintTo(const Size& size, std::ostream* out)
-{
-    *out << size.width << "x" << size.height;
-}
-
 struct Rect
 {
     float left, top, right, bottom;
@@ -64,14 +54,9 @@ Rect ScreenRect(CVUSceneNode* node)
     return Rect{screen.GetTopLeft().x, screen.GetTopLeft().y, screen.GetBottomRight().x, screen.GetBottomRight().y};
 }
 
-struct Rgb
-{
-    int r, g, b;
-};
-
 // The sample on the headless host at the size of the case, on its main
 // screen, its frame clock stepped by hand.
-class SampleToolLists : public ::testing::TestWithParam<Size>
+class SampleToolLists : public ::testing::TestWithParam<VuTestSampleSize>
 {
 protected:
     void SetUp() override
@@ -80,12 +65,7 @@ protected:
         ASSERT_NE(nullptr, m_app);
         m_panel = m_app->GetDevPanel();
         ASSERT_NE(nullptr, m_panel);
-        CVUScreenTransitionManager& manager = m_app->GetTransition().GetScreenTransitionManager();
-        ASSERT_TRUE(StepUntil([&] {
-            CVUAbstractScreenViewController* top = manager.PeekScreen();
-            return top != nullptr && top->IsLoaded() && !manager.IsTransitionActive() &&
-                   m_app->GetSceneManager()->IsSceneStaged("MainScreen");
-        }));
+        ASSERT_TRUE(VuTestSettleSample(*m_host, *m_app, "MainScreen"));
     }
     void TearDown() override { VuTestEndHeadlessHost(m_host); }
 
@@ -134,12 +114,7 @@ protected:
         m_host->OnPointer(VU_ACTION_UP, x, toY, 0);
         Step();
     }
-    Rgb ReadPixel(int x, int y) const
-    {
-        unsigned char pixel[4] = {};
-        VuGLReadPixels(x, GetParam().height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        return Rgb{pixel[0], pixel[1], pixel[2]};
-    }
+    vutest::FramePixel ReadPixel(int x, int y) const { return vutest::FramePixelAt(x, y, GetParam().height); }
 
     void OpenThePanel()
     {
@@ -247,8 +222,8 @@ TEST_P(SampleToolLists, TheConfigurationListScrollsToItsLastItemAndBackWithinIts
     EXPECT_NEAR(listRect.top, thumbRect.top, 1.0f);
     EXPECT_LT(thumbRect.bottom - thumbRect.top, (listRect.bottom - listRect.top) * 0.98f);
     EXPECT_GT(thumbRect.bottom - thumbRect.top, (listRect.bottom - listRect.top) * 0.8f);
-    const Rgb thumbPixel = ReadPixel(thumbRect.CenterX(), thumbRect.CenterY());
-    const Rgb besidePixel = ReadPixel(thumbRect.CenterX(), static_cast<int>(thumbRect.bottom) + 3);
+    const vutest::FramePixel thumbPixel = ReadPixel(thumbRect.CenterX(), thumbRect.CenterY());
+    const vutest::FramePixel besidePixel = ReadPixel(thumbRect.CenterX(), static_cast<int>(thumbRect.bottom) + 3);
     EXPECT_GT(thumbPixel.r, 150) << "thumb " << thumbPixel.r << "," << thumbPixel.g << "," << thumbPixel.b;
     EXPECT_LT(besidePixel.r, thumbPixel.r - 60) << "track " << besidePixel.r;
 
@@ -308,7 +283,7 @@ TEST_P(SampleToolControls, StandClearOfTheFrameStatisticsBand)
     ASSERT_NE(nullptr, close);
     Rect rect = ScreenRect(close);
     EXPECT_GE(rect.top, static_cast<float>(band)) << "Device Information's X at " << Describe(rect);
-    Rgb face = ReadPixel(static_cast<int>(rect.left) + 3, static_cast<int>(rect.top) + 2);
+    vutest::FramePixel face = ReadPixel(static_cast<int>(rect.left) + 3, static_cast<int>(rect.top) + 2);
     EXPECT_GT(face.r, 140) << "Device Information's X: " << face.r << "," << face.g << "," << face.b;
     EXPECT_LT(face.g, 60);
     CVUSceneNode* text = information->GetView()->GetNode(CVUString("TextWidgetTextScroll"));
@@ -338,13 +313,11 @@ TEST_P(SampleToolControls, StandClearOfTheFrameStatisticsBand)
     EXPECT_GE(hintRect.top, static_cast<float>(band)) << "\"tap to move\" at " << Describe(hintRect);
 }
 
-// The cases are named after the size, "750x1334".
-std::string SizeName(const ::testing::TestParamInfo<Size>& info)
-{
-    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, SampleToolLists, ::testing::Values(Size{750, 1334}, Size{480, 800}), SizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, SampleToolLists,
+                         ::testing::Values(VuTestSampleSize{750, 1334}, VuTestSampleSize{480, 800}),
+                         VuTestSampleSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, SampleToolControls,
-                         ::testing::Values(Size{750, 1334}, Size{480, 800}, Size{1080, 1920}), SizeName);
+                         ::testing::Values(VuTestSampleSize{750, 1334}, VuTestSampleSize{480, 800},
+                                           VuTestSampleSize{1080, 1920}),
+                         VuTestSampleSizeName);
 }  // namespace sample_tool_lists_test
