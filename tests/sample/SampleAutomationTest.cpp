@@ -250,6 +250,7 @@ TEST(SampleAutomation, AStoppedSampleFailsTheDriversPollWithinAReplysBoundWithIt
     EXPECT_NE(std::string::npos, message.find("no whole reply within its bound")) << message;
     EXPECT_NE(std::string::npos, message.find(sample.Error())) << "the sample's log\n" << message;
     EXPECT_NE(std::string::npos, sample.Error().find("did start on port")) << sample.Error();
-    EXPECT_GE(seconds, kReplyBoundMs / 1000.0 - 0.1);
-    EXPECT_LT(seconds, kReplyBoundMs / 1000.0 + 5.0);
+    // A reply's bound is 10 s.
+    EXPECT_GE(seconds, 9.9);
+    EXPECT_LT(seconds, 15.0);
 }
