@@ -612,3 +612,40 @@ TEST_F(SampleScreens, TheKeySequenceOpensThePanelOverAFieldThatHasTheKeyboard)
     m_host->OnKey(XK_F3, 0, false, "");
     EXPECT_FALSE(panel->IsActive());
 }
+
+// Input is taken in the order it came, whatever frame handles it: a click and
+// then F3, both before the next frame (as the window's events of one read
+// come), click what lay under the pointer when the click was made. With the
+// panel closed that is the page button "Buttons", not the panel that F3
+// opens; with the panel open it is the panel's first item (the frame
+// statistics, off or on), which the closing panel still takes.
+TEST_F(SampleScreens, AClickJustBeforeF3IsTakenWhereItWasMade)
+{
+    ASSERT_TRUE(Settle("MainScreen"));
+    CVUDevPanel* panel = m_app->GetDevPanel();
+    ASSERT_NE(nullptr, panel);
+    const auto clickThenF3 = [&](int x, int y) {
+        m_host->OnPointer(VU_ACTION_DOWN, x, y, 0);
+        m_host->OnPointer(VU_ACTION_UP, x, y, 0);
+        m_host->OnKey(XK_F3, 0, true, "");
+        m_host->OnKey(XK_F3, 0, false, "");
+    };
+
+    clickThenF3(kButtonsX, kButtonsY);
+    EXPECT_TRUE(panel->IsActive());
+    ASSERT_TRUE(Settle("ButtonScreen")) << "the click on \"Buttons\" was lost";
+    EXPECT_TRUE(panel->IsActive()) << "the click reached the panel";
+    ASSERT_TRUE(StepUntil([&] { return panel->IsFullyOpen(); }));
+
+    CVUSceneView* item = panel->GetPanelItem(0);
+    ASSERT_NE(nullptr, item);
+    const CVUAABB box = VuTestScreenBox(item->GetNode(CVUString("Btn-PanelItem")));
+    const bool showsStatistics = m_app->GetShowFPS();
+    clickThenF3(static_cast<int>((box.GetTopLeft().x + box.GetBottomRight().x) / 2.0f),
+                static_cast<int>((box.GetTopLeft().y + box.GetBottomRight().y) / 2.0f));
+    EXPECT_FALSE(panel->IsActive());
+    ASSERT_TRUE(StepUntil([&] { return !panel->IsVisible(); }));
+    EXPECT_NE(showsStatistics, m_app->GetShowFPS()) << "the click on the panel's item was lost";
+    EXPECT_TRUE(m_app->GetSceneManager()->IsSceneStaged("ButtonScreen"));
+    EXPECT_FALSE(Manager().IsTransitionActive());
+}
