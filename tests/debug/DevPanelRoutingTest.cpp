@@ -35,6 +35,9 @@ struct LoadedPanel
         fixture.panel->Open();
         fixture.panel->Close();
         fixture.StepFrames(20);
+        // What the opening and closing queued (the focus leaving the panel)
+        // is delivered, as an application's next frame delivers it.
+        CVUEventDispatcher::GetDefaultDispatcher()->ProcessAllEvents();
         widget->calls.clear();
     }
     PanelApp fixture;

@@ -127,13 +127,14 @@ TEST(SampleAutomation, DriverChangesScreenReadsTextsAndTakesAScreenshot)
     }
 
     // 2. The main screen's page button appears; the button screen is not staged.
-    const std::string buttons = Handle(PollUntil(driver, "getelementbyname", {"Buttons", ""},
-                                                 [](const std::string& r) { return !Handle(r).empty(); }));
+    const std::string buttons =
+        Handle(PollUntil(driver, "getelementbyname", {"Buttons", ""},
+                         [](const std::string& r) { return !Handle(r).empty(); }, kVuTestProgramDeadlineMs));
     ASSERT_FALSE(buttons.empty());
     EXPECT_EQ("{\"status\":7,\"value\":\"\"}", driver.Command("getelementbyname", {"PushButton", ""}));
     // Pushes during a running change are dropped: the first change ends with
     // the title's 250 ms fade, which may still run after the page button is up.
-    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded)) << sample.Error();
+    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 1, kVuTestProgramDeadlineMs)) << sample.Error();
 
     // 3. A click changes the screen; wait until the change has ended.
     EXPECT_EQ("{\"status\":0}", driver.Command("click", {buttons}));
@@ -222,10 +223,8 @@ TEST(SampleAutomation, DriverChangesScreenReadsTextsAndTakesAScreenshot)
 TEST(SampleAutomation, AStoppedSampleFailsTheDriversPollWithinAReplysBoundWithItsLog)
 {
     SampleProcess sample({"--headless", "--automation-port", "0"});
-    std::unique_ptr<Driver> driver = ConnectTo(sample);
-    ASSERT_TRUE(driver);
-    const std::string buttons = Handle(PollUntil(*driver, "getelementbyname", {"Buttons", ""},
-                                                 [](const std::string& r) { return !Handle(r).empty(); }));
+    std::unique_ptr<Driver> driver;
+    const std::string buttons = MainScreenButtons(sample, driver);
     ASSERT_FALSE(buttons.empty());
     ASSERT_TRUE(sample.Signal(SIGSTOP));
 
@@ -236,8 +235,11 @@ TEST(SampleAutomation, AStoppedSampleFailsTheDriversPollWithinAReplysBoundWithIt
     {
         testing::ScopedFakeTestPartResultReporter reporter(
             testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        reply = PollUntil(*driver, "gettext", {buttons},
-                          [](const std::string& r) { return r.find("\"status\":0") != std::string::npos; });
+        // A poll with a start-up's deadline: the reply's own bound ends it.
+        reply = PollUntil(
+            *driver, "gettext", {buttons},
+            [](const std::string& r) { return r.find("\"status\":0") != std::string::npos; },
+            kVuTestProgramDeadlineMs);
         later = driver->Command("gettext", {buttons});
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -250,6 +252,47 @@ TEST(SampleAutomation, AStoppedSampleFailsTheDriversPollWithinAReplysBoundWithIt
     EXPECT_NE(std::string::npos, message.find("no whole reply within its bound")) << message;
     EXPECT_NE(std::string::npos, message.find(sample.Error())) << "the sample's log\n" << message;
     EXPECT_NE(std::string::npos, sample.Error().find("did start on port")) << sample.Error();
-    EXPECT_GE(seconds, kReplyBoundMs / 1000.0 - 0.1);
-    EXPECT_LT(seconds, kReplyBoundMs / 1000.0 + 5.0);
+    // A reply's bound is 10 s.
+    EXPECT_GE(seconds, 9.9);
+    EXPECT_LT(seconds, 15.0);
+}
+
+// A change that does not come (a label polled for a text that no click asked
+// for, a second change of screen that nothing started) fails its wait within
+// a change's bound, 10 s, the poll with the sample's log: a lost click is
+// reported in seconds, not after a start-up's deadline.
+TEST(SampleAutomation, AWaitForAChangeThatDoesNotComeEndsWithinTenSecondsWithTheLog)
+{
+    SampleProcess sample({"--headless", "--verbose", "--automation-port", "0"});
+    std::unique_ptr<Driver> driver;
+    const std::string buttons = MainScreenButtons(sample, driver);
+    ASSERT_FALSE(buttons.empty());
+    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 1, kVuTestProgramDeadlineMs)) << sample.Error();
+    const std::string logBefore = sample.Error();
+
+    testing::TestPartResultArray failures;
+    std::string reply;
+    auto start = std::chrono::steady_clock::now();
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        reply = PollUntil(*driver, "gettext", {buttons},
+                          [](const std::string& r) { return r.find("Pushed") != std::string::npos; });
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NE(std::string::npos, reply.find("\"value\":\"Buttons\"")) << "the last reply: " << reply;
+    EXPECT_TRUE(driver->IsConnected());
+    ASSERT_EQ(1, failures.size());
+    const std::string message = failures.GetTestPartResult(0).message();
+    EXPECT_NE(std::string::npos, message.find("polled \"gettext\" for 10 s")) << message;
+    EXPECT_NE(std::string::npos, message.find(logBefore)) << "the sample's log\n" << message;
+    EXPECT_GE(seconds, 9.9);
+    EXPECT_LT(seconds, 15.0);
+
+    start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(sample.WaitFor(kSampleChangeEnded, 2));
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 9.9);
+    EXPECT_LT(seconds, 15.0);
+    EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
 }

@@ -172,7 +172,7 @@ private:
 inline std::unique_ptr<Driver> ConnectTo(const SampleProcess& sample, int family = AF_INET, unsigned int* port = nullptr)
 {
     std::smatch match;
-    const bool said = sample.WaitFor("did start on port ");
+    const bool said = sample.WaitFor("did start on port ", 1, kVuTestProgramDeadlineMs);
     const std::string started = sample.Error();
     if (!said || !std::regex_search(started, match, std::regex("did start on port ([0-9]+)")))
     {
@@ -207,14 +207,16 @@ inline int Number(const std::string& reply, const char* key)
 }
 
 // Polls the command until the reply passes, at least 50 ms apart, for as long
-// as a wait on a started program allows (each reply within its own bound, and
-// none asked for after the deadline); the last reply. A poll that ends
-// without a passing reply is a failure of the case, reported with the
-// program's log (once: a reply that did not come has been reported).
+// as the bound given allows (by default that of a change, for a wait on the
+// start-up kVuTestProgramDeadlineMs; each reply within its own bound, and none
+// asked for after the end); the last reply. A poll that ends without a
+// passing reply is a failure of the case, reported with the program's log
+// (once: a reply that did not come has been reported).
 template <class F>
-std::string PollUntil(Driver& driver, const std::string& name, const std::vector<std::string>& args, F accept)
+std::string PollUntil(Driver& driver, const std::string& name, const std::vector<std::string>& args, F accept,
+                      int boundMs = kSampleChangeBoundMs)
 {
-    const auto end = VuTestProgramDeadline();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     std::string reply;
     for (;;)
     {
@@ -228,14 +230,34 @@ std::string PollUntil(Driver& driver, const std::string& name, const std::vector
             return reply;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ADD_FAILURE() << "polled \"" << name << "\" for " << kVuTestProgramDeadline.count()
+    ADD_FAILURE() << "polled \"" << name << "\" for " << boundMs / 1000.0
                   << " s without the reply looked for; the last: " << reply.substr(0, 200)
                   << "\n--- the program's log ---\n"
                   << driver.Log();
     return reply;
 }
 
-// Whether the element's location was the same for three polls in a row.
+// Waits until the started sample is active, connects a driver to its
+// automation port and finds the main screen's "Buttons", each a wait on the
+// start-up: its handle, or empty (with the failure recorded) when a step did
+// not come.
+inline std::string MainScreenButtons(SampleProcess& sample, std::unique_ptr<Driver>& driver)
+{
+    driver = ConnectTo(sample);
+    if (!driver)
+        return std::string();
+    if (!sample.WaitFor("Application did become active", 1, kVuTestProgramDeadlineMs))
+    {
+        ADD_FAILURE() << sample.Error();
+        return std::string();
+    }
+    return Handle(PollUntil(
+        *driver, "getelementbyname", {"Buttons", ""}, [](const std::string& r) { return !Handle(r).empty(); },
+        kVuTestProgramDeadlineMs));
+}
+
+// Whether the element's location was the same for three polls in a row,
+// within the bound of a change.
 inline bool StandsStill(Driver& driver, const std::string& element)
 {
     std::string last;

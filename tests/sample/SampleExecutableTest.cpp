@@ -16,35 +16,15 @@
 // could not, and runs on), loads the main screen with its two page buttons,
 // logs no other error, and ends with status 0 on SIGTERM after a clean
 // teardown (the sanitizers report nothing).
-namespace
-{
-// Waits until the started sample is active, connects a driver to its
-// automation port and finds the main screen's "Buttons": its handle, or empty
-// (with the failure recorded) when a step did not come.
-std::string MainScreenButtons(SampleProcess& sample, std::unique_ptr<sampledriver::Driver>& driver)
-{
-    driver = sampledriver::ConnectTo(sample);
-    if (!driver)
-        return std::string();
-    if (!sample.WaitFor("Application did become active"))
-    {
-        ADD_FAILURE() << sample.Error();
-        return std::string();
-    }
-    return sampledriver::Handle(sampledriver::PollUntil(*driver, "getelementbyname", {"Buttons", ""},
-                                                        [](const std::string& r) { return !sampledriver::Handle(r).empty(); }));
-}
-}  // namespace
-
 TEST(SampleExecutable, StartsOnTheMainScreenAndEndsCleanlyOnSigterm)
 {
     ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(VU_TEST_SAMPLE_APP).parent_path() /
                                         "assets/layout/default/MainScreen_PageButton.layout"));
     SampleProcess sample({"--headless", "--verbose"});
-    ASSERT_TRUE(sample.WaitFor("Application did become active")) << sample.Error();
+    ASSERT_TRUE(sample.WaitFor("Application did become active", 1, kVuTestProgramDeadlineMs)) << sample.Error();
     // The main screen's first change has run its in animation and loaded
     // (a debug line: --verbose shows it).
-    ASSERT_TRUE(sample.WaitFor("Proceeding with Load.")) << sample.Error();
+    ASSERT_TRUE(sample.WaitFor("Proceeding with Load.", 1, kVuTestProgramDeadlineMs)) << sample.Error();
     EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
     const std::string text = sample.Error();
     // Another program may hold the port: the server then says so.
@@ -112,11 +92,11 @@ TEST(SampleExecutable, AssetsFolderWithoutFontsSaysOnceWhichFontIsMissing)
     {
         SampleProcess sample({"--headless", "--verbose", "--automation-port", "0", "--assets", folder});
         std::unique_ptr<sampledriver::Driver> connected;
-        const std::string buttons = MainScreenButtons(sample, connected);
+        const std::string buttons = sampledriver::MainScreenButtons(sample, connected);
         ASSERT_FALSE(buttons.empty());
         sampledriver::Driver& driver = *connected;
         // The first change has ended: the push is taken.
-        ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded)) << sample.Error();
+        ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 1, kVuTestProgramDeadlineMs)) << sample.Error();
         EXPECT_EQ("{\"status\":0}", driver.Command("click", {buttons}));
         const std::string push = sampledriver::Handle(sampledriver::PollUntil(
             driver, "getelementbyname", {"PushButton", ""},
@@ -200,7 +180,7 @@ TEST(SampleExecutable, DefaultStartupLogIsShort)
     SampleProcess sample({"--headless", "--automation-port", "0"});
     // The main screen is up once a driver finds its page button.
     std::unique_ptr<sampledriver::Driver> driver;
-    EXPECT_FALSE(MainScreenButtons(sample, driver).empty());
+    EXPECT_FALSE(sampledriver::MainScreenButtons(sample, driver).empty());
     EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
     const std::string text = sample.Error();
     std::istringstream lines(text);

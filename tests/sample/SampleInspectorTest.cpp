@@ -49,31 +49,9 @@ namespace sample_inspector_test
 const int kWidth = 750;
 const int kHeight = 1334;
 
-struct Rect
-{
-    float left, top, right, bottom;
-    float CenterX() const { return (left + right) * 0.5f; }
-    float CenterY() const { return (top + bottom) * 0.5f; }
-};
-
-std::string Describe(const Rect& r)
-{
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
-           std::to_string(r.bottom) + ")";
-}
-
-// The screen rectangle of a node's mesh (for a text: its laid-out glyphs), or
-// of a view's size; false for anything else.
-bool ScreenRect(CVUSceneNode* node, Rect* rect)
-{
-    if (node->GetMesh().IsNull() && VuDynamicCast<CVUSceneView>(node) == nullptr)
-    {
-        return false;
-    }
-    const CVUAABB screen = VuTestScreenBox(node);
-    *rect = Rect{screen.GetTopLeft().x, screen.GetTopLeft().y, screen.GetBottomRight().x, screen.GetBottomRight().y};
-    return true;
-}
+using sampletest::Describe;
+using sampletest::Rect;
+using sampletest::ScreenRect;
 
 struct ShownText
 {
@@ -156,26 +134,25 @@ bool Near(const std::vector<unsigned char>& a, const std::vector<unsigned char>&
 
 // The sample on the headless host with its packed assets (the developer
 // panel's among them), on the button screen, its frame clock stepped by hand.
-class SampleInspector : public ::testing::Test
+class SampleInspector : public ::testing::Test, protected sampletest::InProcessSample
 {
 protected:
+    SampleInspector()
+    {
+        m_width = kWidth;
+        m_height = kHeight;
+    }
     void SetUp() override
     {
-        m_app = VuTestLaunchSample(m_host, m_home, m_width, m_height);
-        ASSERT_NE(nullptr, m_app);
+        ASSERT_TRUE(LaunchSample(m_width, m_height));
         m_app->SetShowFPS(false);
-        m_panel = m_app->GetDevPanel();
         ASSERT_NE(nullptr, m_panel);
         ASSERT_TRUE(Settle("MainScreen"));
         Click(X(232), Y(540));  // the page button "Buttons"
         ASSERT_TRUE(Settle("ButtonScreen"));
     }
-    void TearDown() override { VuTestEndHeadlessHost(m_host); }
+    void TearDown() override { EndSample(); }
 
-    void Step()
-    {
-        VuTestStepHeadlessFrame(*m_host);
-    }
     // A position of the layouts' 750 x 1334 on the surface, which the screens fill.
     int X(float x) const { return static_cast<int>(x * m_width / kWidth); }
     int Y(float y) const { return static_cast<int>(y * m_height / kHeight); }
@@ -184,24 +161,6 @@ protected:
         unsigned char pixel[4] = {};
         VuGLReadPixels(x, m_height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         return std::vector<unsigned char>(pixel, pixel + 4);
-    }
-    template <class F>
-    bool StepUntil(F condition)
-    {
-        for (int i = 0; i < 600 && !condition(); ++i)
-        {
-            Step();
-        }
-        return condition();
-    }
-    bool Settle(const char* screenName) { return VuTestSettleSample(*m_host, *m_app, screenName); }
-    // A press and release through the host's pointer input, a frame each.
-    void Click(int x, int y)
-    {
-        m_host->OnPointer(VU_ACTION_DOWN, x, y, 0);
-        Step();
-        m_host->OnPointer(VU_ACTION_UP, x, y, 0);
-        Step();
     }
     int InspectorState()
     {
@@ -215,16 +174,8 @@ protected:
     // panel); waits for the inspector's box to have faded in.
     void ShowInMode(int mode)
     {
-        m_host->OnKey(XK_F3, 0, true, "");
-        m_host->OnKey(XK_F3, 0, false, "");
-        ASSERT_TRUE(StepUntil([&] { return m_panel->IsFullyOpen(); }));
-        for (CVUDevWidget* widget : m_panel->GetWidgets())
-        {
-            if (m_inspector == nullptr)
-            {
-                m_inspector = dynamic_cast<CVUInspectorWidget*>(widget);
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(OpenThePanel());
+        m_inspector = PanelWidget<CVUInspectorWidget>();
         ASSERT_NE(nullptr, m_inspector);
         m_panel->SimulateConfigurationItemClicked(m_inspector->GetIndexInPanel(), 3 + mode);
         ASSERT_EQ(mode, m_inspector->GetMode());
@@ -402,12 +353,6 @@ protected:
         }
     }
 
-    int m_width = kWidth;
-    int m_height = kHeight;
-    CVUHostTestHome m_home;
-    std::unique_ptr<CVUHostLinux> m_host;
-    VuroEngineVaruzoSampleApp* m_app = nullptr;
-    CVUDevPanel* m_panel = nullptr;
     CVUInspectorWidget* m_inspector = nullptr;
 };
 
@@ -671,9 +616,7 @@ TEST_P(SampleInspectorAtSize, AfterIgnoringANodeTheColourSampleReadsTheApplicati
     Step();
     ASSERT_NE(nullptr, Picked());
 
-    m_host->OnKey(XK_F3, 0, true, "");
-    m_host->OnKey(XK_F3, 0, false, "");
-    ASSERT_TRUE(StepUntil([&] { return m_panel->IsFullyOpen(); }));
+    ASSERT_NO_FATAL_FAILURE(OpenThePanel());
     m_panel->SimulateConfigurationItemClicked(m_inspector->GetIndexInPanel(), 0);
     ASSERT_EQ(1u, m_inspector->GetIgnoredNodes().size());
     ASSERT_TRUE(StepUntil([&] { return !m_panel->IsVisible(); }));

@@ -34,7 +34,7 @@ namespace
 const char* const kMain = "MainScreen";
 const char* const kButtons = "ButtonScreen";
 
-class SampleOutlining : public ::testing::Test
+class SampleOutlining : public ::testing::Test, protected sampletest::InProcessSample
 {
 protected:
     void TearDown() override { End(); }
@@ -45,10 +45,8 @@ protected:
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
-        VuTestEndHeadlessHost(m_host);
+        EndSample();
         CVUHostSettings::GetInstance().Reset();
-        m_app = nullptr;
-        m_panel = nullptr;
         m_outlining = nullptr;
     }
 
@@ -58,39 +56,12 @@ protected:
     {
         CVUHostSettings::GetInstance().Reset();
         CVUHostSettings::GetInstance().SetAutomationPort(0);
-        m_width = width;
-        m_height = height;
-        m_app = VuTestLaunchSample(m_host, m_home, width, height);
-        ASSERT_NE(nullptr, m_app);
+        ASSERT_TRUE(LaunchSample(width, height));
         m_app->SetShowFPS(false);
-        m_panel = m_app->GetDevPanel();
         ASSERT_NE(nullptr, m_panel);
         ASSERT_TRUE(Settle(kMain));
     }
 
-    void Step() { VuTestStepHeadlessFrame(*m_host); }
-    template <class F>
-    bool StepUntil(F condition, int frames = 600)
-    {
-        for (int i = 0; i < frames && !condition(); ++i)
-            Step();
-        return condition();
-    }
-    bool Settle(const char* screenName) { return VuTestSettleSample(*m_host, *m_app, screenName); }
-    void Key(unsigned long keysym, const char* text = "")
-    {
-        m_host->OnKey(keysym, 0, true, text);
-        m_host->OnKey(keysym, 0, false, text);
-        Step();
-    }
-    // A press and release through the host's pointer input, a frame each.
-    void Press(const glm::ivec2& at)
-    {
-        m_host->OnPointer(VU_ACTION_DOWN, at.x, at.y, 0);
-        Step();
-        m_host->OnPointer(VU_ACTION_UP, at.x, at.y, 0);
-        Step();
-    }
     CVUSceneNode* Node(const char* screen, const char* name)
     {
         CVUSceneNode* root = m_app->GetSceneManager()->GetScene(CVUString(screen));
@@ -111,7 +82,8 @@ protected:
         const bool onMain = m_app->GetSceneManager()->IsSceneStaged(kMain);
         CVUSceneNode* button = onMain ? Node(kMain, "Buttons") : Node(kButtons, "Btn-Back");
         ASSERT_NE(nullptr, button);
-        Press(Centre(button));
+        const glm::ivec2 centre = Centre(button);
+        Click(centre.x, centre.y);
         ASSERT_TRUE(Settle(onMain ? kButtons : kMain));
     }
     // The outline views under the screen's root, staged or not.
@@ -122,15 +94,10 @@ protected:
     }
     // F3, then frames until the panel is open; the outlining widget, which
     // the panel makes when it first opens.
-    void OpenThePanel()
+    void OpenThePanelForOutlining()
     {
-        Key(XK_F3);
-        ASSERT_TRUE(StepUntil([&] { return m_panel->IsFullyOpen(); }));
-        for (CVUDevWidget* widget : m_panel->GetWidgets())
-        {
-            if (m_outlining == nullptr)
-                m_outlining = dynamic_cast<CVUOutliningWidget*>(widget);
-        }
+        ASSERT_NO_FATAL_FAILURE(OpenThePanel());
+        m_outlining = PanelWidget<CVUOutliningWidget>();
         ASSERT_NE(nullptr, m_outlining);
     }
     // Turns outlining on in the style given, or changes its style, as a user
@@ -139,7 +106,7 @@ protected:
     // panel has gone and the outlines have faded in.
     void ChooseOutlining(int style)
     {
-        ASSERT_NO_FATAL_FAILURE(OpenThePanel());
+        ASSERT_NO_FATAL_FAILURE(OpenThePanelForOutlining());
         if (style == 0 && m_outlining->GetState() == CVUDevWidget::STATE_INACTIVE)
             NumberKeyOfOutlining();
         else
@@ -153,7 +120,7 @@ protected:
     // F3, the outlining item's number key, F3: the panel shows the tool off.
     void TurnOutliningOff()
     {
-        ASSERT_NO_FATAL_FAILURE(OpenThePanel());
+        ASSERT_NO_FATAL_FAILURE(OpenThePanelForOutlining());
         NumberKeyOfOutlining();
         ASSERT_EQ(CVUDevWidget::STATE_INACTIVE, m_outlining->GetState());
         Key(XK_F3);
@@ -201,14 +168,8 @@ protected:
         return nettest::ReadUntil(m_fd, "vuroend");
     }
 
-    CVUHostTestHome m_home;
-    std::unique_ptr<CVUHostLinux> m_host;
-    VuroEngineVaruzoSampleApp* m_app = nullptr;
-    CVUDevPanel* m_panel = nullptr;
     CVUOutliningWidget* m_outlining = nullptr;
     int m_fd = -1;
-    int m_width = 0;
-    int m_height = 0;
 };
 }  // namespace
 

@@ -57,60 +57,26 @@ public:
 
 // The sample in-process on the headless host at the layouts' own size, with
 // its packed assets, the frame clock stepped by hand 17 ms a frame.
-class SampleScreens : public ::testing::Test
+class SampleScreens : public ::testing::Test, protected sampletest::InProcessSample
 {
 protected:
-    void SetUp() override
-    {
-        m_app = VuTestLaunchSample(m_host, m_home, kWidth, kHeight);
-        ASSERT_NE(nullptr, m_app);
-    }
-    void TearDown() override { VuTestEndHeadlessHost(m_host); }
+    void SetUp() override { ASSERT_TRUE(LaunchSample(kWidth, kHeight)); }
+    void TearDown() override { EndSample(); }
 
     CVUScreenTransitionManager& Manager() { return m_app->GetTransition().GetScreenTransitionManager(); }
     CVUSceneManager* Scenes() { return m_app->GetSceneManager(); }
 
-    void Step()
-    {
-        VuTestStepHeadlessFrame(*m_host);
-    }
-    // Steps frames until the condition holds (true) or 600 frames went by.
-    template <class F>
-    bool StepUntil(F condition)
-    {
-        for (int i = 0; i < 600; ++i)
-        {
-            if (condition())
-                return true;
-            Step();
-        }
-        return condition();
-    }
-    // Steps until the screen is on top of the stack, loaded, and no change runs.
-    bool Settle(const char* screenName) { return VuTestSettleSample(*m_host, *m_app, screenName); }
     template <class T>
     T* Node(const char* scene, const char* name)
     {
         CVUSceneNode* root = Scenes()->GetScene(scene);
         return root != nullptr ? VuDynamicCast<T>(root->GetNode(CVUString(name))) : nullptr;
     }
-    // A press and release at a point of the 750 x 1334 surface.
-    void Click(int x, int y)
-    {
-        m_host->OnPointer(VU_ACTION_DOWN, x, y, 0);
-        Step();
-        m_host->OnPointer(VU_ACTION_UP, x, y, 0);
-        Step();
-    }
     static std::string Label(CVUAbstractButtonView* button)
     {
         return button != nullptr && button->GetTextNode() != nullptr ? button->GetTextNode()->GetText().GetData() : "";
     }
     size_t StackSize() { return Manager().GetScreenStack().size(); }
-
-    CVUHostTestHome m_home;
-    std::unique_ptr<CVUHostLinux> m_host;
-    VuroEngineVaruzoSampleApp* m_app = nullptr;
 };
 
 // Points inside the buttons, left of their centred labels.
@@ -513,9 +479,8 @@ TEST_F(SampleScreens, TheCaretStandsAPixelClearOfTheLastLettersInk)
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         if (size.width != kWidth || size.height != kHeight)
         {
-            VuTestEndHeadlessHost(m_host);
-            m_app = VuTestLaunchSample(m_host, m_home, size.width, size.height);
-            ASSERT_NE(nullptr, m_app);
+            EndSample();
+            ASSERT_TRUE(LaunchSample(size.width, size.height));
         }
         ASSERT_TRUE(Settle("MainScreen"));
         Transition::ToScreen(Transition::TEXT_EDIT_SCREEN, CVUBundle());
@@ -646,4 +611,41 @@ TEST_F(SampleScreens, TheKeySequenceOpensThePanelOverAFieldThatHasTheKeyboard)
     m_host->OnKey(XK_F3, 0, true, "");
     m_host->OnKey(XK_F3, 0, false, "");
     EXPECT_FALSE(panel->IsActive());
+}
+
+// Input is taken in the order it came, whatever frame handles it: a click and
+// then F3, both before the next frame (as the window's events of one read
+// come), click what lay under the pointer when the click was made. With the
+// panel closed that is the page button "Buttons", not the panel that F3
+// opens; with the panel open it is the panel's first item (the frame
+// statistics, off or on), which the closing panel still takes.
+TEST_F(SampleScreens, AClickJustBeforeF3IsTakenWhereItWasMade)
+{
+    ASSERT_TRUE(Settle("MainScreen"));
+    CVUDevPanel* panel = m_app->GetDevPanel();
+    ASSERT_NE(nullptr, panel);
+    const auto clickThenF3 = [&](int x, int y) {
+        m_host->OnPointer(VU_ACTION_DOWN, x, y, 0);
+        m_host->OnPointer(VU_ACTION_UP, x, y, 0);
+        m_host->OnKey(XK_F3, 0, true, "");
+        m_host->OnKey(XK_F3, 0, false, "");
+    };
+
+    clickThenF3(kButtonsX, kButtonsY);
+    EXPECT_TRUE(panel->IsActive());
+    ASSERT_TRUE(Settle("ButtonScreen")) << "the click on \"Buttons\" was lost";
+    EXPECT_TRUE(panel->IsActive()) << "the click reached the panel";
+    ASSERT_TRUE(StepUntil([&] { return panel->IsFullyOpen(); }));
+
+    CVUSceneView* item = panel->GetPanelItem(0);
+    ASSERT_NE(nullptr, item);
+    const CVUAABB box = VuTestScreenBox(item->GetNode(CVUString("Btn-PanelItem")));
+    const bool showsStatistics = m_app->GetShowFPS();
+    clickThenF3(static_cast<int>((box.GetTopLeft().x + box.GetBottomRight().x) / 2.0f),
+                static_cast<int>((box.GetTopLeft().y + box.GetBottomRight().y) / 2.0f));
+    EXPECT_FALSE(panel->IsActive());
+    ASSERT_TRUE(StepUntil([&] { return !panel->IsVisible(); }));
+    EXPECT_NE(showsStatistics, m_app->GetShowFPS()) << "the click on the panel's item was lost";
+    EXPECT_TRUE(m_app->GetSceneManager()->IsSceneStaged("ButtonScreen"));
+    EXPECT_FALSE(Manager().IsTransitionActive());
 }

@@ -28,6 +28,16 @@
 // deadline.
 constexpr int kSampleSignalExitMs = 10000;
 
+// How long a change that a test brought about may take to show: a screen
+// change after a click (a few frames and the screens' 250 ms fades), a
+// label's new text, the developer panel opening or closing. Each takes under
+// a second in the sanitizer build, a few times that on two loaded cores. A
+// change that has not shown within 10 s was lost (a click that went nowhere):
+// the wait fails then, with the sample's log, instead of waiting out a
+// start-up's deadline. Only waits on a start-up (the server's port, the first
+// screen) take that deadline.
+constexpr int kSampleChangeBoundMs = 10000;
+
 // The line that ends a change of screen (a debug line: the sample runs with
 // --verbose to show it). A push while a change runs is dropped; after this
 // line a push starts the next change.
@@ -86,15 +96,18 @@ public:
     }
 
     // Polls standard error until the text appears the given number of times
-    // (true), the program has ended or the time of a wait on a started
-    // program is up (false).
-    bool WaitFor(const std::string& text, int times = 1) const
+    // (true), the program has ended or the time is up (false): by default
+    // the bound of a change, kVuTestProgramDeadlineMs for a wait on the
+    // start-up.
+    bool WaitFor(const std::string& text, int times = 1, int boundMs = kSampleChangeBoundMs) const
     {
         bool ended = false;
-        VuTestWaitForProgram([&] {
-            ended = ended || Exited();
-            return ended || Count(text) >= times;
-        });
+        WaitUntil(
+            [&] {
+                ended = ended || Exited();
+                return ended || Count(text) >= times;
+            },
+            boundMs, 20);
         return Count(text) >= times;
     }
 

@@ -34,66 +34,23 @@
 
 namespace sample_tool_lists_test
 {
-struct Rect
-{
-    float left, top, right, bottom;
-    int CenterX() const { return static_cast<int>((left + right) * 0.5f); }
-    int CenterY() const { return static_cast<int>((top + bottom) * 0.5f); }
-};
-
-std::string Describe(const Rect& r)
-{
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
-           std::to_string(r.bottom) + ")";
-}
-
-// The node's rectangle on the surface in pixels from the top left.
-Rect ScreenRect(CVUSceneNode* node)
-{
-    const CVUAABB screen = VuTestScreenBox(node);
-    return Rect{screen.GetTopLeft().x, screen.GetTopLeft().y, screen.GetBottomRight().x, screen.GetBottomRight().y};
-}
+using sampletest::Describe;
+using sampletest::Rect;
+using sampletest::ScreenRect;
 
 // The sample on the headless host at the size of the case, on its main
 // screen, its frame clock stepped by hand.
-class SampleToolLists : public ::testing::TestWithParam<VuTestSampleSize>
+class SampleToolLists : public ::testing::TestWithParam<VuTestSampleSize>, protected sampletest::InProcessSample
 {
 protected:
     void SetUp() override
     {
-        m_app = VuTestLaunchSample(m_host, m_home, GetParam().width, GetParam().height);
-        ASSERT_NE(nullptr, m_app);
-        m_panel = m_app->GetDevPanel();
+        ASSERT_TRUE(LaunchSample(GetParam().width, GetParam().height));
         ASSERT_NE(nullptr, m_panel);
-        ASSERT_TRUE(VuTestSettleSample(*m_host, *m_app, "MainScreen"));
+        ASSERT_TRUE(Settle("MainScreen"));
     }
-    void TearDown() override { VuTestEndHeadlessHost(m_host); }
+    void TearDown() override { EndSample(); }
 
-    void Step() { VuTestStepHeadlessFrame(*m_host); }
-    template <class F>
-    bool StepUntil(F condition)
-    {
-        for (int i = 0; i < 600 && !condition(); ++i)
-        {
-            Step();
-        }
-        return condition();
-    }
-    void Key(unsigned long keysym, const char* text = "")
-    {
-        m_host->OnKey(keysym, 0, true, text);
-        m_host->OnKey(keysym, 0, false, text);
-        Step();
-    }
-    // A press and release through the host's pointer input, a frame each.
-    void Click(int x, int y)
-    {
-        m_host->OnPointer(VU_ACTION_DOWN, x, y, 0);
-        Step();
-        m_host->OnPointer(VU_ACTION_UP, x, y, 0);
-        Step();
-    }
-    void Click(const Rect& rect) { Click(rect.CenterX(), rect.CenterY()); }
     // A finger drawn from one height to another in steps of 20 pixels, a
     // frame each, held still for a few frames before it is lifted.
     void Drag(int x, int fromY, int toY)
@@ -116,20 +73,7 @@ protected:
     }
     vutest::FramePixel ReadPixel(int x, int y) const { return vutest::FramePixelAt(x, y, GetParam().height); }
 
-    void OpenThePanel()
-    {
-        Key(XK_F3);
-        ASSERT_TRUE(StepUntil([&] { return m_panel->IsFullyOpen(); }));
-    }
-    CVUInspectorWidget* Inspector() const
-    {
-        for (CVUDevWidget* widget : m_panel->GetWidgets())
-        {
-            if (CVUInspectorWidget* inspector = dynamic_cast<CVUInspectorWidget*>(widget))
-                return inspector;
-        }
-        return nullptr;
-    }
+    CVUInspectorWidget* Inspector() const { return PanelWidget<CVUInspectorWidget>(); }
     // A real press on the inspector's configure arrow, then frames until the
     // subpanel's fade has ended and its list has settled.
     void OpenTheInspectorsConfiguration()
@@ -169,11 +113,6 @@ protected:
             ++count;
         return count;
     }
-
-    CVUHostTestHome m_home;
-    std::unique_ptr<CVUHostLinux> m_host;
-    VuroEngineVaruzoSampleApp* m_app = nullptr;
-    CVUDevPanel* m_panel = nullptr;
 };
 
 // With a node ignored, the inspector's configuration list holds nine items,
@@ -222,14 +161,15 @@ TEST_P(SampleToolLists, TheConfigurationListScrollsToItsLastItemAndBackWithinIts
     EXPECT_NEAR(listRect.top, thumbRect.top, 1.0f);
     EXPECT_LT(thumbRect.bottom - thumbRect.top, (listRect.bottom - listRect.top) * 0.98f);
     EXPECT_GT(thumbRect.bottom - thumbRect.top, (listRect.bottom - listRect.top) * 0.8f);
-    const vutest::FramePixel thumbPixel = ReadPixel(thumbRect.CenterX(), thumbRect.CenterY());
-    const vutest::FramePixel besidePixel = ReadPixel(thumbRect.CenterX(), static_cast<int>(thumbRect.bottom) + 3);
+    const int thumbX = static_cast<int>(thumbRect.CenterX());
+    const vutest::FramePixel thumbPixel = ReadPixel(thumbX, static_cast<int>(thumbRect.CenterY()));
+    const vutest::FramePixel besidePixel = ReadPixel(thumbX, static_cast<int>(thumbRect.bottom) + 3);
     EXPECT_GT(thumbPixel.r, 150) << "thumb " << thumbPixel.r << "," << thumbPixel.g << "," << thumbPixel.b;
     EXPECT_LT(besidePixel.r, thumbPixel.r - 60) << "track " << besidePixel.r;
 
     // A drag up the list brings the ninth item fully into view, the thumb
     // to the track's end.
-    Drag(listRect.CenterX(), static_cast<int>(listRect.bottom - 40.0f * unit),
+    Drag(static_cast<int>(listRect.CenterX()), static_cast<int>(listRect.bottom - 40.0f * unit),
          static_cast<int>(listRect.top + 200.0f * unit));
     ASSERT_TRUE(StepUntil([&] { return !list->GetVerticalController()->IsScrolling(); }));
     for (int i = 0; i < 10; ++i)

@@ -120,11 +120,12 @@ TEST(SampleWindow, ClickAfterThePanelWasShownReachesTheApplication)
         VuTestWaitForProgram([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
 
     // The main screen's page button leads to the button screen.
-    const std::string buttons = Handle(PollUntil(driver, "getelementbyname", {"Buttons", ""},
-                                                 [](const std::string& r) { return !Handle(r).empty(); }));
+    const std::string buttons =
+        Handle(PollUntil(driver, "getelementbyname", {"Buttons", ""},
+                         [](const std::string& r) { return !Handle(r).empty(); }, kVuTestProgramDeadlineMs));
     ASSERT_FALSE(buttons.empty());
     // Pushes during a running change are dropped.
-    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded)) << sample.Error();
+    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 1, kVuTestProgramDeadlineMs)) << sample.Error();
     const Box page = ElementBox(driver, buttons);
     XTestClick(display, window, page.CentreX(), page.CentreY());
     const std::string push = Handle(PollUntil(driver, "getelementbyname", {"PushButton", ""},

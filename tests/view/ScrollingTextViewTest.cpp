@@ -91,6 +91,14 @@ protected:
         info->set_boundswidth(300);
         info->set_boundsheight(20);
         env.WriteLayout("BoxLine", box);
+        // The developer panel's lines: a box text that wraps.
+        aefilter::AELayout wrap = viewtest::Composition("WrapLine", 300, 20);
+        info = viewtest::MakeText(viewtest::AddPlacedLayer(&wrap, "Placeholder-Text", 2, 0, 0, 0), "DejaVuSans", "");
+        info->set_ispointtext(false);
+        info->set_multiline(true);
+        info->set_boundswidth(300);
+        info->set_boundsheight(20);
+        env.WriteLayout("WrapLine", wrap);
         env.Publish();
     }
 
@@ -125,6 +133,29 @@ protected:
         for (VU_UINT32 i = 0; i < view->GetListItemCount(); ++i)
             count += view->GetListItem(static_cast<VU_INT32>(i))->GetView() != nullptr;
         return count;
+    }
+
+    // A line of 40 words, which wraps to several rows in a 300 wide box.
+    static std::string LongLine()
+    {
+        std::string line;
+        for (int i = 0; i < 40; ++i) line += "word" + std::to_string(i) + " ";
+        return line;
+    }
+
+    // The line's view lays out every row of the line inside its text box,
+    // and is as tall as the line.
+    static void ExpectAllRowsInItsView(CVUListItem* item)
+    {
+        ASSERT_NE(nullptr, item->GetView());
+        EXPECT_FLOAT_EQ(item->GetHeight(), item->GetView()->GetSize().y);
+        CVUTextSceneNode* text = item->GetView()->GetNode<CVUTextSceneNode>(CVUString("Placeholder-Text"));
+        ASSERT_NE(nullptr, text);
+        EXPECT_GE(static_cast<float>(text->GetBoxHeight()), item->GetHeight());
+        const CVUSharedPtr<const CVUTextLayout>& layout = text->GetTextLayout(text->CreateTextRenderInfo());
+        ASSERT_TRUE(layout);
+        EXPECT_GT(layout->GetLineCount(), 4u);
+        EXPECT_NEAR(item->GetHeight(), text->CalculateGlyphBox().height, 0.5f) << "its view draws every row";
     }
 
     static std::string Lines(int count)
@@ -223,20 +254,8 @@ TEST_F(ScrollingText, LinesAreAsTallAsTheirOwnTextWhateverTheTemplateHolds)
 // with a taller box and keeps every row, in its view too.
 TEST_F(ScrollingText, ALinesViewIsAsTallAsTheLineAndItsBoxHoldsAllItsRows)
 {
-    // The developer panel's lines: a box text that wraps.
-    aefilter::AELayout wrap = viewtest::Composition("WrapLine", 300, 20);
-    aefilter::AETextInfo* info =
-        viewtest::MakeText(viewtest::AddPlacedLayer(&wrap, "Placeholder-Text", 2, 0, 0, 0), "DejaVuSans", "");
-    info->set_ispointtext(false);
-    info->set_multiline(true);
-    info->set_boundswidth(300);
-    info->set_boundsheight(20);
-    env.WriteLayout("WrapLine", wrap);
-    env.Publish();
     std::unique_ptr<CVUScrollingTextView> view = View(true, "WrapLine");
-    std::string longLine;
-    for (int i = 0; i < 40; ++i) longLine += "word" + std::to_string(i) + " ";
-    view->SetText(CVUString(("short\n" + longLine + "\nshort").c_str()));
+    view->SetText(CVUString(("short\n" + LongLine() + "\nshort").c_str()));
     ASSERT_EQ(3u, view->GetListItemCount());
     const float row = view->GetListItem(0)->GetHeight();
     EXPECT_GT(row, 10.0f);
@@ -251,13 +270,36 @@ TEST_F(ScrollingText, ALinesViewIsAsTallAsTheLineAndItsBoxHoldsAllItsRows)
         ASSERT_NE(nullptr, item->GetView());
         EXPECT_FLOAT_EQ(item->GetHeight(), item->GetView()->GetSize().y);
     }
-    CVUTextSceneNode* text = wrapped->GetView()->GetNode<CVUTextSceneNode>(CVUString("Placeholder-Text"));
-    ASSERT_NE(nullptr, text);
-    EXPECT_GE(static_cast<float>(text->GetBoxHeight()), wrapped->GetHeight());
-    const CVUSharedPtr<const CVUTextLayout>& layout = text->GetTextLayout(text->CreateTextRenderInfo());
-    ASSERT_TRUE(layout);
-    EXPECT_GT(layout->GetLineCount(), 4u);
-    EXPECT_NEAR(wrapped->GetHeight(), text->CalculateGlyphBox().height, 0.5f) << "its view draws every row";
+    ExpectAllRowsInItsView(wrapped);
+}
+
+// A line whose rows needed a taller box than its template's keeps that box
+// for the views built for it later: streamed out (its view deleted) and back
+// in, its new view, which does not measure the line again, still lays out
+// every row.
+TEST_F(ScrollingText, ALineStreamedOutAndBackInKeepsAllItsRows)
+{
+    std::unique_ptr<CVUScrollingTextView> view = View(true, "WrapLine");
+    view->SetText(CVUString((LongLine() + "\n" + Lines(300)).c_str()));
+    CVUListItem* wrapped = view->GetListItem(0);
+    ASSERT_NO_FATAL_FAILURE(ExpectAllRowsInItsView(wrapped));
+    const float height = wrapped->GetHeight();
+
+    // Towards the end (which moves on as the lines met measure themselves):
+    // the line streams out.
+    for (int i = 0; i < 20 && wrapped->GetView() != nullptr; ++i)
+    {
+        view->SetCurrentPercentage(1.0f, 0, nullptr);
+        Run(2);
+    }
+    ASSERT_EQ(nullptr, wrapped->GetView()) << "still streamed in at the end";
+
+    // Back to the top: it streams in with a new view.
+    view->SetCurrentPercentage(0.0f, 0, nullptr);
+    Run(2);
+    ASSERT_NE(nullptr, wrapped->GetView());
+    EXPECT_FLOAT_EQ(height, wrapped->GetHeight());
+    ExpectAllRowsInItsView(wrapped);
 }
 
 // The streamer tests a line that it has not measured yet with its measured

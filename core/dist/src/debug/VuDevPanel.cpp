@@ -26,6 +26,7 @@
 #include "renderer/VuSurface.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuTextSceneNode.h"
+#include "thread/VuThread.h"
 #include "utility/VuAABB.h"
 #include "utility/VuStdLib.h"
 #include "view/VuPushButtonView.h"
@@ -173,6 +174,27 @@ bool CVUDevPanel::IsDriven(const CVUDevWidget* widget)
 
 // ---- Open and close --------------------------------------------------------
 
+namespace
+{
+// A press and a release go to the scene through the application's queue and
+// are picked at the next update, while the panel opens and closes at once, on
+// a key or a tap in a corner. A click made just before F3 would be picked on
+// the panel that F3 opened, and reach neither the panel's items nor the
+// application. Input is handled in the order it came: the queue of this
+// thread is delivered before the panel opens or closes, and before either is
+// decided (not while that queue is delivering: what it delivers is then in
+// order already).
+void DeliverQueuedInput()
+{
+    const CVUSharedPtr<CVUEventDispatcher> dispatcher =
+        CVUEventDispatcher::GetDispatcher(CVUThread::GetCurrentThreadId());
+    if (dispatcher && dispatcher->GetEventCount() > 0 && !dispatcher->IsDeliveringOnCurrentThread())
+    {
+        dispatcher->ProcessAllEvents();
+    }
+}
+}  // namespace
+
 bool CVUDevPanel::IsActive() const
 {
     return m_pPanelView != nullptr && m_OpenCloseController.GetState() == CVUAnimationToggleController::ON;
@@ -201,6 +223,7 @@ bool CVUDevPanel::IsFullyOpen() const
 
 void CVUDevPanel::Open()
 {
+    DeliverQueuedInput();
     if (IsActive())
     {
         return;
@@ -238,6 +261,7 @@ void CVUDevPanel::Open()
 
 void CVUDevPanel::Close()
 {
+    DeliverQueuedInput();
     if (!IsActive())
     {
         return;
@@ -298,6 +322,8 @@ void CVUDevPanel::RemoveBackButtonListener(CVUBackButtonHandler::Listener* liste
 
 void CVUDevPanel::ToggleVisibility()
 {
+    // What the queued input does first (a click on the "X") counts.
+    DeliverQueuedInput();
     if (IsActive())
     {
         Close();
