@@ -183,9 +183,10 @@ TEST_F(TextEngineTest, TextHeightFollowsTheFaceUnits)
 }
 
 // A font that failed to load leaves its texts asking for an id that is not
-// valid, every time they are measured: each id is an error once, then a
-// debug line, so that the log is not flooded; another id is an error again.
-TEST_F(TextEngineTest, AnInvalidFontIdIsAnErrorOnceThenADebugLine)
+// valid, every time they are measured: each id is an error once and then
+// says nothing, at any severity, so that the log is not flooded; another id
+// is an error again.
+TEST_F(TextEngineTest, AnInvalidFontIdIsAnErrorOnceThenSaysNothing)
 {
     CVUTestLogCapture log;
     VU_GLYPH_FONT_INFO info = {};
@@ -195,8 +196,7 @@ TEST_F(TextEngineTest, AnInvalidFontIdIsAnErrorOnceThenADebugLine)
     EXPECT_FALSE(m_engine.GetTextRenderer()->GetGlyphFontInfo(3, 16.0f, 36, info));
     const std::vector<std::string> errors = log.Texts(VU_LOG_SEVERITY_ERROR);
     EXPECT_EQ((std::vector<std::string>{"Font id [0] is not valid.", "Font id [3] is not valid."}), errors);
-    const std::vector<std::string> debug = log.Texts(VU_LOG_SEVERITY_DEBUG);
-    EXPECT_EQ(3, std::count(debug.begin(), debug.end(), std::string("Font id [0] is not valid.")));
+    EXPECT_EQ(2u, log.Lines().size());
     // A font loaded later under that id is valid: no line at all.
     const VU_UID id = AddSans();
     ASSERT_EQ(0, id);
@@ -252,8 +252,9 @@ TEST_F(TextEngineTest, MetricsCacheSavesLoadsAndCompletesMetricsOnlyEntries)
 }
 
 // The metrics of a run answer as GetGlyphFontInfo does, glyph by glyph (inked,
-// blank, never seen, deleted, and an unknown font with its log line each time),
-// and load a glyph without ink once where GetGlyphFontInfo loads it every time.
+// blank, never seen, deleted, and an unknown font, whose id is said once in
+// all), and load a glyph without ink once where GetGlyphFontInfo loads it
+// every time.
 TEST_F(TextEngineTest, RunMetricsAnswerAsGlyphFontInfoAndLoadABlankOnce)
 {
     const VU_UID id = AddSans();
@@ -272,6 +273,7 @@ TEST_F(TextEngineTest, RunMetricsAnswerAsGlyphFontInfoAndLoadABlankOnce)
     };
     const Case cases[] = {{id, 17.4f, w}, {id, 17.4f, space}, {id, 17.4f, ring}, {id, 17.4f, 0xFFFF},
                           {id, 17.4f, 0}, {id, 30.0f, space},  {9, 17.4f, w}};
+    CVUTestLogCapture log;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "font " << c.font << " glyph " << c.glyph << " size " << c.size);
@@ -280,11 +282,7 @@ TEST_F(TextEngineTest, RunMetricsAnswerAsGlyphFontInfoAndLoadABlankOnce)
             CVUTextRendererFT::RunMetrics run(renderer, c.font, c.size);
             VU_GLYPH_FONT_INFO expected = {};
             VU_GLYPH_FONT_INFO got = {};
-            CVUTestLogCapture log;
-            const bool expectedFound = renderer->GetGlyphFontInfo(c.font, c.size, c.glyph, expected);
-            const size_t expectedLines = log.Lines().size();
-            EXPECT_EQ(expectedFound, run.Get(c.glyph, got));
-            EXPECT_EQ(2 * expectedLines, log.Lines().size());
+            EXPECT_EQ(renderer->GetGlyphFontInfo(c.font, c.size, c.glyph, expected), run.Get(c.glyph, got));
             EXPECT_EQ(expected.width, got.width);
             EXPECT_EQ(expected.height, got.height);
             EXPECT_EQ(expected.left, got.left);
@@ -293,6 +291,7 @@ TEST_F(TextEngineTest, RunMetricsAnswerAsGlyphFontInfoAndLoadABlankOnce)
             EXPECT_EQ(expected.yAdvance, got.yAdvance);
         }
     }
+    EXPECT_EQ((std::vector<std::string>{"Font id [9] is not valid."}), log.Texts(VU_LOG_SEVERITY_ERROR));
 
     // A blank is loaded at its first request of a run, then answered from the cache.
     CVUTextRendererFT::RunMetrics run(renderer, id, 22.0f);

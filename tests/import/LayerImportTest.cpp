@@ -237,9 +237,9 @@ TEST_F(LayerImport, FontSourcesRegisterOnceByNameAndAFailedFileIsReported) {
 }
 
 // A font whose file is not in the assets folder is said once in a run: its
-// failed load as errors and its texts' fallback as a warning; each later
-// layout or text that names it says it again at debug severity only.
-TEST_F(LayerImport, AMissingFontIsSaidOnceThenAtDebugSeverity) {
+// failed load as errors and its texts' fallback as a warning; a later layout
+// or text that names it says nothing more, at any severity.
+TEST_F(LayerImport, AMissingFontIsSaidOnceARun) {
   aefilter::AELayout layout = viewtest::Composition("LostFont");
   AddSource(&layout, 1, aefilter::AE_FONT_SRC, "LostFontOnce")->set_file_name("lost-font-once.ttf");
   MakeText(AddLayer(&layout, "Label", 2, 0), "LostFontOnce", "Hi");
@@ -251,21 +251,18 @@ TEST_F(LayerImport, AMissingFontIsSaidOnceThenAtDebugSeverity) {
   }
   struct Said {
     std::string start;
-    VU_LOG_SEVERITY first;
-    int repeats;
+    VU_LOG_SEVERITY severity;
   };
-  for (const Said& row : {Said{"Cannot load font from ", VU_LOG_SEVERITY_ERROR, 2},
-                          Said{"Loading font [LostFontOnce] has failed.", VU_LOG_SEVERITY_ERROR, 2},
-                          Said{"Missing font LostFontOnce. Falling back to default.", VU_LOG_SEVERITY_WARNING, 5}}) {
+  for (const Said& row : {Said{"Cannot load font from ", VU_LOG_SEVERITY_ERROR},
+                          Said{"Loading font [LostFontOnce] has failed.", VU_LOG_SEVERITY_ERROR},
+                          Said{"Missing font LostFontOnce. Falling back to default.", VU_LOG_SEVERITY_WARNING}}) {
     SCOPED_TRACE(row.start);
     std::vector<VU_LOG_SEVERITY> severities;
     for (const CVUTestLogCapture::Line& line : log.Lines())
       if (line.text.compare(0, row.start.size(), row.start) == 0 &&
           (row.start.back() != ' ' || line.text.find("lost-font-once.ttf") != std::string::npos))
         severities.push_back(line.severity);
-    std::vector<VU_LOG_SEVERITY> expected(1, row.first);
-    expected.resize(1 + row.repeats, VU_LOG_SEVERITY_DEBUG);
-    EXPECT_EQ(expected, severities);
+    EXPECT_EQ(std::vector<VU_LOG_SEVERITY>{row.severity}, severities);
   }
 }
 
@@ -473,7 +470,7 @@ TEST_F(LayerImport, TextLayersTakeFontJustificationAndMarkupSetting) {
   auto* label = VuDynamicCast<CVUAtlasTextSceneNode>(view->GetChild(0u));
   ASSERT_NE(nullptr, label);
   EXPECT_EQ(CVUTextSceneNode::X_JUSTIFY_CENTER, label->GetXJustify());
-  EXPECT_EQ(2, log.Count("Missing font NoSuchFont. Falling back to default."));
+  EXPECT_EQ(1, log.Count("Missing font NoSuchFont. Falling back to default."));
   EXPECT_EQ(1, log.Count("Unknown markup-parser value [html] -- markup parsing will be disabled."));
 }
 

@@ -9,7 +9,10 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <filesystem>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,30 @@ bool Displayed(Driver& driver, const std::string& element)
 {
     return driver.Command("elementdisplayed", {element}).find("\"value\":true") != std::string::npos;
 }
+
+// The developer panel's topmost shown item, once it stands still (the panel
+// has come in and takes keys and presses); empty, with the failure
+// recorded, when none showed.
+std::string TopmostPanelItem(Driver& driver)
+{
+    std::string item;
+    PollUntil(driver, "getelementsbyname", {"Btn-PanelItem", ""}, [&](const std::string& r) {
+        int top = 1 << 30;
+        item.clear();
+        for (const std::string& handle : Handles(r))
+        {
+            const Box box = ElementBox(driver, handle);
+            if (Displayed(driver, handle) && box.width > 0 && box.y >= 0 && box.y < top)
+            {
+                top = box.y;
+                item = handle;
+            }
+        }
+        return !item.empty();
+    });
+    EXPECT_TRUE(!item.empty() && StandsStill(driver, item));
+    return item;
+}
 }  // namespace
 
 // With the panel opened by F3, one of its items clicked and the panel closed
@@ -138,23 +165,8 @@ TEST(SampleWindow, ClickAfterThePanelWasShownReachesTheApplication)
     // F3 opens the panel; its topmost item is clicked once it stands still.
     SendKey(display, window, XK_F3, 0);
     XSync(display, False);
-    std::string item;
-    PollUntil(driver, "getelementsbyname", {"Btn-PanelItem", ""}, [&](const std::string& r) {
-        int top = 1 << 30;
-        item.clear();
-        for (const std::string& handle : Handles(r))
-        {
-            const Box box = ElementBox(driver, handle);
-            if (Displayed(driver, handle) && box.width > 0 && box.y >= 0 && box.y < top)
-            {
-                top = box.y;
-                item = handle;
-            }
-        }
-        return !item.empty();
-    });
+    const std::string item = TopmostPanelItem(driver);
     ASSERT_FALSE(item.empty()) << sample.Error();
-    ASSERT_TRUE(StandsStill(driver, item));
     const Box itemBox = ElementBox(driver, item);
     XTestClick(display, window, itemBox.CentreX(), itemBox.CentreY());
 
@@ -174,5 +186,147 @@ TEST(SampleWindow, ClickAfterThePanelWasShownReachesTheApplication)
         << sample.Error();
     XCloseDisplay(display);
     EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
+#endif
+}
+
+// The sample run with --verbose on a copy of its assets without their fonts,
+// and its tools used as a person uses them: Device Information, the inspector
+// with a few picks, View Outlines on and off, the button screen and "Back".
+// Every text asks again for the font it cannot have, at every measure, and
+// every layout loaded again names it again: each line about a missing font is
+// said once in the run all the same, whatever its severity, so that the rest
+// of the log can still be read.
+TEST(SampleWindow, ToolsUsedWithoutFontsSayEachFontLineOnce)
+{
+#ifndef VU_TEST_XVFB
+    GTEST_SKIP() << "no Xvfb";
+#else
+    CVUHostTestXvfb xvfb;
+    if (xvfb.GetDisplay().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    Display* display = XOpenDisplay(xvfb.GetDisplay().c_str());
+    ASSERT_NE(nullptr, display);
+    int event = 0, error = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
+    char path[] = "/tmp/vuronofontwindowXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(path));
+    const std::string folder = path;
+    // Removed whatever the case gives, a failed assertion included.
+    struct Remove
+    {
+        ~Remove() { std::filesystem::remove_all(folder); }
+        const std::string& folder;
+    } remove{folder};
+    std::filesystem::copy(std::string(VU_TEST_SAMPLE_ASSETS) + "/layout", folder + "/layout",
+                          std::filesystem::copy_options::recursive);
+
+    SampleProcess sample({"--window", "--verbose", "--automation-port", "0", "--assets", folder}, xvfb.GetDisplay());
+    std::unique_ptr<Driver> connected = ConnectTo(sample);
+    ASSERT_TRUE(connected);
+    Driver& driver = *connected;
+    Window window = 0;
+    ASSERT_TRUE(
+        VuTestWaitForProgram([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
+    const std::string buttons =
+        Handle(PollUntil(driver, "getelementbyname", {"Buttons", ""},
+                         [](const std::string& r) { return !Handle(r).empty(); }, kVuTestProgramDeadlineMs));
+    ASSERT_FALSE(buttons.empty());
+    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 1, kVuTestProgramDeadlineMs)) << sample.Error();
+
+    // F3, then a widget's key once the panel's items are shown: a widget
+    // that comes on closes the panel, one turned off leaves it open for F3 to
+    // close; then, once the panel has gone (a press before that reaches the
+    // panel), the first element of the name given, if any, once it is shown.
+    const auto widgetByKey = [&](KeySym key, unsigned int state, const char* shows, bool turnsOff = false) {
+        SendKey(display, window, XK_F3, 0);
+        XSync(display, False);
+        TopmostPanelItem(driver);
+        SendKey(display, window, key, state);
+        if (turnsOff)
+            SendKey(display, window, XK_F3, 0);
+        XSync(display, False);
+        PollUntil(driver, "getelementbyname", {"PanelContainer", ""},
+                  [&](const std::string& r) { return Handle(r).empty() || !Displayed(driver, Handle(r)); });
+        if (shows == nullptr)
+            return std::string();
+        return Handle(PollUntil(driver, "getelementbyname", {shows, ""}, [&](const std::string& r) {
+            return !Handle(r).empty() && Displayed(driver, Handle(r));
+        }));
+    };
+    // A click on the shown tool's "X", then polls until it has gone.
+    const auto closeTool = [&] {
+        std::string close;
+        for (const std::string& handle : Handles(driver.Command("getelementsbyname", {"Btn-Close", ""})))
+            if (Displayed(driver, handle))
+                close = handle;
+        ASSERT_FALSE(close.empty()) << sample.Error();
+        const Box box = ElementBox(driver, close);
+        XTestClick(display, window, box.CentreX(), box.CentreY());
+        PollUntil(driver, "elementdisplayed", {close},
+                  [](const std::string& r) { return r.find("\"value\":true") == std::string::npos; });
+    };
+    ASSERT_FALSE(widgetByKey(XK_A, ShiftMask, "TextWidgetTextScroll").empty()) << sample.Error();
+    ASSERT_NO_FATAL_FAILURE(closeTool());
+    const std::string position = widgetByKey(XK_3, 0, "CursorPosition");
+    ASSERT_FALSE(position.empty()) << sample.Error();
+    // Picks on the main screen's background, clear of its page buttons and of
+    // the box: the inspector hands a press on to the application, and one on
+    // "Text Edit" would change the screen.
+    for (const Box& at : {Box{600, 900, 0, 0}, Box{375, 640, 0, 0}, Box{100, 1200, 0, 0}})
+    {
+        XTestClick(display, window, at.x, at.y);
+        const std::string said = "x: " + std::to_string(at.x) + ", y: " + std::to_string(at.y);
+        PollUntil(driver, "gettext", {position},
+                  [&](const std::string& r) { return r.find(said) != std::string::npos; });
+    }
+    // Closed: its box would take the press on "Buttons".
+    ASSERT_NO_FATAL_FAILURE(closeTool());
+    const auto outlines = [&] {
+        const std::string r = driver.Command("getelementsbytype", {"CVUOutlineView", ""});
+        return Handles(r).size();
+    };
+    widgetByKey(XK_8, 0, nullptr);
+    PollUntil(driver, "getelementsbytype", {"CVUOutlineView", ""},
+              [](const std::string& r) { return !Handles(r).empty(); });
+    ASSERT_GT(outlines(), 0u) << sample.Error();
+    widgetByKey(XK_8, 0, nullptr, true);
+    PollUntil(driver, "getelementsbytype", {"CVUOutlineView", ""},
+              [](const std::string& r) { return Handles(r).empty(); });
+    EXPECT_EQ(0u, outlines()) << sample.Error();
+
+    // The button screen and back, by real clicks.
+    const Box page = ElementBox(driver, buttons);
+    XTestClick(display, window, page.CentreX(), page.CentreY());
+    const std::string back = Handle(PollUntil(driver, "getelementbyname", {"Btn-Back", ""},
+                                              [](const std::string& r) { return !Handle(r).empty(); }));
+    ASSERT_FALSE(back.empty()) << sample.Error();
+    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 2)) << sample.Error();
+    const Box backBox = ElementBox(driver, back);
+    XTestClick(display, window, backBox.CentreX(), backBox.CentreY());
+    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 3)) << sample.Error();
+    XCloseDisplay(display);
+    EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
+
+    // The lines about fonts: each said once, and so a handful in all (the
+    // font's file at the two places that the layouts name, its failed load
+    // and its texts' fall-back, the invalid id and the sample's own start-up
+    // line).
+    const std::string text = sample.Error();
+    std::vector<std::string> fontLines;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("font") != std::string::npos || line.find("Font") != std::string::npos)
+            fontLines.push_back(line.substr(line.find(": ") == std::string::npos ? 0 : line.find(": ")));
+    std::map<std::string, int> times;
+    std::string first;
+    for (const std::string& line : fontLines)
+        if (++times[line] == 1 && times.size() <= 40)
+            first += line + "\n";
+    EXPECT_LE(fontLines.size(), 10u) << "the first different ones:\n" << first;
+    for (const auto& said : times)
+        EXPECT_EQ(1, said.second) << said.first;
+    for (const char* said : {"Missing font DejaVuSans. Falling back to default.", "Loading font [DejaVuSans] has failed.",
+                             "Font id [0] is not valid."})
+        EXPECT_EQ(1, sample.Count(said)) << said;
 #endif
 }

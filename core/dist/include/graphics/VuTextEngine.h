@@ -91,10 +91,9 @@ public:
         MISSING_FONT_FALLBACK = 1     // a text names a font not loaded and falls back
     };
     // True the first time a report of that kind names the font in this
-    // engine's life, false for every repeat: the first is said at its own
-    // severity, the repeats at debug severity (each layout that names the
-    // font, loaded again whenever its screen or tool opens, would say it
-    // again).
+    // engine's life, false for every repeat: the first is said, the repeats
+    // are not (each layout that names the font, loaded again whenever its
+    // screen or tool opens, would say it again).
     bool IsFirstMissingFontReport(MISSING_FONT_REPORT report, const CVUString& name);
 
     // The laid-out text of a request, shared with every holder of an equal

@@ -142,10 +142,11 @@ VU_UID CVUTextRendererFT::AddFont(const CVUString& path, CVUString* family, CVUS
     FT_Face face = nullptr;
     if (FT_New_Face(m_library, path.GetData(), 0, &face) != 0)
     {
-        // Said once per file as an error, at debug severity after that.
-        const bool first = m_reportedFontPaths.insert(path.ToStdString()).second;
-        VU_LOG("CVUTextRendererFT::AddFont", first ? VU_LOG_SEVERITY_ERROR : VU_LOG_SEVERITY_DEBUG,
-               "Cannot load font from %s", path.GetData());
+        // Said once per file and run: each layout that names the font tries again.
+        if (m_reportedFontPaths.insert(path.ToStdString()).second)
+        {
+            VU_LOG("CVUTextRendererFT::AddFont", VU_LOG_SEVERITY_ERROR, "Cannot load font from %s", path.GetData());
+        }
         return -1;
     }
     return RegisterFace(face, family, style);
@@ -188,11 +189,13 @@ bool CVUTextRendererFT::IsValidFont(VU_UID fontId) const
     {
         return true;
     }
-    // Said once as an error; the texts that ask again say it at debug
-    // severity, so that a missing font does not flood the log.
-    const bool first = m_reportedInvalidFonts.insert(fontId).second;
-    VU_LOG("CVUTextRendererFT::IsValidFont", first ? VU_LOG_SEVERITY_ERROR : VU_LOG_SEVERITY_DEBUG,
-           "Font id [%d] is not valid.", static_cast<int>(fontId));
+    // Said once per id and run: the texts in a font that failed to load ask
+    // again at every measure, and a log line each time would bury the rest.
+    if (m_reportedInvalidFonts.insert(fontId).second)
+    {
+        VU_LOG("CVUTextRendererFT::IsValidFont", VU_LOG_SEVERITY_ERROR, "Font id [%d] is not valid.",
+               static_cast<int>(fontId));
+    }
     return false;
 }
 

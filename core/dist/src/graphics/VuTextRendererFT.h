@@ -128,9 +128,9 @@ public:
     int RenderGlyphIntoAtlas(VU_GLYPH_DETAILS* details, CVUAbstractTextAtlas* atlas) override;
     bool GetGlyphFontInfo(VU_UID fontId, float size, VU_UINT32 glyphIndex, VU_GLYPH_FONT_INFO& info) const override;
 
-    // Logs "Font id [%d] is not valid." when false: an error the first time
-    // an id is refused, at debug severity after that (every text in a font
-    // that failed to load asks again, frame after frame).
+    // Logs "Font id [%d] is not valid." as an error the first time an id is
+    // refused, and nothing after that (every text in a font that failed to
+    // load asks again, frame after frame).
     bool IsValidFont(VU_UID fontId) const;
     FT_Face GetFace(VU_UID fontId) const;
     // Glyph index of a code point, 0 when the font has none or the id is invalid.
@@ -164,7 +164,7 @@ private:
     mutable CVUGlyphMetricsCache m_metricsCache;
     mutable VU_UINT64 m_uGlyphLoads;
     mutable std::unique_ptr<CVUShapingFontCache> m_pShapingFonts;
-    // The invalid font ids already reported at error severity.
+    // The invalid font ids already reported.
     mutable std::set<VU_UID> m_reportedInvalidFonts;
     // The files that failed to load, said once each.
     std::set<std::string> m_reportedFontPaths;

@@ -744,11 +744,10 @@ void LoadFont(const aefilter::AESource& source)
     const CVUString fileName(source.file_name());
     CVUAssetLocator* locator = CVUAssetLoader::GetAssetLocator();
     const CVUString path = locator != nullptr ? locator->GetPathInBase(fileName) : CVUString();
-    if (path.IsEmpty() || engine->AddFont(path, name) == -1)
+    if ((path.IsEmpty() || engine->AddFont(path, name) == -1) &&
+        engine->IsFirstMissingFontReport(CVUTextEngine::MISSING_FONT_NOT_LOADED, name))
     {
-        const bool first = engine->IsFirstMissingFontReport(CVUTextEngine::MISSING_FONT_NOT_LOADED, name);
-        VU_LOG(TAG, first ? VU_LOG_SEVERITY_ERROR : VU_LOG_SEVERITY_DEBUG, "Loading font [%s] has failed.",
-               name.GetData());
+        VU_LOG(TAG, VU_LOG_SEVERITY_ERROR, "Loading font [%s] has failed.", name.GetData());
     }
 }
 } // namespace
@@ -1013,10 +1012,11 @@ void SetTextNodeData(CVUTextSceneNode* node, const aefilter::AELayer& layer, boo
     VU_UID fontID = engine != nullptr ? engine->GetFontId(fontName) : -1;
     if (fontID == -1)
     {
-        const bool first =
-            engine == nullptr || engine->IsFirstMissingFontReport(CVUTextEngine::MISSING_FONT_FALLBACK, fontName);
-        VU_LOG("VuAEFilterUtilities::SetTextNodeData", first ? VU_LOG_SEVERITY_WARNING : VU_LOG_SEVERITY_DEBUG,
-               "Missing font %s. Falling back to default.", fontName.GetData());
+        if (engine == nullptr || engine->IsFirstMissingFontReport(CVUTextEngine::MISSING_FONT_FALLBACK, fontName))
+        {
+            VU_LOG("VuAEFilterUtilities::SetTextNodeData", VU_LOG_SEVERITY_WARNING,
+                   "Missing font %s. Falling back to default.", fontName.GetData());
+        }
         fontID = 0;
     }
     node->SetFontID(fontID, 0, WHOLE_TEXT);
