@@ -478,6 +478,48 @@ TEST_F(ListView, ATouchDuringAFlingStopsItAndGoesNoFurther) {
   EXPECT_FLOAT_EQ(during, root->GetPosition().y);
 }
 
+// An item removed under a drag leaves the content under the pointer and the
+// drag going on, whether the list was pulled past its end or lay within its
+// range; after a release at rest a list past its shorter end comes back by
+// its animation.
+TEST_F(ListView, AnItemRemovedUnderADragLeavesTheDragGoingOn) {
+  const struct {
+    const char* name;
+    float fraction;
+    float pulled;  // the root after the drag
+    float settled;  // the root after the release
+  } rows[] = {{"past its end", 1.0f, -330, -200}, {"within its range", 0.0f, -30, -20}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::unique_ptr<CVUListView> list = FilledList(6, {{"overpull", "60"}});
+    list->SetCurrentPercentage(row.fraction, 0, nullptr);
+    list->HandleEvent(none, Pointer(VU_ACTION_DOWN, 50, 250, 1000));
+    list->HandleEvent(none, Pointer(VU_ACTION_MOVE, 50, 230, 1016));
+    list->HandleEvent(none, Pointer(VU_ACTION_MOVE, 50, 220, 1032));
+    ASSERT_FLOAT_EQ(row.pulled, RootAxis(*list));
+
+    list->Remove(5, false);
+    ASSERT_FLOAT_EQ(500, list->GetContentSize());
+    Frame(16);
+    Frame(16);
+    EXPECT_FLOAT_EQ(row.pulled, RootAxis(*list)) << "the content moved from under the pointer";
+    list->HandleEvent(none, Pointer(VU_ACTION_MOVE, 50, 230, 1080));
+    EXPECT_FLOAT_EQ(row.pulled + 10, RootAxis(*list)) << "the drag stopped";
+
+    list->HandleEvent(none, Pointer(VU_ACTION_UP, 50, 230, 1300));
+    EXPECT_EQ(nullptr, manager.GetPointerCaptureNode(0));
+    Frame(16);
+    const float moving = RootAxis(*list);
+    if (row.settled > row.pulled + 10) {
+      EXPECT_GT(moving, row.pulled + 10);
+      EXPECT_LT(moving, row.settled - 1) << "back within the range in one step";
+    }
+    for (int i = 0; i < 40; ++i) Frame(16);
+    EXPECT_FLOAT_EQ(row.settled, RootAxis(*list));
+    EXPECT_FALSE(list->GetScrollController()->IsScrolling());
+  }
+}
+
 TEST_F(ListView, APointerHeldByANodeInsideTheListIsLeftAlone) {
   std::unique_ptr<CVUListView> list = FilledList(10);
   CVUSceneView* inside = list->GetListItem(0)->GetView();

@@ -136,6 +136,8 @@ private:
     void SetOverpullDistanceFromText(const CVUString& value, DIRECTION first, DIRECTION last);
     void SetScrollingFromText(const CVUString& value, DIRECTION first, DIRECTION last);
     void StoreOverflow();
+    // The direction's overpull distance when its rule lets it apply, else 0.
+    float OverpullLimit(DIRECTION direction) const;
     // Moves the controller back within its range without animation.
     void SnapBackAtOnce(CVUScrollController* controller);
     // One gesture step on each enabled axis, x to the horizontal controller.
