@@ -97,7 +97,8 @@ public:
     void SetMagnetRules(bool bounded, float windowStart, float windowEnd, float maxOverpullStart,
                         float maxOverpullEnd);
     // The boundedness and the overpull limits alone, the window kept: unlike
-    // SetMagnetRules, a drag or an animated move under way goes on.
+    // SetMagnetRules, a drag or an animated move under way goes on (and ends
+    // within the range when the controller becomes bounded).
     void SetLimits(bool bounded, float maxOverpullStart, float maxOverpullEnd);
     // A size of 0 turns paging and both flags off.
     void SetPageSize(float size, bool alwaysCenterOnPage, bool onePagePerGesture);
@@ -176,8 +177,8 @@ private:
     // The data, moved by the offset, would lie a unit or more past a window
     // edge.
     bool IsPastAnEdge(float offset) const;
-    // The range changed under an animated move: a fling goes on unless the
-    // data now lies past an edge, a snap-back heads for the range.
+    // The range or its limits changed under an animated move: a fling goes on
+    // unless the data now lies past an edge, a snap-back heads for the range.
     void KeepAnimatedMoveWithinRange();
 
     float m_fDataStart;

@@ -170,9 +170,15 @@ void CVUScrollController::SetMagnetRules(bool bounded, float windowStart, float 
 
 void CVUScrollController::SetLimits(bool bounded, float maxOverpullStart, float maxOverpullEnd)
 {
+    const bool becameBounded = bounded && !m_bBounded;
     m_bBounded = bounded;
     m_fMaxOverpullStart = maxOverpullStart;
     m_fMaxOverpullEnd = maxOverpullEnd;
+    if (becameBounded && IsAnimating())
+    {
+        // An unbounded move may have carried the data past an edge.
+        KeepAnimatedMoveWithinRange();
+    }
 }
 
 void CVUScrollController::SetPageSize(float size, bool alwaysCenterOnPage, bool onePagePerGesture)
