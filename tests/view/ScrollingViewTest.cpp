@@ -113,6 +113,25 @@ protected:
         Drag(view, glm::vec2(200, 250), glm::vec2(200, 200), false);
     }
 
+    // A pullable view flung toward the end, or pulled past the end and
+    // released at rest; three frames on.
+    std::unique_ptr<CVUScrollingView> MovingView(bool fling)
+    {
+        std::unique_ptr<CVUScrollingView> view = PullableView();
+        if (fling)
+        {
+            Drag(view.get(), glm::vec2(200, 250), glm::vec2(200, 50));
+        }
+        else
+        {
+            PullPastTheEnd(view.get());
+            m_Time += 200;
+            Pointer(view.get(), VU_ACTION_UP, 200, 200);
+        }
+        Run(3);
+        return view;
+    }
+
     float m_fTop = 0.0f;
 
     VU_UINT64 m_Time = 1000;
@@ -445,18 +464,7 @@ TEST_F(ScrollingView, AFlingOrASnapBackGoesOnThroughAChangeOfTheContent)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
-        std::unique_ptr<CVUScrollingView> view = PullableView();
-        if (row.fling)
-        {
-            Drag(view.get(), glm::vec2(200, 250), glm::vec2(200, 50));
-        }
-        else
-        {
-            PullPastTheEnd(view.get());
-            m_Time += 200;
-            Pointer(view.get(), VU_ACTION_UP, 200, 200);
-        }
-        Run(3);
+        std::unique_ptr<CVUScrollingView> view = MovingView(row.fling);
         CVUScrollController* controller = view->GetVerticalController();
         ASSERT_TRUE(controller->IsScrolling());
         const float before = Scrolled(view.get());
@@ -474,6 +482,56 @@ TEST_F(ScrollingView, AFlingOrASnapBackGoesOnThroughAChangeOfTheContent)
         }
         EXPECT_FALSE(controller->IsScrolling());
         EXPECT_NEAR(row.end, Scrolled(view.get()), 1e-3f);
+    }
+}
+
+// A view resized while it flings or snaps back stops where it is, within its
+// new range, and its scroll ends there; a new overpull distance lets the
+// motion run its course to the end of the content.
+TEST_F(ScrollingView, AFlingOrASnapBackEndsItsScrollThroughAResizeOrANewOverpull)
+{
+    const struct
+    {
+        const char* name;
+        bool fling;
+        bool resize;  // else a new overpull distance
+    } rows[] = {
+        {"fling, resized", true, true},
+        {"snap-back, resized", false, true},
+        {"fling, new overpull", true, false},
+        {"snap-back, new overpull", false, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CVUScrollingView> view = MovingView(row.fling);
+        CVUScrollController* controller = view->GetVerticalController();
+        ASSERT_TRUE(controller->IsScrolling());
+        // How far the content is scrolled.
+        const auto scrolled = [controller] { return -controller->GetDataStart(); };
+        const float before = scrolled();
+
+        if (row.resize)
+        {
+            view->SetSize(glm::vec3(400, 250, 0), true);
+        }
+        else
+        {
+            view->SetVerticalOverpullDistance(20);
+        }
+        EXPECT_EQ(!row.resize, controller->IsScrolling());
+        for (int i = 0; i < 100 && controller->IsScrolling(); ++i) Run(1);
+        Run(5);
+        EXPECT_FALSE(controller->IsScrolling());
+        if (row.resize)
+        {
+            EXPECT_NEAR(before, scrolled(), 1e-3f) << "moved at the change";
+            EXPECT_LE(scrolled(), 650.0f);
+        }
+        else
+        {
+            EXPECT_NEAR(600.0f, scrolled(), 1e-3f) << "not at the end of the content";
+        }
     }
 }
 

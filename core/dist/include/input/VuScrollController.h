@@ -93,7 +93,8 @@ public:
     float GetDataStart() const { return m_fDataStart; }
     float GetDataEnd() const { return m_fDataStart + m_fDataSize; }
     // The window and the overpull limits; the first call makes the animation.
-    // Stops any animated move without applying its rest.
+    // Stops any drag or animated move without applying its rest, and then
+    // ends the scroll it belonged to (OnScrollEnded).
     void SetMagnetRules(bool bounded, float windowStart, float windowEnd, float maxOverpullStart,
                         float maxOverpullEnd);
     // The boundedness and the overpull limits alone, the window kept: unlike

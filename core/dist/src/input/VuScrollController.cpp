@@ -153,6 +153,7 @@ void CVUScrollController::GetDataRange(float* start, float* size) const
 void CVUScrollController::SetMagnetRules(bool bounded, float windowStart, float windowEnd, float maxOverpullStart,
                                          float maxOverpullEnd)
 {
+    const bool stopping = IsMoving();
     m_bBounded = bounded;
     m_fWindowStart = windowStart;
     m_fWindowEnd = windowEnd;
@@ -166,6 +167,14 @@ void CVUScrollController::SetMagnetRules(bool bounded, float windowStart, float 
     }
     m_pAnimation->Reset();
     m_bGestureActive = false;
+    if (stopping)
+    {
+        // The drag or the animated move stopped here ends its scroll, as a
+        // stopped scroll does: nothing else would end it, and the owner would
+        // go on taking the content for moving (a list would swallow the next
+        // touch as one that stops a fling).
+        EndScroll();
+    }
 }
 
 void CVUScrollController::SetLimits(bool bounded, float maxOverpullStart, float maxOverpullEnd)

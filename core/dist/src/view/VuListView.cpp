@@ -389,7 +389,9 @@ void CVUListView::SetMaxOutOfRange(float start, float end)
 {
     m_fMaxOutOfRangeStart = start;
     m_fMaxOutOfRangeEnd = end;
-    AdjustListBoundaries();
+    // The window stays: a drag, a fling or a snap-back under way goes on
+    // within the new limits.
+    AdjustListBoundaries(true);
 }
 
 void CVUListView::SetListLayout(CVUListLayout* layout)

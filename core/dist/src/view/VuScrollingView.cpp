@@ -195,25 +195,25 @@ bool CVUScrollingView::IsEnabled(DIRECTION direction) const
 void CVUScrollingView::SetHorizontalOverpullDistance(float distance)
 {
     m_fOverpullDistance[DIRECTION_HORIZONTAL] = distance;
-    ConfigureOverpull(DIRECTION_HORIZONTAL, GetSize().x);
+    UpdateOverpull(DIRECTION_HORIZONTAL);
 }
 
 void CVUScrollingView::SetVerticalOverpullDistance(float distance)
 {
     m_fOverpullDistance[DIRECTION_VERTICAL] = distance;
-    ConfigureOverpull(DIRECTION_VERTICAL, GetSize().y);
+    UpdateOverpull(DIRECTION_VERTICAL);
 }
 
 void CVUScrollingView::SetHorizontalOverpullRule(OVERPULL_RULE rule)
 {
     m_eOverpullRule[DIRECTION_HORIZONTAL] = rule;
-    ConfigureOverpull(DIRECTION_HORIZONTAL, GetSize().x);
+    UpdateOverpull(DIRECTION_HORIZONTAL);
 }
 
 void CVUScrollingView::SetVerticalOverpullRule(OVERPULL_RULE rule)
 {
     m_eOverpullRule[DIRECTION_VERTICAL] = rule;
-    ConfigureOverpull(DIRECTION_VERTICAL, GetSize().y);
+    UpdateOverpull(DIRECTION_VERTICAL);
 }
 
 // ---- Region, ranges and overflow -----------------------------------------------
@@ -324,6 +324,26 @@ void CVUScrollingView::ConfigureOverpull(DIRECTION direction, float viewSize)
     Controller(direction)->SetMagnetRules(true, 0.0f, viewSize, overpull, overpull);
 }
 
+void CVUScrollingView::LimitOverpull(DIRECTION direction)
+{
+    const float overpull = OverpullLimit(direction);
+    Controller(direction)->SetLimits(true, overpull, overpull);
+}
+
+void CVUScrollingView::UpdateOverpull(DIRECTION direction)
+{
+    if (Controller(direction)->IsMoving())
+    {
+        // New rules would stop a snap-back short of the range, and leave the
+        // content past its edge.
+        LimitOverpull(direction);
+    }
+    else
+    {
+        ConfigureOverpull(direction, direction == DIRECTION_HORIZONTAL ? GetSize().x : GetSize().y);
+    }
+}
+
 bool CVUScrollingView::CheckAndNotifyOverflowChanged()
 {
     const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
@@ -403,8 +423,7 @@ void CVUScrollingView::BoundingBoxesUpdated()
         const DIRECTION direction = static_cast<DIRECTION>(d);
         if (moving[d])
         {
-            const float overpull = OverpullLimit(direction);
-            Controller(direction)->SetLimits(true, overpull, overpull);
+            LimitOverpull(direction);
         }
         else
         {
