@@ -270,6 +270,47 @@ TEST_F(ScrollController, UnboundedFlingEndsWithoutSnappingBack) {
   EXPECT_EQ(0, recorder.Count("AtStart"));
 }
 
+// New rules given under a drag, a fling or a snap-back stop it where it is,
+// the snap-back's rest not applied, and end its scroll once, as a stopped
+// scroll does; given at rest, they report nothing.
+TEST_F(ScrollController, NewRulesStopAMoveWhereItIsAndEndItsScroll) {
+  enum Move { AT_REST, DRAG, FLING, SNAP_BACK };
+  const struct {
+    const char* name;
+    Move move;
+  } rows[] = {{"at rest", AT_REST}, {"drag", DRAG}, {"fling", FLING}, {"snap-back", SNAP_BACK}};
+  VU_UINT64 t0 = 1000;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    t0 += 10000;
+    controller.SetMagnetRules(true, 0, 300, 40, 40);
+    controller.SetDataRange(-300, 1000);
+    if (row.move == DRAG) {
+      Drag(-10, 3, t0);
+    } else if (row.move == FLING) {
+      Fling(-30, 3, t0);
+      RunFrames(3);
+    } else if (row.move == SNAP_BACK) {
+      // Pulled 30 past the start, released at rest.
+      controller.MoveBy(300, 0, false);
+      Release(Drag(10, 3, t0), t0 + 200);
+      RunFrames(3);
+      ASSERT_GT(controller.GetDataStart(), 1);
+    }
+    ASSERT_EQ(row.move != AT_REST, controller.IsScrolling());
+    const float stopped = controller.GetDataStart();
+    recorder.events.clear();
+
+    controller.SetMagnetRules(true, 0, 250, 20, 20);
+    EXPECT_FALSE(controller.IsScrolling());
+    EXPECT_EQ(row.move == AT_REST ? std::vector<std::string>{} : std::vector<std::string>{"Ended"},
+              recorder.events);
+    RunFrames(40);
+    EXPECT_FLOAT_EQ(stopped, controller.GetDataStart());
+    EXPECT_EQ(row.move == AT_REST ? 0 : 1, recorder.Count("Ended"));
+  }
+}
+
 TEST(ScrollControllerWithoutRules, AnimatedMovesDoNothingAndTheScrollStaysOpen) {
   CVUTime* clock = CVUFramework::GetInstance()->GetTime();
   {

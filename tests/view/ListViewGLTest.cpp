@@ -3,7 +3,8 @@
 // screen, driven by pointer events posted through the scene manager. A drag
 // of 16 pixels moves the rows by 16 pixels, and nothing of the items shows
 // outside the list's clipping rectangle; a tap during a fling stops it
-// before the item under the pointer sees the press.
+// before the item under the pointer sees the press, and a tap once a list
+// reconfigured under a drag, a fling or a snap-back is still reaches it.
 
 #include <memory>
 #include <string>
@@ -77,15 +78,20 @@ class ListViewGL : public testing::Test {
     ASSERT_NE(nullptr, view);
     ASSERT_TRUE(manager->AddScene("Screen", view, 0, M::VU_LAYER_OPAQUE, nullptr));
 
-    // The list covers rows 16 to 47 of the screen.
+    // The list covers rows 16 to 47 of the screen. Its root lies in an
+    // anchor that lets a responsive reflow set the list's extent.
     list = new CVUListView();
     ASSERT_TRUE(list->BuildFromTemplate(
         manager.get(), CVUViewTemplateFactory::CreateAssetFromPath(CVUString(env->LayoutPath("List").c_str()))));
     list->SetPosition(0.0f, 16.0f, 0.0f);
+    CVUSceneNode* anchor = new CVUSceneNode();
+    anchor->SetName(CVUString("ScaleWidthTopAnchor"));
+    anchor->SetSceneManager(manager.get());
+    list->AddChild(anchor);
     root = new CVUSceneNode();
     root->SetName(CVUString("ListRoot"));
     root->SetSceneManager(manager.get());
-    list->AddChild(root);
+    anchor->AddChild(root);
     view->AddChild(list);
     ASSERT_TRUE(list->Init());
 
@@ -128,6 +134,22 @@ class ListViewGL : public testing::Test {
     manager->Update(true);
     manager->Draw();
   }
+  // A press at screen row y at t=1000, then `moves` moves of `step` rows,
+  // `interval` ms apart, a frame after each event.
+  void Drag(int y, int step, int moves, VU_UINT64 interval) {
+    Post(VU_ACTION_DOWN, y, 1000);
+    Frame();
+    for (int i = 1; i <= moves; ++i) {
+      Post(VU_ACTION_MOVE, y + step * i, 1000 + interval * i);
+      Frame();
+    }
+  }
+  // A quick upward drag released at speed flings the rows.
+  void Fling() {
+    Drag(44, -8, 3, 10);
+    Post(VU_ACTION_UP, 12, 1040);
+    Frame();
+  }
   void Post(VU_EVENT_TYPE type, int y, VU_UINT64 time) {
     CVUActionEvent* e = new CVUActionEvent(type);
     e->SetX(32);
@@ -135,6 +157,20 @@ class ListViewGL : public testing::Test {
     e->SetYFromBottom(HEIGHT - y);
     e->SetTimestamp(time);
     dispatcher->PostEvent(e);
+  }
+  // The counter hears the presses that reach the views of the items now
+  // streamed.
+  void WatchPresses(PressCounter* counter) {
+    for (VU_UINT32 i = 0; i < list->GetListItemCount(); ++i) {
+      CVUSceneView* itemView = list->GetListItem(static_cast<VU_INT32>(i))->GetView();
+      if (itemView != nullptr) itemView->AddEventListener(VU_ACTION_DOWN, counter, CVUEventTarget::EVENT_PHASE_CAPTURE);
+    }
+  }
+  // A tap at screen row y, at rest.
+  void Tap(int y, VU_UINT64 time) {
+    Post(VU_ACTION_DOWN, y, time);
+    Post(VU_ACTION_UP, y, time + 20);
+    Frame();
   }
   // Read-back rows count from the bottom: surface row y is read at HEIGHT - 1 - y.
   static std::string Pixel(int x, int y) {
@@ -167,12 +203,7 @@ TEST_F(ListViewGL, ADragMovesTheRowsAndTheListClipsThem) {
 
   // Drag up by 16 pixels: the first moves stay within the threshold, the
   // last one starts the scroll.
-  Post(VU_ACTION_DOWN, 44, 1000);
-  Frame();
-  for (int i = 1; i <= 4; ++i) {
-    Post(VU_ACTION_MOVE, 44 - 4 * i, 1000 + 20 * i);
-    Frame();
-  }
+  Drag(44, -4, 4, 20);
   // Resting before the release: no fling.
   Post(VU_ACTION_UP, 28, 1300);
   Frame();
@@ -184,26 +215,13 @@ TEST_F(ListViewGL, ADragMovesTheRowsAndTheListClipsThem) {
 
 TEST_F(ListViewGL, ATapDuringAFlingStopsItBeforeTheItemSeesThePress) {
   PressCounter counter;
-  for (VU_UINT32 i = 0; i < list->GetListItemCount(); ++i) {
-    CVUSceneView* itemView = list->GetListItem(static_cast<VU_INT32>(i))->GetView();
-    if (itemView != nullptr) itemView->AddEventListener(VU_ACTION_DOWN, &counter, CVUEventTarget::EVENT_PHASE_CAPTURE);
-  }
+  WatchPresses(&counter);
   Frame();
   // A tap while nothing moves reaches the item.
-  Post(VU_ACTION_DOWN, 20, 500);
-  Post(VU_ACTION_UP, 20, 520);
-  Frame();
+  Tap(20, 500);
   EXPECT_EQ(1, counter.presses);
 
-  // A quick upward drag released at speed flings the rows.
-  Post(VU_ACTION_DOWN, 44, 1000);
-  Frame();
-  for (int i = 1; i <= 3; ++i) {
-    Post(VU_ACTION_MOVE, 44 - 8 * i, 1000 + 10 * i);
-    Frame();
-  }
-  Post(VU_ACTION_UP, 12, 1040);
-  Frame();
+  Fling();
   ASSERT_TRUE(list->GetScrollController()->IsScrolling());
   const int pressesBefore = counter.presses;
   Post(VU_ACTION_DOWN, 20, 1100);
@@ -216,5 +234,83 @@ TEST_F(ListViewGL, ATapDuringAFlingStopsItBeforeTheItemSeesThePress) {
   Frame();
   EXPECT_FLOAT_EQ(stopped, root->GetPosition().y);
 }
+
+enum Motion { DRAG, FLING, SNAP_BACK };
+enum Change { RESIZED, REFLOWED, OVERPULL_SET };
+
+struct ReconfiguredRow {
+  const char* name;
+  Motion motion;
+  Change change;
+};
+
+class ListViewGLReconfigured : public ListViewGL, public testing::WithParamInterface<ReconfiguredRow> {};
+
+// A list given a new extent (resized, or reflowed by its anchor) or new
+// overpull limits while a drag, a fling or a snap-back moves it: once nothing
+// moves any more, a tap reaches the item under it, as at rest.
+TEST_P(ListViewGLReconfigured, ATapOnceStillReachesTheItem) {
+  const ReconfiguredRow& row = GetParam();
+  list->SetMaxOutOfRange(8, 8);
+  Frame();
+  if (row.motion == FLING) {
+    Fling();
+  } else {
+    // Pulled down past the start by 8, held there; the snap-back is
+    // released at rest.
+    Drag(20, 8, 3, 20);
+    ASSERT_FLOAT_EQ(8, root->GetPosition().y);
+    if (row.motion == SNAP_BACK) {
+      Post(VU_ACTION_UP, 44, 1300);
+      Frame();
+    }
+  }
+  Frame();
+  ASSERT_TRUE(list->GetScrollController()->IsScrolling());
+
+  if (row.change == RESIZED) {
+    list->SetSize(glm::vec3(WIDTH, 40, 0), true);
+  } else if (row.change == REFLOWED) {
+    list->ViewReflowed(glm::vec3(1.0f, 1.25f, 1.0f));
+    ASSERT_FLOAT_EQ(40, list->GetStreamer()->GetRangeWidth());
+  } else {
+    list->SetMaxOutOfRange(4, 4);
+  }
+  if (row.motion == DRAG) {
+    Post(VU_ACTION_MOVE, 40, 1080);
+    Frame();
+    Post(VU_ACTION_UP, 40, 1300);
+    Frame();
+  }
+  // Still: the longest fling lasts 1000 ms, a snap-back 300.
+  float last = root->GetPosition().y;
+  int still = 0;
+  for (int frame = 0; frame < 1300 / 16 && still < 2; ++frame) {
+    Frame();
+    still = root->GetPosition().y == last ? still + 1 : 0;
+    last = root->GetPosition().y;
+  }
+  ASSERT_EQ(2, still) << "the list still moves";
+
+  PressCounter counter;
+  WatchPresses(&counter);
+  Tap(20, 3000);
+  EXPECT_EQ(1, counter.presses) << "the tap was taken for one that stops a fling";
+  EXPECT_FLOAT_EQ(last, root->GetPosition().y);
+  // At rest within the range: 192 units of rows.
+  EXPECT_LE(last, 1e-3f);
+  EXPECT_GE(last, list->GetStreamer()->GetRangeWidth() - 192.0f - 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ListViewGLReconfigured,
+    testing::Values(ReconfiguredRow{"DragResized", DRAG, RESIZED}, ReconfiguredRow{"DragReflowed", DRAG, REFLOWED},
+                    ReconfiguredRow{"DragOverpullSet", DRAG, OVERPULL_SET},
+                    ReconfiguredRow{"FlingResized", FLING, RESIZED}, ReconfiguredRow{"FlingReflowed", FLING, REFLOWED},
+                    ReconfiguredRow{"FlingOverpullSet", FLING, OVERPULL_SET},
+                    ReconfiguredRow{"SnapBackResized", SNAP_BACK, RESIZED},
+                    ReconfiguredRow{"SnapBackReflowed", SNAP_BACK, REFLOWED},
+                    ReconfiguredRow{"SnapBackOverpullSet", SNAP_BACK, OVERPULL_SET}),
+    [](const testing::TestParamInfo<ReconfiguredRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -478,6 +478,103 @@ TEST_F(ListView, ATouchDuringAFlingStopsItAndGoesNoFurther) {
   EXPECT_FLOAT_EQ(during, root->GetPosition().y);
 }
 
+// An item removed under a drag leaves the content under the pointer and the
+// drag going on, whether the list was pulled past its end or lay within its
+// range; after a release at rest a list past its shorter end comes back by
+// its animation.
+TEST_F(ListView, AnItemRemovedUnderADragLeavesTheDragGoingOn) {
+  const struct {
+    const char* name;
+    float fraction;
+    float pulled;  // the root after the drag
+    float settled;  // the root after the release
+  } rows[] = {{"past its end", 1.0f, -330, -200}, {"within its range", 0.0f, -30, -20}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::unique_ptr<CVUListView> list = FilledList(6, {{"overpull", "60"}});
+    list->SetCurrentPercentage(row.fraction, 0, nullptr);
+    list->HandleEvent(none, Pointer(VU_ACTION_DOWN, 50, 250, 1000));
+    list->HandleEvent(none, Pointer(VU_ACTION_MOVE, 50, 230, 1016));
+    list->HandleEvent(none, Pointer(VU_ACTION_MOVE, 50, 220, 1032));
+    ASSERT_FLOAT_EQ(row.pulled, RootAxis(*list));
+
+    list->Remove(5, false);
+    ASSERT_FLOAT_EQ(500, list->GetContentSize());
+    Frame(16);
+    Frame(16);
+    EXPECT_FLOAT_EQ(row.pulled, RootAxis(*list)) << "the content moved from under the pointer";
+    list->HandleEvent(none, Pointer(VU_ACTION_MOVE, 50, 230, 1080));
+    EXPECT_FLOAT_EQ(row.pulled + 10, RootAxis(*list)) << "the drag stopped";
+
+    list->HandleEvent(none, Pointer(VU_ACTION_UP, 50, 230, 1300));
+    EXPECT_EQ(nullptr, manager.GetPointerCaptureNode(0));
+    Frame(16);
+    const float moving = RootAxis(*list);
+    if (row.settled > row.pulled + 10) {
+      EXPECT_GT(moving, row.pulled + 10);
+      EXPECT_LT(moving, row.settled - 1) << "back within the range in one step";
+    }
+    for (int i = 0; i < 40; ++i) Frame(16);
+    EXPECT_FLOAT_EQ(row.settled, RootAxis(*list));
+    EXPECT_FALSE(list->GetScrollController()->IsScrolling());
+  }
+}
+
+// A carousel list whose content comes to wrap, or stops wrapping, under a
+// drag keeps the drag going: 5 items of 100 in a 300-unit window wrap, 4 do
+// not.
+TEST_F(ListView, ACarouselThatStartsOrStopsWrappingUnderADragKeepsTheDrag) {
+  const struct {
+    const char* name;
+    int items;
+    bool add;
+  } rows[] = {{"starts wrapping", 4, true}, {"stops wrapping", 5, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::unique_ptr<CVUListView> list = FilledList(row.items, {{"overpull", "60"}});
+    list->SetType(CVUListView::TYPE_VERTICAL, true);
+    list->HandleEvent(none, Pointer(VU_ACTION_DOWN, 50, 250, 1000));
+    list->HandleEvent(none, Pointer(VU_ACTION_MOVE, 50, 230, 1016));
+    list->HandleEvent(none, Pointer(VU_ACTION_MOVE, 50, 220, 1032));
+    ASSERT_FLOAT_EQ(-30, RootAxis(*list));
+
+    if (row.add) {
+      list->Add(Item(ItemTemplate(100, 100)), false);
+    } else {
+      list->Remove(static_cast<VU_UINT32>(row.items - 1), false);
+    }
+    list->HandleEvent(none, Pointer(VU_ACTION_MOVE, 50, 200, 1048));
+    EXPECT_FLOAT_EQ(-50, RootAxis(*list)) << "the drag stopped";
+    list->HandleEvent(none, Pointer(VU_ACTION_UP, 50, 200, 1300));
+    for (int i = 0; i < 40; ++i) Frame(16);
+    EXPECT_FLOAT_EQ(-50, RootAxis(*list));
+    EXPECT_FALSE(list->GetScrollController()->IsScrolling());
+  }
+}
+
+// A carousel flung past its start that stops wrapping as an item goes comes
+// back within its new range by its animation, not in one step.
+TEST_F(ListView, ACarouselThatStopsWrappingUnderAFlingComesBackByItsAnimation) {
+  std::unique_ptr<CVUListView> list = FilledList(5, {{"overpull", "60"}});
+  list->SetType(CVUListView::TYPE_VERTICAL, true);
+  list->HandleEvent(none, Pointer(VU_ACTION_DOWN, 50, 50, 1000));
+  for (int i = 1; i <= 10; ++i) list->HandleEvent(none, Pointer(VU_ACTION_MOVE, 50, 50 + 20 * i, 1000 + 16 * i));
+  list->HandleEvent(none, Pointer(VU_ACTION_UP, 50, 250, 1176));
+  for (int i = 0; i < 3; ++i) Frame(16);
+  const float before = RootAxis(*list);
+  ASSERT_GT(before, 200);
+
+  list->Remove(4, false);
+  EXPECT_FLOAT_EQ(before, RootAxis(*list));
+  for (int i = 0; i < 60 && list->GetScrollController()->IsScrolling(); ++i) {
+    const float last = RootAxis(*list);
+    Frame(16);
+    EXPECT_LT(std::fabs(RootAxis(*list) - last), 40.0f) << "jumped back within the range";
+  }
+  EXPECT_FALSE(list->GetScrollController()->IsScrolling());
+  EXPECT_NEAR(0, RootAxis(*list), 1e-3f);
+}
+
 TEST_F(ListView, APointerHeldByANodeInsideTheListIsLeftAlone) {
   std::unique_ptr<CVUListView> list = FilledList(10);
   CVUSceneView* inside = list->GetListItem(0)->GetView();

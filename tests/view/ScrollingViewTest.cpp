@@ -82,6 +82,58 @@ protected:
         for (int i = 0; i < frames; ++i) Frame(16);
     }
 
+    // The content node's new height, and the view told of the changed boxes
+    // as a frame's update tells it.
+    void ResizeContent(CVUScrollingView* view, float height)
+    {
+        CVUSceneNode* content = view->GetChild(1);
+        content->SetSize(glm::vec3(content->GetSize().x, height, 0), false);
+        view->BoundingBoxesUpdated();
+    }
+
+    // The camera's height above where it stands at the content's start.
+    float Scrolled(const CVUScrollingView* view) const { return view->GetCamera()->GetPosition().y - m_fTop; }
+
+    // A view scrolling vertically only, with an overpull of 60, over content
+    // 900 high; its camera's place at the content's start is noted.
+    std::unique_ptr<CVUScrollingView> PullableView()
+    {
+        std::unique_ptr<CVUScrollingView> view =
+            View({{"horizontal-scroll", "false"}, {"overpull", "60"}}, {{0, 0, 400, 900}});
+        EXPECT_TRUE(view->Init());
+        m_fTop = view->GetCamera()->GetPosition().y;
+        return view;
+    }
+
+    // Scrolled to the end, then dragged up by 50 and held: the scroll starts
+    // after 20, then the content is pulled 30 past its end.
+    void PullPastTheEnd(CVUScrollingView* view)
+    {
+        view->ScrollToVerticalPosition(1.0f, 0, nullptr);
+        Drag(view, glm::vec2(200, 250), glm::vec2(200, 200), false);
+    }
+
+    // A pullable view flung toward the end, or pulled past the end and
+    // released at rest; three frames on.
+    std::unique_ptr<CVUScrollingView> MovingView(bool fling)
+    {
+        std::unique_ptr<CVUScrollingView> view = PullableView();
+        if (fling)
+        {
+            Drag(view.get(), glm::vec2(200, 250), glm::vec2(200, 50));
+        }
+        else
+        {
+            PullPastTheEnd(view.get());
+            m_Time += 200;
+            Pointer(view.get(), VU_ACTION_UP, 200, 200);
+        }
+        Run(3);
+        return view;
+    }
+
+    float m_fTop = 0.0f;
+
     VU_UINT64 m_Time = 1000;
 };
 }  // namespace
@@ -322,6 +374,165 @@ TEST_F(ScrollingView, ContentThatShrinksLeavesTheViewWithinItsEnd)
     view->BoundingBoxesUpdated();
     EXPECT_NEAR(top, view->GetCamera()->GetPosition().y, 1e-3f) << "content that fits shows from its start";
     EXPECT_FALSE(view->HasVerticalOverflow());
+}
+
+// A drag pulled past the end keeps its content under the pointer while the
+// content grows and shrinks beneath it, whether the pull then lies within the
+// overpull distance, or within the range, or far past the shorter content's
+// end; the content follows the pointer from where it is. After the release
+// the view comes back within its range by its animation, whether the pointer
+// rested or still moved gently back; at rest, a shrink moves it at once.
+TEST_F(ScrollingView, ADragKeepsItsPullWhileTheContentChangesUnderIt)
+{
+    const struct
+    {
+        const char* name;
+        bool restBeforeRelease;
+    } rows[] = {{"rests, then releases", true}, {"releases while moving gently back", false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CVUScrollingView> view = PullableView();
+        PullPastTheEnd(view.get());
+        ASSERT_EQ(view.get(), manager.GetPointerCaptureNode(0));
+        ASSERT_NEAR(630.0f, Scrolled(view.get()), 1e-3f);
+
+        ResizeContent(view.get(), 1000);
+        EXPECT_NEAR(630.0f, Scrolled(view.get()), 1e-3f) << "the content jumped from under the pointer";
+        Pointer(view.get(), VU_ACTION_MOVE, 200, 190);
+        EXPECT_NEAR(640.0f, Scrolled(view.get()), 1e-3f) << "the drag goes on one to one";
+
+        // 800 high: the content ends 140 short of the view's bottom, past the
+        // overpull distance of 60.
+        ResizeContent(view.get(), 800);
+        EXPECT_NEAR(640.0f, Scrolled(view.get()), 1e-3f) << "the content jumped from under the pointer";
+        Pointer(view.get(), VU_ACTION_MOVE, 200, 200);
+        EXPECT_NEAR(630.0f, Scrolled(view.get()), 1e-3f) << "the drag back goes on one to one";
+        Pointer(view.get(), VU_ACTION_MOVE, 200, 180);
+        EXPECT_NEAR(630.0f, Scrolled(view.get()), 1e-3f) << "pulled further, the content stays where it is";
+        Run(5);
+        EXPECT_NEAR(630.0f, Scrolled(view.get()), 1e-3f) << "moved while the pointer held it";
+
+        if (row.restBeforeRelease)
+        {
+            m_Time += 200;
+            Pointer(view.get(), VU_ACTION_UP, 200, 180);
+        }
+        else
+        {
+            // 3 units a move: a fling of about 90 units, short of the range.
+            for (int y = 183; y <= 201; y += 3) Pointer(view.get(), VU_ACTION_MOVE, 200, static_cast<float>(y));
+            Pointer(view.get(), VU_ACTION_UP, 200, 204);
+        }
+        EXPECT_EQ(nullptr, manager.GetPointerCaptureNode(0));
+        const float released = Scrolled(view.get());
+        EXPECT_GT(released, 520.0f) << "back within the range in one step";
+        Run(1);
+        const float moving = Scrolled(view.get());
+        EXPECT_LT(moving, released);
+        EXPECT_GT(moving, 500.0f + 1.0f) << "back within the range in one frame";
+        Run(80);
+        EXPECT_NEAR(500.0f, Scrolled(view.get()), 1e-3f) << "not back within the range";
+        EXPECT_NEAR(1.0f, view->GetVerticalPosition(), 1e-4f);
+        EXPECT_FALSE(view->GetVerticalController()->IsScrolling());
+
+        // At rest, content that shrinks moves the view to its new end at once.
+        ResizeContent(view.get(), 700);
+        EXPECT_NEAR(400.0f, Scrolled(view.get()), 1e-3f);
+    }
+}
+
+// A fling or a snap-back that is running when the content changes goes on
+// without a jump and ends within the new range: a fling toward the end of
+// content that grows, and a snap-back from past the end of content that
+// grows, run their course; a fling overtaken by a shrink, and a snap-back
+// whose end moved away, head for the new end from where they are.
+TEST_F(ScrollingView, AFlingOrASnapBackGoesOnThroughAChangeOfTheContent)
+{
+    const struct
+    {
+        const char* name;
+        bool fling;
+        float height;
+        float end;  // where the camera comes to rest
+    } rows[] = {
+        {"fling, content grows", true, 1400, 600},
+        {"fling, content shrinks behind it", true, 450, 150},
+        {"snap-back, content shrinks", false, 700, 400},
+        {"snap-back, content grows", false, 1000, 600},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CVUScrollingView> view = MovingView(row.fling);
+        CVUScrollController* controller = view->GetVerticalController();
+        ASSERT_TRUE(controller->IsScrolling());
+        const float before = Scrolled(view.get());
+
+        ResizeContent(view.get(), row.height);
+        EXPECT_NEAR(before, Scrolled(view.get()), 1e-3f) << "jumped at the change";
+        EXPECT_TRUE(controller->IsScrolling());
+        Run(1);
+        EXPECT_GT(std::fabs(Scrolled(view.get()) - before), 0.5f) << "stopped at the change";
+        for (int i = 0; i < 100 && controller->IsScrolling(); ++i)
+        {
+            const float last = Scrolled(view.get());
+            Run(1);
+            EXPECT_LT(std::fabs(Scrolled(view.get()) - last), 40.0f) << "jumped after the change";
+        }
+        EXPECT_FALSE(controller->IsScrolling());
+        EXPECT_NEAR(row.end, Scrolled(view.get()), 1e-3f);
+    }
+}
+
+// A view resized while it flings or snaps back stops where it is, within its
+// new range, and its scroll ends there; a new overpull distance lets the
+// motion run its course to the end of the content.
+TEST_F(ScrollingView, AFlingOrASnapBackEndsItsScrollThroughAResizeOrANewOverpull)
+{
+    const struct
+    {
+        const char* name;
+        bool fling;
+        bool resize;  // else a new overpull distance
+    } rows[] = {
+        {"fling, resized", true, true},
+        {"snap-back, resized", false, true},
+        {"fling, new overpull", true, false},
+        {"snap-back, new overpull", false, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CVUScrollingView> view = MovingView(row.fling);
+        CVUScrollController* controller = view->GetVerticalController();
+        ASSERT_TRUE(controller->IsScrolling());
+        // How far the content is scrolled.
+        const auto scrolled = [controller] { return -controller->GetDataStart(); };
+        const float before = scrolled();
+
+        if (row.resize)
+        {
+            view->SetSize(glm::vec3(400, 250, 0), true);
+        }
+        else
+        {
+            view->SetVerticalOverpullDistance(20);
+        }
+        EXPECT_EQ(!row.resize, controller->IsScrolling());
+        for (int i = 0; i < 100 && controller->IsScrolling(); ++i) Run(1);
+        Run(5);
+        EXPECT_FALSE(controller->IsScrolling());
+        if (row.resize)
+        {
+            EXPECT_NEAR(before, scrolled(), 1e-3f) << "moved at the change";
+            EXPECT_LE(scrolled(), 650.0f);
+        }
+        else
+        {
+            EXPECT_NEAR(600.0f, scrolled(), 1e-3f) << "not at the end of the content";
+        }
+    }
 }
 
 // A focused view inside a child larger than the view is revealed by bringing

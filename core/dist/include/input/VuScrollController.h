@@ -84,16 +84,23 @@ public:
     virtual bool AdjustMoveByNoOutOfRange(float* delta);
 
     // ---- Configuration --------------------------------------------------------
-    // The size is stored as its absolute value; shrinking the data snaps it
-    // back into range.
+    // The size is stored as its absolute value. Data that shrinks at rest
+    // snaps back into range; under a drag it stays where the pointer holds it
+    // (the release brings it back); under an animated move the move goes on
+    // and ends within the new range.
     void SetDataRange(float start, float size);
     void GetDataRange(float* start, float* size) const;
     float GetDataStart() const { return m_fDataStart; }
     float GetDataEnd() const { return m_fDataStart + m_fDataSize; }
     // The window and the overpull limits; the first call makes the animation.
-    // Stops any animated move without applying its rest.
+    // Stops any drag or animated move without applying its rest, and then
+    // ends the scroll it belonged to (OnScrollEnded).
     void SetMagnetRules(bool bounded, float windowStart, float windowEnd, float maxOverpullStart,
                         float maxOverpullEnd);
+    // The boundedness and the overpull limits alone, the window kept: unlike
+    // SetMagnetRules, a drag or an animated move under way goes on (and ends
+    // within the range when the controller becomes bounded).
+    void SetLimits(bool bounded, float maxOverpullStart, float maxOverpullEnd);
     // A size of 0 turns paging and both flags off.
     void SetPageSize(float size, bool alwaysCenterOnPage, bool onePagePerGesture);
     float GetPageSize() const { return m_fPageSize; }
@@ -154,6 +161,10 @@ public:
     float GetWindowStart() const { return m_fWindowStart; }
     float GetWindowEnd() const { return m_fWindowEnd; }
     bool IsGestureActive() const { return m_bGestureActive; }
+    // A fling, a snap-back or a programmatic animated move is running.
+    bool IsAnimating() const;
+    // A drag or an animated move is under way.
+    bool IsMoving() const { return m_bGestureActive || IsAnimating(); }
     CVUAnimation* GetAnimation() const { return m_pAnimation; }
     CVUInputInterpreter* GetInputInterpreter() const { return m_pInputInterpreter; }
 
@@ -164,6 +175,12 @@ private:
     float GetEffectiveWindowEnd() const;
     float GetWindowCenter() const { return (m_fWindowStart + m_fWindowEnd) * 0.5f; }
     bool HasPages() const;
+    // The data, moved by the offset, would lie a unit or more past a window
+    // edge.
+    bool IsPastAnEdge(float offset) const;
+    // The range or its limits changed under an animated move: a fling goes on
+    // unless the data now lies past an edge, a snap-back heads for the range.
+    void KeepAnimatedMoveWithinRange();
 
     float m_fDataStart;
     float m_fDataSize;

@@ -249,7 +249,10 @@ protected:
     void ContentsSizeUpdated(float size);
     void UpdateListSize(float extent);
     void UpdateCarouselStatus();
-    void AdjustListBoundaries();
+    // The controller's window and bounds: a carousel is unbounded. With
+    // keepMotion, a drag or an animated move under way goes on (the window
+    // must be unchanged).
+    void AdjustListBoundaries(bool keepMotion = false);
     void ForceCarouselUpdate();
     void InitScrollBar();
     // The page modulo the page count while acting as a carousel.

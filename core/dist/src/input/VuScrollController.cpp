@@ -1,5 +1,6 @@
 #include "input/VuScrollController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -95,10 +96,46 @@ void CVUScrollController::SetDataRange(float start, float size)
     m_fRawStart = start;
     m_fDataSize = std::fabs(size);
     m_fRawEnd = start + m_fDataSize;
-    if (m_fDataSize < oldSize)
+    if (!(m_fDataSize < oldSize))
     {
-        SnapBack();
+        return;
     }
+    if (m_bGestureActive)
+    {
+        // The data stays under the pointer, past the new end if need be: the
+        // release snaps it back.
+        return;
+    }
+    if (IsAnimating())
+    {
+        KeepAnimatedMoveWithinRange();
+        return;
+    }
+    SnapBack();
+}
+
+void CVUScrollController::KeepAnimatedMoveWithinRange()
+{
+    if (m_bAnimationInterruptible)
+    {
+        // A fling or a programmatic move goes on while the data lies within
+        // the new range, and stops at its edge; data now past an edge snaps
+        // back from where it is instead.
+        if (IsPastAnEdge(0.0f))
+        {
+            SnapBack();
+        }
+        return;
+    }
+    // A snap-back that no longer ends within the range heads for it from
+    // where the data is: dropped there, not completed, and started again.
+    const float remaining = m_fAnimationOffset - m_fAnimationApplied;
+    if (static_cast<VU_INT32>(CalculateSnapBackOffset() - remaining) == 0)
+    {
+        return;
+    }
+    m_pAnimation->Reset();
+    SnapBack();
 }
 
 void CVUScrollController::GetDataRange(float* start, float* size) const
@@ -116,6 +153,7 @@ void CVUScrollController::GetDataRange(float* start, float* size) const
 void CVUScrollController::SetMagnetRules(bool bounded, float windowStart, float windowEnd, float maxOverpullStart,
                                          float maxOverpullEnd)
 {
+    const bool stopping = IsMoving();
     m_bBounded = bounded;
     m_fWindowStart = windowStart;
     m_fWindowEnd = windowEnd;
@@ -129,6 +167,27 @@ void CVUScrollController::SetMagnetRules(bool bounded, float windowStart, float 
     }
     m_pAnimation->Reset();
     m_bGestureActive = false;
+    if (stopping)
+    {
+        // The drag or the animated move stopped here ends its scroll, as a
+        // stopped scroll does: nothing else would end it, and the owner would
+        // go on taking the content for moving (a list would swallow the next
+        // touch as one that stops a fling).
+        EndScroll();
+    }
+}
+
+void CVUScrollController::SetLimits(bool bounded, float maxOverpullStart, float maxOverpullEnd)
+{
+    const bool becameBounded = bounded && !m_bBounded;
+    m_bBounded = bounded;
+    m_fMaxOverpullStart = maxOverpullStart;
+    m_fMaxOverpullEnd = maxOverpullEnd;
+    if (becameBounded && IsAnimating())
+    {
+        // An unbounded move may have carried the data past an edge.
+        KeepAnimatedMoveWithinRange();
+    }
 }
 
 void CVUScrollController::SetPageSize(float size, bool alwaysCenterOnPage, bool onePagePerGesture)
@@ -161,7 +220,7 @@ float CVUScrollController::GetMaxVelocityCoeff() const
 void CVUScrollController::GestureStart(float position, VU_UINT64 time)
 {
     // 1. A gesture that catches a running animated move continues its velocity.
-    const bool continuing = m_pAnimation != nullptr && m_pAnimation->GetStatus() == CVUAnimation::STATUS_RUNNING;
+    const bool continuing = IsAnimating();
     EndScroll();
     StartScroll(continuing);
     m_bGestureActive = true;
@@ -366,16 +425,17 @@ bool CVUScrollController::AdjustMoveBy(float* delta, const float& effectiveWindo
         return true;
     }
     // The integer parts of the limits; the data follows the pointer one to
-    // one up to them.
+    // one up to them. Data already past a limit (its range shrank under the
+    // drag) is held where it is, never moved against the pointer.
     const float startLimit = m_fWindowStart + static_cast<float>(static_cast<VU_INT32>(m_fMaxOverpullStart));
     const float endLimit = effectiveWindowEnd - static_cast<float>(static_cast<VU_INT32>(m_fMaxOverpullEnd));
     if (*delta > 0.0f && m_fDataStart + *delta > startLimit)
     {
-        *delta = startLimit - m_fDataStart;
+        *delta = std::max(0.0f, startLimit - m_fDataStart);
     }
     else if (*delta < 0.0f && GetDataEnd() + *delta < endLimit)
     {
-        *delta = endLimit - GetDataEnd();
+        *delta = std::min(0.0f, endLimit - GetDataEnd());
     }
     return true;
 }
@@ -426,8 +486,11 @@ void CVUScrollController::Decelerate()
         adjusted = CalculateOffsetToNearestPage(adjusted);
     }
 
-    // 5.
-    if (IsZero(planned) || IsZero(adjusted) || planned * adjusted < 0.0f)
+    // 5. Released past an edge (its range may have shrunk under the drag),
+    // a fling that would not bring the data back within range snaps back
+    // instead.
+    if (IsZero(planned) || IsZero(adjusted) || planned * adjusted < 0.0f ||
+        (m_bBounded && IsPastAnEdge(0.0f) && IsPastAnEdge(adjusted)))
     {
         if (m_bBounded)
         {
@@ -603,6 +666,18 @@ float CVUScrollController::CalculateSnapBackOffset() const
         return m_fWindowEnd - GetDataEnd();
     }
     return 0.0f;
+}
+
+bool CVUScrollController::IsPastAnEdge(float offset) const
+{
+    const float start = m_fDataStart + offset;
+    const float end = start + m_fDataSize;
+    return start - m_fWindowStart >= 1.0f || GetEffectiveWindowEnd() - end >= 1.0f;
+}
+
+bool CVUScrollController::IsAnimating() const
+{
+    return m_pAnimation != nullptr && m_pAnimation->GetStatus() == CVUAnimation::STATUS_RUNNING;
 }
 
 bool CVUScrollController::IsOutOfRange() const

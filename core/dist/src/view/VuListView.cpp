@@ -389,7 +389,9 @@ void CVUListView::SetMaxOutOfRange(float start, float end)
 {
     m_fMaxOutOfRangeStart = start;
     m_fMaxOutOfRangeEnd = end;
-    AdjustListBoundaries();
+    // The window stays: a drag, a fling or a snap-back under way goes on
+    // within the new limits.
+    AdjustListBoundaries(true);
 }
 
 void CVUListView::SetListLayout(CVUListLayout* layout)
@@ -443,16 +445,18 @@ void CVUListView::UpdateCarouselStatus()
     m_bCarouselPossible = m_fContentSize - ends >= m_pStreamer->GetRangeWidth();
 }
 
-void CVUListView::AdjustListBoundaries()
+void CVUListView::AdjustListBoundaries(bool keepMotion)
 {
-    const float range = m_pStreamer->GetRangeWidth();
-    if (ShouldActAsCarousel())
+    const bool bounded = !ShouldActAsCarousel();
+    const float start = bounded ? m_fMaxOutOfRangeStart : 0.0f;
+    const float end = bounded ? m_fMaxOutOfRangeEnd : 0.0f;
+    if (keepMotion && m_pScrollController->IsMoving())
     {
-        m_pScrollController->SetMagnetRules(false, 0.0f, range, 0.0f, 0.0f);
+        m_pScrollController->SetLimits(bounded, start, end);
     }
     else
     {
-        m_pScrollController->SetMagnetRules(true, 0.0f, range, m_fMaxOutOfRangeStart, m_fMaxOutOfRangeEnd);
+        m_pScrollController->SetMagnetRules(bounded, 0.0f, m_pStreamer->GetRangeWidth(), start, end);
     }
 }
 
@@ -477,7 +481,9 @@ void CVUListView::ContentsSizeUpdated(float size)
     UpdateCarouselStatus();
     if (m_bCarousel && wasPossible != m_bCarouselPossible)
     {
-        AdjustListBoundaries();
+        // A list that starts or stops wrapping under a drag or an animated
+        // move changes its bounds without stopping the motion.
+        AdjustListBoundaries(true);
     }
     ForceCarouselUpdate();
     // 2.

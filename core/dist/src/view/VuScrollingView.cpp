@@ -195,25 +195,25 @@ bool CVUScrollingView::IsEnabled(DIRECTION direction) const
 void CVUScrollingView::SetHorizontalOverpullDistance(float distance)
 {
     m_fOverpullDistance[DIRECTION_HORIZONTAL] = distance;
-    ConfigureOverpull(DIRECTION_HORIZONTAL, GetSize().x);
+    UpdateOverpull(DIRECTION_HORIZONTAL);
 }
 
 void CVUScrollingView::SetVerticalOverpullDistance(float distance)
 {
     m_fOverpullDistance[DIRECTION_VERTICAL] = distance;
-    ConfigureOverpull(DIRECTION_VERTICAL, GetSize().y);
+    UpdateOverpull(DIRECTION_VERTICAL);
 }
 
 void CVUScrollingView::SetHorizontalOverpullRule(OVERPULL_RULE rule)
 {
     m_eOverpullRule[DIRECTION_HORIZONTAL] = rule;
-    ConfigureOverpull(DIRECTION_HORIZONTAL, GetSize().x);
+    UpdateOverpull(DIRECTION_HORIZONTAL);
 }
 
 void CVUScrollingView::SetVerticalOverpullRule(OVERPULL_RULE rule)
 {
     m_eOverpullRule[DIRECTION_VERTICAL] = rule;
-    ConfigureOverpull(DIRECTION_VERTICAL, GetSize().y);
+    UpdateOverpull(DIRECTION_VERTICAL);
 }
 
 // ---- Region, ranges and overflow -----------------------------------------------
@@ -312,11 +312,36 @@ bool CVUScrollingView::ConfigureScrollingRange(DIRECTION direction, float size)
     return life->GetNode() != nullptr;
 }
 
-void CVUScrollingView::ConfigureOverpull(DIRECTION direction, float viewSize)
+float CVUScrollingView::OverpullLimit(DIRECTION direction) const
 {
     const bool applies = m_eOverpullRule[direction] == OVERPULL_RULE_ALWAYS || HasOverflow(direction);
-    const float overpull = applies ? m_fOverpullDistance[direction] : 0.0f;
+    return applies ? m_fOverpullDistance[direction] : 0.0f;
+}
+
+void CVUScrollingView::ConfigureOverpull(DIRECTION direction, float viewSize)
+{
+    const float overpull = OverpullLimit(direction);
     Controller(direction)->SetMagnetRules(true, 0.0f, viewSize, overpull, overpull);
+}
+
+void CVUScrollingView::LimitOverpull(DIRECTION direction)
+{
+    const float overpull = OverpullLimit(direction);
+    Controller(direction)->SetLimits(true, overpull, overpull);
+}
+
+void CVUScrollingView::UpdateOverpull(DIRECTION direction)
+{
+    if (Controller(direction)->IsMoving())
+    {
+        // New rules would stop a snap-back short of the range, and leave the
+        // content past its edge.
+        LimitOverpull(direction);
+    }
+    else
+    {
+        ConfigureOverpull(direction, direction == DIRECTION_HORIZONTAL ? GetSize().x : GetSize().y);
+    }
 }
 
 bool CVUScrollingView::CheckAndNotifyOverflowChanged()
@@ -380,6 +405,11 @@ void CVUScrollingView::BoundingBoxesUpdated()
         return;
     }
     m_ScrollableRegion = region;
+    // An axis being dragged, flung or snapped back keeps its motion: its
+    // controller takes the new range and overpull limits as it goes, the
+    // content stays under the pointer, and the release or the running
+    // animation ends within the new range. Only an axis at rest is moved.
+    const bool moving[2] = {m_pHorizontalController->IsMoving(), m_pVerticalController->IsMoving()};
     if (!ConfigureScrollingRange(DIRECTION_HORIZONTAL, m_ScrollableRegion.GetWidth()) ||
         !ConfigureScrollingRange(DIRECTION_VERTICAL, m_ScrollableRegion.GetHeight()) ||
         !CheckAndNotifyOverflowChanged())
@@ -387,17 +417,30 @@ void CVUScrollingView::BoundingBoxesUpdated()
         return;
     }
     StoreOverflow();
-    ConfigureOverpull(DIRECTION_HORIZONTAL, GetSize().x);
-    ConfigureOverpull(DIRECTION_VERTICAL, GetSize().y);
-    // Content that shrank below the scrolled position would leave the view
-    // scrolled past its end: the controller's own snap-back, started as its
-    // range shrank, was stopped by the new overpull rules. The view moves back
-    // within the range at once. A move's slots may delete the view.
-    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
-    SnapBackAtOnce(m_pHorizontalController);
-    if (life->GetNode() != nullptr)
+    const float viewSizes[2] = {GetSize().x, GetSize().y};
+    for (int d = DIRECTION_HORIZONTAL; d <= DIRECTION_VERTICAL; ++d)
     {
-        SnapBackAtOnce(m_pVerticalController);
+        const DIRECTION direction = static_cast<DIRECTION>(d);
+        if (moving[d])
+        {
+            LimitOverpull(direction);
+        }
+        else
+        {
+            ConfigureOverpull(direction, viewSizes[d]);
+        }
+    }
+    // Content at rest that shrank below the scrolled position would leave the
+    // view scrolled past its end: the controller's own snap-back, started as
+    // its range shrank, was stopped by the new overpull rules. The view moves
+    // back within the range at once. A move's slots may delete the view.
+    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+    for (int d = DIRECTION_HORIZONTAL; d <= DIRECTION_VERTICAL && life->GetNode() != nullptr; ++d)
+    {
+        if (!moving[d])
+        {
+            SnapBackAtOnce(Controller(static_cast<DIRECTION>(d)));
+        }
     }
 }
 
