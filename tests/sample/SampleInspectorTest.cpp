@@ -42,6 +42,7 @@
 #include "support/VuTestHeadlessHost.h"
 #include "utility/VuAABB.h"
 #include "view/VuSceneView.h"
+#include "view/VuToggleButtonView.h"
 
 namespace sample_inspector_test
 {
@@ -546,6 +547,18 @@ protected:
     {
         return m_inspector->GetCurrentNode() ? m_inspector->GetCurrentNode()->GetNode() : nullptr;
     }
+    // A press held for ten frames (170 ms), as a finger rests on the screen,
+    // then its release.
+    void HeldPress(int x, int y)
+    {
+        m_host->OnPointer(VU_ACTION_DOWN, x, y, 0);
+        for (int i = 0; i < 10; ++i)
+        {
+            Step();
+        }
+        m_host->OnPointer(VU_ACTION_UP, x, y, 0);
+        Step();
+    }
 };
 
 // In every mode the box's two corners never cover the same point, so each of
@@ -693,6 +706,40 @@ TEST_P(SampleInspectorAtSize, AfterIgnoringANodeTheColourSampleReadsTheApplicati
             ReadPixel(static_cast<int>(swatch.CenterX()), static_cast<int>(swatch.CenterY()));
         EXPECT_TRUE(Near(drawn, application, 3)) << shown << " shows " << Hex(drawn) << ", the application "
                                                  << Hex(application);
+    }
+}
+
+// The outline that glides over the picked node is drawn over the application
+// and never takes its presses: with the outline around the toggle button's
+// label, a press held on the middle of any of its four bars toggles the
+// button beneath.
+TEST_P(SampleInspectorAtSize, APressOnTheOutlinesBarsReachesTheNodeBeneath)
+{
+    CVUToggleButtonView* toggle = VuDynamicCast<CVUToggleButtonView>(
+        m_app->GetSceneManager()->GetScene("ButtonScreen")->GetNode(CVUString("ToggleButton")));
+    ASSERT_NE(nullptr, toggle);
+    ASSERT_NO_FATAL_FAILURE(ShowInMode(0));
+    Rect label;
+    ASSERT_TRUE(ScreenRect(toggle->GetNode(CVUString("Text")), &label));
+    ASSERT_FALSE(Overlap(BoxRect(), label)) << Describe(BoxRect());
+    // The middle of a bar, 6 units thick, 3 units in from the outline's edge.
+    const float in = 3.0f * m_height / kHeight;
+    const char* const bars[] = {"top", "bottom", "left", "right"};
+    for (int bar = 0; bar < 4; ++bar)
+    {
+        SCOPED_TRACE(bars[bar]);
+        const bool wasOn = toggle->IsToggledOn();
+        HeldPress(static_cast<int>(label.CenterX()), static_cast<int>(label.CenterY()));
+        ASSERT_NE(wasOn, toggle->IsToggledOn());
+        ASSERT_EQ(toggle->GetNode(CVUString("Text")), Picked());
+        Rect outline;
+        ASSERT_TRUE(ScreenRect(m_inspector->GetHighlightView(), &outline));
+        ASSERT_TRUE(outline.left < label.left && outline.bottom > label.bottom) << Describe(outline);
+        const float x[] = {outline.CenterX(), outline.CenterX(), outline.left + in, outline.right - in};
+        const float y[] = {outline.top + in, outline.bottom - in, outline.CenterY(), outline.CenterY()};
+        HeldPress(static_cast<int>(x[bar]), static_cast<int>(y[bar]));
+        EXPECT_EQ(wasOn, toggle->IsToggledOn()) << "the outline " << Describe(outline) << " took the press at ("
+                                                << x[bar] << ", " << y[bar] << ")";
     }
 }
 
