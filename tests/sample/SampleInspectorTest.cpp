@@ -42,6 +42,7 @@
 #include "support/VuTestHeadlessHost.h"
 #include "utility/VuAABB.h"
 #include "view/VuSceneView.h"
+#include "view/VuToggleButtonView.h"
 
 namespace sample_inspector_test
 {
@@ -491,6 +492,52 @@ protected:
     {
         return m_inspector->GetCurrentNode() ? m_inspector->GetCurrentNode()->GetNode() : nullptr;
     }
+    // A press held for ten frames (170 ms), as a finger rests on the screen,
+    // then its release.
+    void HeldPress(int x, int y)
+    {
+        m_host->OnPointer(VU_ACTION_DOWN, x, y, 0);
+        for (int i = 0; i < 10; ++i)
+        {
+            Step();
+        }
+        m_host->OnPointer(VU_ACTION_UP, x, y, 0);
+        Step();
+    }
+    bool BoxAtTopRight()
+    {
+        return Box()->GetLayoutConfig(CVUSceneNode::LAYOUT_CONFIG_FETCH_OR_CREATE)->GetItemGravity().x > 0.5f;
+    }
+    // The text of one of the report's lines, without its colours.
+    std::string ReportLine(const char* name)
+    {
+        CVUTextSceneNode* text = VuDynamicCast<CVUTextSceneNode>(m_inspector->GetView()->GetNode(CVUString(name)));
+        EXPECT_NE(nullptr, text) << name;
+        return text != nullptr ? text->GetText().GetData() : std::string();
+    }
+    // In the matrices mode, with the box in its first corner (top-left): a
+    // press on the background, right of the box, fits it to the background's
+    // report; one on the middle of "DisabledButton", below the box, to its
+    // label's longer report. Gives the box's rectangle after each.
+    void FitToTheBackgroundAndTheLabel(bool labelLast, Rect* afterBackground, Rect* afterLabel)
+    {
+        ASSERT_NO_FATAL_FAILURE(ShowInMode(3));
+        ASSERT_FALSE(BoxAtTopRight());
+        for (int i = 0; i < 2; ++i)
+        {
+            const bool pickLabel = (i == 1) == labelLast;
+            Click(X(pickLabel ? 375 : 742), Y(pickLabel ? 859 : 667));
+            Step();
+            ASSERT_NE(nullptr, Picked());
+            ASSERT_EQ(pickLabel ? "Text" : "Background", std::string(Picked()->GetName().GetData()));
+            *(pickLabel ? afterLabel : afterBackground) = BoxRect();
+        }
+        ASSERT_FALSE(BoxAtTopRight());
+        // The label's report is longer by a few lines, 50 units or more.
+        ASSERT_GT(afterLabel->bottom - afterBackground->bottom, 40.0f * m_height / kHeight)
+            << Describe(*afterBackground) << " and " << Describe(*afterLabel);
+        ASSERT_EQ(afterBackground->top, afterLabel->top);
+    }
 };
 
 // In every mode the box's two corners never cover the same point, so each of
@@ -636,6 +683,97 @@ TEST_P(SampleInspectorAtSize, AfterIgnoringANodeTheColourSampleReadsTheApplicati
             ReadPixel(static_cast<int>(swatch.CenterX()), static_cast<int>(swatch.CenterY()));
         EXPECT_TRUE(Near(drawn, application, 3)) << shown << " shows " << Hex(drawn) << ", the application "
                                                  << Hex(application);
+    }
+}
+
+// The box grown to the label's report takes a press on the part it gained,
+// inside the box drawn but below the height it had, though the press makes
+// the report (and so the fitted height) that of the background beneath: the
+// box keeps its height while the press lasts, and the press moves it to the
+// other corner, where it comes to rest.
+TEST_P(SampleInspectorAtSize, APressOnThePartTheBoxGainedMovesIt)
+{
+    Rect shorter;
+    Rect grown;
+    ASSERT_NO_FATAL_FAILURE(FitToTheBackgroundAndTheLabel(true, &shorter, &grown));
+    const int x = static_cast<int>(grown.CenterX());
+    const int y = static_cast<int>((shorter.bottom + grown.bottom) * 0.5f);
+    HeldPress(x, y);
+    Step();
+    EXPECT_EQ("x: " + std::to_string(x) + ", y: " + std::to_string(y), ReportLine("CursorPosition"));
+    ASSERT_TRUE(BoxAtTopRight()) << "the press at (" << x << ", " << y << ") on the box " << Describe(grown)
+                                 << " went through it to " << ReportLine("Name");
+    ASSERT_NO_FATAL_FAILURE(MoveBoxTo(true));
+}
+
+// The box shrunk to the background's report leaves the toggle button below
+// it to the application: a press just below the box, on the button's label,
+// whose report is longer than the box, toggles the button (the box does not
+// grow over it while the press lasts), is picked by the inspector and leaves
+// the box where it is. Once the press is over, the box is fitted to the
+// label's report.
+TEST_P(SampleInspectorAtSize, APressJustBelowTheShrunkBoxReachesTheApplication)
+{
+    CVUToggleButtonView* toggle = VuDynamicCast<CVUToggleButtonView>(
+        m_app->GetSceneManager()->GetScene("ButtonScreen")->GetNode(CVUString("ToggleButton")));
+    ASSERT_NE(nullptr, toggle);
+    Rect grown;
+    Rect shrunk;
+    ASSERT_NO_FATAL_FAILURE(FitToTheBackgroundAndTheLabel(false, &shrunk, &grown));
+    Rect label;
+    ASSERT_TRUE(ScreenRect(toggle->GetNode(CVUString("Text")), &label));
+    // Below the box's bottom edge and within its width, on the label.
+    const int x = static_cast<int>((std::max(shrunk.left, label.left) + std::min(shrunk.right, label.right)) * 0.5f);
+    const int y = static_cast<int>(std::max(shrunk.bottom, label.top)) + 4;
+    ASSERT_TRUE(Contains(label, x, y) && !Contains(shrunk, x, y) && y < grown.bottom)
+        << "(" << x << ", " << y << ") with the box " << Describe(shrunk) << " and the label " << Describe(label);
+    const bool wasOn = toggle->IsToggledOn();
+
+    HeldPress(x, y);
+    Step();
+    EXPECT_NE(wasOn, toggle->IsToggledOn()) << "the press did not reach the toggle button";
+    EXPECT_EQ("x: " + std::to_string(x) + ", y: " + std::to_string(y), ReportLine("CursorPosition"));
+    ASSERT_NE(nullptr, Picked());
+    EXPECT_EQ(toggle, Picked()->GetParent()) << Picked()->GetName().GetData();
+    EXPECT_EQ("name: Text", ReportLine("Name"));
+    EXPECT_FALSE(BoxAtTopRight()) << "the press moved the box";
+    const Rect after = BoxRect();
+    EXPECT_EQ(shrunk.left, after.left);
+    EXPECT_EQ(shrunk.top, after.top);
+    EXPECT_NEAR(grown.bottom, after.bottom, 0.5f) << "the box is not fitted to the label's report";
+}
+
+// The outline that glides over the picked node is drawn over the application
+// and never takes its presses: with the outline around the toggle button's
+// label, a press held on the middle of any of its four bars toggles the
+// button beneath.
+TEST_P(SampleInspectorAtSize, APressOnTheOutlinesBarsReachesTheNodeBeneath)
+{
+    CVUToggleButtonView* toggle = VuDynamicCast<CVUToggleButtonView>(
+        m_app->GetSceneManager()->GetScene("ButtonScreen")->GetNode(CVUString("ToggleButton")));
+    ASSERT_NE(nullptr, toggle);
+    ASSERT_NO_FATAL_FAILURE(ShowInMode(0));
+    Rect label;
+    ASSERT_TRUE(ScreenRect(toggle->GetNode(CVUString("Text")), &label));
+    ASSERT_FALSE(Overlap(BoxRect(), label)) << Describe(BoxRect());
+    // The middle of a bar, 6 units thick, 3 units in from the outline's edge.
+    const float in = 3.0f * m_height / kHeight;
+    const char* const bars[] = {"top", "bottom", "left", "right"};
+    for (int bar = 0; bar < 4; ++bar)
+    {
+        SCOPED_TRACE(bars[bar]);
+        const bool wasOn = toggle->IsToggledOn();
+        HeldPress(static_cast<int>(label.CenterX()), static_cast<int>(label.CenterY()));
+        ASSERT_NE(wasOn, toggle->IsToggledOn());
+        ASSERT_EQ(toggle->GetNode(CVUString("Text")), Picked());
+        Rect outline;
+        ASSERT_TRUE(ScreenRect(m_inspector->GetHighlightView(), &outline));
+        ASSERT_TRUE(outline.left < label.left && outline.bottom > label.bottom) << Describe(outline);
+        const float x[] = {outline.CenterX(), outline.CenterX(), outline.left + in, outline.right - in};
+        const float y[] = {outline.top + in, outline.bottom - in, outline.CenterY(), outline.CenterY()};
+        HeldPress(static_cast<int>(x[bar]), static_cast<int>(y[bar]));
+        EXPECT_EQ(wasOn, toggle->IsToggledOn()) << "the outline " << Describe(outline) << " took the press at ("
+                                                << x[bar] << ", " << y[bar] << ")";
     }
 }
 

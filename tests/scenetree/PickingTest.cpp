@@ -214,6 +214,34 @@ TEST_F(Picking, FlatNodeIsPickedAndItsParentIsNotPruned)
     EXPECT_EQ(node, PickAt(850.0f * SURFACE_W / 1920.0f, 420.0f * SURFACE_H / 1080.0f));
 }
 
+// A view keeps presses within its mesh's box (its clipping box, tested for
+// picking whether clipping is on or not). Grown or moved, by a handler say,
+// it is picked where it now lies by the presses that follow before the next
+// update, and no longer where it was.
+TEST_F(Picking, AViewGrownOrMovedIsPickedWhereItNowLiesBeforeTheNextUpdate)
+{
+    CVUSceneView* box = new CVUSceneView();
+    box->SetName("box");
+    box->SetSceneManager(manager);
+    // A box with depth: a flat one makes no clipping box.
+    box->SetMesh(CVUSharedPtr<CVUMesh>(new CVUMesh()));
+    box->SetSize(glm::vec3(100.0f, 40.0f, 1.0f), false);
+    box->SetPosition(800.0f, 400.0f, 0.0f);
+    view->AddChild(box);
+    Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
+    const float sx = SURFACE_W / 1920.0f;
+    const float sy = SURFACE_H / 1080.0f;
+    ASSERT_EQ(box, PickAt(850.0f * sx, 420.0f * sy));
+    ASSERT_EQ(nullptr, PickAt(850.0f * sx, 500.0f * sy));
+    ASSERT_TRUE(box->GetClippingBox().IsValid());
+
+    box->SetSize(glm::vec3(100.0f, 140.0f, 1.0f), false);
+    EXPECT_EQ(box, PickAt(850.0f * sx, 500.0f * sy)) << "the part the view gained";
+    box->SetPosition(1200.0f, 400.0f, 0.0f);
+    EXPECT_EQ(box, PickAt(1250.0f * sx, 500.0f * sy)) << "where the view went";
+    EXPECT_EQ(nullptr, PickAt(850.0f * sx, 420.0f * sy)) << "where the view was";
+}
+
 // An adjustment layer drawn in front takes no pointer input: the node behind
 // it is picked, and a plain node of the same shape in its place would be.
 TEST_F(Picking, PointerPassesThroughAnAdjustmentLayer)

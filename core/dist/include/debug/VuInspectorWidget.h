@@ -94,8 +94,13 @@ private:
     // each moved down by the extra lines of the texts above it (the layout
     // mode's two-line size entry), so that no entry is drawn over another.
     void StackColumnEntries();
-    // Makes the box as tall as what its mode shows, its background with it.
+    // Works out how tall the box must be to hold what its mode shows.
     void FitBoxToContent();
+    // Gives the box (and its background) the height worked out last.
+    bool ResizeBoxToFit();
+    // A press is under way, or a pointer event has been handed on to the
+    // scene and not yet picked there: the box keeps the height it is drawn at.
+    bool IsBoxHeightHeld() const { return m_uPressedPointers != 0 || m_bPointerEventQueued; }
     // Reads back the zoom now, or, while the panel is drawn over the
     // application, once a frame has been drawn without it.
     void RequestZoomedView();
@@ -115,6 +120,13 @@ private:
     bool m_bZoomPending;
     // The zoom changed after the frame was drawn: the next frame shows it.
     bool m_bZoomChangedAfterDraw;
+    // The box's height for the current report, in its units; 0 before any.
+    float m_fFittedBoxHeight;
+    // One bit per pointer id that is down, from its press to its release.
+    VU_UINT32 m_uPressedPointers;
+    // A pointer event has been handed on since the last update: the scene
+    // picks it in the next frame, after the widgets' update.
+    bool m_bPointerEventQueued;
 };
 
 #endif

@@ -213,6 +213,9 @@ public:
     // The clipping box: the clipping area node's mesh box in world space.
     void UpdateClipping();
     virtual void BoundingBoxesUpdated() override;
+    // A pick brings the clipping box up to date first when the view's bounding
+    // boxes changed since the last update (a handler resized or moved it).
+    virtual bool BroadcastEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event) override;
     // A quad mesh of the view's size, so that picking hits its rectangle.
     void EnableDefaultHitZone();
 

@@ -408,6 +408,15 @@ float ExtraLinesHeight(CVUTextSceneNode* text)
     return height / scale;
 }
 
+// The background of the inspector box, which gives the box its look, when
+// it has a mesh; null otherwise. *box is set to the box (or null).
+CVUSceneNode* FindBoxBackground(CVUSceneView* view, CVUSceneNode** box)
+{
+    *box = view != nullptr ? view->GetNode(CVUString("Inspector")) : nullptr;
+    CVUSceneNode* background = *box != nullptr ? (*box)->GetNode(CVUString("InspectorBackground")) : nullptr;
+    return background != nullptr && background->GetMesh() ? background : nullptr;
+}
+
 void ShowNode(CVUSceneView* view, const char* name, bool show)
 {
     CVUSceneNode* node = view->GetNode(CVUString(name));
@@ -682,7 +691,10 @@ CVUInspectorWidget::CVUInspectorWidget()
       m_eMode(MODE_GENERAL_INFO),
       m_position(0, 0),
       m_bZoomPending(false),
-      m_bZoomChangedAfterDraw(false)
+      m_bZoomChangedAfterDraw(false),
+      m_fFittedBoxHeight(0.0f),
+      m_uPressedPointers(0),
+      m_bPointerEventQueued(false)
 {
     SetUsesConfigurationItems(true);
 }
@@ -782,8 +794,22 @@ void CVUInspectorWidget::OnConfigurationItemClicked(int index)
     }
 }
 
-bool CVUInspectorWidget::OnHandleActionInputs(int x, int y, int, unsigned char, VU_EVENT_TYPE, unsigned char, bool)
+bool CVUInspectorWidget::OnHandleActionInputs(int x, int y, int, unsigned char, VU_EVENT_TYPE type,
+                                              unsigned char pointerId, bool)
 {
+    // The scene picks this event after the rebuild below, in the next frame:
+    // a press must land on the box as it is drawn now, not as this event's
+    // report would fit it, and its release on the same box as the press.
+    const VU_UINT32 pointer = pointerId < 32 ? 1u << pointerId : 0u;
+    if (type == VU_ACTION_DOWN)
+    {
+        m_uPressedPointers |= pointer;
+    }
+    else if (type == VU_ACTION_UP)
+    {
+        m_uPressedPointers &= ~pointer;
+    }
+    m_bPointerEventQueued = true;
     UpdateForPosition(x, y);
     return false;
 }
@@ -847,6 +873,10 @@ void CVUInspectorWidget::UpdateForCurrentPosition()
     }
     StackColumnEntries();
     FitBoxToContent();
+    if (!IsBoxHeightHeld())
+    {
+        ResizeBoxToFit();
+    }
     UpdateHighlightNodeFor(node);
     RequestZoomedView();
 }
@@ -868,6 +898,18 @@ void CVUInspectorWidget::RequestZoomedView()
 bool CVUInspectorWidget::OnUpdate(bool* skip)
 {
     bool redraw = CVUDevWidgetWithView::OnUpdate(skip);
+    // While the panel is open it takes the pointer and hands the widgets
+    // nothing: a press under way when it opened ends unseen.
+    if (m_pParentPanel != nullptr && m_pParentPanel->IsActive())
+    {
+        m_uPressedPointers = 0;
+    }
+    // The events handed on before this update are picked after it: the box
+    // takes its new height an update later, once no press is under way.
+    if (!IsBoxHeightHeld() && ResizeBoxToFit())
+    {
+        redraw = true;
+    }
     // A press that picks a node may also take it off the stage (a button that
     // changes screens), and a node may leave or be deleted with no pointer event
     // at all. The scene manager gives no notice of a subtree leaving its root,
@@ -891,6 +933,7 @@ bool CVUInspectorWidget::OnUpdate(bool* skip)
         m_bZoomChangedAfterDraw = false;
         redraw = true;
     }
+    m_bPointerEventQueued = false;
     return redraw;
 }
 
@@ -910,9 +953,9 @@ void CVUInspectorWidget::OnDraw()
 
 void CVUInspectorWidget::FitBoxToContent()
 {
-    CVUSceneNode* box = m_pView->GetNode(CVUString("Inspector"));
-    CVUSceneNode* background = box != nullptr ? box->GetNode(CVUString("InspectorBackground")) : nullptr;
-    if (background == nullptr || !background->GetMesh())
+    CVUSceneNode* box = nullptr;
+    CVUSceneNode* background = FindBoxBackground(m_pView, &box);
+    if (background == nullptr)
     {
         return;
     }
@@ -925,19 +968,30 @@ void CVUInspectorWidget::FitBoxToContent()
             shown.Add(ShownRangeInParent(child));
         }
     }
-    const float sourceHeight = background->GetMesh()->GetAxisAlignedBoundingBox().GetBottomRight().y -
-                               background->GetMesh()->GetAxisAlignedBoundingBox().GetTopLeft().y;
-    if (shown.IsEmpty() || !(sourceHeight > 0.0f))
+    if (!shown.IsEmpty())
     {
-        return;
+        m_fFittedBoxHeight = std::ceil(shown.bottom + fBoxPadding);
     }
-    const float height = std::ceil(shown.bottom + fBoxPadding);
+}
+
+bool CVUInspectorWidget::ResizeBoxToFit()
+{
+    CVUSceneNode* box = nullptr;
+    CVUSceneNode* background = FindBoxBackground(m_pView, &box);
+    if (background == nullptr || !(m_fFittedBoxHeight > 0.0f))
+    {
+        return false;
+    }
+    const CVUAABB& source = background->GetMesh()->GetAxisAlignedBoundingBox();
+    const float sourceHeight = source.GetBottomRight().y - source.GetTopLeft().y;
     const glm::vec3& size = box->GetSize();
-    if (std::fabs(size.y - height) > 0.5f)
+    if (!(sourceHeight > 0.0f) || !(std::fabs(size.y - m_fFittedBoxHeight) > 0.5f))
     {
-        box->SetSize(glm::vec3(size.x, height, size.z), true);
-        background->SetScaleY(height / sourceHeight);
+        return false;
     }
+    box->SetSize(glm::vec3(size.x, m_fFittedBoxHeight, size.z), true);
+    background->SetScaleY(m_fFittedBoxHeight / sourceHeight);
+    return true;
 }
 
 void CVUInspectorWidget::StackColumnEntries()
@@ -1656,6 +1710,9 @@ void CVUInspectorWidget::DeleteView()
     m_columnEntries.clear();
     m_bZoomPending = false;
     m_bZoomChangedAfterDraw = false;
+    m_fFittedBoxHeight = 0.0f;
+    m_uPressedPointers = 0;
+    m_bPointerEventQueued = false;
     CVUDevWidgetWithView::DeleteView();
     m_highlightController.SetTimelines(nullptr, nullptr, CVUAnimationToggleController::CALLER_OWNS);
 }

@@ -570,6 +570,19 @@ void CVUSceneView::BoundingBoxesUpdated()
     UpdateClipping();
 }
 
+bool CVUSceneView::BroadcastEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event)
+{
+    // The clipping box follows the bounding boxes when the frame's update
+    // reaches them; until then it would keep presses off a part the view has
+    // just gained or a place it has just moved to.
+    if (event != nullptr && event->GetType() == VU_ACTION_PICK &&
+        ((GetLiveDirtyFlag() | m_uChangedValues) & DIRTY_BOUNDING_BOX) != 0)
+    {
+        UpdateClipping();
+    }
+    return CVUSceneNode::BroadcastEvent(dispatcher, event);
+}
+
 void CVUSceneView::EnableDefaultHitZone()
 {
     CVURenderSystem* renderSystem = CVURenderSystem::GetInstance();
