@@ -9,6 +9,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -30,7 +31,7 @@ const int kWidth = 750;
 const int kHeight = 1334;
 
 // The mapped window of the program's size under the parent.
-Window FindProgramWindow(Display* display, Window parent)
+Window FindProgramWindow(Display* display, Window parent, int width = kWidth, int height = kHeight)
 {
     Window root = 0, up = 0, *children = nullptr;
     unsigned int count = 0;
@@ -41,10 +42,10 @@ Window FindProgramWindow(Display* display, Window parent)
     {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-            attributes.width == kWidth && attributes.height == kHeight)
+            attributes.width == width && attributes.height == height)
             found = children[i];
         else
-            found = FindProgramWindow(display, children[i]);
+            found = FindProgramWindow(display, children[i], width, height);
     }
     if (children != nullptr)
         XFree(children);
@@ -120,6 +121,22 @@ std::string TopmostPanelItem(Driver& driver)
     });
     EXPECT_TRUE(!item.empty() && StandsStill(driver, item));
     return item;
+}
+
+// The box of the developer panel's shown title (an item's or a configuration
+// item's) that reads the text given, once it stands still: the panel has
+// come in and takes keys and presses.
+Box ShownTitle(Driver& driver, const SampleProcess& sample, const std::string& text)
+{
+    std::string found;
+    PollUntil(driver, "getelementsbyname", {"Placeholder-Title", ""}, [&](const std::string& r) {
+        for (const std::string& handle : Handles(r))
+            if (driver.Command("gettext", {handle}).find("\"" + text) != std::string::npos && Displayed(driver, handle))
+                found = handle;
+        return !found.empty();
+    });
+    EXPECT_TRUE(!found.empty() && StandsStill(driver, found)) << text << "\n" << sample.Error();
+    return ElementBox(driver, found);
 }
 }  // namespace
 
@@ -330,3 +347,122 @@ TEST(SampleWindow, ToolsUsedWithoutFontsSayEachFontLineOnce)
         EXPECT_EQ(1, sample.Count(said)) << said;
 #endif
 }
+
+// The inspector over the button screen, in a window of each size, used with
+// real clicks: a pick of the background fits the box to its short report, a
+// pick of a button's label below the box to a longer one, and a click on the
+// part that the box gained moves the box to the other corner; it does not go
+// through to the application beneath (the press is taken where the box is
+// drawn, whatever its last fitted height).
+class SampleWindowInspector : public ::testing::TestWithParam<std::pair<int, int>>
+{
+};
+
+TEST_P(SampleWindowInspector, AClickOnThePartTheBoxGainedMovesIt)
+{
+#ifndef VU_TEST_XVFB
+    GTEST_SKIP() << "no Xvfb";
+#else
+    const int width = GetParam().first;
+    const int height = GetParam().second;
+    CVUHostTestXvfb xvfb;
+    if (xvfb.GetDisplay().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    Display* display = XOpenDisplay(xvfb.GetDisplay().c_str());
+    ASSERT_NE(nullptr, display);
+    int event = 0, error = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    SampleProcess sample({"--window", "--verbose", "--automation-port", "0", "--size", size}, xvfb.GetDisplay());
+    std::unique_ptr<Driver> connected = ConnectTo(sample);
+    ASSERT_TRUE(connected);
+    Driver& driver = *connected;
+    Window window = 0;
+    ASSERT_TRUE(VuTestWaitForProgram(
+        [&] { return (window = FindProgramWindow(display, DefaultRootWindow(display), width, height)) != 0; }));
+    const auto find = [&](const char* name) {
+        return Handle(PollUntil(driver, "getelementbyname", {name, ""},
+                                [](const std::string& r) { return !Handle(r).empty(); }));
+    };
+    const std::string buttons = Handle(PollUntil(driver, "getelementbyname", {"Buttons", ""},
+                                                 [](const std::string& r) { return !Handle(r).empty(); },
+                                                 kVuTestProgramDeadlineMs));
+    ASSERT_FALSE(buttons.empty());
+    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 1, kVuTestProgramDeadlineMs)) << sample.Error();
+    const Box page = ElementBox(driver, buttons);
+    XTestClick(display, window, page.CentreX(), page.CentreY());
+    const std::string disabled = find("DisabledButton");
+    ASSERT_FALSE(disabled.empty()) << sample.Error();
+    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 2)) << sample.Error();
+
+    // The inspector in its matrices mode, whose report's length depends on
+    // the node: F3, the configure arrow on the inspector's row, then the
+    // "Matrices" item, which turns the inspector on and closes the panel;
+    // presses reach the inspector once the panel has gone.
+    SendKey(display, window, XK_F3, 0);
+    XSync(display, False);
+    const Box row = ShownTitle(driver, sample, "Scene Tree Inspector");
+    std::string arrow;
+    int nearest = 1 << 30;
+    for (const std::string& handle : Handles(driver.Command("getelementsbyname", {"Btn-ConfigureArrow", ""})))
+    {
+        const Box candidate = ElementBox(driver, handle);
+        if (Displayed(driver, handle) && std::abs(candidate.CentreY() - row.CentreY()) < nearest)
+        {
+            nearest = std::abs(candidate.CentreY() - row.CentreY());
+            arrow = handle;
+        }
+    }
+    ASSERT_FALSE(arrow.empty()) << sample.Error();
+    const Box arrowBox = ElementBox(driver, arrow);
+    XTestClick(display, window, arrowBox.CentreX(), arrowBox.CentreY());
+    const Box matrices = ShownTitle(driver, sample, "Matrices");
+    XTestClick(display, window, matrices.CentreX(), matrices.CentreY());
+    PollUntil(driver, "getelementbyname", {"PanelContainer", ""},
+              [&](const std::string& r) { return Handle(r).empty() || !Displayed(driver, Handle(r)); });
+    const std::string box = find("Inspector");
+    const std::string position = find("CursorPosition");
+    ASSERT_FALSE(box.empty() || position.empty()) << sample.Error();
+    // A click, then polls until the report reads its position and the box
+    // has been fitted to the new report: until its size differs from the one
+    // given, or with none given until it has held for twenty polls (a second:
+    // the fit comes a frame or two after the click's release). The box then.
+    const auto pick = [&](int x, int y, const Box* before) {
+        XTestClick(display, window, x, y);
+        const std::string said = "x: " + std::to_string(x) + ", y: " + std::to_string(y);
+        PollUntil(driver, "gettext", {position}, [&](const std::string& r) { return r.find(said) != std::string::npos; });
+        std::string last;
+        int same = 0;
+        PollUntil(driver, "elementsize", {box}, [&](const std::string& r) {
+            same = r == last ? same + 1 : 0;
+            last = r;
+            return before != nullptr ? Number(r, "height") != before->height : same >= 20;
+        });
+        return ElementBox(driver, box);
+    };
+    const Box shorter = pick(width - 8, height / 2, nullptr);
+    const Box label = ElementBox(driver, disabled);
+    const Box grown = pick(label.CentreX(), label.CentreY(), &shorter);
+    ASSERT_GT(grown.height, shorter.height) << "the label's report is no longer than the background's";
+    ASSERT_EQ(shorter.x, grown.x);
+    ASSERT_LT(grown.x + grown.width, width / 2) << "the box starts in its top-left corner";
+
+    const int x = grown.CentreX();
+    const int y = shorter.y + (shorter.height + grown.height) / 2;
+    XTestClick(display, window, x, y);
+    const std::string moved = PollUntil(driver, "elementlocation", {box}, [&](const std::string& r) {
+        return Number(r, "x") > width / 2;
+    });
+    EXPECT_GT(Number(moved, "x"), width / 2) << "the click at (" << x << ", " << y << ") on the box at (" << grown.x
+                                             << ", " << grown.y << ") " << grown.width << "x" << grown.height
+                                             << " did not move it: " << driver.Command("gettext", {find("Name")});
+    XCloseDisplay(display);
+    EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SampleWindowInspector,
+                         ::testing::Values(std::make_pair(750, 1334), std::make_pair(480, 800)),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
