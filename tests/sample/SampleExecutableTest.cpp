@@ -78,17 +78,9 @@ TEST(SampleExecutable, EmptyAssetsFolderExitsWithStatus1)
 // text (each layout still reports the font it could not load).
 TEST(SampleExecutable, AssetsFolderWithoutFontsSaysOnceWhichFontIsMissing)
 {
-    char path[] = "/tmp/vuronofontXXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(path));
-    const std::string folder = path;
-    // Removed whatever the case gives, a failed assertion included.
-    struct Remove
-    {
-        ~Remove() { std::filesystem::remove_all(folder); }
-        const std::string& folder;
-    } remove{folder};
-    std::filesystem::copy(std::string(VU_TEST_SAMPLE_ASSETS) + "/layout", folder + "/layout",
-                          std::filesystem::copy_options::recursive);
+    const SampleFontlessAssets assets;
+    const std::string& folder = assets.Folder();
+    ASSERT_FALSE(folder.empty());
     {
         SampleProcess sample({"--headless", "--verbose", "--automation-port", "0", "--assets", folder});
         std::unique_ptr<sampledriver::Driver> connected;

@@ -183,4 +183,33 @@ private:
     bool m_bWaited = false;
 };
 
+// A copy of the sample's assets without their fonts (its layouts only), in a
+// fresh folder that goes with the object; the folder is empty when it could
+// not be made.
+class SampleFontlessAssets
+{
+public:
+    SampleFontlessAssets()
+    {
+        char pattern[] = "/tmp/vuronofontXXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return;
+        m_folder = pattern;
+        std::filesystem::copy(std::string(VU_TEST_SAMPLE_ASSETS) + "/layout", m_folder + "/layout",
+                              std::filesystem::copy_options::recursive);
+    }
+    ~SampleFontlessAssets()
+    {
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder);
+    }
+    SampleFontlessAssets(const SampleFontlessAssets&) = delete;
+    SampleFontlessAssets& operator=(const SampleFontlessAssets&) = delete;
+
+    const std::string& Folder() const { return m_folder; }
+
+private:
+    std::string m_folder;
+};
+
 #endif

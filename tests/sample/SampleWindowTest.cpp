@@ -10,8 +10,8 @@
 #include <X11/keysym.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -138,6 +138,47 @@ Box ShownTitle(Driver& driver, const SampleProcess& sample, const std::string& t
     EXPECT_TRUE(!found.empty() && StandsStill(driver, found)) << text << "\n" << sample.Error();
     return ElementBox(driver, found);
 }
+// The sample in a window of the private X server, as a person first sees it:
+// another client's display (with XTest) to type and click with, the driver on
+// its automation port, its window, and the main screen's "Buttons" once the
+// first change has ended (pushes during a running change are dropped).
+struct WindowedSample
+{
+    ~WindowedSample()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+    Display* display = nullptr;
+    std::unique_ptr<SampleProcess> sample;
+    std::unique_ptr<Driver> driver;
+    Window window = 0;
+    std::string buttons;
+};
+
+// Starts the sample with --verbose, a free automation port and the options
+// given, in a window of the size given, and waits for its start-up.
+void StartWindowedSample(const CVUHostTestXvfb& xvfb, const std::vector<std::string>& options, WindowedSample* out,
+                         int width = kWidth, int height = kHeight)
+{
+    out->display = XOpenDisplay(xvfb.GetDisplay().c_str());
+    ASSERT_NE(nullptr, out->display);
+    int event = 0, error = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(out->display, &event, &error, &major, &minor));
+    std::vector<std::string> all = {"--window", "--verbose", "--automation-port", "0",
+                                    "--size", std::to_string(width) + "x" + std::to_string(height)};
+    all.insert(all.end(), options.begin(), options.end());
+    out->sample.reset(new SampleProcess(all, xvfb.GetDisplay()));
+    out->driver = ConnectTo(*out->sample);
+    ASSERT_TRUE(out->driver);
+    ASSERT_TRUE(VuTestWaitForProgram([&] {
+        return (out->window = FindProgramWindow(out->display, DefaultRootWindow(out->display), width, height)) != 0;
+    }));
+    out->buttons = Handle(PollUntil(*out->driver, "getelementbyname", {"Buttons", ""},
+                                    [](const std::string& r) { return !Handle(r).empty(); }, kVuTestProgramDeadlineMs));
+    ASSERT_FALSE(out->buttons.empty());
+    ASSERT_TRUE(out->sample->WaitFor(kSampleChangeEnded, 1, kVuTestProgramDeadlineMs)) << out->sample->Error();
+}
 }  // namespace
 
 // With the panel opened by F3, one of its items clicked and the panel closed
@@ -150,26 +191,15 @@ TEST(SampleWindow, ClickAfterThePanelWasShownReachesTheApplication)
     CVUHostTestXvfb xvfb;
     if (xvfb.GetDisplay().empty())
         GTEST_SKIP() << "Xvfb could not be started";
-    Display* display = XOpenDisplay(xvfb.GetDisplay().c_str());
-    ASSERT_NE(nullptr, display);
-    int event = 0, error = 0, major = 0, minor = 0;
-    ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
-
-    SampleProcess sample({"--window", "--verbose", "--automation-port", "0"}, xvfb.GetDisplay());
-    std::unique_ptr<Driver> connected = ConnectTo(sample);
-    ASSERT_TRUE(connected);
-    Driver& driver = *connected;
-    Window window = 0;
-    ASSERT_TRUE(
-        VuTestWaitForProgram([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
+    WindowedSample windowed;
+    ASSERT_NO_FATAL_FAILURE(StartWindowedSample(xvfb, {}, &windowed));
+    Display* display = windowed.display;
+    SampleProcess& sample = *windowed.sample;
+    Driver& driver = *windowed.driver;
+    const Window window = windowed.window;
+    const std::string& buttons = windowed.buttons;
 
     // The main screen's page button leads to the button screen.
-    const std::string buttons =
-        Handle(PollUntil(driver, "getelementbyname", {"Buttons", ""},
-                         [](const std::string& r) { return !Handle(r).empty(); }, kVuTestProgramDeadlineMs));
-    ASSERT_FALSE(buttons.empty());
-    // Pushes during a running change are dropped.
-    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 1, kVuTestProgramDeadlineMs)) << sample.Error();
     const Box page = ElementBox(driver, buttons);
     XTestClick(display, window, page.CentreX(), page.CentreY());
     const std::string push = Handle(PollUntil(driver, "getelementbyname", {"PushButton", ""},
@@ -201,7 +231,6 @@ TEST(SampleWindow, ClickAfterThePanelWasShownReachesTheApplication)
               PollUntil(driver, "gettext", {push},
                         [](const std::string& r) { return r.find("Pushed 1 Time\"") != std::string::npos; }))
         << sample.Error();
-    XCloseDisplay(display);
     EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
 #endif
 }
@@ -221,34 +250,15 @@ TEST(SampleWindow, ToolsUsedWithoutFontsSayEachFontLineOnce)
     CVUHostTestXvfb xvfb;
     if (xvfb.GetDisplay().empty())
         GTEST_SKIP() << "Xvfb could not be started";
-    Display* display = XOpenDisplay(xvfb.GetDisplay().c_str());
-    ASSERT_NE(nullptr, display);
-    int event = 0, error = 0, major = 0, minor = 0;
-    ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
-    char path[] = "/tmp/vuronofontwindowXXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(path));
-    const std::string folder = path;
-    // Removed whatever the case gives, a failed assertion included.
-    struct Remove
-    {
-        ~Remove() { std::filesystem::remove_all(folder); }
-        const std::string& folder;
-    } remove{folder};
-    std::filesystem::copy(std::string(VU_TEST_SAMPLE_ASSETS) + "/layout", folder + "/layout",
-                          std::filesystem::copy_options::recursive);
-
-    SampleProcess sample({"--window", "--verbose", "--automation-port", "0", "--assets", folder}, xvfb.GetDisplay());
-    std::unique_ptr<Driver> connected = ConnectTo(sample);
-    ASSERT_TRUE(connected);
-    Driver& driver = *connected;
-    Window window = 0;
-    ASSERT_TRUE(
-        VuTestWaitForProgram([&] { return (window = FindProgramWindow(display, DefaultRootWindow(display))) != 0; }));
-    const std::string buttons =
-        Handle(PollUntil(driver, "getelementbyname", {"Buttons", ""},
-                         [](const std::string& r) { return !Handle(r).empty(); }, kVuTestProgramDeadlineMs));
-    ASSERT_FALSE(buttons.empty());
-    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 1, kVuTestProgramDeadlineMs)) << sample.Error();
+    const SampleFontlessAssets assets;
+    ASSERT_FALSE(assets.Folder().empty());
+    WindowedSample windowed;
+    ASSERT_NO_FATAL_FAILURE(StartWindowedSample(xvfb, {"--assets", assets.Folder()}, &windowed));
+    Display* display = windowed.display;
+    SampleProcess& sample = *windowed.sample;
+    Driver& driver = *windowed.driver;
+    const Window window = windowed.window;
+    const std::string& buttons = windowed.buttons;
 
     // F3, then a widget's key once the panel's items are shown: a widget
     // that comes on closes the panel, one turned off leaves it open for F3 to
@@ -321,7 +331,6 @@ TEST(SampleWindow, ToolsUsedWithoutFontsSayEachFontLineOnce)
     const Box backBox = ElementBox(driver, back);
     XTestClick(display, window, backBox.CentreX(), backBox.CentreY());
     ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 3)) << sample.Error();
-    XCloseDisplay(display);
     EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
 
     // The lines about fonts: each said once, and so a handful in all (the
@@ -368,27 +377,17 @@ TEST_P(SampleWindowInspector, AClickOnThePartTheBoxGainedMovesIt)
     CVUHostTestXvfb xvfb;
     if (xvfb.GetDisplay().empty())
         GTEST_SKIP() << "Xvfb could not be started";
-    Display* display = XOpenDisplay(xvfb.GetDisplay().c_str());
-    ASSERT_NE(nullptr, display);
-    int event = 0, error = 0, major = 0, minor = 0;
-    ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    SampleProcess sample({"--window", "--verbose", "--automation-port", "0", "--size", size}, xvfb.GetDisplay());
-    std::unique_ptr<Driver> connected = ConnectTo(sample);
-    ASSERT_TRUE(connected);
-    Driver& driver = *connected;
-    Window window = 0;
-    ASSERT_TRUE(VuTestWaitForProgram(
-        [&] { return (window = FindProgramWindow(display, DefaultRootWindow(display), width, height)) != 0; }));
+    WindowedSample windowed;
+    ASSERT_NO_FATAL_FAILURE(StartWindowedSample(xvfb, {}, &windowed, width, height));
+    Display* display = windowed.display;
+    SampleProcess& sample = *windowed.sample;
+    Driver& driver = *windowed.driver;
+    const Window window = windowed.window;
+    const std::string& buttons = windowed.buttons;
     const auto find = [&](const char* name) {
         return Handle(PollUntil(driver, "getelementbyname", {name, ""},
                                 [](const std::string& r) { return !Handle(r).empty(); }));
     };
-    const std::string buttons = Handle(PollUntil(driver, "getelementbyname", {"Buttons", ""},
-                                                 [](const std::string& r) { return !Handle(r).empty(); },
-                                                 kVuTestProgramDeadlineMs));
-    ASSERT_FALSE(buttons.empty());
-    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 1, kVuTestProgramDeadlineMs)) << sample.Error();
     const Box page = ElementBox(driver, buttons);
     XTestClick(display, window, page.CentreX(), page.CentreY());
     const std::string disabled = find("DisabledButton");
@@ -456,7 +455,6 @@ TEST_P(SampleWindowInspector, AClickOnThePartTheBoxGainedMovesIt)
     EXPECT_GT(Number(moved, "x"), width / 2) << "the click at (" << x << ", " << y << ") on the box at (" << grown.x
                                              << ", " << grown.y << ") " << grown.width << "x" << grown.height
                                              << " did not move it: " << driver.Command("gettext", {find("Name")});
-    XCloseDisplay(display);
     EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
 #endif
 }
