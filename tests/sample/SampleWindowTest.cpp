@@ -154,6 +154,21 @@ struct WindowedSample
     std::unique_ptr<Driver> driver;
     Window window = 0;
     std::string buttons;
+
+    // A real click on the middle of the element, which changes the screen:
+    // the handle of the element named, on the new screen, once the change
+    // (the given one since the start) has ended; empty, with the failure
+    // recorded, when either did not come.
+    std::string ClickThrough(const std::string& element, const char* shows, int change)
+    {
+        const Box box = ElementBox(*driver, element);
+        XTestClick(display, window, box.CentreX(), box.CentreY());
+        const std::string found = Handle(PollUntil(*driver, "getelementbyname", {shows, ""},
+                                                   [](const std::string& r) { return !Handle(r).empty(); }));
+        EXPECT_FALSE(found.empty()) << shows << "\n" << sample->Error();
+        EXPECT_TRUE(sample->WaitFor(kSampleChangeEnded, change)) << sample->Error();
+        return found.empty() || sample->Count(kSampleChangeEnded) < change ? std::string() : found;
+    }
 };
 
 // Starts the sample with --verbose, a free automation port and the options
@@ -200,12 +215,8 @@ TEST(SampleWindow, ClickAfterThePanelWasShownReachesTheApplication)
     const std::string& buttons = windowed.buttons;
 
     // The main screen's page button leads to the button screen.
-    const Box page = ElementBox(driver, buttons);
-    XTestClick(display, window, page.CentreX(), page.CentreY());
-    const std::string push = Handle(PollUntil(driver, "getelementbyname", {"PushButton", ""},
-                                              [](const std::string& r) { return !Handle(r).empty(); }));
-    ASSERT_FALSE(push.empty()) << sample.Error();
-    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 2)) << sample.Error();
+    const std::string push = windowed.ClickThrough(buttons, "PushButton", 2);
+    ASSERT_FALSE(push.empty());
     const Box button = ElementBox(driver, push);
     ASSERT_GT(button.width, 0);
 
@@ -322,15 +333,9 @@ TEST(SampleWindow, ToolsUsedWithoutFontsSayEachFontLineOnce)
     EXPECT_EQ(0u, outlines()) << sample.Error();
 
     // The button screen and back, by real clicks.
-    const Box page = ElementBox(driver, buttons);
-    XTestClick(display, window, page.CentreX(), page.CentreY());
-    const std::string back = Handle(PollUntil(driver, "getelementbyname", {"Btn-Back", ""},
-                                              [](const std::string& r) { return !Handle(r).empty(); }));
-    ASSERT_FALSE(back.empty()) << sample.Error();
-    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 2)) << sample.Error();
-    const Box backBox = ElementBox(driver, back);
-    XTestClick(display, window, backBox.CentreX(), backBox.CentreY());
-    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 3)) << sample.Error();
+    const std::string back = windowed.ClickThrough(buttons, "Btn-Back", 2);
+    ASSERT_FALSE(back.empty());
+    ASSERT_FALSE(windowed.ClickThrough(back, "Buttons", 3).empty());
     EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
 
     // The lines about fonts: each said once, and so a handful in all (the
@@ -388,11 +393,8 @@ TEST_P(SampleWindowInspector, AClickOnThePartTheBoxGainedMovesIt)
         return Handle(PollUntil(driver, "getelementbyname", {name, ""},
                                 [](const std::string& r) { return !Handle(r).empty(); }));
     };
-    const Box page = ElementBox(driver, buttons);
-    XTestClick(display, window, page.CentreX(), page.CentreY());
-    const std::string disabled = find("DisabledButton");
-    ASSERT_FALSE(disabled.empty()) << sample.Error();
-    ASSERT_TRUE(sample.WaitFor(kSampleChangeEnded, 2)) << sample.Error();
+    const std::string disabled = windowed.ClickThrough(buttons, "DisabledButton", 2);
+    ASSERT_FALSE(disabled.empty());
 
     // The inspector in its matrices mode, whose report's length depends on
     // the node: F3, the configure arrow on the inspector's row, then the

@@ -90,6 +90,9 @@ protected:
     }
 
     // The node a down at the surface point lands on, or null.
+    // A press at a point of the 1920 x 1080 composition, which the stretching
+    // stage maps onto the surface.
+    CVUSceneNode* PickAtDesign(float x, float y) { return PickAt(x * SURFACE_W / 1920.0f, y * SURFACE_H / 1080.0f); }
     CVUSceneNode* PickAt(float x, float yFromTop)
     {
         CVUActionEvent down(VU_ACTION_DOWN);
@@ -117,12 +120,10 @@ TEST_F(Picking, StretchedViewIsPickedWhereItIsDrawn)
     CVUSceneNode* node = Solid(manager, "node", 800.0f, 400.0f, 100.0f, 40.0f);
     view->AddChild(node);
     Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
-    const float sx = SURFACE_W / 1920.0f;
-    const float sy = SURFACE_H / 1080.0f;
-    EXPECT_EQ(node, PickAt(850.0f * sx, 420.0f * sy));
-    EXPECT_EQ(node, PickAt(805.0f * sx, 405.0f * sy));
-    EXPECT_EQ(nullptr, PickAt(790.0f * sx, 420.0f * sy));
-    EXPECT_EQ(nullptr, PickAt(850.0f * sx, 450.0f * sy));
+    EXPECT_EQ(node, PickAtDesign(850.0f, 420.0f));
+    EXPECT_EQ(node, PickAtDesign(805.0f, 405.0f));
+    EXPECT_EQ(nullptr, PickAtDesign(790.0f, 420.0f));
+    EXPECT_EQ(nullptr, PickAtDesign(850.0f, 450.0f));
 }
 
 // A scaled view (type 4) in a rectangle offset from the surface's corner: the
@@ -211,7 +212,7 @@ TEST_F(Picking, FlatNodeIsPickedAndItsParentIsNotPruned)
     holder->AddChild(node);
     Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
     EXPECT_TRUE(holder->IsBoundingBoxHit(CVURay(glm::vec3(850.0f, 420.0f, -1.0f), glm::vec3(850.0f, 420.0f, 1.0f))));
-    EXPECT_EQ(node, PickAt(850.0f * SURFACE_W / 1920.0f, 420.0f * SURFACE_H / 1080.0f));
+    EXPECT_EQ(node, PickAtDesign(850.0f, 420.0f));
 }
 
 // A view keeps presses within its mesh's box (its clipping box, tested for
@@ -229,17 +230,15 @@ TEST_F(Picking, AViewGrownOrMovedIsPickedWhereItNowLiesBeforeTheNextUpdate)
     box->SetPosition(800.0f, 400.0f, 0.0f);
     view->AddChild(box);
     Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
-    const float sx = SURFACE_W / 1920.0f;
-    const float sy = SURFACE_H / 1080.0f;
-    ASSERT_EQ(box, PickAt(850.0f * sx, 420.0f * sy));
-    ASSERT_EQ(nullptr, PickAt(850.0f * sx, 500.0f * sy));
+    ASSERT_EQ(box, PickAtDesign(850.0f, 420.0f));
+    ASSERT_EQ(nullptr, PickAtDesign(850.0f, 500.0f));
     ASSERT_TRUE(box->GetClippingBox().IsValid());
 
     box->SetSize(glm::vec3(100.0f, 140.0f, 1.0f), false);
-    EXPECT_EQ(box, PickAt(850.0f * sx, 500.0f * sy)) << "the part the view gained";
+    EXPECT_EQ(box, PickAtDesign(850.0f, 500.0f)) << "the part the view gained";
     box->SetPosition(1200.0f, 400.0f, 0.0f);
-    EXPECT_EQ(box, PickAt(1250.0f * sx, 500.0f * sy)) << "where the view went";
-    EXPECT_EQ(nullptr, PickAt(850.0f * sx, 420.0f * sy)) << "where the view was";
+    EXPECT_EQ(box, PickAtDesign(1250.0f, 500.0f)) << "where the view went";
+    EXPECT_EQ(nullptr, PickAtDesign(850.0f, 420.0f)) << "where the view was";
 }
 
 // An adjustment layer drawn in front takes no pointer input: the node behind
@@ -260,11 +259,9 @@ TEST_F(Picking, PointerPassesThroughAnAdjustmentLayer)
     CVUSceneNode* cover = Solid(manager, "cover", 700.0f, 600.0f, 400.0f, 300.0f);
     view->AddChild(cover);
     Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
-    const float sx = SURFACE_W / 1920.0f;
-    const float sy = SURFACE_H / 1080.0f;
-    EXPECT_EQ(node, PickAt(850.0f * sx, 420.0f * sy));
-    EXPECT_EQ(nullptr, PickAt(750.0f * sx, 350.0f * sy));
-    EXPECT_EQ(cover, PickAt(750.0f * sx, 650.0f * sy));
+    EXPECT_EQ(node, PickAtDesign(850.0f, 420.0f));
+    EXPECT_EQ(nullptr, PickAtDesign(750.0f, 350.0f));
+    EXPECT_EQ(cover, PickAtDesign(750.0f, 650.0f));
     layer->GetEffect(0)->SetEffectOwner(nullptr);
     view->RemoveChild(layer);
     delete layer;
@@ -284,7 +281,7 @@ TEST_F(Picking, EverySiblingSeesItsParentsRayAgain)
     front->AddChild(own);
     front->AddChild(Solid(manager, "far", 5000.0f, 5000.0f, 10.0f, 10.0f));
     Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
-    EXPECT_EQ(behind, PickAt(850.0f * SURFACE_W / 1920.0f, 420.0f * SURFACE_H / 1080.0f));
+    EXPECT_EQ(behind, PickAtDesign(850.0f, 420.0f));
 }
 
 // A camera named like an imported composition's ("…_AL Camera") marks a
@@ -304,7 +301,7 @@ TEST_F(Picking, AfterEffectsCameraPassesTheReceivedRayThrough)
         holder->AddChild(node);
         view->AddChild(holder);
         Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
-        CVUSceneNode* picked = PickAt(850.0f * SURFACE_W / 1920.0f, 420.0f * SURFACE_H / 1080.0f);
+        CVUSceneNode* picked = PickAtDesign(850.0f, 420.0f);
         if (std::string(name).find("_AL Camera") != std::string::npos)
         {
             EXPECT_EQ(node, picked) << name;
@@ -333,10 +330,8 @@ TEST_F(Picking, RootViewWithAnAdjustmentLayerCameraIsPickedWhereItIsDrawn)
     CVUSceneNode* node = Solid(manager, "node", 800.0f, 400.0f, 100.0f, 40.0f);
     view->AddChild(node);
     Stage(M::VU_SCALE_STRETCH, VU_RECT_REL(0, 0, SURFACE_W, SURFACE_H));
-    const float sx = SURFACE_W / 1920.0f;
-    const float sy = SURFACE_H / 1080.0f;
-    EXPECT_EQ(node, PickAt(850.0f * sx, 420.0f * sy));
-    EXPECT_EQ(nullptr, PickAt(790.0f * sx, 420.0f * sy));
+    EXPECT_EQ(node, PickAtDesign(850.0f, 420.0f));
+    EXPECT_EQ(nullptr, PickAtDesign(790.0f, 420.0f));
 }
 
 // A button embedded in a view that is fitted with a scale (type 4, in a

@@ -116,6 +116,10 @@ private:
     // The information column's entries, top to bottom, with their template y;
     // taken from the view when it is built, dropped with it.
     std::vector<std::pair<CVUSceneNode*, float> > m_columnEntries;
+    // The box "Inspector" and its background "InspectorBackground" (null
+    // when it has no mesh to scale), taken from the view when it is built.
+    CVUSceneNode* m_pBox;
+    CVUSceneNode* m_pBoxBackground;
     // The zoom waits for a frame drawn without the panel.
     bool m_bZoomPending;
     // The zoom changed after the frame was drawn: the next frame shows it.

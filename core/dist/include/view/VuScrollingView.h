@@ -138,12 +138,11 @@ private:
     void StoreOverflow();
     // The direction's overpull distance when its rule lets it apply, else 0.
     float OverpullLimit(DIRECTION direction) const;
-    // The direction's overpull limits alone, its window kept: a drag or an
-    // animated move under way goes on within them.
-    void LimitOverpull(DIRECTION direction);
-    // After a change of the direction's overpull distance or rule: an axis at
-    // rest is configured afresh, a moving one keeps its motion.
-    void UpdateOverpull(DIRECTION direction);
+    // After a change of the direction's overpull distance, rule or region:
+    // an axis at rest is configured afresh; a moving one (a drag or an
+    // animated move under way) takes the new overpull limits alone, its
+    // window kept, and goes on within them.
+    void UpdateOverpull(DIRECTION direction, bool moving);
     // Moves the controller back within its range without animation.
     void SnapBackAtOnce(CVUScrollController* controller);
     // One gesture step on each enabled axis, x to the horizontal controller.

@@ -408,15 +408,6 @@ float ExtraLinesHeight(CVUTextSceneNode* text)
     return height / scale;
 }
 
-// The background of the inspector box, which gives the box its look, when
-// it has a mesh; null otherwise. *box is set to the box (or null).
-CVUSceneNode* FindBoxBackground(CVUSceneView* view, CVUSceneNode** box)
-{
-    *box = view != nullptr ? view->GetNode(CVUString("Inspector")) : nullptr;
-    CVUSceneNode* background = *box != nullptr ? (*box)->GetNode(CVUString("InspectorBackground")) : nullptr;
-    return background != nullptr && background->GetMesh() ? background : nullptr;
-}
-
 void ShowNode(CVUSceneView* view, const char* name, bool show)
 {
     CVUSceneNode* node = view->GetNode(CVUString(name));
@@ -690,6 +681,8 @@ CVUInspectorWidget::CVUInspectorWidget()
       m_bIncludeHidden(false),
       m_eMode(MODE_GENERAL_INFO),
       m_position(0, 0),
+      m_pBox(nullptr),
+      m_pBoxBackground(nullptr),
       m_bZoomPending(false),
       m_bZoomChangedAfterDraw(false),
       m_fFittedBoxHeight(0.0f),
@@ -953,17 +946,15 @@ void CVUInspectorWidget::OnDraw()
 
 void CVUInspectorWidget::FitBoxToContent()
 {
-    CVUSceneNode* box = nullptr;
-    CVUSceneNode* background = FindBoxBackground(m_pView, &box);
-    if (background == nullptr)
+    if (m_pBoxBackground == nullptr)
     {
         return;
     }
     ShownRange shown;
-    for (unsigned int i = 0; i < box->GetChildCount(); ++i)
+    for (unsigned int i = 0; i < m_pBox->GetChildCount(); ++i)
     {
-        CVUSceneNode* child = box->GetChild(i);
-        if (child != background)
+        CVUSceneNode* child = m_pBox->GetChild(i);
+        if (child != m_pBoxBackground)
         {
             shown.Add(ShownRangeInParent(child));
         }
@@ -976,21 +967,25 @@ void CVUInspectorWidget::FitBoxToContent()
 
 bool CVUInspectorWidget::ResizeBoxToFit()
 {
-    CVUSceneNode* box = nullptr;
-    CVUSceneNode* background = FindBoxBackground(m_pView, &box);
-    if (background == nullptr || !(m_fFittedBoxHeight > 0.0f))
+    // Called at every update: the box and its background are kept from the
+    // view's building, so that this is a compare of heights.
+    if (m_pBoxBackground == nullptr || !(m_fFittedBoxHeight > 0.0f))
     {
         return false;
     }
-    const CVUAABB& source = background->GetMesh()->GetAxisAlignedBoundingBox();
+    const glm::vec3& size = m_pBox->GetSize();
+    if (!(std::fabs(size.y - m_fFittedBoxHeight) > 0.5f))
+    {
+        return false;
+    }
+    const CVUAABB& source = m_pBoxBackground->GetMesh()->GetAxisAlignedBoundingBox();
     const float sourceHeight = source.GetBottomRight().y - source.GetTopLeft().y;
-    const glm::vec3& size = box->GetSize();
-    if (!(sourceHeight > 0.0f) || !(std::fabs(size.y - m_fFittedBoxHeight) > 0.5f))
+    if (!(sourceHeight > 0.0f))
     {
         return false;
     }
-    box->SetSize(glm::vec3(size.x, m_fFittedBoxHeight, size.z), true);
-    background->SetScaleY(m_fFittedBoxHeight / sourceHeight);
+    m_pBox->SetSize(glm::vec3(size.x, m_fFittedBoxHeight, size.z), true);
+    m_pBoxBackground->SetScaleY(m_fFittedBoxHeight / sourceHeight);
     return true;
 }
 
@@ -1620,7 +1615,7 @@ void CVUInspectorWidget::UpdateZoomedView(int x, int y)
 
 void CVUInspectorWidget::OnInspectorClicked()
 {
-    CVUSceneNode* inspector = m_pView != nullptr ? m_pView->GetNode(CVUString("Inspector")) : nullptr;
+    CVUSceneNode* inspector = m_pView != nullptr ? m_pBox : nullptr;
     if (inspector == nullptr)
     {
         return;
@@ -1685,6 +1680,9 @@ void CVUInspectorWidget::ConnectViewNodes(CVUSceneView* view)
                          return a.second < b.second;
                      });
     CVUSceneNode* button = view->GetNode(CVUString("Inspector"));
+    m_pBox = button;
+    CVUSceneNode* background = button != nullptr ? button->GetNode(CVUString("InspectorBackground")) : nullptr;
+    m_pBoxBackground = background != nullptr && background->GetMesh() ? background : nullptr;
     CVUPushButtonView* pushButton = button != nullptr ? VuDynamicCast<CVUPushButtonView>(button) : nullptr;
     if (pushButton != nullptr)
     {
@@ -1708,6 +1706,8 @@ void CVUInspectorWidget::DeleteView()
 {
     m_pHighlightView = nullptr;
     m_columnEntries.clear();
+    m_pBox = nullptr;
+    m_pBoxBackground = nullptr;
     m_bZoomPending = false;
     m_bZoomChangedAfterDraw = false;
     m_fFittedBoxHeight = 0.0f;

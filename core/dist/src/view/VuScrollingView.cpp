@@ -195,25 +195,25 @@ bool CVUScrollingView::IsEnabled(DIRECTION direction) const
 void CVUScrollingView::SetHorizontalOverpullDistance(float distance)
 {
     m_fOverpullDistance[DIRECTION_HORIZONTAL] = distance;
-    UpdateOverpull(DIRECTION_HORIZONTAL);
+    UpdateOverpull(DIRECTION_HORIZONTAL, Controller(DIRECTION_HORIZONTAL)->IsMoving());
 }
 
 void CVUScrollingView::SetVerticalOverpullDistance(float distance)
 {
     m_fOverpullDistance[DIRECTION_VERTICAL] = distance;
-    UpdateOverpull(DIRECTION_VERTICAL);
+    UpdateOverpull(DIRECTION_VERTICAL, Controller(DIRECTION_VERTICAL)->IsMoving());
 }
 
 void CVUScrollingView::SetHorizontalOverpullRule(OVERPULL_RULE rule)
 {
     m_eOverpullRule[DIRECTION_HORIZONTAL] = rule;
-    UpdateOverpull(DIRECTION_HORIZONTAL);
+    UpdateOverpull(DIRECTION_HORIZONTAL, Controller(DIRECTION_HORIZONTAL)->IsMoving());
 }
 
 void CVUScrollingView::SetVerticalOverpullRule(OVERPULL_RULE rule)
 {
     m_eOverpullRule[DIRECTION_VERTICAL] = rule;
-    UpdateOverpull(DIRECTION_VERTICAL);
+    UpdateOverpull(DIRECTION_VERTICAL, Controller(DIRECTION_VERTICAL)->IsMoving());
 }
 
 // ---- Region, ranges and overflow -----------------------------------------------
@@ -324,19 +324,14 @@ void CVUScrollingView::ConfigureOverpull(DIRECTION direction, float viewSize)
     Controller(direction)->SetMagnetRules(true, 0.0f, viewSize, overpull, overpull);
 }
 
-void CVUScrollingView::LimitOverpull(DIRECTION direction)
+void CVUScrollingView::UpdateOverpull(DIRECTION direction, bool moving)
 {
-    const float overpull = OverpullLimit(direction);
-    Controller(direction)->SetLimits(true, overpull, overpull);
-}
-
-void CVUScrollingView::UpdateOverpull(DIRECTION direction)
-{
-    if (Controller(direction)->IsMoving())
+    if (moving)
     {
-        // New rules would stop a snap-back short of the range, and leave the
-        // content past its edge.
-        LimitOverpull(direction);
+        // New rules would stop the motion where it is: a snap-back short of
+        // the range, the content left past its edge.
+        const float overpull = OverpullLimit(direction);
+        Controller(direction)->SetLimits(true, overpull, overpull);
     }
     else
     {
@@ -417,19 +412,8 @@ void CVUScrollingView::BoundingBoxesUpdated()
         return;
     }
     StoreOverflow();
-    const float viewSizes[2] = {GetSize().x, GetSize().y};
-    for (int d = DIRECTION_HORIZONTAL; d <= DIRECTION_VERTICAL; ++d)
-    {
-        const DIRECTION direction = static_cast<DIRECTION>(d);
-        if (moving[d])
-        {
-            LimitOverpull(direction);
-        }
-        else
-        {
-            ConfigureOverpull(direction, viewSizes[d]);
-        }
-    }
+    UpdateOverpull(DIRECTION_HORIZONTAL, moving[DIRECTION_HORIZONTAL]);
+    UpdateOverpull(DIRECTION_VERTICAL, moving[DIRECTION_VERTICAL]);
     // Content at rest that shrank below the scrolled position would leave the
     // view scrolled past its end: the controller's own snap-back, started as
     // its range shrank, was stopped by the new overpull rules. The view moves
