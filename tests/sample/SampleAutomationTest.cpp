@@ -76,6 +76,64 @@ private:
     std::thread m_thread;
 };
 
+// A loopback peer of one connection that answers each command after the delay
+// given, with the command's number as its text ("1", "2"...) and the end
+// marker: a round trip of a known length.
+class SlowPeer
+{
+public:
+    explicit SlowPeer(std::chrono::milliseconds delay)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(m_listen, 1);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this, delay] {
+            const int fd = ::accept(m_listen, nullptr, nullptr);
+            char buffer[16384];
+            int number = 0;
+            while (fd >= 0 && ::recv(fd, buffer, sizeof(buffer), 0) > 0)
+            {
+                std::this_thread::sleep_for(delay);
+                const std::string reply = "{\"status\":0,\"value\":\"" + std::to_string(++number) + "\"}" + END;
+                ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+            }
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~SlowPeer()
+    {
+        ::shutdown(m_listen, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listen);
+    }
+    VU_UINT16 GetPort() const { return m_port; }
+
+private:
+    int m_listen;
+    VU_UINT16 m_port = 0;
+    std::thread m_thread;
+};
+
+// A steady clock that stands still until the test moves it: the clock of a
+// poll whose end is set to come at a chosen moment.
+struct MovedClock
+{
+    using duration = std::chrono::steady_clock::duration;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<MovedClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() { return s_now; }
+    static inline time_point s_now{};
+};
+
 // The local addresses listening on the port, from /proc/net/tcp and tcp6.
 std::set<std::string> ListeningAddresses(unsigned int port)
 {
@@ -295,4 +353,54 @@ TEST(SampleAutomation, AWaitForAChangeThatDoesNotComeEndsWithinTenSecondsWithThe
     EXPECT_GE(seconds, 9.9);
     EXPECT_LT(seconds, 15.0);
     EXPECT_EQ(0, sample.Stop(SIGTERM)) << sample.Error();
+}
+
+// A poll's last command, sent with less time left of the poll's 10 s than a
+// round trip takes (the peer answers after 20 ms), still gets its whole reply
+// within the reply's own bound: the poll ends one reply past its bound with
+// that reply and its "polled" failure, the connection kept. Nothing is asked
+// once the poll's time is up. The poll's clock is moved, after the first
+// reply, to the given time before the end.
+TEST(SampleAutomation, APollsLastCommandKeepsItsOwnReplyBoundWhateverIsLeftOfThePoll)
+{
+    const struct
+    {
+        const char* what;
+        std::chrono::microseconds left;
+        const char* last;
+    } cases[] = {
+        {"1.5 ms left", std::chrono::microseconds(1500), "2"},
+        {"0.5 ms left", std::chrono::microseconds(500), "2"},
+        {"1 us left", std::chrono::microseconds(1), "2"},
+        {"none left", std::chrono::microseconds(0), "1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SlowPeer peer(std::chrono::milliseconds(20));
+        Driver driver(peer.GetPort(), AF_INET, [] { return std::string("the peer's log"); });
+        ASSERT_TRUE(driver.IsConnected());
+        MovedClock::s_now = MovedClock::time_point();
+        int replies = 0;
+        testing::TestPartResultArray failures;
+        std::string reply;
+        {
+            testing::ScopedFakeTestPartResultReporter reporter(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            reply = PollUntil<MovedClock>(driver, "gettext", {"1"}, [&](const std::string&) {
+                // The poll began at the clock's zero; its bound is 10 s.
+                MovedClock::s_now = ++replies == 1 ? MovedClock::time_point(std::chrono::seconds(10) - c.left)
+                                                   : MovedClock::time_point(std::chrono::seconds(11));
+                return false;
+            });
+        }
+        MovedClock::s_now = MovedClock::time_point();
+        EXPECT_EQ(std::string("{\"status\":0,\"value\":\"") + c.last + "\"}", reply);
+        EXPECT_TRUE(driver.IsConnected());
+        ASSERT_EQ(1, failures.size());
+        const std::string message = failures.GetTestPartResult(0).message();
+        EXPECT_NE(std::string::npos, message.find("polled \"gettext\" for 10 s")) << message;
+        EXPECT_NE(std::string::npos, message.find("the last: " + reply)) << message;
+        EXPECT_NE(std::string::npos, message.find("the peer's log")) << message;
+    }
 }

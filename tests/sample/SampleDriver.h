@@ -86,8 +86,8 @@ public:
     std::string Log() const { return m_log ? m_log() : std::string(); }
 
     // The command's reply without its end marker, or "" when none came within
-    // the reply's bound (or the time given, when that is shorter).
-    std::string Command(const std::string& name, const std::vector<std::string>& args, int timeoutMs = kReplyBoundMs)
+    // the reply's bound.
+    std::string Command(const std::string& name, const std::vector<std::string>& args)
     {
         if (m_fd < 0)
             return "";
@@ -102,7 +102,7 @@ public:
         if (::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size()))
             fault = "could not be sent";
         else
-            fault = Read(name == "getscreenshot", start + std::chrono::milliseconds(std::min(boundMs, timeoutMs)), reply);
+            fault = Read(name == "getscreenshot", start + std::chrono::milliseconds(boundMs), reply);
         if (fault == nullptr)
         {
             m_bAnswered = true;
@@ -208,24 +208,26 @@ inline int Number(const std::string& reply, const char* key)
 
 // Polls the command until the reply passes, at least 50 ms apart, for as long
 // as the bound given allows (by default that of a change, for a wait on the
-// start-up kVuTestProgramDeadlineMs; each reply within its own bound, and none
-// asked for after the end); the last reply. A poll that ends without a
-// passing reply is a failure of the case, reported with the program's log
-// (once: a reply that did not come has been reported).
-template <class F>
+// start-up kVuTestProgramDeadlineMs; none asked for after the end); the last
+// reply. Each reply keeps its own bound, whatever is left of the poll's: a
+// command sent just before the end is answered in a round trip, which may be
+// longer than the time left, so a poll may end one reply past its bound. A
+// poll that ends without a passing reply is a failure of the case, reported
+// with the program's log (once: a reply that did not come has been reported).
+// The clock is the poll's own, for a test of the poll's end.
+template <class Clock = std::chrono::steady_clock, class F>
 std::string PollUntil(Driver& driver, const std::string& name, const std::vector<std::string>& args, F accept,
                       int boundMs = kSampleChangeBoundMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    const auto end = Clock::now() + std::chrono::milliseconds(boundMs);
     std::string reply;
     for (;;)
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (!driver.IsConnected())
             return reply;
-        if (left.count() <= 0)
+        if (Clock::now() >= end)
             break;
-        reply = driver.Command(name, args, static_cast<int>(left.count()));
+        reply = driver.Command(name, args);
         if (accept(reply))
             return reply;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
