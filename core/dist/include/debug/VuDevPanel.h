@@ -63,6 +63,7 @@ public:
     void Initialize();
     void Open();
     void Close();
+    // Delivers the input queued on this thread first, then closes or opens.
     void ToggleVisibility();
     // Loaded and the open/close controller ON.
     bool IsActive() const;
@@ -76,7 +77,8 @@ public:
     bool Update(bool* skip);
     // Draws the widgets that are on after the scene, unless the panel is fully open.
     void Draw();
-    // True when the panel consumed the input.
+    // True when the panel consumed the input. Before a key or a tap makes the
+    // panel act, the input queued before it is delivered.
     bool HandleKeyInputs(const CVUKeyEvent& event);
     bool HandleActionInputs(int x, int y, int z, unsigned char attribute, VU_EVENT_TYPE type,
                             unsigned char pointerId, bool hover);

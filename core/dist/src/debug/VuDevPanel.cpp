@@ -176,21 +176,28 @@ bool CVUDevPanel::IsDriven(const CVUDevWidget* widget)
 
 namespace
 {
+// Pointer, key and trackpad events: what the user did.
+bool IsInputEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent* event, CVUEventHandler*, VU_EVENT_PRIORITY)
+{
+    return event->IsActionEvent() || event->IsKeyEvent() || event->IsTrackpadEvent();
+}
+
 // A press and a release go to the scene through the application's queue and
-// are picked at the next update, while the panel opens and closes at once, on
-// a key or a tap in a corner. A click made just before F3 would be picked on
-// the panel that F3 opened, and reach neither the panel's items nor the
-// application. Input is handled in the order it came: the queue of this
-// thread is delivered before the panel opens or closes, and before either is
-// decided (not while that queue is delivering: what it delivers is then in
-// order already).
+// are picked at the next update, while the panel acts at once on a key or a
+// tap in a corner. A click made just before F3 would be picked on the panel
+// that F3 opened, and reach neither the panel's items nor the application.
+// Input is handled in the order it came: before the panel decides what a key
+// or a tap does, the input queued on this thread is delivered, in its order
+// (not while that queue is delivering: what it delivers is then in order
+// already). Only the input: the other events queued (signal emissions,
+// deferred deletions, tasks) wait for the frame's update, in their order.
 void DeliverQueuedInput()
 {
     const CVUSharedPtr<CVUEventDispatcher> dispatcher =
         CVUEventDispatcher::GetDispatcher(CVUThread::GetCurrentThreadId());
     if (dispatcher && dispatcher->GetEventCount() > 0 && !dispatcher->IsDeliveringOnCurrentThread())
     {
-        dispatcher->ProcessAllEvents();
+        dispatcher->ProcessEventsIf(&IsInputEvent);
     }
 }
 }  // namespace
@@ -223,7 +230,6 @@ bool CVUDevPanel::IsFullyOpen() const
 
 void CVUDevPanel::Open()
 {
-    DeliverQueuedInput();
     if (IsActive())
     {
         return;
@@ -261,7 +267,6 @@ void CVUDevPanel::Open()
 
 void CVUDevPanel::Close()
 {
-    DeliverQueuedInput();
     if (!IsActive())
     {
         return;
@@ -731,6 +736,13 @@ void CVUDevPanel::HandleShortcutKey(const CVUKeyEvent& event)
     {
         return;
     }
+    // A click queued before the key (on the "X") may close the panel first:
+    // the key is then no shortcut.
+    DeliverQueuedInput();
+    if (!IsActive())
+    {
+        return;
+    }
     CVUSceneView* item = GetPanelItem(index);
     CVUPushButtonView* button = item != nullptr ? item->GetNode<CVUPushButtonView>(ITEM_BUTTON_NAME) : nullptr;
     if (button == nullptr || !button->IsEnabled())
@@ -756,9 +768,14 @@ bool CVUDevPanel::HandleKeyInputs(const CVUKeyEvent& event)
         }
         if (IsActive() && event.GetKeyCode() == VU_KEY_ESCAPE)
         {
-            m_bSwallowNextKeyUp = true;
-            ToggleVisibility();
-            return true;
+            // Escape closes: not a panel that a click queued before it has closed already.
+            DeliverQueuedInput();
+            if (IsActive())
+            {
+                m_bSwallowNextKeyUp = true;
+                ToggleVisibility();
+                return true;
+            }
         }
         if (IsActive() && event.GetKeyCode() == VU_KEY_DEFAULT)
         {
