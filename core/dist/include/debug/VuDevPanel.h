@@ -104,6 +104,9 @@ public:
     void OnConfigureSubpanelAnimationComplete();
     // Slot of the open/close animation.
     void OnAnimationComplete();
+    // Slot of the application's going to the background: the presses and held
+    // keys handed to the widgets end there.
+    void OnBackgroundEntered();
 
     CVUApp* GetApp() const { return m_pApp; }
     CVUSceneManager* GetSceneManager() const { return m_pSceneManager; }
@@ -145,6 +148,10 @@ private:
     void UpdateBackButtonOverlay();
     // Clears the focus when a view inside the panel holds it.
     void ClearFocusInPanel();
+    // Ends every press and held key handed to the widgets, whose release they
+    // will not see: a held simulated key stops repeating, and each widget
+    // hears OnInputCancelled.
+    void CancelWidgetInput();
     // Keeps the widgets' views clear of the application's frame-statistics
     // band: the widgets container is fitted to the surface below it. True
     // when the container moved.

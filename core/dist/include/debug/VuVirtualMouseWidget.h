@@ -19,6 +19,8 @@ public:
     // Turning on closes the panel and centres the cursor; turning off stops
     // any movement.
     virtual void OnPanelItemClicked() override;
+    // An arrow key's release will not come: the cursor stops.
+    virtual void OnInputCancelled() override;
     virtual bool OnHandleKeyInputs(const CVUKeyEvent& event) override;
     // Consumes every trackpad event; swipes move the cursor.
     virtual bool OnPreFilterEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event,

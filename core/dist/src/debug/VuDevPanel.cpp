@@ -23,6 +23,8 @@
 #include "input/VuBackButtonOverlay.h"
 #include "import/VuViewTemplate.h"
 #include "logging/VuLog.h"
+#include "platform/VuAppLifeCycleBridge.h"
+#include "platform/VuAppLifeCycleBridgeLocator.h"
 #include "renderer/VuSurface.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuTextSceneNode.h"
@@ -140,6 +142,11 @@ CVUDevPanel::CVUDevPanel(CVUSceneManager* sceneManager, CVUApp* app)
       m_pSceneManager(sceneManager),
       m_pApp(app)
 {
+    CVUAppLifeCycleBridge* lifeCycle = CVUAppLifeCycleBridgeLocator::GetAppLifeCycleBridge();
+    if (lifeCycle != nullptr)
+    {
+        lifeCycle->BackgroundEntered.Connect(*this, &CVUDevPanel::OnBackgroundEntered);
+    }
 }
 
 CVUDevPanel::~CVUDevPanel()
@@ -244,6 +251,8 @@ void CVUDevPanel::Open()
     }
     StagePanelWhileNeeded(*this, true);
     m_OpenCloseController.ToggleOn();
+    // While open, the panel hands the widgets no input: a release goes elsewhere.
+    CancelWidgetInput();
     if (m_pPanelContainer != nullptr)
     {
         m_pPanelContainer->Show(true);
@@ -278,6 +287,24 @@ void CVUDevPanel::Close()
     // would take the keys of its fade-out, and as the focus root holding the
     // focus it would refuse the focus to a widget's view that comes in now.
     ClearFocusInPanel();
+}
+
+void CVUDevPanel::CancelWidgetInput()
+{
+    for (CVUDevWidget* widget : m_vWidgets)
+    {
+        if (widget->IsUsingSimulatedKeys())
+        {
+            widget->SimulatedKeyPressesEnded();
+        }
+        widget->OnInputCancelled();
+    }
+}
+
+void CVUDevPanel::OnBackgroundEntered()
+{
+    // The window may have gone with a button or a key held: its release comes to nobody.
+    CancelWidgetInput();
 }
 
 void CVUDevPanel::ClearFocusInPanel()

@@ -61,6 +61,11 @@ void CVUVirtualMouseWidget::OnPanelItemClicked()
         m_position = glm::vec2(surface->GetWidth() / 2.0f, surface->GetHeight() / 2.0f);
 }
 
+void CVUVirtualMouseWidget::OnInputCancelled()
+{
+    StopMoving();
+}
+
 void CVUVirtualMouseWidget::StopMoving()
 {
     m_movementTimer.Stop();
