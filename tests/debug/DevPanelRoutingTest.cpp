@@ -4,6 +4,9 @@
 #include "DevPanelTestSupport.h"
 
 #include "event/VuEventDispatcher.h"
+#include "platform/VuAppLifeCycleBridge.h"
+#include "platform/VuAppLifeCycleBridgeLocator.h"
+#include "debug/VuVirtualMouseWidget.h"
 #include "scenetree/VuSceneManager.h"
 #include "view/VuPushButtonView.h"
 #include "view/VuSceneView.h"
@@ -39,6 +42,7 @@ struct LoadedPanel
         // is delivered, as an application's next frame delivers it.
         CVUEventDispatcher::GetDefaultDispatcher()->ProcessAllEvents();
         widget->calls.clear();
+        widget->inputCancelled = 0;
     }
     PanelApp fixture;
     RecordingWidget* widget;
@@ -228,4 +232,81 @@ TEST(DevPanelRouting, AHeldPressRepeatsItsFirstKeyOnTheFrameClock)
     EXPECT_FALSE(panel->HandleActionInputs(10, 667, 0, 0, VU_ACTION_UP, 0, false));
     loaded.fixture.StepFrames(10, 100);
     EXPECT_EQ(5u, loaded.widget->keys.size());
+}
+
+// A press held near an edge repeats its key until its release. When the panel
+// opens over it, the release goes to the panel; when the application goes to
+// the background (its window gone), to nobody: either way the press ends for
+// the widgets, and its key stops repeating.
+TEST(DevPanelRouting, AHeldPressEndsForTheWidgetsWhenThePanelOpensOrTheApplicationLeaves)
+{
+    const char* const ends[] = {"the panel opens", "the application goes to the background"};
+    for (int end = 0; end < 2; ++end)
+    {
+        SCOPED_TRACE(ends[end]);
+        LoadedPanel loaded(CVUDevWidget::STATE_ACTIVE);
+        loaded.widget->SetUseSimulatedKeys(true);
+        loaded.widget->consumeKeys = true;
+        CVUDevPanel* panel = loaded.fixture.panel;
+        EXPECT_TRUE(panel->HandleActionInputs(375, 10, 0, 0, VU_ACTION_DOWN, 0, false));
+        loaded.fixture.StepFrames(8, 100);  // 800 ms: the key repeats
+        const size_t keys = loaded.widget->keys.size();
+        ASSERT_GE(keys, 2u);
+        EXPECT_EQ(0, loaded.widget->inputCancelled);
+        if (end == 0)
+        {
+            panel->ToggleVisibility();
+        }
+        else
+        {
+            CVUAppLifeCycleBridgeLocator::GetAppLifeCycleBridge()->OnBackgroundEntered();
+        }
+        EXPECT_EQ(1, loaded.widget->inputCancelled);
+        EXPECT_FALSE(loaded.widget->IsSimulatedKeyHeld());
+        loaded.fixture.StepFrames(10, 100);
+        EXPECT_EQ(keys, loaded.widget->keys.size());
+    }
+}
+
+// An arrow key held moves the virtual mouse until its release. When the panel
+// opens over it, the release goes to the application and not to the widget;
+// when the application goes to the background, to nobody: either way the
+// cursor stops where it is.
+TEST(DevPanelRouting, AKeyHeldWhenThePanelOpensOrTheApplicationLeavesStopsTheVirtualMouse)
+{
+    const char* const ends[] = {"the panel opens", "the application goes to the background"};
+    for (int end = 0; end < 2; ++end)
+    {
+        SCOPED_TRACE(ends[end]);
+        PanelApp fixture;
+        fixture.OpenFully();
+        CVUVirtualMouseWidget* mouse = nullptr;
+        for (CVUDevWidget* widget : fixture.panel->GetWidgets())
+        {
+            mouse = mouse != nullptr ? mouse : dynamic_cast<CVUVirtualMouseWidget*>(widget);
+        }
+        ASSERT_NE(nullptr, mouse);
+        fixture.panel->SimulatePanelItemClicked(mouse->GetIndexInPanel());
+        ASSERT_EQ(CVUDevWidget::STATE_ACTIVE, mouse->GetState());
+        fixture.StepFrames(20);
+        ASSERT_FALSE(fixture.panel->IsActive());
+        EXPECT_TRUE(fixture.panel->HandleKeyInputs(KeyDown(VU_KEY_RIGHT_ARROW)));
+        fixture.StepFrames(5);
+        ASSERT_TRUE(mouse->IsMoving());
+        if (end == 0)
+        {
+            fixture.panel->HandleKeyInputs(HostKey(XK_F3, 0, true));
+            fixture.panel->HandleKeyInputs(HostKey(XK_F3, 0, false));
+            ASSERT_TRUE(fixture.panel->IsActive());
+            EXPECT_FALSE(fixture.panel->HandleKeyInputs(KeyUp(VU_KEY_RIGHT_ARROW)));
+        }
+        else
+        {
+            CVUAppLifeCycleBridgeLocator::GetAppLifeCycleBridge()->OnBackgroundEntered();
+        }
+        EXPECT_FALSE(mouse->IsMoving());
+        const float x = mouse->GetCursorPosition().x;
+        fixture.StepFrames(10);
+        EXPECT_EQ(x, mouse->GetCursorPosition().x);
+    }
 }

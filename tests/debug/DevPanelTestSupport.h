@@ -78,6 +78,7 @@ public:
         return false;
     }
     void OnConfigurationItemClicked(int index) override { configurationClicks.push_back(index); }
+    void OnInputCancelled() override { ++inputCancelled; }
     ConfigurationItems GetConfigurationButtonTitles() const override { return items; }
 
     int Count(const std::string& call) const
@@ -93,6 +94,7 @@ public:
     std::vector<std::string> calls;
     std::vector<int> keys;
     std::vector<int> configurationClicks;
+    int inputCancelled = 0;
     ConfigurationItems items;
     bool askToSkip = false;
     bool redraw = false;

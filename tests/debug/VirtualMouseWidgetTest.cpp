@@ -167,6 +167,28 @@ TEST_F(VirtualMouse, ConfirmKeysPressAndReleaseAtTheCursor)
     EXPECT_TRUE(Delivered().empty());
 }
 
+// The panel opens over the tool, or the application goes to the background,
+// while Enter is held: its release will not come to the tool, which releases
+// the press it injected, once; a press already released is left alone.
+TEST_F(VirtualMouse, APressHeldWhenItsInputIsCancelledIsReleasedAtTheCursor)
+{
+    EXPECT_TRUE(mouse.OnHandleKeyInputs(Key(VU_KEY_ENTER, VU_KEY_DOWN)));
+    mouse.OnInputCancelled();
+    mouse.OnInputCancelled();
+    EXPECT_TRUE(mouse.OnHandleKeyInputs(Key(VU_KEY_CONFIRM, VU_KEY_DOWN, VU_KEY_LOCATION_NUMPAD)));
+    EXPECT_TRUE(mouse.OnHandleKeyInputs(Key(VU_KEY_CONFIRM, VU_KEY_UP)));
+    mouse.OnInputCancelled();
+    const std::vector<EventRecorder::Record> events = Delivered();
+    const VU_EVENT_TYPE kinds[] = {VU_ACTION_DOWN, VU_ACTION_UP, VU_ACTION_DOWN, VU_ACTION_UP};
+    ASSERT_EQ(4u, events.size());
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(kinds[i], events[i].type);
+        EXPECT_EQ(100, events[i].x);
+        EXPECT_EQ(384, events[i].y);
+    }
+}
+
 TEST_F(VirtualMouse, RedrawIsAskedOnceAfterAMove)
 {
     EXPECT_FALSE(mouse.OnUpdate(nullptr));

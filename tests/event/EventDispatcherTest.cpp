@@ -225,6 +225,39 @@ TEST_F(EventDispatcher, ProcessOneEvent)
     EXPECT_EQ(1, d->GetEventCount());
 }
 
+// The selected events are delivered in their queue order, whatever their
+// priority or front flag; the others stay queued in theirs, and a post made
+// during the delivery waits for the next call.
+TEST_F(EventDispatcher, ProcessEventsIfDeliversTheSelectedAndLeavesTheRestInOrder)
+{
+    Handler h("h", true);
+    h.action = [&](const CVUSharedPtr<CVUEventDispatcher>& dispatcher) {
+        if (g_trace.size() == 1)
+        {
+            dispatcher->PostEvent(new NamedEvent("new", VU_KEY_DOWN), &h, 0, false);
+        }
+    };
+    d->PostEvent(new NamedEvent("a", VU_KEY_DOWN), &h, 0, false);
+    d->PostEvent(new NamedEvent("B"), &h, 0, false);
+    d->PostEvent(new NamedEvent("c", VU_KEY_DOWN), &h, 1, false);
+    d->PostEvent(new NamedEvent("D"), &h, 1, false);
+    d->PostEvent(new NamedEvent("e", VU_KEY_DOWN), &h, 0, true);
+    d->PostEvent(new NamedEvent("F"), &h, -1, false);
+    d->PostEvent(new NamedEvent("g", VU_KEY_DOWN), 0, false);  // handler-less
+    d->RegisterEventHandler(&h);
+    const auto keys = [](const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent* event, CVUEventHandler*,
+                         VU_EVENT_PRIORITY) { return event->GetType() == VU_KEY_DOWN; };
+    EXPECT_TRUE(d->ProcessEventsIf(keys));
+    EXPECT_EQ("h:c h:e h:a h:g", Deliveries());
+    EXPECT_EQ(4, d->GetEventCount());
+    h.action = nullptr;
+    EXPECT_FALSE(d->ProcessEventsIf(nullptr));
+    EXPECT_EQ(4, d->GetEventCount());
+    d->ProcessAllEvents();
+    EXPECT_EQ("h:D h:B h:new h:F", Deliveries());
+    d->UnregisterEventHandler(&h);
+}
+
 TEST_F(EventDispatcher, PostUniqueEventLeavesOneOfItsKindLastAmongItsPriority)
 {
     Handler h1("h1", true), h2("h2", true);

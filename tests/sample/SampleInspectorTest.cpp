@@ -743,6 +743,106 @@ TEST_P(SampleInspectorAtSize, APressJustBelowTheShrunkBoxReachesTheApplication)
     EXPECT_NEAR(grown.bottom, after.bottom, 0.5f) << "the box is not fitted to the label's report";
 }
 
+// How a press on the application ends, other than by its release reaching
+// the inspector.
+enum PressEnd
+{
+    // F3 opens the panel, which takes the release, and F3 closes it: all
+    // before the next frame.
+    F3_RELEASE_F3,
+    // The inspector is turned off and, once its view has gone, on again.
+    TOOL_OFF_AND_ON,
+    // The inspector is turned off and on again while its view fades out.
+    TOOL_OFF_AND_ON_WHILE_IT_FADES,
+    // The window goes (the application to the background) before the release,
+    // which it never gets, and comes back.
+    LOST_WITH_THE_WINDOW,
+};
+
+// The box grown to the label's report keeps its height while a press on the
+// background beside it lasts, though the press makes the report the
+// background's, which is shorter. However the press ends, the box is then
+// fitted to that report.
+TEST_P(SampleInspectorAtSize, TheBoxHeldForAPressIsFittedHoweverThePressEnds)
+{
+    // The box's height in pixels, grown to the label's report (the height the
+    // press holds) and fitted to the background's.
+    struct Heights
+    {
+        int width;
+        float grown, fitted;
+    };
+    const Heights heights[] = {{750, 685.0f, 584.0f}, {480, 411.4f, 381.4f}, {1080, 987.3f, 913.9f}};
+    const Heights* expected = nullptr;
+    for (const Heights& row : heights)
+    {
+        expected = row.width == m_width ? &row : expected;
+    }
+    ASSERT_NE(nullptr, expected);
+    const auto height = [&] { return BoxRect().bottom - BoxRect().top; };
+    Rect shorter;
+    Rect grown;
+    ASSERT_NO_FATAL_FAILURE(FitToTheBackgroundAndTheLabel(true, &shorter, &grown));
+    EXPECT_NEAR(expected->grown, grown.bottom - grown.top, 1.0f);
+    EXPECT_NEAR(expected->fitted, shorter.bottom - shorter.top, 1.0f);
+
+    const int x = X(742);
+    const int y = Y(667);
+    const char* const names[] = {"F3, the release, F3", "the tool off and on", "the tool off and on while it fades",
+                                 "the window gone"};
+    for (PressEnd end : {F3_RELEASE_F3, TOOL_OFF_AND_ON, TOOL_OFF_AND_ON_WHILE_IT_FADES, LOST_WITH_THE_WINDOW})
+    {
+        SCOPED_TRACE(names[end]);
+        Click(X(375), Y(859));  // the label
+        Step();
+        ASSERT_NEAR(expected->grown, height(), 1.0f);
+        m_host->OnPointer(VU_ACTION_DOWN, x, y, 0);
+        for (int i = 0; i < 3; ++i)
+        {
+            Step();
+        }
+        ASSERT_NE(nullptr, Picked());
+        ASSERT_EQ("Background", std::string(Picked()->GetName().GetData()));
+        ASSERT_NEAR(expected->grown, height(), 1.0f) << "the box did not keep its height for the press";
+        const unsigned int index = m_inspector->GetIndexInPanel();
+        switch (end)
+        {
+            case F3_RELEASE_F3:
+                m_host->OnKey(XK_F3, 0, true, "");
+                m_host->OnKey(XK_F3, 0, false, "");
+                m_host->OnPointer(VU_ACTION_UP, x, y, 0);
+                m_host->OnKey(XK_F3, 0, true, "");
+                m_host->OnKey(XK_F3, 0, false, "");
+                break;
+            case TOOL_OFF_AND_ON:
+                m_panel->SimulatePanelItemClicked(index);
+                ASSERT_TRUE(StepUntil([&] { return m_inspector->GetView() == nullptr; }));
+                m_panel->SimulatePanelItemClicked(index);
+                break;
+            case TOOL_OFF_AND_ON_WHILE_IT_FADES:
+                m_panel->SimulatePanelItemClicked(index);
+                Step();
+                ASSERT_NE(nullptr, m_inspector->GetView());
+                m_panel->SimulatePanelItemClicked(index);
+                break;
+            case LOST_WITH_THE_WINDOW:
+                m_host->OnUnmap();
+                Step();
+                m_host->OnMap();
+                break;
+        }
+        ASSERT_TRUE(StepUntil([&] {
+            return InspectorState() == CVUDevWidget::STATE_ACTIVE && !m_panel->IsVisible() &&
+                   Box()->GetLocalOpacity() > 0.999f;
+        }));
+        for (int i = 0; i < 3; ++i)
+        {
+            Step();
+        }
+        EXPECT_NEAR(expected->fitted, height(), 1.0f) << "the box is held after the press";
+    }
+}
+
 // The outline that glides over the picked node is drawn over the application
 // and never takes its presses: with the outline around the toggle button's
 // label, a press held on the middle of any of its four bars toggles the

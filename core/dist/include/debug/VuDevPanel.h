@@ -63,6 +63,7 @@ public:
     void Initialize();
     void Open();
     void Close();
+    // Delivers the input queued on this thread first, then closes or opens.
     void ToggleVisibility();
     // Loaded and the open/close controller ON.
     bool IsActive() const;
@@ -76,7 +77,8 @@ public:
     bool Update(bool* skip);
     // Draws the widgets that are on after the scene, unless the panel is fully open.
     void Draw();
-    // True when the panel consumed the input.
+    // True when the panel consumed the input. Before a key or a tap makes the
+    // panel act, the input queued before it is delivered.
     bool HandleKeyInputs(const CVUKeyEvent& event);
     bool HandleActionInputs(int x, int y, int z, unsigned char attribute, VU_EVENT_TYPE type,
                             unsigned char pointerId, bool hover);
@@ -102,6 +104,9 @@ public:
     void OnConfigureSubpanelAnimationComplete();
     // Slot of the open/close animation.
     void OnAnimationComplete();
+    // Slot of the application's going to the background: the presses and held
+    // keys handed to the widgets end there.
+    void OnBackgroundEntered();
 
     CVUApp* GetApp() const { return m_pApp; }
     CVUSceneManager* GetSceneManager() const { return m_pSceneManager; }
@@ -143,6 +148,10 @@ private:
     void UpdateBackButtonOverlay();
     // Clears the focus when a view inside the panel holds it.
     void ClearFocusInPanel();
+    // Ends every press and held key handed to the widgets, whose release they
+    // will not see: a held simulated key stops repeating, and each widget
+    // hears OnInputCancelled.
+    void CancelWidgetInput();
     // Keeps the widgets' views clear of the application's frame-statistics
     // band: the widgets container is fitted to the surface below it. True
     // when the container moved.

@@ -61,6 +61,11 @@ public:
     virtual bool OnPreFilterEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event,
                                   CVUEventHandler* handler);
     virtual ConfigurationItems GetConfigurationButtonTitles() const;
+    // A press or a held key that the panel handed on ends without its release
+    // reaching the widget: the panel opened over it (while it is open, no
+    // input reaches the widgets), or the application went to the background.
+    // Does nothing here.
+    virtual void OnInputCancelled();
 
     void SetParentPanel(CVUDevPanel* panel, unsigned int index);
     CVUDevPanel* GetParentPanel() const { return m_pParentPanel; }

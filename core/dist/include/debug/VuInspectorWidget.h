@@ -46,6 +46,8 @@ public:
     virtual CVUSceneView* CreateView() override;
     virtual void DeleteView() override;
     virtual void OnShow() override;
+    // The press under way is over: the box no longer keeps its height for it.
+    virtual void OnInputCancelled() override;
     // Lets go of a picked node that has left the stage, and asks for the frames
     // that a read-back waiting for the panel to go needs.
     virtual bool OnUpdate(bool* skip) override;
@@ -126,7 +128,10 @@ private:
     bool m_bZoomChangedAfterDraw;
     // The box's height for the current report, in its units; 0 before any.
     float m_fFittedBoxHeight;
-    // One bit per pointer id that is down, from its press to its release.
+    // One bit per pointer id that is down, from its press to its release, or
+    // until the press ends unseen: the panel opens over it, the application
+    // goes to the background, or the tool is turned off (cleared when it is
+    // shown again).
     VU_UINT32 m_uPressedPointers;
     // A pointer event has been handed on since the last update: the scene
     // picks it in the next frame, after the widgets' update.

@@ -19,6 +19,9 @@ public:
     // Turning on closes the panel and centres the cursor; turning off stops
     // any movement.
     virtual void OnPanelItemClicked() override;
+    // A held key's release will not come: the cursor stops, and a press that
+    // Enter injected is released at the cursor.
+    virtual void OnInputCancelled() override;
     virtual bool OnHandleKeyInputs(const CVUKeyEvent& event) override;
     // Consumes every trackpad event; swipes move the cursor.
     virtual bool OnPreFilterEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event,
@@ -50,6 +53,8 @@ private:
     bool m_bMovingHorizontally;
     bool m_bMovingVertically;
     bool m_bRedrawRequested;
+    // Enter injected a press whose release it has not injected yet.
+    bool m_bPressInjected;
     glm::vec2 m_direction;
     glm::vec2 m_velocity;
     glm::vec2 m_lastTrackpadPosition;

@@ -58,8 +58,10 @@ class CVUEventDispatcher : public CVUSignalHandler, public CVUEnableSharedFromTh
 public:
     typedef std::pair<CVUEvent*, CVUSharedPtr<CVUEventHandlerProxy> > QueueItem;
     typedef CVUPriorityQueue<QueueItem> Queue;
-    typedef bool (*DiscardPredicate)(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event,
-                                     CVUEventHandler* handler, VU_EVENT_PRIORITY priority);
+    // Selects queued entries by their event, handler (null for a handler-less post) and priority.
+    typedef bool (*EventPredicate)(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event,
+                                   CVUEventHandler* handler, VU_EVENT_PRIORITY priority);
+    typedef EventPredicate DiscardPredicate;
 
     // Finds the entry that holds one event object, whatever its priority.
     class EventFinder
@@ -90,6 +92,11 @@ public:
     // The same within a budget in microseconds (at least one event is delivered).
     bool ProcessAllEvents(unsigned long long budgetMicroseconds);
     bool ProcessOneEvent();
+    // Delivers, in queue order, the queued events that the predicate selects
+    // (it runs under the queue lock); the others stay queued in their order.
+    // Events posted meanwhile wait for the next call. True when any delivery
+    // returned true.
+    bool ProcessEventsIf(EventPredicate predicate);
     bool Shutdown();
 
     // Runs the blocking loop on the calling thread until Exit.

@@ -23,6 +23,8 @@
 #include "input/VuBackButtonOverlay.h"
 #include "import/VuViewTemplate.h"
 #include "logging/VuLog.h"
+#include "platform/VuAppLifeCycleBridge.h"
+#include "platform/VuAppLifeCycleBridgeLocator.h"
 #include "renderer/VuSurface.h"
 #include "scenetree/VuSceneManager.h"
 #include "scenetree/VuTextSceneNode.h"
@@ -140,6 +142,11 @@ CVUDevPanel::CVUDevPanel(CVUSceneManager* sceneManager, CVUApp* app)
       m_pSceneManager(sceneManager),
       m_pApp(app)
 {
+    CVUAppLifeCycleBridge* lifeCycle = CVUAppLifeCycleBridgeLocator::GetAppLifeCycleBridge();
+    if (lifeCycle != nullptr)
+    {
+        lifeCycle->BackgroundEntered.Connect(*this, &CVUDevPanel::OnBackgroundEntered);
+    }
 }
 
 CVUDevPanel::~CVUDevPanel()
@@ -176,21 +183,28 @@ bool CVUDevPanel::IsDriven(const CVUDevWidget* widget)
 
 namespace
 {
+// Pointer, key and trackpad events: what the user did.
+bool IsInputEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent* event, CVUEventHandler*, VU_EVENT_PRIORITY)
+{
+    return event->IsActionEvent() || event->IsKeyEvent() || event->IsTrackpadEvent();
+}
+
 // A press and a release go to the scene through the application's queue and
-// are picked at the next update, while the panel opens and closes at once, on
-// a key or a tap in a corner. A click made just before F3 would be picked on
-// the panel that F3 opened, and reach neither the panel's items nor the
-// application. Input is handled in the order it came: the queue of this
-// thread is delivered before the panel opens or closes, and before either is
-// decided (not while that queue is delivering: what it delivers is then in
-// order already).
+// are picked at the next update, while the panel acts at once on a key or a
+// tap in a corner. A click made just before F3 would be picked on the panel
+// that F3 opened, and reach neither the panel's items nor the application.
+// Input is handled in the order it came: before the panel decides what a key
+// or a tap does, the input queued on this thread is delivered, in its order
+// (not while that queue is delivering: what it delivers is then in order
+// already). Only the input: the other events queued (signal emissions,
+// deferred deletions, tasks) wait for the frame's update, in their order.
 void DeliverQueuedInput()
 {
     const CVUSharedPtr<CVUEventDispatcher> dispatcher =
         CVUEventDispatcher::GetDispatcher(CVUThread::GetCurrentThreadId());
     if (dispatcher && dispatcher->GetEventCount() > 0 && !dispatcher->IsDeliveringOnCurrentThread())
     {
-        dispatcher->ProcessAllEvents();
+        dispatcher->ProcessEventsIf(&IsInputEvent);
     }
 }
 }  // namespace
@@ -223,7 +237,6 @@ bool CVUDevPanel::IsFullyOpen() const
 
 void CVUDevPanel::Open()
 {
-    DeliverQueuedInput();
     if (IsActive())
     {
         return;
@@ -238,6 +251,8 @@ void CVUDevPanel::Open()
     }
     StagePanelWhileNeeded(*this, true);
     m_OpenCloseController.ToggleOn();
+    // While open, the panel hands the widgets no input: a release goes elsewhere.
+    CancelWidgetInput();
     if (m_pPanelContainer != nullptr)
     {
         m_pPanelContainer->Show(true);
@@ -261,7 +276,6 @@ void CVUDevPanel::Open()
 
 void CVUDevPanel::Close()
 {
-    DeliverQueuedInput();
     if (!IsActive())
     {
         return;
@@ -273,6 +287,24 @@ void CVUDevPanel::Close()
     // would take the keys of its fade-out, and as the focus root holding the
     // focus it would refuse the focus to a widget's view that comes in now.
     ClearFocusInPanel();
+}
+
+void CVUDevPanel::CancelWidgetInput()
+{
+    for (CVUDevWidget* widget : m_vWidgets)
+    {
+        if (widget->IsUsingSimulatedKeys())
+        {
+            widget->SimulatedKeyPressesEnded();
+        }
+        widget->OnInputCancelled();
+    }
+}
+
+void CVUDevPanel::OnBackgroundEntered()
+{
+    // The window may have gone with a button or a key held: its release comes to nobody.
+    CancelWidgetInput();
 }
 
 void CVUDevPanel::ClearFocusInPanel()
@@ -731,6 +763,13 @@ void CVUDevPanel::HandleShortcutKey(const CVUKeyEvent& event)
     {
         return;
     }
+    // A click queued before the key (on the "X") may close the panel first:
+    // the key is then no shortcut.
+    DeliverQueuedInput();
+    if (!IsActive())
+    {
+        return;
+    }
     CVUSceneView* item = GetPanelItem(index);
     CVUPushButtonView* button = item != nullptr ? item->GetNode<CVUPushButtonView>(ITEM_BUTTON_NAME) : nullptr;
     if (button == nullptr || !button->IsEnabled())
@@ -756,9 +795,14 @@ bool CVUDevPanel::HandleKeyInputs(const CVUKeyEvent& event)
         }
         if (IsActive() && event.GetKeyCode() == VU_KEY_ESCAPE)
         {
-            m_bSwallowNextKeyUp = true;
-            ToggleVisibility();
-            return true;
+            // Escape closes: not a panel that a click queued before it has closed already.
+            DeliverQueuedInput();
+            if (IsActive())
+            {
+                m_bSwallowNextKeyUp = true;
+                ToggleVisibility();
+                return true;
+            }
         }
         if (IsActive() && event.GetKeyCode() == VU_KEY_DEFAULT)
         {

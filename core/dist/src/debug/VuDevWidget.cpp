@@ -118,6 +118,10 @@ CVUDevWidget::ConfigurationItems CVUDevWidget::GetConfigurationButtonTitles() co
     return ConfigurationItems();
 }
 
+void CVUDevWidget::OnInputCancelled()
+{
+}
+
 void CVUDevWidget::SetParentPanel(CVUDevPanel* panel, unsigned int index)
 {
     m_pParentPanel = panel;

@@ -891,12 +891,6 @@ void CVUInspectorWidget::RequestZoomedView()
 bool CVUInspectorWidget::OnUpdate(bool* skip)
 {
     bool redraw = CVUDevWidgetWithView::OnUpdate(skip);
-    // While the panel is open it takes the pointer and hands the widgets
-    // nothing: a press under way when it opened ends unseen.
-    if (m_pParentPanel != nullptr && m_pParentPanel->IsActive())
-    {
-        m_uPressedPointers = 0;
-    }
     // The events handed on before this update are picked after it: the box
     // takes its new height an update later, once no press is under way.
     if (!IsBoxHeightHeld() && ResizeBoxToFit())
@@ -1711,10 +1705,14 @@ void CVUInspectorWidget::DeleteView()
     m_bZoomPending = false;
     m_bZoomChangedAfterDraw = false;
     m_fFittedBoxHeight = 0.0f;
-    m_uPressedPointers = 0;
-    m_bPointerEventQueued = false;
     CVUDevWidgetWithView::DeleteView();
     m_highlightController.SetTimelines(nullptr, nullptr, CVUAnimationToggleController::CALLER_OWNS);
+}
+
+void CVUInspectorWidget::OnInputCancelled()
+{
+    // The box is fitted at the next update.
+    m_uPressedPointers = 0;
 }
 
 void CVUInspectorWidget::OnShow()
@@ -1723,6 +1721,9 @@ void CVUInspectorWidget::OnShow()
     {
         m_pParentPanel->Close();
     }
+    // While the tool was off the panel handed it no pointer input: a press
+    // it saw before has ended unseen, and holds no box shown now.
+    m_uPressedPointers = 0;
     ReconfigureWidget();
     UpdateForCurrentPosition();
     if (m_pView != nullptr)

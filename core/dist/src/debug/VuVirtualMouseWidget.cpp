@@ -31,6 +31,7 @@ CVUVirtualMouseWidget::CVUVirtualMouseWidget()
       m_bMovingHorizontally(false),
       m_bMovingVertically(false),
       m_bRedrawRequested(false),
+      m_bPressInjected(false),
       m_direction(0.0f, 0.0f),
       m_velocity(0.0f, 0.0f),
       m_lastTrackpadPosition(0.0f, 0.0f)
@@ -61,6 +62,19 @@ void CVUVirtualMouseWidget::OnPanelItemClicked()
         m_position = glm::vec2(surface->GetWidth() / 2.0f, surface->GetHeight() / 2.0f);
 }
 
+void CVUVirtualMouseWidget::OnInputCancelled()
+{
+    StopMoving();
+    // The application would keep the press (a button pressed) until the next one.
+    if (m_bPressInjected)
+    {
+        m_bPressInjected = false;
+        if (App() != nullptr)
+            App()->HandleActionInputs(static_cast<int>(m_position.x), static_cast<int>(m_position.y), VU_ACTION_UP,
+                                      0, false);
+    }
+}
+
 void CVUVirtualMouseWidget::StopMoving()
 {
     m_movementTimer.Stop();
@@ -83,6 +97,7 @@ bool CVUVirtualMouseWidget::OnHandleKeyInputs(const CVUKeyEvent& event)
     case VU_KEY_CONFIRM:
         if (type != VU_KEY_DOWN && type != VU_KEY_UP)
             return false;
+        m_bPressInjected = type == VU_KEY_DOWN;
         if (App() != nullptr)
             App()->HandleActionInputs(static_cast<int>(m_position.x), static_cast<int>(m_position.y),
                                       type == VU_KEY_DOWN ? VU_ACTION_DOWN : VU_ACTION_UP, 0, false);

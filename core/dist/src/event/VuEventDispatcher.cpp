@@ -362,6 +362,43 @@ bool CVUEventDispatcher::ProcessOneEvent()
     return DeliverAndDelete(item);
 }
 
+bool CVUEventDispatcher::ProcessEventsIf(EventPredicate predicate)
+{
+    if (predicate == nullptr)
+    {
+        return false;
+    }
+    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
+    // Walked front first: each entry taken goes behind those taken before it.
+    Queue selected;
+    m_queueMutex.Lock();
+    for (Queue::Iterator it = m_queue.Begin(); it != m_queue.End();)
+    {
+        CVUEventHandler* handler = it->second.second ? it->second.second->GetHandler() : nullptr;
+        if (predicate(self, it->second.first, handler, it->first))
+        {
+            selected.Enqueue(it->second, it->first);
+            UncountQueued(it->second.first);
+            it = m_queue.Remove(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    m_queueMutex.Unlock();
+
+    bool any = false;
+    while (!selected.IsEmpty())
+    {
+        if (DeliverAndDelete(selected.Dequeue()))
+        {
+            any = true;
+        }
+    }
+    return any;
+}
+
 bool CVUEventDispatcher::Shutdown()
 {
     return ProcessAllEvents();
