@@ -4,7 +4,7 @@
 # seed; nothing is retried, one failure fails the script. For the suites that
 # depend on timing, threads and load.
 #
-# usage: scripts/stress.sh [-n RUNS] [-s SEED] [-j JOBS] [-d BUILD] [-f FILTER] PROGRAM[:FILTER]...
+# usage: scripts/stress.sh [-n RUNS] [-s SEED] [-j JOBS] [-d BUILD] [-f FILTER] [-t SECONDS] PROGRAM[:FILTER]...
 #   PROGRAM  a test program of BUILD (test_player, tsan_thread, ...); a
 #            ":FILTER" after it runs only those cases of it (test_debug:DevPanel*)
 #   -n RUNS  runs of each program (default 20)
@@ -12,6 +12,8 @@
 #   -j JOBS  runs at the same time (default 1)
 #   -d BUILD the build folder (default build/test)
 #   -f FILTER a --gtest_filter for every run (default all cases)
+#   -t SECONDS the cases that have a long form (they read VU_STRESS_SECONDS) run
+#            that long each, instead of their few seconds
 # The programs run in the environment of CTest's tests (ctest --show-only=json-v1
 # is not needed: the same variables are set here). Prefix with taskset to pin:
 #   taskset -c 0,1 scripts/stress.sh -n 20 test_player
@@ -20,18 +22,19 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 runs=20 first=1 jobs=1 build=build/test filter='*'
-while getopts "n:s:j:d:f:" opt; do
+while getopts "n:s:j:d:f:t:" opt; do
   case $opt in
     n) runs=$OPTARG ;;
     s) first=$OPTARG ;;
     j) jobs=$OPTARG ;;
     d) build=$OPTARG ;;
     f) filter=$OPTARG ;;
+    t) export VU_STRESS_SECONDS=$OPTARG ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-(($#)) || { echo "usage: scripts/stress.sh [-n RUNS] [-s SEED] [-j JOBS] [-d BUILD] [-f FILTER] PROGRAM..." >&2; exit 2; }
+(($#)) || { echo "usage: scripts/stress.sh [-n RUNS] [-s SEED] [-j JOBS] [-d BUILD] [-f FILTER] [-t SECONDS] PROGRAM..." >&2; exit 2; }
 
 out="$build/stress"
 mkdir -p "$out" "$build/tests/homes"

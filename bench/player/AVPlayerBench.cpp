@@ -4,7 +4,9 @@
 //   llvmpipe) against a bare memcpy of the same bytes, at 720p and 1080p;
 // - the CPU time (user + system) of playing the 720p clip through the player
 //   with its texture uploads, against a bare playbin into fake sinks;
-// - the time from Prepare to Ready for the 2 s test clip.
+// - the time from Prepare to Ready for the 2 s test clip;
+// - the time of a load stopped at once (Prepare, one pass of the host loop,
+//   Stop), as when a row of previews is scrolled past.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -243,4 +245,27 @@ void BM_PrepareToReady(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PrepareToReady)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Prepare, one pass of the host loop and Stop for the same clip.
+void BM_PrepareAndStop(benchmark::State& state)
+{
+    const std::string clip = Clip(160, 120, 25, 50);
+    if (clip.empty())
+    {
+        state.SkipWithError("no clip");
+        return;
+    }
+    CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_NULL);
+    CVUHostSettings::GetInstance().SetSilentAudioOutput(true);
+    CVUAVPlayer player;
+    player.Init();
+    const CVUUrl url(CVUString(("file://" + clip).c_str()));
+    for (auto _ : state)
+    {
+        player.Prepare(url, static_cast<Player::STREAMING_FORMAT>(0), Player::PLAYBACK_PAUSED);
+        CVUPollLoop::GetInstance().RunOnce(0);
+        player.Stop();
+    }
+}
+BENCHMARK(BM_PrepareAndStop)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

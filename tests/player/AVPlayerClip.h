@@ -5,7 +5,8 @@
 // streams in Matroska. Frame n is red (10 n) mod 256 everywhere, with green 200
 // in its top quarter and blue 200 below it. The audio streams are tagged
 // "English"/"en" and "Deutsch"/"de". An untagged clip is written as Ogg
-// instead, since Matroska names every track ("Audio") by itself. A clip is
+// instead, since Matroska names every track ("Audio") by itself; a Theora clip
+// (Theora video, the same two Vorbis streams untagged) is Ogg too. A clip is
 // made once per build folder (into "player-clips" under the working folder)
 // and reused by later test processes; it is written under a temporary name and
 // renamed, so parallel tests never read a half-written file.
@@ -30,12 +31,14 @@ struct ClipSpec
     int fps = 25;
     int frames = 50;
     bool tagged = true;
+    bool theora = false;
 };
 
 inline std::string ClipName(const ClipSpec& spec)
 {
     return "clip-" + std::to_string(spec.width) + "x" + std::to_string(spec.height) + "-" +
-           std::to_string(spec.fps) + "fps-" + std::to_string(spec.frames) + (spec.tagged ? "-tagged.mkv" : "-plain.ogg");
+           std::to_string(spec.fps) + "fps-" + std::to_string(spec.frames) +
+           (spec.theora ? "-theora.ogg" : spec.tagged ? "-tagged.mkv" : "-plain.ogg");
 }
 
 // The clip's path, made on first use; empty (with the reason in *error) when
@@ -72,15 +75,15 @@ inline std::string MakeClip(const ClipSpec& spec, std::string* error)
     {
         audio += " audiotestsrc num-buffers=" + std::to_string(audioBuffers) +
                  " samplesperbuffer=441 ! audio/x-raw,rate=44100,channels=1 ! audioconvert ! vorbisenc ! ";
-        if (spec.tagged) audio += std::string("taginject tags=\"") + tag + "\" ! ";
+        if (spec.tagged && !spec.theora) audio += std::string("taginject tags=\"") + tag + "\" ! ";
         audio += "queue ! mux.";
     }
     const std::string description =
         "appsrc name=video format=time block=true caps=video/x-raw,format=RGBA,width=" + std::to_string(spec.width) +
         ",height=" + std::to_string(spec.height) + ",framerate=" + std::to_string(spec.fps) +
-        "/1 ! videoconvert ! vp8enc deadline=1 keyframe-max-dist=5 ! queue ! " +
-        std::string(spec.tagged ? "matroskamux" : "oggmux") + " name=mux ! filesink location=\"" +
-        temporary + "\"" + audio;
+        "/1 ! videoconvert ! " + std::string(spec.theora ? "theoraenc" : "vp8enc deadline=1 keyframe-max-dist=5") +
+        " ! queue ! " + std::string(spec.tagged && !spec.theora ? "matroskamux" : "oggmux") +
+        " name=mux ! filesink location=\"" + temporary + "\"" + audio;
     GstElement* pipeline = gst_parse_launch(description.c_str(), &gerror);
     if (pipeline == nullptr || gerror != nullptr)
     {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -43,6 +44,15 @@ namespace
 typedef std::vector<std::string> Events;
 const Player::STREAMING_FORMAT FORMAT_0 = static_cast<Player::STREAMING_FORMAT>(0);
 
+// How long a case with a long form runs: its own few seconds, or the seconds
+// in VU_STRESS_SECONDS (scripts/stress.sh -t) when that is more.
+int StressSeconds(int shortSeconds)
+{
+    const char* value = std::getenv("VU_STRESS_SECONDS");
+    const int seconds = value != nullptr ? std::atoi(value) : 0;
+    return std::max(seconds, shortSeconds);
+}
+
 class AVPlayerPlayback : public testing::Test
 {
 protected:
@@ -62,11 +72,13 @@ protected:
         CVUEventDispatcher::RemoveDefaultDispatcher();
     }
 
-    // The clip, or a skip when it cannot be made.
-    std::string Clip(bool tagged = true)
+    // The clip, or a skip when it cannot be made; theora: the 2 s Theora and
+    // Vorbis clip in Ogg.
+    std::string Clip(bool tagged = true, bool theora = false)
     {
         ClipSpec spec;
         spec.tagged = tagged;
+        spec.theora = theora;
         std::string error;
         const std::string path = MakeClip(spec, &error);
         EXPECT_FALSE(path.empty()) << error;
@@ -363,6 +375,155 @@ TEST_F(AVPlayerPlayback, QuickPrepareAndStopCyclesDropTheirEvents)
     PumpFor(300);
     EXPECT_EQ(1, CountOf("Ready"));
     EXPECT_EQ("READY/PAUSED", State());
+}
+
+// Counts the loads that became ready and the errors of one player.
+class LoadCounter : public CVUSignalHandler
+{
+public:
+    explicit LoadCounter(Player& player)
+    {
+        player.Ready.Connect(*this, &LoadCounter::OnReady);
+        player.ErrorOccurred.Connect(*this, &LoadCounter::OnError);
+    }
+    void OnReady() { ++ready; }
+    void OnError(Player::Error) { ++errors; }
+
+    int ready = 0;
+    int errors = 0;
+};
+
+// Two players take turns at loads stopped at once; every second round the
+// host loop runs first for a while, so that the stops land all through the
+// part of the preroll where the pipeline links its streams (an eighth to three
+// eighths of the time a load takes to become ready here, a different wait each
+// round). Every load runs on a pipeline that no earlier load left prerolling or
+// stopped: a load on such a pipeline took the process down inside the media
+// framework within seconds. Bounded by rounds and seconds here;
+// VU_STRESS_SECONDS (scripts/stress.sh -t) runs it that long instead.
+TEST_F(AVPlayerPlayback, TwoPlayersTakingTurnsAtStoppedLoadsKeepWorking)
+{
+    const CVUUrl url(CVUString(Clip(false, true).c_str()));
+    CVUAVPlayer first;
+    CVUAVPlayer second;
+    LoadCounter firstCounter(first);
+    LoadCounter secondCounter(second);
+    CVUAVPlayer* const players[] = {&first, &second};
+    for (CVUAVPlayer* each : players) each->Init();
+    // The quickest of a few loads to ready, under this machine's load of the
+    // moment (the first one also loads the media framework's parts).
+    int preroll = 1000;
+    for (int load = 0; load < 4; ++load)
+    {
+        CVUAVPlayer* each = players[load % 2];
+        LoadCounter counter(*each);
+        const auto start = std::chrono::steady_clock::now();
+        each->Prepare(url, FORMAT_0, Player::PLAYBACK_PAUSED);
+        ASSERT_TRUE(Pump([&counter] { return counter.ready == 1; }));
+        preroll = std::min(preroll, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                         std::chrono::steady_clock::now() - start)
+                                                         .count()));
+        each->Stop();
+    }
+    const int rounds = std::getenv("VU_STRESS_SECONDS") != nullptr ? -1 : 2000;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(StressSeconds(6));
+    int round = 0;
+    for (; round != rounds && std::chrono::steady_clock::now() < end; ++round)
+    {
+        CVUAVPlayer* each = players[round % 2];
+        each->Prepare(url, FORMAT_0, Player::PLAYBACK_PLAYING);
+        if (round % 2 == 1)
+        {
+            const int ready = firstCounter.ready + secondCounter.ready;
+            const int wait = preroll / 8 + (round / 2) % (1 + preroll / 4);
+            PumpFor(wait);
+            // A load ready within the wait: loads are quicker now.
+            if (firstCounter.ready + secondCounter.ready != ready) preroll = std::max(1, wait);
+        }
+        each->Stop();
+    }
+    PumpFor(300);
+    for (CVUAVPlayer* each : players) EXPECT_EQ("UNLOADED/PAUSED", StateText(each->GetPlayerState())) << round;
+    EXPECT_EQ(0, firstCounter.errors + secondCounter.errors) << round << " rounds";
+    // Both still load.
+    const int firstReady = firstCounter.ready;
+    const int secondReady = secondCounter.ready;
+    for (CVUAVPlayer* each : players) each->Prepare(url, FORMAT_0, Player::PLAYBACK_PAUSED);
+    EXPECT_TRUE(Pump([&] { return firstCounter.ready > firstReady && secondCounter.ready > secondReady; }));
+    for (CVUAVPlayer* each : players) EXPECT_EQ("READY/PAUSED", StateText(each->GetPlayerState()));
+}
+
+std::string FactoryOf(GstElement* pipeline, const char* property)
+{
+    GstElement* element = nullptr;
+    g_object_get(pipeline, property, &element, nullptr);
+    std::string name;
+    if (element != nullptr)
+    {
+        GstElementFactory* factory = gst_element_get_factory(element);
+        name = factory != nullptr ? GST_OBJECT_NAME(factory) : "";
+        gst_object_unref(element);
+    }
+    return name;
+}
+
+bool ShowsSubtitles(GstElement* pipeline)
+{
+    guint flags = 0;
+    g_object_get(pipeline, "flags", &flags, nullptr);
+    return (flags & 0x04) != 0;
+}
+
+// A load after a Stop gets a new pipeline of its own, and everything the
+// player keeps from load to load is on it from the start: the audio output
+// chosen at the player's first load (silent, synchronised), the closed-caption
+// choice, the appsink feeding the texture surface; the audio track chosen or
+// muted for the previous item is not.
+TEST_F(AVPlayerPlayback, ALoadAfterAStopHasANewPipelineWithThePlayersSettings)
+{
+    const std::string clip = Clip(false);
+    for (const bool captions : {false, true})
+    {
+        SCOPED_TRACE(captions);
+        events.clear();
+        player->SetClosedCaptionsEnabled(captions);
+        Prepare(clip, Player::PLAYBACK_PAUSED);
+        ASSERT_TRUE(WaitFor("Ready"));
+        GstElement* previous = GST_ELEMENT(gst_object_ref(Observer()->GetPipeline()));
+        EXPECT_EQ(captions, ShowsSubtitles(previous));
+        // No track enabled: the sound is off for this item.
+        EXPECT_FALSE(player->GetPriv()->SelectAudioTrack(2));
+        EXPECT_TRUE(Observer()->IsMuted());
+        player->Stop();
+        EXPECT_EQ(nullptr, Observer()->GetPipeline());
+        EXPECT_EQ(GST_STATE_NULL, GST_STATE(previous));
+
+        CVUHostSettings::GetInstance().SetSilentAudioOutput(false);
+        events.clear();
+        Prepare(clip, Player::PLAYBACK_PAUSED);
+        GstElement* pipeline = Observer()->GetPipeline();
+        ASSERT_NE(nullptr, pipeline);
+        EXPECT_NE(previous, pipeline);
+        EXPECT_EQ(captions, ShowsSubtitles(pipeline));
+        EXPECT_EQ("fakesink", FactoryOf(pipeline, "audio-sink"));
+        EXPECT_EQ("appsink", FactoryOf(pipeline, "video-sink"));
+        CVUHostSettings::GetInstance().SetSilentAudioOutput(true);
+        gst_object_unref(previous);
+        ASSERT_TRUE(WaitFor("Ready"));
+        EXPECT_EQ(pipeline, Observer()->GetPipeline());
+        EXPECT_EQ(captions, ShowsSubtitles(pipeline));
+        EXPECT_FALSE(Observer()->IsMuted());
+        gboolean muted = TRUE;
+        g_object_get(pipeline, "mute", &muted, nullptr);
+        EXPECT_FALSE(muted);
+        EXPECT_EQ(Player::AudioTrackInfo(0, ""), player->GetPriv()->GetActiveAudioTrack());
+        EXPECT_TRUE(player->GetPriv()->SelectAudioTrack(1));
+        EXPECT_EQ(Player::AudioTrackInfo(1, ""), player->GetPriv()->GetActiveAudioTrack());
+        // The preroll frame reached the texture surface through the new appsink.
+        ASSERT_EQ(160, Surface()->GetShownBitmap()->GetWidth());
+        EXPECT_NEAR(200, Centre(2), 8);
+        player->Stop();
+    }
 }
 
 TEST_F(AVPlayerPlayback, DestroyingThePlayerLeavesNothingBehind)

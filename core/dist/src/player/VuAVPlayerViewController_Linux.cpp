@@ -158,6 +158,8 @@ CVUAVPlayerViewController_Linux::CVUAVPlayerViewController_Linux()
       m_bBufferingPaused(false),
       m_bAtEnd(false),
       m_bNoTrackEnabled(false),
+      m_nClosedCaptions(-1),
+      m_eAudioOutput(AUDIO_UNDECIDED),
       m_pFrameCaps(nullptr),
       m_pAlive(std::make_shared<bool>(true))
 {
@@ -169,38 +171,29 @@ CVUAVPlayerViewController_Linux::CVUAVPlayerViewController_Linux()
 CVUAVPlayerViewController_Linux::~CVUAVPlayerViewController_Linux()
 {
     *m_pAlive = false;
+    // Releases the pipeline.
     Shutdown();
     if (m_pFrameCaps != nullptr)
     {
         gst_caps_unref(m_pFrameCaps);
         m_pFrameCaps = nullptr;
     }
-    if (m_pBus != nullptr)
-    {
-        gst_object_unref(m_pBus);
-        m_pBus = nullptr;
-    }
-    if (m_pPlaybin != nullptr)
-    {
-        gst_object_unref(m_pPlaybin);
-        m_pPlaybin = nullptr;
-        m_pAppSink = nullptr;
-    }
 }
 
-bool CVUAVPlayerViewController_Linux::EnsurePipeline(CVUString* error)
+bool CVUAVPlayerViewController_Linux::MakePipeline(CVUString* error)
 {
-    if (m_pPlaybin != nullptr)
-    {
-        return true;
-    }
     if (!InitGStreamer(error))
     {
         return false;
     }
     GstElement* playbin = gst_element_factory_make("playbin", nullptr);
     GstElement* appsink = gst_element_factory_make("appsink", nullptr);
-    const bool silent = CVUHostSettings::GetInstance().GetSilentAudioOutput();
+    // The player's first pipeline decides the audio output for all of them.
+    if (m_eAudioOutput == AUDIO_UNDECIDED)
+    {
+        m_eAudioOutput = CVUHostSettings::GetInstance().GetSilentAudioOutput() ? AUDIO_SILENT : AUDIO_DEVICE;
+    }
+    const bool silent = m_eAudioOutput == AUDIO_SILENT;
     GstElement* audioSink = gst_element_factory_make(silent ? "fakesink" : "autoaudiosink", nullptr);
     if (playbin == nullptr || appsink == nullptr)
     {
@@ -231,7 +224,29 @@ bool CVUAVPlayerViewController_Linux::EnsurePipeline(CVUString* error)
     m_pPlaybin = GST_ELEMENT(gst_object_ref_sink(playbin));
     m_pAppSink = appsink;
     m_pBus = gst_element_get_bus(m_pPlaybin);
+    if (m_nClosedCaptions >= 0)
+    {
+        SetClosedCaptionDisplayEnabled(m_nClosedCaptions != 0);
+    }
     return true;
+}
+
+void CVUAVPlayerViewController_Linux::ReleasePipeline()
+{
+    if (m_pPlaybin == nullptr)
+    {
+        return;
+    }
+    // Stopped where it stands (a preroll's threads end here); whatever it
+    // posted is dropped unread.
+    gst_element_set_state(m_pPlaybin, GST_STATE_NULL);
+    FlushBus();
+    UnwatchBus();
+    gst_object_unref(m_pBus);
+    m_pBus = nullptr;
+    gst_object_unref(m_pPlaybin);
+    m_pPlaybin = nullptr;
+    m_pAppSink = nullptr;
 }
 
 void CVUAVPlayerViewController_Linux::WatchBus()
@@ -279,14 +294,7 @@ void CVUAVPlayerViewController_Linux::CancelFailureTimer()
 void CVUAVPlayerViewController_Linux::ResetPipeline()
 {
     CancelFailureTimer();
-    if (m_pPlaybin != nullptr)
-    {
-        gst_element_set_state(m_pPlaybin, GST_STATE_NULL);
-        g_object_set(m_pPlaybin, "mute", FALSE, nullptr);
-    }
-    // Whatever the pipeline posted for this item is dropped unread.
-    FlushBus();
-    UnwatchBus();
+    ReleasePipeline();
     m_bHasItem = false;
     m_bLoading = false;
     m_bSeekPending = false;
@@ -300,9 +308,12 @@ void CVUAVPlayerViewController_Linux::ResetPipeline()
 
 void CVUAVPlayerViewController_Linux::LoadAsset(const CVUUrl& url)
 {
+    // Never on the previous load's pipeline: a pipeline stopped while it
+    // prerolled may keep parts of that preroll, which the next preroll on it
+    // trips over (inside the media framework, which then aborts the process).
     ResetPipeline();
     CVUString error;
-    if (!EnsurePipeline(&error))
+    if (!MakePipeline(&error))
     {
         // Reported from the loop, as a platform's failed load would be.
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "%s", error.GetData());
@@ -335,7 +346,7 @@ void CVUAVPlayerViewController_Linux::CreatePlayer()
 
 void CVUAVPlayerViewController_Linux::ReplaceCurrentItem()
 {
-    // The one playbin already holds the new item.
+    // The load's own playbin already holds the new item.
 }
 
 void CVUAVPlayerViewController_Linux::RemoveCurrentItem()
@@ -941,6 +952,7 @@ void CVUAVPlayerViewController_Linux::SetItemTrackEnabled(int index, bool enable
 
 void CVUAVPlayerViewController_Linux::SetClosedCaptionDisplayEnabled(bool enabled)
 {
+    m_nClosedCaptions = enabled ? 1 : 0;
     if (m_pPlaybin == nullptr)
     {
         return;

@@ -9,13 +9,15 @@
 
 #include "player/VuAVPlayerViewController.h"
 
-// The observer on GStreamer: one playbin per player, made at the first load
-// and reused by every later one, with an appsink as its video sink (RGBA, at
-// most two queued frames, the oldest dropped, synchronised to the clock). The
-// pipeline's bus is read on the main thread from the host's poll loop, from a
-// load until Stop, so every event reaches the back end on the main thread.
-// Events of a load that was stopped or replaced are dropped with the bus's
-// contents.
+// The observer on GStreamer: a playbin of its own for every load, made when
+// the load starts and released when it is stopped or replaced, with an appsink
+// as its video sink (RGBA, at most two queued frames, the oldest dropped,
+// synchronised to the clock). What the player keeps from load to load (the
+// audio output, the closed-caption choice, the texture surface) is given to
+// each new pipeline. The pipeline's bus is read on the main thread from the
+// host's poll loop, from a load until Stop, so every event reaches the back end
+// on the main thread. Events of a load that was stopped or replaced are
+// dropped with its pipeline.
 class CVUAVPlayerViewController_Linux : public CVUAVPlayerViewController
 {
 public:
@@ -62,9 +64,9 @@ public:
     void ShowSample(GstSample* sample);
     void Shutdown() override;
 
-    // The playbin (null before the first load), its bus's descriptor while it
-    // is read (-1 otherwise), and whether the sound is off because no audio
-    // track is enabled.
+    // The current load's playbin (null before a load and after Stop), its
+    // bus's descriptor while it is read (-1 otherwise), and whether the sound
+    // is off because no audio track is enabled.
     GstElement* GetPipeline() const { return m_pPlaybin; }
     int GetBusDescriptor() const { return m_nBusFd; }
     bool IsMuted() const { return m_bNoTrackEnabled; }
@@ -79,7 +81,17 @@ public:
     static std::string PipelineUri(const CVUUrl& url);
 
 private:
-    bool EnsurePipeline(CVUString* error);
+    enum AUDIO_OUTPUT
+    {
+        AUDIO_UNDECIDED,
+        AUDIO_DEVICE,
+        AUDIO_SILENT
+    };
+
+    // A new playbin for a load, with the player's settings.
+    bool MakePipeline(CVUString* error);
+    // Sets the playbin to NULL, synchronously, and lets it go with its bus.
+    void ReleasePipeline();
     void WatchBus();
     void UnwatchBus();
     void FlushBus();
@@ -125,6 +137,11 @@ private:
     // At the item's end, until the next seek or load.
     bool m_bAtEnd;
     bool m_bNoTrackEnabled;
+    // The closed-caption choice last handed over (-1: none yet), for each new
+    // pipeline.
+    int m_nClosedCaptions;
+    // Decided once, at the first pipeline, from the host settings.
+    AUDIO_OUTPUT m_eAudioOutput;
     GstCaps* m_pFrameCaps;
     GstVideoInfo m_frameInfo;
     // Cleared by the destructor, for a bus pass whose handler destroyed the
