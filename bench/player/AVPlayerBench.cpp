@@ -220,27 +220,49 @@ void BM_BarePlaybinCpu720p(benchmark::State& state)
 }
 BENCHMARK(BM_BarePlaybinCpu720p)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prepare to Ready for the 2 s, 160 x 120 test clip.
+// A player Inited on the 2 s, 160 x 120 test clip, with silent audio, for the load rows.
+struct LoadBench
+{
+    LoadBench()
+        : clip(Clip(160, 120, 25, 50)),
+          engine(true, CVUTestEngine::VU_BACK_END_NULL),
+          url(CVUString(("file://" + clip).c_str()))
+    {
+        CVUHostSettings::GetInstance().SetSilentAudioOutput(true);
+        player.Init();
+    }
+
+    // False, and the row skipped, when the clip could not be made.
+    bool Usable(benchmark::State& state) const
+    {
+        if (clip.empty())
+        {
+            state.SkipWithError("no clip");
+        }
+        return !clip.empty();
+    }
+
+    const std::string clip;
+    CVUTestEngine engine;
+    CVUAVPlayer player;
+    const CVUUrl url;
+};
+
+// Prepare to Ready.
 void BM_PrepareToReady(benchmark::State& state)
 {
-    const std::string clip = Clip(160, 120, 25, 50);
-    if (clip.empty())
+    LoadBench bench;
+    if (!bench.Usable(state))
     {
-        state.SkipWithError("no clip");
         return;
     }
-    CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_NULL);
-    CVUHostSettings::GetInstance().SetSilentAudioOutput(true);
-    CVUAVPlayer player;
-    player.Init();
-    const CVUUrl url(CVUString(("file://" + clip).c_str()));
     for (auto _ : state)
     {
-        player.Prepare(url, static_cast<Player::STREAMING_FORMAT>(0), Player::PLAYBACK_PAUSED);
-        Pump([&player] { return player.GetPlayerState().mediaState == Player::MEDIA_READY; }, 5000,
-             [&engine] { engine.RunFrame(); });
+        bench.player.Prepare(bench.url, static_cast<Player::STREAMING_FORMAT>(0), Player::PLAYBACK_PAUSED);
+        Pump([&bench] { return bench.player.GetPlayerState().mediaState == Player::MEDIA_READY; }, 5000,
+             [&bench] { bench.engine.RunFrame(); });
         state.PauseTiming();
-        player.Stop();
+        bench.player.Stop();
         state.ResumeTiming();
     }
 }
@@ -249,22 +271,16 @@ BENCHMARK(BM_PrepareToReady)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Prepare, one pass of the host loop and Stop for the same clip.
 void BM_PrepareAndStop(benchmark::State& state)
 {
-    const std::string clip = Clip(160, 120, 25, 50);
-    if (clip.empty())
+    LoadBench bench;
+    if (!bench.Usable(state))
     {
-        state.SkipWithError("no clip");
         return;
     }
-    CVUTestEngine engine(true, CVUTestEngine::VU_BACK_END_NULL);
-    CVUHostSettings::GetInstance().SetSilentAudioOutput(true);
-    CVUAVPlayer player;
-    player.Init();
-    const CVUUrl url(CVUString(("file://" + clip).c_str()));
     for (auto _ : state)
     {
-        player.Prepare(url, static_cast<Player::STREAMING_FORMAT>(0), Player::PLAYBACK_PAUSED);
+        bench.player.Prepare(bench.url, static_cast<Player::STREAMING_FORMAT>(0), Player::PLAYBACK_PAUSED);
         CVUPollLoop::GetInstance().RunOnce(0);
-        player.Stop();
+        bench.player.Stop();
     }
 }
 BENCHMARK(BM_PrepareAndStop)->Unit(benchmark::kMillisecond)->UseRealTime();

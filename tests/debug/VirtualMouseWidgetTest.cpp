@@ -59,6 +59,22 @@ protected:
         return out;
     }
 
+    // The events delivered since the last call are two clicks of pointer 0 at
+    // the cursor's start (100, 384).
+    void ExpectTwoClicksAtTheStart()
+    {
+        const std::vector<EventRecorder::Record> events = Delivered();
+        const VU_EVENT_TYPE kinds[] = {VU_ACTION_DOWN, VU_ACTION_UP, VU_ACTION_DOWN, VU_ACTION_UP};
+        ASSERT_EQ(4u, events.size());
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(kinds[i], events[i].type);
+            EXPECT_EQ(100, events[i].x);
+            EXPECT_EQ(384, events[i].y);
+            EXPECT_EQ(0u, events[i].pointerId);
+        }
+    }
+
     // One frame 16 ms after the last.
     void Frame()
     {
@@ -150,16 +166,7 @@ TEST_F(VirtualMouse, ConfirmKeysPressAndReleaseAtTheCursor)
     EXPECT_TRUE(mouse.OnHandleKeyInputs(Key(VU_KEY_RIGHT_ARROW, VU_KEY_DOWN, VU_KEY_LOCATION_JOYSTICK)));
     EXPECT_EQ(100.0f, mouse.GetCursorPosition().x);
 
-    const std::vector<EventRecorder::Record> events = Delivered();
-    const VU_EVENT_TYPE kinds[] = {VU_ACTION_DOWN, VU_ACTION_UP, VU_ACTION_DOWN, VU_ACTION_UP};
-    ASSERT_EQ(4u, events.size());
-    for (size_t i = 0; i < 4; ++i)
-    {
-        EXPECT_EQ(kinds[i], events[i].type);
-        EXPECT_EQ(100, events[i].x);
-        EXPECT_EQ(384, events[i].y);
-        EXPECT_EQ(0u, events[i].pointerId);
-    }
+    ExpectTwoClicksAtTheStart();
 
     // Off: no key is taken.
     mouse.OnPanelItemClicked();
@@ -178,15 +185,7 @@ TEST_F(VirtualMouse, APressHeldWhenItsInputIsCancelledIsReleasedAtTheCursor)
     EXPECT_TRUE(mouse.OnHandleKeyInputs(Key(VU_KEY_CONFIRM, VU_KEY_DOWN, VU_KEY_LOCATION_NUMPAD)));
     EXPECT_TRUE(mouse.OnHandleKeyInputs(Key(VU_KEY_CONFIRM, VU_KEY_UP)));
     mouse.OnInputCancelled();
-    const std::vector<EventRecorder::Record> events = Delivered();
-    const VU_EVENT_TYPE kinds[] = {VU_ACTION_DOWN, VU_ACTION_UP, VU_ACTION_DOWN, VU_ACTION_UP};
-    ASSERT_EQ(4u, events.size());
-    for (size_t i = 0; i < 4; ++i)
-    {
-        EXPECT_EQ(kinds[i], events[i].type);
-        EXPECT_EQ(100, events[i].x);
-        EXPECT_EQ(384, events[i].y);
-    }
+    ExpectTwoClicksAtTheStart();
 }
 
 TEST_F(VirtualMouse, RedrawIsAskedOnceAfterAMove)

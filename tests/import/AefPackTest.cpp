@@ -249,6 +249,35 @@ TEST(AefPack, RefusesWhatTheEngineCannotLoad) {
   }
 }
 
+// A build that packs again must not go on with the file of an earlier run: a
+// parse or check error removes an OUTPUT that is there; an input that cannot
+// be read leaves it alone.
+TEST(AefPack, AnErrorRemovesTheOutputOfAnEarlierRunOnlyOnceTheInputWasRead) {
+  struct Case {
+    const char* name;
+    const char* layout;  // text of the input, or null for an input that is not there
+    bool removed;
+  };
+  const std::string parseError = Edit(kBaseLayout, "width: 750", "width: 750 depth: 3");
+  const std::string checkError = Edit(kBaseLayout, "name: \"Text\" id: 2", "name: \"Text\" id: 1");
+  for (const Case& c : {Case{"parse error", parseError.c_str(), true},
+                        Case{"check error", checkError.c_str(), true},
+                        Case{"input not there", nullptr, false}}) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::filesystem::path input = dir / "Form.layout.txtpb";
+    const std::filesystem::path output = dir / "Form.layout";
+    if (c.layout != nullptr) WriteFile(input, c.layout);
+    WriteFile(output, "earlier run");
+    const RunResult r = RunCommand(dir, kAefpack + " " + Quote(input.string()) + " " + Quote(output.string()));
+    EXPECT_EQ(1, r.status) << r.err;
+    EXPECT_EQ(!c.removed, std::filesystem::exists(output));
+    if (!c.removed) {
+      EXPECT_EQ("earlier run", ReadFile(output));
+    }
+  }
+}
+
 // A text field's "Text" layer scrolls only as point text without a width: a
 // boundsWidth there is warned about (the text would wrap), its absence is not, and
 // no point text is warned about for lacking a width.

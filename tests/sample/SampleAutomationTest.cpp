@@ -36,12 +36,15 @@ double MedianRoundTripUs(Driver& driver, const std::string& name, const std::vec
     return times[times.size() / 2];
 }
 
-// A bare loopback server that answers each read with a short reply and the
-// end marker: the floor of a round trip on this machine.
-class EchoServer
+// A loopback peer of one connection that answers each command, after the
+// delay given, with the end marker behind the value given, or behind the
+// command's number ("1", "2"...) when none is given. Without a delay and with
+// a short value it is the floor of a round trip on this machine; with a delay,
+// a round trip of a known length.
+class LoopbackPeer
 {
 public:
-    EchoServer()
+    explicit LoopbackPeer(std::chrono::milliseconds delay, const std::string& value = std::string())
     {
         m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address = {};
@@ -52,62 +55,25 @@ public:
         ::listen(m_listen, 1);
         ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] {
+        m_thread = std::thread([this, delay, value] {
             const int fd = ::accept(m_listen, nullptr, nullptr);
             char buffer[16384];
-            const std::string reply = "{\"status\":0,\"value\":\"PushButton\"}" + END;
-            while (fd >= 0 && ::recv(fd, buffer, sizeof(buffer), 0) > 0)
-                ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-            if (fd >= 0)
-                ::close(fd);
-        });
-    }
-    ~EchoServer()
-    {
-        ::shutdown(m_listen, SHUT_RDWR);
-        m_thread.join();
-        ::close(m_listen);
-    }
-    VU_UINT16 GetPort() const { return m_port; }
-
-private:
-    int m_listen;
-    VU_UINT16 m_port = 0;
-    std::thread m_thread;
-};
-
-// A loopback peer of one connection that answers each command after the delay
-// given, with the command's number as its text ("1", "2"...) and the end
-// marker: a round trip of a known length.
-class SlowPeer
-{
-public:
-    explicit SlowPeer(std::chrono::milliseconds delay)
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        ::listen(m_listen, 1);
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this, delay] {
-            const int fd = ::accept(m_listen, nullptr, nullptr);
-            char buffer[16384];
+            const std::string fixed = "{\"status\":0,\"value\":\"" + value + "\"}" + END;
             int number = 0;
             while (fd >= 0 && ::recv(fd, buffer, sizeof(buffer), 0) > 0)
             {
-                std::this_thread::sleep_for(delay);
-                const std::string reply = "{\"status\":0,\"value\":\"" + std::to_string(++number) + "\"}" + END;
+                ++number;
+                if (delay.count() > 0)
+                    std::this_thread::sleep_for(delay);
+                const std::string reply =
+                    value.empty() ? "{\"status\":0,\"value\":\"" + std::to_string(number) + "\"}" + END : fixed;
                 ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
             }
             if (fd >= 0)
                 ::close(fd);
         });
     }
-    ~SlowPeer()
+    ~LoopbackPeer()
     {
         ::shutdown(m_listen, SHUT_RDWR);
         m_thread.join();
@@ -215,7 +181,7 @@ TEST(SampleAutomation, DriverChangesScreenReadsTextsAndTakesAScreenshot)
     // The round trip of a query against a bare loopback echo and one frame.
     double echoUs = 0;
     {
-        EchoServer echo;
+        LoopbackPeer echo(std::chrono::milliseconds(0), "PushButton");
         Driver bare(echo.GetPort(), AF_INET);
         ASSERT_TRUE(bare.IsConnected());
         echoUs = MedianRoundTripUs(bare, "getattribute", {push, "name"});
@@ -377,7 +343,7 @@ TEST(SampleAutomation, APollsLastCommandKeepsItsOwnReplyBoundWhateverIsLeftOfThe
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        SlowPeer peer(std::chrono::milliseconds(20));
+        LoopbackPeer peer(std::chrono::milliseconds(20));
         Driver driver(peer.GetPort(), AF_INET, [] { return std::string("the peer's log"); });
         ASSERT_TRUE(driver.IsConnected());
         MovedClock::s_now = MovedClock::time_point();
