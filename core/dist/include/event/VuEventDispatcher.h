@@ -169,6 +169,9 @@ private:
     // Keeps m_queuedTypes in step with m_queue (queue lock held).
     void CountQueued(const CVUEvent* event);
     void UncountQueued(const CVUEvent* event);
+    // Moves the queued entries that the predicate selects into taken, in
+    // queue order (takes the queue lock).
+    void TakeQueuedIf(EventPredicate predicate, Queue* taken);
     QueueItem DequeueCounted();
     void ClearQueuedCounts() { m_queuedTypes.clear(); }
 

@@ -368,26 +368,8 @@ bool CVUEventDispatcher::ProcessEventsIf(EventPredicate predicate)
     {
         return false;
     }
-    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
-    // Walked front first: each entry taken goes behind those taken before it.
     Queue selected;
-    m_queueMutex.Lock();
-    for (Queue::Iterator it = m_queue.Begin(); it != m_queue.End();)
-    {
-        CVUEventHandler* handler = it->second.second ? it->second.second->GetHandler() : nullptr;
-        if (predicate(self, it->second.first, handler, it->first))
-        {
-            selected.Enqueue(it->second, it->first);
-            UncountQueued(it->second.first);
-            it = m_queue.Remove(it);
-        }
-        else
-        {
-            ++it;
-        }
-    }
-    m_queueMutex.Unlock();
-
+    TakeQueuedIf(predicate, &selected);
     bool any = false;
     while (!selected.IsEmpty())
     {
@@ -557,15 +539,27 @@ void CVUEventDispatcher::DiscardPostsIf(DiscardPredicate predicate)
     {
         return;
     }
-    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
+    Queue taken;
+    TakeQueuedIf(predicate, &taken);
     std::vector<CVUEvent*> discarded;
-    m_queueMutex.Lock();
+    while (!taken.IsEmpty())
+    {
+        discarded.push_back(taken.Dequeue().first);
+    }
+    DeleteEvents(discarded);
+}
+
+void CVUEventDispatcher::TakeQueuedIf(EventPredicate predicate, Queue* taken)
+{
+    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
+    CVUAutoMutex guard(m_queueMutex);
+    // Walked front first: each entry taken goes behind those taken before it.
     for (Queue::Iterator it = m_queue.Begin(); it != m_queue.End();)
     {
         CVUEventHandler* handler = it->second.second ? it->second.second->GetHandler() : nullptr;
         if (predicate(self, it->second.first, handler, it->first))
         {
-            discarded.push_back(it->second.first);
+            taken->Enqueue(it->second, it->first);
             UncountQueued(it->second.first);
             it = m_queue.Remove(it);
         }
@@ -574,8 +568,6 @@ void CVUEventDispatcher::DiscardPostsIf(DiscardPredicate predicate)
             ++it;
         }
     }
-    m_queueMutex.Unlock();
-    DeleteEvents(discarded);
 }
 
 bool CVUEventDispatcher::RegisterEventHandler(CVUEventHandler* handler)
