@@ -188,6 +188,21 @@ TEST_F(VirtualMouse, APressHeldWhenItsInputIsCancelledIsReleasedAtTheCursor)
     ExpectTwoClicksAtTheStart();
 }
 
+// Turned off while Enter is held: Enter's release no longer reaches the tool,
+// which releases the press it injected as it goes off.
+TEST_F(VirtualMouse, APressHeldWhenTheToolIsTurnedOffIsReleasedAtTheCursor)
+{
+    EXPECT_TRUE(mouse.OnHandleKeyInputs(Key(VU_KEY_ENTER, VU_KEY_DOWN)));
+    mouse.OnPanelItemClicked();
+    EXPECT_FALSE(mouse.OnHandleKeyInputs(Key(VU_KEY_ENTER, VU_KEY_UP)));
+    const std::vector<EventRecorder::Record> events = Delivered();
+    ASSERT_EQ(2u, events.size());
+    EXPECT_EQ(VU_ACTION_DOWN, events[0].type);
+    EXPECT_EQ(VU_ACTION_UP, events[1].type);
+    EXPECT_EQ(100, events[1].x);
+    EXPECT_EQ(384, events[1].y);
+}
+
 TEST_F(VirtualMouse, RedrawIsAskedOnceAfterAMove)
 {
     EXPECT_FALSE(mouse.OnUpdate(nullptr));

@@ -16,8 +16,8 @@ public:
     CVUVirtualMouseWidget();
     virtual ~CVUVirtualMouseWidget();
 
-    // Turning on closes the panel and centres the cursor; turning off stops
-    // any movement.
+    // Turning on closes the panel and centres the cursor; turning off ends
+    // its input as OnInputCancelled does.
     virtual void OnPanelItemClicked() override;
     // A held key's release will not come: the cursor stops, and a press that
     // Enter injected is released at the cursor.
@@ -47,6 +47,8 @@ private:
     void StopMoving();
     void ClampToSurface();
     void InjectMove();
+    // A press (VU_ACTION_DOWN) or a release at the cursor, as pointer 0.
+    void InjectAtCursor(VU_EVENT_TYPE type);
 
     glm::vec2 m_position;
     CVUTimer m_movementTimer;

@@ -51,8 +51,8 @@ void CVUVirtualMouseWidget::OnPanelItemClicked()
     if (m_nState != STATE_ACTIVE)
     {
         // Nothing moves the pointer once the tool is off, even when an arrow key
-        // was still held as it was turned off.
-        StopMoving();
+        // was still held as it was turned off; Enter's release will not reach it.
+        OnInputCancelled();
         return;
     }
     if (m_pParentPanel != nullptr)
@@ -67,12 +67,14 @@ void CVUVirtualMouseWidget::OnInputCancelled()
     StopMoving();
     // The application would keep the press (a button pressed) until the next one.
     if (m_bPressInjected)
-    {
-        m_bPressInjected = false;
-        if (App() != nullptr)
-            App()->HandleActionInputs(static_cast<int>(m_position.x), static_cast<int>(m_position.y), VU_ACTION_UP,
-                                      0, false);
-    }
+        InjectAtCursor(VU_ACTION_UP);
+}
+
+void CVUVirtualMouseWidget::InjectAtCursor(VU_EVENT_TYPE type)
+{
+    m_bPressInjected = type == VU_ACTION_DOWN;
+    if (App() != nullptr)
+        App()->HandleActionInputs(static_cast<int>(m_position.x), static_cast<int>(m_position.y), type, 0, false);
 }
 
 void CVUVirtualMouseWidget::StopMoving()
@@ -97,10 +99,7 @@ bool CVUVirtualMouseWidget::OnHandleKeyInputs(const CVUKeyEvent& event)
     case VU_KEY_CONFIRM:
         if (type != VU_KEY_DOWN && type != VU_KEY_UP)
             return false;
-        m_bPressInjected = type == VU_KEY_DOWN;
-        if (App() != nullptr)
-            App()->HandleActionInputs(static_cast<int>(m_position.x), static_cast<int>(m_position.y),
-                                      type == VU_KEY_DOWN ? VU_ACTION_DOWN : VU_ACTION_UP, 0, false);
+        InjectAtCursor(type == VU_KEY_DOWN ? VU_ACTION_DOWN : VU_ACTION_UP);
         return true;
     case VU_KEY_LEFT_ARROW:
     case VU_KEY_RIGHT_ARROW:
