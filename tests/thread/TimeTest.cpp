@@ -351,3 +351,50 @@ TEST_F(TimerTest, DestroyedTimerLeavesTheClock)
     EXPECT_EQ(1, other.fired);
     EXPECT_EQ(0u, clock->GetLastUpdateStatus());
 }
+
+// A directly connected slot destroys the timer that fires it, repeating or
+// single-shot, with or without an interval, and in a nested frame update:
+// nothing of the timer is read afterwards (under AddressSanitizer), it leaves
+// the clock, and the other listeners of the frame are still called.
+TEST_F(TimerTest, ASlotMayDestroyTheTimerThatFiresIt)
+{
+    struct Row
+    {
+        bool singleShot;
+        VU_UINT64 interval;
+        bool nested;
+    };
+    const Row rows[] = {{false, 100, false}, {true, 100, false}, {false, 0, false}, {true, 0, false},
+                        {false, 0, true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "single shot " << row.singleShot << ", interval " << row.interval
+                                        << ", nested " << row.nested);
+        const size_t listeners = clock->GetListenerCount();
+        CVUTimer* doomed = new CVUTimer(3);
+        TimerRecorder slot;
+        doomed->TimerExpired.Connect(slot, &TimerRecorder::OnExpired, VU_CONNECTION_DIRECT);
+        doomed->SetSingleShot(row.singleShot);
+        doomed->Start(row.interval);
+        slot.action = [&] {
+            if (row.nested && slot.fired == 1)
+            {
+                clock->UpdateTime(16);  // fires it again, inside this slot
+                return;
+            }
+            delete doomed;
+            doomed = nullptr;
+        };
+        timer.Start(100);  // a listener after it on the clock
+        clock->UpdateTime(100);
+        EXPECT_EQ(nullptr, doomed);
+        EXPECT_EQ(row.nested ? 2 : 1, slot.fired);
+        EXPECT_EQ(1, recorder.fired);
+        recorder.fired = 0;
+        timer.Stop();
+        EXPECT_EQ(listeners, clock->GetListenerCount());
+        clock->UpdateTime(100);
+        EXPECT_EQ(row.nested ? 2 : 1, slot.fired);
+        delete doomed;
+    }
+}

@@ -9,7 +9,7 @@ class CVUTimerPriv;
 
 // A frame-driven timer on the framework's frame clock: it counts frame time against an
 // interval in milliseconds and emits TimerExpired with its id, at most once per frame.
-// A directly connected slot of TimerExpired must not destroy the timer (a queued one may).
+// A slot of TimerExpired may destroy the timer, directly connected or queued.
 class CVUTimer : public CVUSignalHandler
 {
 public:

@@ -5,8 +5,38 @@
 
 CVUTimerPriv::CVUTimerPriv(CVUTimer* timer, int timerId)
     : m_pTimer(timer), m_interval(0), m_state(CVUTimer::TIMER_STOPPED), m_bSingleShot(true), m_elapsed(0),
-      m_timerId(timerId)
+      m_timerId(timerId),
+      m_pDestroyed(nullptr)
 {
+}
+
+CVUTimerPriv::~CVUTimerPriv()
+{
+    if (m_pDestroyed != nullptr)
+    {
+        *m_pDestroyed = true;
+    }
+}
+
+bool CVUTimerPriv::Expire()
+{
+    // A slot may destroy the timer; nothing of it is read afterwards.
+    // A nested frame update may fire it again inside a slot: the outer
+    // emission hears of a destruction too.
+    bool destroyed = false;
+    bool* const outer = m_pDestroyed;
+    m_pDestroyed = &destroyed;
+    m_pTimer->TimerExpired(m_timerId);
+    if (destroyed)
+    {
+        if (outer != nullptr)
+        {
+            *outer = true;
+        }
+        return false;
+    }
+    m_pDestroyed = outer;
+    return true;
 }
 
 void CVUTimerPriv::Register()
@@ -32,7 +62,10 @@ bool CVUTimerPriv::OnFrameTimeUpdated(VU_UINT64 frameTimeMs)
         {
             m_pTimer->Stop();
         }
-        m_pTimer->TimerExpired(m_timerId);
+        if (!Expire())
+        {
+            return false;
+        }
     }
     else
     {
@@ -49,7 +82,10 @@ bool CVUTimerPriv::OnFrameTimeUpdated(VU_UINT64 frameTimeMs)
                 // long frame are dropped.
                 m_elapsed %= m_interval;
             }
-            m_pTimer->TimerExpired(m_timerId);
+            if (!Expire())
+            {
+                return false;
+            }
         }
     }
     return m_state != CVUTimer::TIMER_STOPPED;
