@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "AVPlayerClip.h"
+#include "MediaProcessWatch.h"
 #include "PlayerTestSupport.h"
 #include "asset/VuAssetShaderProgram.h"
 #include "asset/VuAssetTexture.h"
@@ -64,6 +65,15 @@ protected:
     {
         CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
         CVUHostSettings::GetInstance().SetSilentAudioOutput(true);
+        MediaCriticals::Watch();
+        criticals = MediaCriticals::Count();
+    }
+    // A critical message of the media framework fails the case that caused
+    // it, whatever the case checks itself.
+    void TearDown() override
+    {
+        EXPECT_EQ(criticals, MediaCriticals::Count()) << "the media framework logged a critical message, the last: "
+                                                      << MediaCriticals::Last();
     }
     ~AVPlayerPlayback() override
     {
@@ -146,6 +156,7 @@ protected:
     Events events;
     CVUAVPlayer* player;
     SignalRecorder* recorder;
+    int criticals = 0;
 };
 
 std::vector<std::string> StateChanges(const Events& events)
@@ -153,7 +164,8 @@ std::vector<std::string> StateChanges(const Events& events)
     std::vector<std::string> states;
     for (const std::string& event : events)
     {
-        if (event.rfind("StateChanged", 0) == 0 || event == "Ready" || event == "Playing" || event == "Paused")
+        if (event.rfind("StateChanged", 0) == 0 || event == "Ready" || event == "Playing" || event == "Paused" ||
+            event == "PlaybackComplete" || event.rfind("=> ", 0) == 0)
         {
             states.push_back(event);
         }
@@ -425,6 +437,11 @@ TEST_F(AVPlayerPlayback, TwoPlayersTakingTurnsAtStoppedLoadsKeepWorking)
                                                          .count()));
         each->Stop();
     }
+    // What the process holds once the players have loaded once each: a
+    // pipeline left behind by a Stop keeps its threads and descriptors.
+    PumpFor(300);
+    const int threads = ProcessEntries("task");
+    const int descriptors = ProcessEntries("fd");
     const int rounds = std::getenv("VU_STRESS_SECONDS") != nullptr ? -1 : 2000;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(StressSeconds(6));
     int round = 0;
@@ -445,6 +462,8 @@ TEST_F(AVPlayerPlayback, TwoPlayersTakingTurnsAtStoppedLoadsKeepWorking)
     PumpFor(300);
     for (CVUAVPlayer* each : players) EXPECT_EQ("UNLOADED/PAUSED", StateText(each->GetPlayerState())) << round;
     EXPECT_EQ(0, firstCounter.errors + secondCounter.errors) << round << " rounds";
+    EXPECT_LE(ProcessEntries("task"), threads + 4) << round << " rounds, threads before " << threads;
+    EXPECT_LE(ProcessEntries("fd"), descriptors + 4) << round << " rounds, descriptors before " << descriptors;
     // Both still load.
     const int firstReady = firstCounter.ready;
     const int secondReady = secondCounter.ready;
@@ -482,6 +501,8 @@ bool ShowsSubtitles(GstElement* pipeline)
 TEST_F(AVPlayerPlayback, ALoadAfterAStopHasANewPipelineWithThePlayersSettings)
 {
     const std::string clip = Clip(false);
+    CVUPollLoop& loop = CVUPollLoop::GetInstance();
+    const size_t descriptors = loop.GetDescriptorCount();
     for (const bool captions : {false, true})
     {
         SCOPED_TRACE(captions);
@@ -497,6 +518,8 @@ TEST_F(AVPlayerPlayback, ALoadAfterAStopHasANewPipelineWithThePlayersSettings)
         player->Stop();
         EXPECT_EQ(nullptr, Observer()->GetPipeline());
         EXPECT_EQ(GST_STATE_NULL, GST_STATE(previous));
+        // Its bus is no longer watched by the host loop.
+        EXPECT_EQ(descriptors, loop.GetDescriptorCount());
 
         CVUHostSettings::GetInstance().SetSilentAudioOutput(false);
         events.clear();
@@ -523,6 +546,7 @@ TEST_F(AVPlayerPlayback, ALoadAfterAStopHasANewPipelineWithThePlayersSettings)
         ASSERT_EQ(160, Surface()->GetShownBitmap()->GetWidth());
         EXPECT_NEAR(200, Centre(2), 8);
         player->Stop();
+        EXPECT_EQ(descriptors, loop.GetDescriptorCount());
     }
 }
 
@@ -608,6 +632,46 @@ TEST_F(AVPlayerPlayback, DeletingThePlayerFromItsSlotsIsSafe)
         EXPECT_EQ(listeners, clock->GetListenerCount());
         delete other;
     }
+}
+
+// Loops the clip once from a slot of PlaybackComplete: back to the start and
+// play.
+class Looper : public CVUSignalHandler
+{
+public:
+    Looper(Player& player, Events* events) : m_player(player), m_pEvents(events)
+    {
+        player.PlaybackComplete.Connect(*this, &Looper::OnComplete);
+    }
+    void OnComplete()
+    {
+        if (++ends > 1) return;
+        m_pEvents->push_back("=> Seek(0), Play");
+        m_player.Seek(0);
+        m_player.Play();
+    }
+    int ends = 0;
+
+private:
+    Player& m_player;
+    Events* m_pEvents;
+};
+
+// An application loops the clip from PlaybackComplete: the clip plays again
+// from the start to its end; the pause that the end brings does not undo the
+// loop made inside its report.
+TEST_F(AVPlayerPlayback, ALoopMadeFromPlaybackCompletePlaysTheClipAgain)
+{
+    const std::string clip = Clip();
+    Looper looper(*player, &events);
+    Prepare(clip, Player::PLAYBACK_PLAYING);
+    ASSERT_TRUE(Pump([&looper] { return looper.ends == 2; }));
+    const Events::iterator loop = std::find(events.begin(), events.end(), "=> Seek(0), Play");
+    ASSERT_NE(events.end(), loop);
+    EXPECT_EQ(Events({"=> Seek(0), Play", "StateChanged(READY/PLAYING)", "Playing", "StateChanged(READY/PAUSED)",
+                      "Paused", "PlaybackComplete"}),
+              StateChanges(Events(loop, events.end())));
+    EXPECT_EQ("READY/PAUSED", State());
 }
 
 TEST_F(AVPlayerPlayback, TextureSurfaceStartsBlackAndReusesTwoBitmaps)

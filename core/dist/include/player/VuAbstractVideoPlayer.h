@@ -35,9 +35,25 @@ class CVUVideoSurface;
 //
 // Using the player outside the state an operation requires is a programming
 // error and stops the process ("Assertion failed: ..."). Main thread only.
-// The player may be destroyed from inside the slots of its own signals: after
-// each emission the player's code checks its liveness token and touches
-// nothing more once it is gone.
+//
+// Calls from the player's own slots. A slot may call anything: Stop, Prepare,
+// Play, Pause, Seek, SelectAudioTrack, or delete the player. The call takes
+// effect at once, and whatever the interrupted call or sequence of emissions
+// still had to do for the state it began in is dropped:
+// - deleting the player ends everything; nothing of the player is touched
+//   after the emission that deleted it;
+// - Stop or Prepare (and an error, which stops the media) ends every sequence
+//   that began for the media they replace: no signal of that media (Ready,
+//   DurationChanged, PlaybackComplete, a track list, an error, the rest of a
+//   state change) reaches the application afterwards, and its load is not
+//   carried on;
+// - Play, Pause or Seek ends the report of the media's end in progress (the
+//   pause at the end is kept, PlaybackComplete is not emitted and the media is
+//   not paused again), and SelectAudioTrack keeps the track chosen, not the
+//   default one selected at Ready.
+// So the player's state always agrees with the signals that reached the
+// application last. A sequence keeps a Course taken when it began and asks it
+// after each emission whether it still applies.
 class CVUAbstractVideoPlayer : public CVUSignalHandler
 {
     VU_DECLARE_RTTI(CVUAbstractVideoPlayer, void, VU_RTTI_NON_INSTANTIABLE)
@@ -128,6 +144,39 @@ public:
     // the code after the emission whether the player still exists.
     std::shared_ptr<const bool> GetAliveToken() const { return m_pAlive; }
 
+    // What code that emits on behalf of the player takes before it begins and
+    // asks after each emission: whether what it still has to do applies.
+    // Copyable, and safe to ask after the player is gone.
+    class Course
+    {
+    public:
+        // The player exists and holds the media it held when the course was
+        // taken: no Stop, Prepare or error since.
+        bool SameMedia() const;
+        // SameMedia, and the application has not played, paused or sought
+        // since.
+        bool SamePlayback() const;
+        // SameMedia, and the application has not selected an audio track
+        // since.
+        bool SameTrack() const;
+
+    private:
+        friend class CVUAbstractVideoPlayer;
+        struct Counters
+        {
+            Counters() : alive(true), media(0), playback(0), track(0) {}
+            bool alive;
+            VU_UINT64 media;
+            VU_UINT64 playback;
+            VU_UINT64 track;
+        };
+        explicit Course(const std::shared_ptr<Counters>& counters);
+
+        std::shared_ptr<const Counters> m_pCounters;
+        Counters m_taken;
+    };
+    Course GetCourse() const { return Course(m_pCourse); }
+
     // Creates the surface through the back end and initialises it. A second
     // call keeps the first surface (views point to it) and only warns.
     void Init();
@@ -205,6 +254,12 @@ private:
     CVUAbstractVideoPlayer(const CVUAbstractVideoPlayer&) = delete;
     CVUAbstractVideoPlayer& operator=(const CVUAbstractVideoPlayer&) = delete;
 
+    // Stop without starting a course of its own: the caller has.
+    void StopMedia();
+    // A call of the application that ends the media's course (Stop, Prepare,
+    // an error) or its playback's (Play, Pause, Seek).
+    void BeginMediaCourse();
+    void BeginPlaybackCourse();
     void UpdateCurrentTime();
     void CheckAndNotifyAudioTracksChanged();
     void CheckAndNotifyMediaTracksChanged();
@@ -222,6 +277,7 @@ private:
     std::vector<AudioTrackInfo> m_audioTracks;
     bool m_bClosedCaptionsEnabled;
     std::shared_ptr<bool> m_pAlive;
+    std::shared_ptr<Course::Counters> m_pCourse;
 };
 
 // Comparisons of a state; each also exists with the operands swapped. A

@@ -56,9 +56,11 @@ CVUString CVUAVPlayerPriv::RedactedUrl(const CVUUrl& url)
 
 void CVUAVPlayerPriv::Prepare(const CVUUrl& url)
 {
-    const std::shared_ptr<const bool> alive = m_pPlayer->GetAliveToken();
+    const CVUAbstractVideoPlayer::Course course = m_pPlayer->GetCourse();
     StateManager()->TransitionToMediaPreparing();
-    if (!*alive)
+    // A slot of Preparing that stopped, prepared again or deleted the player
+    // has ended this load before it began.
+    if (!course.SameMedia())
     {
         return;
     }
@@ -211,15 +213,17 @@ void CVUAVPlayerPriv::OnReadyToPlay()
         }
     }
     // A surface drawn by the platform itself has no layer to show it on here.
-    // The application may destroy the player from the slots reached here.
-    const std::shared_ptr<const bool> alive = m_pPlayer->GetAliveToken();
+    // The application may destroy the player from the slots reached here, or
+    // stop this media and prepare other media.
+    const CVUAbstractVideoPlayer::Course course = m_pPlayer->GetCourse();
     StateManager()->TransitionToMediaReady();
-    if (!*alive)
+    if (!course.SameMedia())
     {
         return;
     }
     m_pPlayer->NotifyDurationChanged(GetDurationMs());
-    if (!*alive)
+    // A track the application chose from these slots is kept.
+    if (!course.SameTrack())
     {
         return;
     }
@@ -283,9 +287,11 @@ void CVUAVPlayerPriv::OnPlaybackComplete()
 {
     if (m_pPlayer->GetPlayerState() != CVUAbstractVideoPlayer::PLAYBACK_PAUSED)
     {
-        const std::shared_ptr<const bool> alive = m_pPlayer->GetAliveToken();
+        const CVUAbstractVideoPlayer::Course course = m_pPlayer->GetCourse();
         StateManager()->TransitionToPlaybackPaused();
-        if (!*alive)
+        // A slot of Paused that stopped, prepared, played or sought has moved
+        // the player away from this end.
+        if (!course.SamePlayback())
         {
             return;
         }

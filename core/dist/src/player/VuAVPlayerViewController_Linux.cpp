@@ -158,6 +158,7 @@ CVUAVPlayerViewController_Linux::CVUAVPlayerViewController_Linux()
       m_bBufferingPaused(false),
       m_bAtEnd(false),
       m_bNoTrackEnabled(false),
+      m_uRequests(0),
       m_nClosedCaptions(-1),
       m_eAudioOutput(AUDIO_UNDECIDED),
       m_pFrameCaps(nullptr),
@@ -293,6 +294,7 @@ void CVUAVPlayerViewController_Linux::CancelFailureTimer()
 
 void CVUAVPlayerViewController_Linux::ResetPipeline()
 {
+    ++m_uRequests;
     CancelFailureTimer();
     ReleasePipeline();
     m_bHasItem = false;
@@ -380,12 +382,14 @@ void CVUAVPlayerViewController_Linux::Shutdown()
 
 void CVUAVPlayerViewController_Linux::Play()
 {
+    ++m_uRequests;
     m_fRate = 1.0f;
     RequestState(GST_STATE_PLAYING);
 }
 
 void CVUAVPlayerViewController_Linux::Pause()
 {
+    ++m_uRequests;
     m_fRate = 0.0f;
     RequestState(GST_STATE_PAUSED);
 }
@@ -468,6 +472,7 @@ VU_INT32 CVUAVPlayerViewController_Linux::GetAssetTimeScale() const
 
 void CVUAVPlayerViewController_Linux::SeekToTime(double seconds, VU_INT32 /*timeScale*/, VU_UINT64 requestedMs)
 {
+    ++m_uRequests;
     const gint64 target = static_cast<gint64>(std::llround(seconds * 1e9));
     const bool accepted =
         m_pPlaybin != nullptr && gst_element_seek_simple(m_pPlaybin, GST_FORMAT_TIME,
@@ -549,7 +554,9 @@ void CVUAVPlayerViewController_Linux::HandleMessage(GstMessage* message)
         {
             break;
         }
+    {
         m_bAtEnd = true;
+        const VU_UINT64 requests = m_uRequests;
         if (m_bObservingItem)
         {
             const std::shared_ptr<bool> alive = m_pAlive;
@@ -559,12 +566,15 @@ void CVUAVPlayerViewController_Linux::HandleMessage(GstMessage* message)
                 return;
             }
         }
-        // The picture stays on the last frame.
-        if (m_bHasItem)
+        // The picture stays on the last frame, unless a handler of the end
+        // has already asked for something else (a seek back and play, for a
+        // loop), which this pause would undo.
+        if (m_bHasItem && m_uRequests == requests)
         {
             Pause();
         }
         break;
+    }
     case GST_MESSAGE_APPLICATION:
         if (gst_message_has_name(message, RATE_REPORT) && m_bObservingPlayer)
         {

@@ -128,6 +128,39 @@ bool CVUAbstractVideoPlayer::TimeUpdater::OnFrameTimeUpdated(VU_UINT64 /*frameTi
     return true;
 }
 
+// ---- The course of a sequence of emissions ----------------------------------------
+
+CVUAbstractVideoPlayer::Course::Course(const std::shared_ptr<Counters>& counters)
+    : m_pCounters(counters), m_taken(*counters)
+{
+}
+
+bool CVUAbstractVideoPlayer::Course::SameMedia() const
+{
+    return m_pCounters->alive && m_pCounters->media == m_taken.media;
+}
+
+bool CVUAbstractVideoPlayer::Course::SamePlayback() const
+{
+    return SameMedia() && m_pCounters->playback == m_taken.playback;
+}
+
+bool CVUAbstractVideoPlayer::Course::SameTrack() const
+{
+    return SameMedia() && m_pCounters->track == m_taken.track;
+}
+
+void CVUAbstractVideoPlayer::BeginMediaCourse()
+{
+    ++m_pCourse->media;
+    ++m_pCourse->playback;
+}
+
+void CVUAbstractVideoPlayer::BeginPlaybackCourse()
+{
+    ++m_pCourse->playback;
+}
+
 // ---- The player ----------------------------------------------------------------------
 
 CVUAbstractVideoPlayer::CVUAbstractVideoPlayer()
@@ -139,7 +172,8 @@ CVUAbstractVideoPlayer::CVUAbstractVideoPlayer()
       // Not set by Prepare yet: the pending state's starting value.
       m_eRequestedInitialPlaybackState(PLAYBACK_PAUSED),
       m_bClosedCaptionsEnabled(false),
-      m_pAlive(std::make_shared<bool>(true))
+      m_pAlive(std::make_shared<bool>(true)),
+      m_pCourse(std::make_shared<Course::Counters>())
 {
     m_timeUpdater.SetPlayer(this);
     m_pStateManager = new CVUVideoPlayerStateManager(this);
@@ -156,6 +190,7 @@ CVUAbstractVideoPlayer::CVUAbstractVideoPlayer()
 CVUAbstractVideoPlayer::~CVUAbstractVideoPlayer()
 {
     *m_pAlive = false;
+    m_pCourse->alive = false;
     delete m_pSurface;
     m_pSurface = nullptr;
     delete m_pStateManager;
@@ -185,11 +220,14 @@ void CVUAbstractVideoPlayer::Prepare(const CVUUrl& url, STREAMING_FORMAT format,
                "Assertion failed: The player must be initialized by calling Init prior to Prepare.");
         abort();
     }
-    const std::shared_ptr<bool> alive = m_pAlive;
+    BeginMediaCourse();
+    const Course course = GetCourse();
     if (GetPlayerState() != MEDIA_UNLOADED)
     {
-        Stop();
-        if (!*alive)
+        StopMedia();
+        // A slot of the stop may have prepared other media, stopped, or
+        // deleted the player: this load is then not wanted any more.
+        if (!course.SameMedia())
         {
             return;
         }
@@ -201,7 +239,9 @@ void CVUAbstractVideoPlayer::Prepare(const CVUUrl& url, STREAMING_FORMAT format,
     {
         m_eInitialPlaybackState = initialPlaybackState;
         Prepare_(url, format);
-        if (!*alive)
+        // A slot of Preparing (or of an error reported at once) ended this
+        // load: the poll is not started for it.
+        if (!course.SameMedia())
         {
             return;
         }
@@ -222,6 +262,7 @@ void CVUAbstractVideoPlayer::Play()
                "Assertion failed: The player must be in the MEDIA_READY state before calling Play.");
         abort();
     }
+    BeginPlaybackCourse();
     Play_();
 }
 
@@ -233,20 +274,29 @@ void CVUAbstractVideoPlayer::Pause()
                "Assertion failed: The player must be in the MEDIA_READY state before calling Pause.");
         abort();
     }
+    BeginPlaybackCourse();
     m_eInitialPlaybackState = PLAYBACK_PAUSED;
     Pause_();
 }
 
 void CVUAbstractVideoPlayer::Stop()
 {
-    const std::shared_ptr<bool> alive = m_pAlive;
+    BeginMediaCourse();
+    StopMedia();
+}
+
+void CVUAbstractVideoPlayer::StopMedia()
+{
+    const Course course = GetCourse();
     Stop_();
-    if (!*alive)
+    if (!course.SameMedia())
     {
         return;
     }
     CheckAndNotifyAudioTracksChanged();
-    if (!*alive)
+    // A slot of the emptied list may have stopped or prepared again: that
+    // call did the rest of the stop, or must keep what it started.
+    if (!course.SameMedia())
     {
         return;
     }
@@ -267,10 +317,11 @@ void CVUAbstractVideoPlayer::Seek(VU_UINT64 ms)
                "Assertion failed: The player must be in the MEDIA_READY state before calling Seek");
         abort();
     }
+    BeginPlaybackCourse();
     const VU_UINT64 duration = GetDurationMs();
-    const std::shared_ptr<bool> alive = m_pAlive;
+    const Course course = GetCourse();
     Seek_(ms > duration ? duration : ms);
-    if (*alive)
+    if (course.SameMedia())
     {
         UpdateCurrentTime();
     }
@@ -328,6 +379,7 @@ bool CVUAbstractVideoPlayer::SelectAudioTrack(VU_UINT32 id)
     {
         if (it->id == id)
         {
+            ++m_pCourse->track;
             return SelectAudioTrack_(id);
         }
     }
@@ -401,9 +453,12 @@ void CVUAbstractVideoPlayer::CheckAndNotifyMediaTracksChanged()
 
 void CVUAbstractVideoPlayer::OnNotifyErrorOccurred(Error error)
 {
-    const std::shared_ptr<bool> alive = m_pAlive;
-    Stop();
-    if (*alive)
+    // The error ends the media it was reported for; a slot of the stop that
+    // prepares other media or stops again makes the error stale.
+    BeginMediaCourse();
+    const Course course = GetCourse();
+    StopMedia();
+    if (course.SameMedia())
     {
         ErrorOccurred(error);
     }
@@ -411,9 +466,11 @@ void CVUAbstractVideoPlayer::OnNotifyErrorOccurred(Error error)
 
 void CVUAbstractVideoPlayer::OnNotifyPlaybackComplete()
 {
-    const std::shared_ptr<bool> alive = m_pAlive;
+    const Course course = GetCourse();
     UpdateCurrentTime();
-    if (*alive)
+    // A slot of the time that stopped, prepared, played or sought has moved
+    // the player away from the end.
+    if (course.SamePlayback())
     {
         PlaybackComplete();
     }

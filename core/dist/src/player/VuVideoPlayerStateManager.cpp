@@ -33,8 +33,14 @@ CVUVideoPlayerStateManager::~CVUVideoPlayerStateManager() {}
 
 void CVUVideoPlayerStateManager::OnTransitionToMediaUnloaded()
 {
+    // A slot of the playback state's signals may delete the player (and this
+    // manager) or stop and prepare again, which unloads on its own.
+    const CVUAbstractVideoPlayer::Course course = m_pPlayer->GetCourse();
     SetPlaybackState(CVUAbstractVideoPlayer::PLAYBACK_PAUSED);
-    SetMediaState(CVUAbstractVideoPlayer::MEDIA_UNLOADED);
+    if (course.SameMedia())
+    {
+        SetMediaState(CVUAbstractVideoPlayer::MEDIA_UNLOADED);
+    }
 }
 
 void CVUVideoPlayerStateManager::OnTransitionToMediaPreparing()
@@ -43,11 +49,12 @@ void CVUVideoPlayerStateManager::OnTransitionToMediaPreparing()
     {
         StateErrorOccured(CVUString("Player must be in the MEDIA_UNLOADED state before MEDIA_PREPARING."));
     }
-    const std::shared_ptr<const bool> alive = m_pPlayer->GetAliveToken();
+    const CVUAbstractVideoPlayer::Course course = m_pPlayer->GetCourse();
+    CVUAbstractVideoPlayer* player = m_pPlayer;
     SetMediaState(CVUAbstractVideoPlayer::MEDIA_PREPARING);
-    if (*alive)
+    if (course.SameMedia())
     {
-        m_pPlayer->Preparing();
+        player->Preparing();
     }
 }
 
@@ -57,23 +64,25 @@ void CVUVideoPlayerStateManager::OnTransitionToMediaReady()
     {
         StateErrorOccured(CVUString("Player must be in the MEDIA_PREPARING state before MEDIA_READY."));
     }
-    // A slot of these signals may destroy the player, and this manager with it.
-    const std::shared_ptr<const bool> alive = m_pPlayer->GetAliveToken();
+    // A slot of these signals may destroy the player, and this manager with
+    // it, or stop this media and prepare other media, whose own start state
+    // and captions are applied when it is ready.
+    const CVUAbstractVideoPlayer::Course course = m_pPlayer->GetCourse();
     CVUAbstractVideoPlayer* player = m_pPlayer;
     SetMediaState(CVUAbstractVideoPlayer::MEDIA_READY);
-    if (!*alive)
+    if (!course.SameMedia())
     {
         return;
     }
     player->Ready();
-    if (!*alive)
+    if (!course.SameMedia())
     {
         return;
     }
     if (player->m_eInitialPlaybackState == CVUAbstractVideoPlayer::PLAYBACK_PLAYING)
     {
         player->Play_();
-        if (!*alive)
+        if (!course.SameMedia())
         {
             return;
         }
@@ -86,9 +95,9 @@ void CVUVideoPlayerStateManager::OnTransitionToPlaybackPlaying()
 {
     RequireMediaReady("Player must be in the MEDIA_READY state to be PLAYBACK_PLAYING.");
     CVUAbstractVideoPlayer* player = m_pPlayer;
-    const std::shared_ptr<const bool> alive = player->GetAliveToken();
+    const CVUAbstractVideoPlayer::Course course = player->GetCourse();
     SetPlaybackState(CVUAbstractVideoPlayer::PLAYBACK_PLAYING);
-    if (*alive)
+    if (course.SameMedia())
     {
         player->Playing();
     }
@@ -98,9 +107,9 @@ void CVUVideoPlayerStateManager::OnTransitionToPlaybackPaused()
 {
     RequireMediaReady("Player must be in the MEDIA_READY state to be PLAYBACK_PAUSED.");
     CVUAbstractVideoPlayer* player = m_pPlayer;
-    const std::shared_ptr<const bool> alive = player->GetAliveToken();
+    const CVUAbstractVideoPlayer::Course course = player->GetCourse();
     SetPlaybackState(CVUAbstractVideoPlayer::PLAYBACK_PAUSED);
-    if (*alive)
+    if (course.SameMedia())
     {
         player->Paused();
     }
@@ -110,9 +119,9 @@ void CVUVideoPlayerStateManager::OnTransitionToPlaybackBuffering()
 {
     RequireMediaReady("Player must be in the MEDIA_READY state to be PLAYBACK_BUFFERING.");
     CVUAbstractVideoPlayer* player = m_pPlayer;
-    const std::shared_ptr<const bool> alive = player->GetAliveToken();
+    const CVUAbstractVideoPlayer::Course course = player->GetCourse();
     SetPlaybackState(CVUAbstractVideoPlayer::PLAYBACK_BUFFERING);
-    if (*alive)
+    if (course.SameMedia())
     {
         player->BufferingStarted();
     }
@@ -130,9 +139,9 @@ void CVUVideoPlayerStateManager::SetPlaybackState(CVUAbstractVideoPlayer::PLAYBA
 {
     if (m_playerState == CVUAbstractVideoPlayer::PLAYBACK_BUFFERING)
     {
-        const std::shared_ptr<const bool> alive = m_pPlayer->GetAliveToken();
+        const CVUAbstractVideoPlayer::Course course = m_pPlayer->GetCourse();
         m_pPlayer->BufferingEnded();
-        if (!*alive)
+        if (!course.SameMedia())
         {
             return;
         }
