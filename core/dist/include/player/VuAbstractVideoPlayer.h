@@ -47,10 +47,12 @@ class CVUVideoSurface;
 //   DurationChanged, PlaybackComplete, a track list, an error, the rest of a
 //   state change) reaches the application afterwards, and its load is not
 //   carried on;
-// - Play, Pause or Seek ends the report of the media's end in progress (the
-//   pause at the end is kept, PlaybackComplete is not emitted and the media is
-//   not paused again), and SelectAudioTrack keeps the track chosen, not the
-//   default one selected at Ready.
+// - Play, Pause or Seek ends a report of the media's end in progress: made
+//   from the end's Paused or CurrentTimeUpdated, no PlaybackComplete follows;
+//   made from PlaybackComplete (a loop: Seek(0), Play), the back end does not
+//   pause at the end afterwards;
+// - SelectAudioTrack from Ready or DurationChanged keeps the track chosen: the
+//   default track is not selected over it.
 // So the player's state always agrees with the signals that reached the
 // application last. A sequence keeps a Course taken when it began and asks it
 // after each emission whether it still applies.
