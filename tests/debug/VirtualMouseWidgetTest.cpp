@@ -174,33 +174,66 @@ TEST_F(VirtualMouse, ConfirmKeysPressAndReleaseAtTheCursor)
     EXPECT_TRUE(Delivered().empty());
 }
 
-// The panel opens over the tool, or the application goes to the background,
-// while Enter is held: its release will not come to the tool, which releases
-// the press it injected, once; a press already released is left alone.
-TEST_F(VirtualMouse, APressHeldWhenItsInputIsCancelledIsReleasedAtTheCursor)
+// Enter's release is injected only for the press that Enter injected and that
+// is still held. When the panel opens over the tool, the application goes to
+// the background or the tool is turned off, Enter's release will not come to
+// the tool: its press is cancelled in the scene instead of released (a release
+// would click what lies under the cursor), and the release, should it come
+// later, injects nothing. An Enter held as the tool was turned on pressed
+// nothing of the tool's.
+TEST_F(VirtualMouse, EnterReleasesOnlyThePressItHolds)
 {
-    EXPECT_TRUE(mouse.OnHandleKeyInputs(Key(VU_KEY_ENTER, VU_KEY_DOWN)));
-    mouse.OnInputCancelled();
-    mouse.OnInputCancelled();
-    EXPECT_TRUE(mouse.OnHandleKeyInputs(Key(VU_KEY_CONFIRM, VU_KEY_DOWN, VU_KEY_LOCATION_NUMPAD)));
-    EXPECT_TRUE(mouse.OnHandleKeyInputs(Key(VU_KEY_CONFIRM, VU_KEY_UP)));
-    mouse.OnInputCancelled();
-    ExpectTwoClicksAtTheStart();
-}
-
-// Turned off while Enter is held: Enter's release no longer reaches the tool,
-// which releases the press it injected as it goes off.
-TEST_F(VirtualMouse, APressHeldWhenTheToolIsTurnedOffIsReleasedAtTheCursor)
-{
-    EXPECT_TRUE(mouse.OnHandleKeyInputs(Key(VU_KEY_ENTER, VU_KEY_DOWN)));
-    mouse.OnPanelItemClicked();
-    EXPECT_FALSE(mouse.OnHandleKeyInputs(Key(VU_KEY_ENTER, VU_KEY_UP)));
-    const std::vector<EventRecorder::Record> events = Delivered();
-    ASSERT_EQ(2u, events.size());
-    EXPECT_EQ(VU_ACTION_DOWN, events[0].type);
-    EXPECT_EQ(VU_ACTION_UP, events[1].type);
-    EXPECT_EQ(100, events[1].x);
-    EXPECT_EQ(384, events[1].y);
+    enum Step
+    {
+        ENTER_DOWN,
+        ENTER_UP,
+        CONFIRM_DOWN,
+        CONFIRM_UP,
+        INPUT_CANCELLED,
+        TURNED_OFF_OR_ON,
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<VU_EVENT_TYPE> injected;
+    };
+    const Case cases[] = {
+        {"input cancelled twice while Enter is held", {ENTER_DOWN, INPUT_CANCELLED, INPUT_CANCELLED, ENTER_UP},
+         {VU_ACTION_DOWN}},
+        {"turned off and on while Enter is held", {ENTER_DOWN, TURNED_OFF_OR_ON, TURNED_OFF_OR_ON, ENTER_UP},
+         {VU_ACTION_DOWN}},
+        {"Enter held as the tool is turned on", {TURNED_OFF_OR_ON, ENTER_DOWN, TURNED_OFF_OR_ON, ENTER_UP}, {}},
+        {"a press after a cancelled one", {ENTER_DOWN, INPUT_CANCELLED, CONFIRM_DOWN, CONFIRM_UP, INPUT_CANCELLED},
+         {VU_ACTION_DOWN, VU_ACTION_DOWN, VU_ACTION_UP}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CVUVirtualMouseWidget tool;
+        tool.OnPanelItemClicked();
+        for (Step step : c.steps)
+        {
+            switch (step)
+            {
+            case ENTER_DOWN: tool.OnHandleKeyInputs(Key(VU_KEY_ENTER, VU_KEY_DOWN)); break;
+            case ENTER_UP: tool.OnHandleKeyInputs(Key(VU_KEY_ENTER, VU_KEY_UP)); break;
+            case CONFIRM_DOWN: tool.OnHandleKeyInputs(Key(VU_KEY_CONFIRM, VU_KEY_DOWN)); break;
+            case CONFIRM_UP: tool.OnHandleKeyInputs(Key(VU_KEY_CONFIRM, VU_KEY_UP)); break;
+            case INPUT_CANCELLED: tool.OnInputCancelled(); break;
+            case TURNED_OFF_OR_ON: tool.OnPanelItemClicked(); break;
+            }
+        }
+        std::vector<VU_EVENT_TYPE> injected;
+        for (const EventRecorder::Record& event : Delivered())
+        {
+            injected.push_back(event.type);
+            EXPECT_EQ(100, event.x);
+            EXPECT_EQ(384, event.y);
+            EXPECT_EQ(0u, event.pointerId);
+        }
+        EXPECT_EQ(c.injected, injected);
+    }
 }
 
 TEST_F(VirtualMouse, RedrawIsAskedOnceAfterAMove)

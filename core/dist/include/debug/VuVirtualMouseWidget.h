@@ -20,7 +20,8 @@ public:
     // its input as OnInputCancelled does.
     virtual void OnPanelItemClicked() override;
     // A held key's release will not come: the cursor stops, and a press that
-    // Enter injected is released at the cursor.
+    // Enter injected is cancelled in the scene (nothing under the cursor is
+    // clicked); Enter's release then injects nothing.
     virtual void OnInputCancelled() override;
     virtual bool OnHandleKeyInputs(const CVUKeyEvent& event) override;
     // Consumes every trackpad event; swipes move the cursor.
@@ -55,7 +56,7 @@ private:
     bool m_bMovingHorizontally;
     bool m_bMovingVertically;
     bool m_bRedrawRequested;
-    // Enter injected a press whose release it has not injected yet.
+    // Enter injected a press that is still held: neither released nor cancelled.
     bool m_bPressInjected;
     glm::vec2 m_direction;
     glm::vec2 m_velocity;

@@ -10,6 +10,7 @@
 #include "framework/VuAppContext.h"
 #include "renderer/VuGeometryBatch.h"
 #include "renderer/VuSurface.h"
+#include "scenetree/VuSceneManager.h"
 #include "utility/VuColor.h"
 
 namespace
@@ -65,9 +66,17 @@ void CVUVirtualMouseWidget::OnPanelItemClicked()
 void CVUVirtualMouseWidget::OnInputCancelled()
 {
     StopMoving();
-    // The application would keep the press (a button pressed) until the next one.
+    // The application would keep the press (a button pressed) until the next
+    // one. A release would complete a click on what lies under the cursor: the
+    // press is cancelled instead, as the scene cancels every press when the
+    // application leaves, and Enter's release then injects nothing.
     if (m_bPressInjected)
-        InjectAtCursor(VU_ACTION_UP);
+    {
+        m_bPressInjected = false;
+        CVUSceneManager* scenes = App() != nullptr ? App()->GetSceneManager() : nullptr;
+        if (scenes != nullptr)
+            scenes->CancelLastActionForPointer(0);
+    }
 }
 
 void CVUVirtualMouseWidget::InjectAtCursor(VU_EVENT_TYPE type)
@@ -99,7 +108,12 @@ bool CVUVirtualMouseWidget::OnHandleKeyInputs(const CVUKeyEvent& event)
     case VU_KEY_CONFIRM:
         if (type != VU_KEY_DOWN && type != VU_KEY_UP)
             return false;
-        InjectAtCursor(type == VU_KEY_DOWN ? VU_ACTION_DOWN : VU_ACTION_UP);
+        // A release only for the press held: not for one cancelled, nor for
+        // an Enter pressed before the tool was on.
+        if (type == VU_KEY_DOWN)
+            InjectAtCursor(VU_ACTION_DOWN);
+        else if (m_bPressInjected)
+            InjectAtCursor(VU_ACTION_UP);
         return true;
     case VU_KEY_LEFT_ARROW:
     case VU_KEY_RIGHT_ARROW:
