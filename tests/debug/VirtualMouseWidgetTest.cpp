@@ -206,6 +206,8 @@ TEST_F(VirtualMouse, EnterReleasesOnlyThePressItHolds)
         {"Enter held as the tool is turned on", {TURNED_OFF_OR_ON, ENTER_DOWN, TURNED_OFF_OR_ON, ENTER_UP}, {}},
         {"a press after a cancelled one", {ENTER_DOWN, INPUT_CANCELLED, CONFIRM_DOWN, CONFIRM_UP, INPUT_CANCELLED},
          {VU_ACTION_DOWN, VU_ACTION_DOWN, VU_ACTION_UP}},
+        {"Enter repeated while held", {ENTER_DOWN, ENTER_DOWN, ENTER_DOWN, ENTER_UP}, {VU_ACTION_DOWN, VU_ACTION_UP}},
+        {"both keys held", {ENTER_DOWN, CONFIRM_DOWN, CONFIRM_UP, ENTER_UP}, {VU_ACTION_DOWN, VU_ACTION_UP}},
     };
     for (const Case& c : cases)
     {

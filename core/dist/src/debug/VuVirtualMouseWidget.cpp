@@ -109,9 +109,13 @@ bool CVUVirtualMouseWidget::OnHandleKeyInputs(const CVUKeyEvent& event)
         if (type != VU_KEY_DOWN && type != VU_KEY_UP)
             return false;
         // A release only for the press held: not for one cancelled, nor for
-        // an Enter pressed before the tool was on.
+        // an Enter pressed before the tool was on. A held key repeats its
+        // press: that makes no second press.
         if (type == VU_KEY_DOWN)
-            InjectAtCursor(VU_ACTION_DOWN);
+        {
+            if (!m_bPressInjected)
+                InjectAtCursor(VU_ACTION_DOWN);
+        }
         else if (m_bPressInjected)
             InjectAtCursor(VU_ACTION_UP);
         return true;
