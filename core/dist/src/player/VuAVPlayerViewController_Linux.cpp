@@ -151,7 +151,7 @@ CVUAVPlayerViewController_Linux::CVUAVPlayerViewController_Linux()
       m_bObservingPlayer(false),
       m_bOutput(false),
       m_bSeekPending(false),
-      m_bRealignWhenPlaying(false),
+      m_nAudioWhenPlaying(-1),
       m_uSeekRequestedMs(0),
       m_fRate(0.0f),
       m_bRateReportPending(false),
@@ -300,7 +300,7 @@ void CVUAVPlayerViewController_Linux::ResetPipeline()
     m_bHasItem = false;
     m_bLoading = false;
     m_bSeekPending = false;
-    m_bRealignWhenPlaying = false;
+    m_nAudioWhenPlaying = -1;
     m_bRateReportPending = false;
     m_bBufferingPaused = false;
     m_bAtEnd = false;
@@ -641,26 +641,45 @@ void CVUAVPlayerViewController_Linux::HandleAsyncDone()
     // The realignment of a track switch completes here too: nothing to report.
 }
 
-void CVUAVPlayerViewController_Linux::RealignAfterTrackSwitch()
+int CVUAVPlayerViewController_Linux::GetChosenAudioStream() const
 {
-    if (m_pPlaybin == nullptr || !m_bHasItem || m_bLoading || m_bAtEnd)
+    return m_nAudioWhenPlaying >= 0 ? m_nAudioWhenPlaying : IntProperty(m_pPlaybin, "current-audio");
+}
+
+// playbin's audio streams meet in an input-selector, which passes on a flush
+// only from the stream it has selected. On a paused pipeline the thread of the
+// stream selected so far waits in the full audio queue behind the selector.
+// Switched there, a flushing seek (the application's, or ours below) flushes
+// the old stream's branch without reaching that queue; when the demuxer
+// flushes that branch before the new one's, as it does for the Ogg clips'
+// first stream, the seek waits for the stuck thread for ever, in
+// gst_pad_pause_task on the main thread. So the pipeline takes a new stream
+// only while it plays, when the audio sink drains that queue.
+void CVUAVPlayerViewController_Linux::SwitchAudioStream(int index)
+{
+    if (m_pPlaybin == nullptr || !m_bHasItem)
     {
         return;
     }
-    GstState current = GST_STATE_VOID_PENDING;
+    const int current = IntProperty(m_pPlaybin, "current-audio");
+    GstState state = GST_STATE_VOID_PENDING;
     GstState pending = GST_STATE_VOID_PENDING;
-    gst_element_get_state(m_pPlaybin, &current, &pending, 0);
-    // Only a playing pipeline is realigned (a flushing seek on a paused one has
-    // been seen to leave it waiting for ever): a switch made otherwise is
-    // realigned once the pipeline plays.
-    if (current != GST_STATE_PLAYING || pending != GST_STATE_VOID_PENDING)
+    gst_element_get_state(m_pPlaybin, &state, &pending, 0);
+    if (state != GST_STATE_PLAYING || pending != GST_STATE_VOID_PENDING)
     {
-        m_bRealignWhenPlaying = true;
+        // Taken when the pipeline next plays; chosen back, nothing waits.
+        m_nAudioWhenPlaying = index != current ? index : -1;
         return;
     }
-    m_bRealignWhenPlaying = false;
+    m_nAudioWhenPlaying = -1;
+    if (index == current)
+    {
+        return;
+    }
+    g_object_set(m_pPlaybin, "current-audio", index, nullptr);
     gint64 position = 0;
-    if (!gst_element_query_position(m_pPlaybin, GST_FORMAT_TIME, &position) || position < 0)
+    if (m_bLoading || m_bAtEnd || !gst_element_query_position(m_pPlaybin, GST_FORMAT_TIME, &position) ||
+        position < 0)
     {
         return;
     }
@@ -674,9 +693,9 @@ void CVUAVPlayerViewController_Linux::HandleStateChanged(GstMessage* message)
     GstState newState = GST_STATE_VOID_PENDING;
     GstState pending = GST_STATE_VOID_PENDING;
     gst_message_parse_state_changed(message, &oldState, &newState, &pending);
-    if (m_bRealignWhenPlaying && newState == GST_STATE_PLAYING && pending == GST_STATE_VOID_PENDING)
+    if (m_nAudioWhenPlaying >= 0 && newState == GST_STATE_PLAYING && pending == GST_STATE_VOID_PENDING)
     {
-        RealignAfterTrackSwitch();
+        SwitchAudioStream(m_nAudioWhenPlaying);
     }
     const GstState asked = m_fRate != 0.0f ? GST_STATE_PLAYING : GST_STATE_PAUSED;
     if (m_bRateReportPending && pending == GST_STATE_VOID_PENDING && newState == asked)
@@ -893,7 +912,7 @@ int CVUAVPlayerViewController_Linux::GetSelectedAudibleOption() const
     {
         return -1;
     }
-    return IntProperty(m_pPlaybin, "current-audio");
+    return GetChosenAudioStream();
 }
 
 void CVUAVPlayerViewController_Linux::SelectAudibleOption(int index)
@@ -902,13 +921,9 @@ void CVUAVPlayerViewController_Linux::SelectAudibleOption(int index)
     {
         return;
     }
-    const bool switched = IntProperty(m_pPlaybin, "current-audio") != index;
-    g_object_set(m_pPlaybin, "current-audio", index, "mute", FALSE, nullptr);
+    g_object_set(m_pPlaybin, "mute", FALSE, nullptr);
     m_bNoTrackEnabled = false;
-    if (switched)
-    {
-        RealignAfterTrackSwitch();
-    }
+    SwitchAudioStream(index);
 }
 
 int CVUAVPlayerViewController_Linux::GetItemTrackCount() const
@@ -932,7 +947,7 @@ bool CVUAVPlayerViewController_Linux::IsItemTrackEnabled(int index) const
     {
         return index >= 0 && index < GetItemTrackCount();
     }
-    return !m_bNoTrackEnabled && IntProperty(m_pPlaybin, "current-audio") == index - IntProperty(m_pPlaybin, "n-video");
+    return !m_bNoTrackEnabled && GetChosenAudioStream() == index - IntProperty(m_pPlaybin, "n-video");
 }
 
 void CVUAVPlayerViewController_Linux::SetItemTrackEnabled(int index, bool enabled)
@@ -944,15 +959,11 @@ void CVUAVPlayerViewController_Linux::SetItemTrackEnabled(int index, bool enable
     const int audio = index - IntProperty(m_pPlaybin, "n-video");
     if (enabled)
     {
-        const bool switched = IntProperty(m_pPlaybin, "current-audio") != audio;
-        g_object_set(m_pPlaybin, "current-audio", audio, "mute", FALSE, nullptr);
+        g_object_set(m_pPlaybin, "mute", FALSE, nullptr);
         m_bNoTrackEnabled = false;
-        if (switched)
-        {
-            RealignAfterTrackSwitch();
-        }
+        SwitchAudioStream(audio);
     }
-    else if (IntProperty(m_pPlaybin, "current-audio") == audio)
+    else if (GetChosenAudioStream() == audio)
     {
         // playbin always plays one audio stream: "none enabled" is silence.
         g_object_set(m_pPlaybin, "mute", TRUE, nullptr);

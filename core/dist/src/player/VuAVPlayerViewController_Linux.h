@@ -102,12 +102,15 @@ private:
     void HandleStateChanged(GstMessage* message);
     void HandleBuffering(GstMessage* message);
     void HandleAsyncDone();
-    // After the audio stream changed: a flushing seek to where the playing item
-    // stands, so that the newly selected stream flows from there (switched
+    // The audio stream the item plays: the one chosen last, also while the
+    // pipeline still waits to take it.
+    int GetChosenAudioStream() const;
+    // Hands the chosen audio stream to a playing pipeline, with a flushing seek
+    // to where the item stands, so that the stream flows from there (switched
     // without it, a synchronised audio sink waits for data that never comes and
-    // the item never ends); an item not playing is realigned when it next
-    // plays. Not reported as a seek.
-    void RealignAfterTrackSwitch();
+    // the item never ends); not reported as a seek. A pipeline that is not
+    // playing keeps its stream until it plays (see the source for why).
+    void SwitchAudioStream(int index);
     void RequestState(GstState state);
     void PostRateReport();
     // Shows the preroll frame (and reports the size); once per preroll.
@@ -126,8 +129,9 @@ private:
     bool m_bObservingPlayer;
     bool m_bOutput;
     bool m_bSeekPending;
-    // A track was switched while the item was not playing.
-    bool m_bRealignWhenPlaying;
+    // The audio stream chosen while the pipeline was not playing, handed to it
+    // when it plays (-1: none waiting).
+    int m_nAudioWhenPlaying;
     VU_UINT64 m_uSeekRequestedMs;
     // The rate the back end asked for: 1 playing, 0 paused.
     float m_fRate;
