@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "AVPlayerClip.h"
+#include "MediaProcessWatch.h"
 #include "PlayerTestSupport.h"
 #include "event/VuEventDispatcher.h"
 #include "platform/VuHostSettings.h"
@@ -203,6 +204,7 @@ GstPadProbeReturn CountBuffer(GstPad*, GstPadProbeInfo*, gpointer count)
 
 void RunAttempt(const TrackSwitchSeekCase& attempt)
 {
+    playertest::MediaCriticals::Watch();
     std::string error;
     const std::string clip = OrderedClip(&error);
     if (clip.empty())
@@ -300,7 +302,8 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
     if (!step(ended, "the clip did not play to its end")) return;
     std::ostringstream played;
     played << "active " << player.GetActiveAudioTrack().id << " | selected " << SelectedStream(pipeline)
-           << " | audio buffers " << (audioBuffers > 0 ? "some" : "none");
+           << " | audio buffers " << (audioBuffers > 0 ? "some" : "none") << " | criticals "
+           << playertest::MediaCriticals::Count();
     Answer(played.str());
     player.Stop();
 }
@@ -364,7 +367,7 @@ TEST_P(AVPlayerTrackSwitchSeek, SeekReturnsAtItsTimeAndTheChosenTrackPlays)
     EXPECT_EQ("Seek Complete with result: Success | Video time is 1000, we requested 1000 | now 1000 | "
               "READY/PAUSED",
               seek);
-    EXPECT_EQ("active 1 | selected 1 | audio buffers some", played);
+    EXPECT_EQ("active 1 | selected 1 | audio buffers some | criticals 0", played);
 }
 
 const TrackSwitchSeekCase kTrackSwitchSeekCases[] = {
