@@ -231,13 +231,17 @@ TEST(WebViewController, AssetsFileIsDrawnAndAMissingOneLoadsNothing)
 }
 
 // A request to "js-frame:" is refused without a signal; the page's next request loads.
+// The page goes on only once its load event is over: a navigation by script
+// before that takes the place of the page's own history entry (WebKit treats it
+// as a redirect), and Back would close instead.
 TEST(WebViewController, JsFrameRequestIsRefusedWithoutSignal)
 {
     CVUTestServiceFolder folder;
     {
         std::ofstream first(folder.GetPath() + "/first.html");
-        first << "<html><body><script>setTimeout(function(){location.href='js-frame:ping';"
-                 "setTimeout(function(){location.href='next.html'},50)},0)</script></body></html>";
+        first << "<html><body><script>addEventListener('load',function(){setTimeout(function(){"
+                 "location.href='js-frame:ping';setTimeout(function(){location.href='next.html'},50)},0)})"
+                 "</script></body></html>";
         std::ofstream next(folder.GetPath() + "/next.html");
         next << "<html><body>next</body></html>";
     }
