@@ -231,13 +231,17 @@ TEST(WebViewController, AssetsFileIsDrawnAndAMissingOneLoadsNothing)
 }
 
 // A request to "js-frame:" is refused without a signal; the page's next request loads.
+// The page goes on only once its load event is over: a navigation by script
+// before that takes the place of the page's own history entry (WebKit treats it
+// as a redirect), and Back would close instead.
 TEST(WebViewController, JsFrameRequestIsRefusedWithoutSignal)
 {
     CVUTestServiceFolder folder;
     {
         std::ofstream first(folder.GetPath() + "/first.html");
-        first << "<html><body><script>setTimeout(function(){location.href='js-frame:ping';"
-                 "setTimeout(function(){location.href='next.html'},50)},0)</script></body></html>";
+        first << "<html><body><script>addEventListener('load',function(){setTimeout(function(){"
+                 "location.href='js-frame:ping';setTimeout(function(){location.href='next.html'},50)},0)})"
+                 "</script></body></html>";
         std::ofstream next(folder.GetPath() + "/next.html");
         next << "<html><body>next</body></html>";
     }
@@ -288,6 +292,102 @@ TEST(WebViewController, BasicAuthenticationChallengeIsAnsweredWithCredentials)
     EXPECT_GE(server.GetAuthorizedCount(), 1);
     for (const CVUTestLogCapture::Line& line : capture.Lines())
         EXPECT_EQ(std::string::npos, line.text.find("pa55")) << line.text;
+}
+
+namespace
+{
+// The order of a loaded machine, replayed: the challenge of a load reaches the
+// web view before the start of that load (they come from the network process
+// and the page's process), and WebKit answers that start by cancelling the
+// waiting request. The controller's handler of the start is held back until the
+// challenge has come; then the request is cancelled as WebKit does and the start
+// is let through.
+class ChallengeBeforeStart
+{
+public:
+    explicit ChallengeBeforeStart(CVUWebViewController* controller)
+        : m_controller(controller)
+        , m_loadChanged(g_signal_lookup("load-changed", WEBKIT_TYPE_WEB_VIEW))
+        , m_startHook(g_signal_add_emission_hook(m_loadChanged, 0, OnLoadChanged, this, nullptr))
+        , m_challengeHook(g_signal_add_emission_hook(g_signal_lookup("authenticate", WEBKIT_TYPE_WEB_VIEW), 0,
+                                                     OnAuthenticate, this, nullptr))
+    {
+    }
+    ~ChallengeBeforeStart()
+    {
+        if (m_startHook != 0)
+            g_signal_remove_emission_hook(m_loadChanged, m_startHook);
+        if (m_challengeHook != 0)
+            g_signal_remove_emission_hook(g_signal_lookup("authenticate", WEBKIT_TYPE_WEB_VIEW), m_challengeHook);
+        if (m_request != nullptr)
+            g_object_unref(m_request);
+    }
+    // The start is held back and the challenge has come.
+    bool IsHeld() const { return m_view != nullptr && m_request != nullptr; }
+    void CancelAndLetTheStartThrough()
+    {
+        webkit_authentication_request_cancel(m_request);
+        g_signal_handlers_unblock_matched(m_view,
+                                          static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                                          m_loadChanged, 0, nullptr, nullptr, m_controller);
+        g_signal_emit(m_view, m_loadChanged, 0, WEBKIT_LOAD_STARTED);
+    }
+
+private:
+    // Emission hooks run before the instance's handlers; each returns false to go after its first use.
+    static gboolean OnLoadChanged(GSignalInvocationHint*, guint, const GValue* values, gpointer data)
+    {
+        ChallengeBeforeStart* self = static_cast<ChallengeBeforeStart*>(data);
+        if (g_value_get_enum(&values[1]) != WEBKIT_LOAD_STARTED)
+            return TRUE;
+        self->m_view = g_value_get_object(&values[0]);
+        g_signal_handlers_block_matched(self->m_view,
+                                        static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                                        self->m_loadChanged, 0, nullptr, nullptr, self->m_controller);
+        self->m_startHook = 0;
+        return FALSE;
+    }
+    static gboolean OnAuthenticate(GSignalInvocationHint*, guint, const GValue* values, gpointer data)
+    {
+        ChallengeBeforeStart* self = static_cast<ChallengeBeforeStart*>(data);
+        self->m_request = WEBKIT_AUTHENTICATION_REQUEST(g_value_dup_object(&values[1]));
+        self->m_challengeHook = 0;
+        return FALSE;
+    }
+
+    CVUWebViewController* m_controller;
+    guint m_loadChanged;
+    gulong m_startHook;
+    gulong m_challengeHook;
+    gpointer m_view = nullptr;
+    WebKitAuthenticationRequest* m_request = nullptr;
+};
+}  // namespace
+
+// A challenge that came before the start of its own load, which made WebKit
+// drop it and the load, still waits for the answer: the application is asked
+// once, and its answer loads the page.
+TEST(WebViewController, ChallengeBeforeTheStartOfItsLoadIsAskedOnceAndAnswered)
+{
+    BasicAuthServer server;
+    ASSERT_NE(0, server.GetPort());
+    CVUWebViewBridgeLinux bridge;
+    Recorder recorder(bridge);
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.GetPort()) + "/secret.html";
+    bridge.SetResource(CVUString(url.c_str()), CVUWebViewBridge::RESOURCE_TYPE_URL);
+    ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString("/nonexistent")));
+    ChallengeBeforeStart replay(bridge.GetController());
+    ASSERT_TRUE(PumpUntil([&] { return replay.IsHeld() && recorder.Has("authenticate"); }));
+    replay.CancelAndLetTheStartThrough();
+    ASSERT_TRUE(bridge.GetController()->IsAuthenticationWaiting());
+
+    bridge.AuthenticateWithUsername(CVUString("user"), CVUString("pa55-word"));
+    EXPECT_FALSE(bridge.GetController()->IsAuthenticationWaiting());
+    ExpectBlockDrawn(*bridge.GetController());
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Has("finished"); }));
+    EXPECT_EQ((std::vector<std::string>{"started " + url, "authenticate 127.0.0.1 vu-test", "finished " + url}),
+              recorder.events);
+    EXPECT_GE(server.GetAuthorizedCount(), 1);
 }
 
 TEST(WebViewController, UnreachablePageFailsWithTheLastRequestUrl)

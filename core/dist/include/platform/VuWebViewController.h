@@ -16,9 +16,14 @@ class CVUWebViewBridgeBase;
 // requests are refused without a signal), reports loads and failures to the
 // bridge (a cancelled load gives no signal), passes HTTP Basic, Digest and NTLM
 // challenges on as AuthenticationRequested (other schemes are refused) and
-// answers the waiting one with credentials or a cancellation. Its web context is
-// ephemeral: cached responses and cookies go with the controller. Typed
-// credentials are never logged. WebKit works on the GLib main context of the
+// answers the waiting one with credentials or a cancellation. A challenge can
+// reach the view before the start of its own load (the two come from different
+// WebKit processes), and WebKit then cancels it, and the load, at that start:
+// such a challenge still waits for the application, and its answer loads the
+// page again and is given to the same challenge when it comes back, without
+// asking again or a second load start. Its web context is ephemeral: cached
+// responses and cookies go with the controller. Typed credentials are never
+// logged. WebKit works on the GLib main context of the
 // thread that made the controller; Pump() runs one pass of it without waiting
 // (the web view layer does so once per frame).
 class CVUWebViewController
@@ -63,9 +68,13 @@ public:
 
     // Answers the waiting challenge once (nothing waits: nothing happens).
     void AuthenticateWithUsername(const CVUString& user, const CVUString& password);
-    // Cancels the waiting challenge; it stays the waiting one until it goes.
+    // Cancels the waiting challenge; it stays the waiting one until it goes (one
+    // that WebKit already dropped at its load's start goes at once).
     void CancelAuthentication();
-    bool IsAuthenticationWaiting() const { return m_pPendingAuthentication != nullptr; }
+    bool IsAuthenticationWaiting() const
+    {
+        return m_pPendingAuthentication != nullptr || m_retry.state == Retry::ASKED;
+    }
 
     // The navigation policy and the challenge filter (also used by WebKit's callbacks).
     static bool IsRefusedRequest(const std::string& url);
@@ -113,6 +122,32 @@ private:
     CVUWebViewController& operator=(const CVUWebViewController&) = delete;
 
     void ForgetAuthentication();
+    void ForgetRetry();
+    void LoadAgainForTheAnswer();
+
+    // A challenge that WebKit dropped at the start of its own load.
+    struct Retry
+    {
+        // Asked and not answered yet; answered, the dropped load not ended yet;
+        // the page asked for again, the answer kept for its challenge.
+        enum STATE
+        {
+            NONE,
+            ASKED,
+            ANSWERED,
+            LOADING
+        };
+        STATE state = NONE;
+        bool droppedLoadEnded = false;
+        bool loadLetThrough = false;
+        std::string url;
+        std::string host;
+        unsigned int port = 0;
+        std::string realm;
+        int scheme = 0;
+        std::string user;
+        std::string password;
+    };
 
     int m_nX;
     int m_nY;
@@ -124,6 +159,12 @@ private:
     void* m_pContext;
     void* m_pWebView;
     void* m_pPendingAuthentication;
+    // A navigation was let through and its load has not started yet; the waiting
+    // challenge came in that time.
+    bool m_bAwaitingLoadStart;
+    bool m_bChallengeBeforeLoadStart;
+    std::string m_navigationUrl;
+    Retry m_retry;
     bool m_bLoadFailed;
     bool m_bButtonDown;
     std::vector<unsigned char> m_framePixels;

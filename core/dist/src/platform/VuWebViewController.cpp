@@ -93,6 +93,8 @@ CVUWebViewController::CVUWebViewController(int x, int y, int width, int height, 
     , m_pContext(nullptr)
     , m_pWebView(nullptr)
     , m_pPendingAuthentication(nullptr)
+    , m_bAwaitingLoadStart(false)
+    , m_bChallengeBeforeLoadStart(false)
     , m_bLoadFailed(false)
     , m_bButtonDown(false)
     , m_nFrameWidth(0)
@@ -105,6 +107,7 @@ CVUWebViewController::~CVUWebViewController()
 {
     CVUWebViewLayer::Remove(this);
     ForgetAuthentication();
+    ForgetRetry();
     if (m_pWebView != nullptr)
     {
         g_signal_handlers_disconnect_by_data(m_pWebView, this);
@@ -277,17 +280,42 @@ bool CVUWebViewController::OnDecidePolicy(void* decision, int type)
         webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
         return true;
     }
+    // The page asked for again for a dropped challenge is the load whose start
+    // the application saw; any other navigation leaves that challenge behind.
+    const bool loadedAgain = m_retry.state == Retry::LOADING && !m_retry.loadLetThrough && url == m_retry.url;
+    if (loadedAgain)
+        m_retry.loadLetThrough = true;
+    else
+        ForgetRetry();
+    // A redirect goes on a load that has started.
+    if (!webkit_navigation_action_is_redirect(action))
+    {
+        m_bAwaitingLoadStart = true;
+        m_navigationUrl = url;
+    }
+    m_bChallengeBeforeLoadStart = false;
     m_bLoadFailed = false;
     m_pBridge->SetLastRequestUrl(CVUString(url.c_str()));
-    m_pBridge->OnWebViewEvent(CVUWebViewBridge::WEBVIEW_EVENT_LOAD_STARTED);
+    if (!loadedAgain)
+        m_pBridge->OnWebViewEvent(CVUWebViewBridge::WEBVIEW_EVENT_LOAD_STARTED);
     webkit_policy_decision_use(WEBKIT_POLICY_DECISION(decision));
     return true;
 }
 
 void CVUWebViewController::OnLoadChanged(int event)
 {
+    if (event == WEBKIT_LOAD_STARTED)
+        m_bAwaitingLoadStart = false;
     if (event != WEBKIT_LOAD_FINISHED || m_pBridge == nullptr)
         return;
+    if ((m_retry.state == Retry::ASKED || m_retry.state == Retry::ANSWERED) && !m_retry.droppedLoadEnded)
+    {
+        // The load of the dropped challenge has ended, cancelled: the answer,
+        // once there, loads the page again.
+        m_retry.droppedLoadEnded = true;
+        if (m_retry.state == Retry::ANSWERED)
+            LoadAgainForTheAnswer();
+    }
     // A failed load finishes too; it was reported as a failure.
     if (m_bLoadFailed)
         return;
@@ -335,22 +363,57 @@ bool CVUWebViewController::OnAuthenticate(void* requestPointer)
         webkit_authentication_request_cancel(request);
         return true;
     }
-    // One challenge waits at a time: a new one replaces the kept one.
-    ForgetAuthentication();
-    m_pPendingAuthentication = g_object_ref(request);
-    g_signal_connect(request, "cancelled", G_CALLBACK(AuthenticationCancelled), this);
     const char* host = webkit_authentication_request_get_host(request);
     const char* realm = webkit_authentication_request_get_realm(request);
+    if (m_retry.state == Retry::LOADING && !webkit_authentication_request_is_retry(request) &&
+        m_retry.host == (host != nullptr ? host : "") &&
+        m_retry.port == webkit_authentication_request_get_port(request) &&
+        m_retry.realm == (realm != nullptr ? realm : "") &&
+        m_retry.scheme == static_cast<int>(webkit_authentication_request_get_scheme(request)))
+    {
+        // The dropped challenge again, on the page asked for again: answered
+        // with the application's answer, at once, so no load start can drop it.
+        WebKitCredential* credential = webkit_credential_new(m_retry.user.c_str(), m_retry.password.c_str(),
+                                                             WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
+        ForgetRetry();
+        webkit_authentication_request_authenticate(request, credential);
+        webkit_credential_free(credential);
+        return true;
+    }
+    // One challenge waits at a time: a new one replaces the kept one.
+    ForgetRetry();
+    ForgetAuthentication();
+    m_bChallengeBeforeLoadStart = m_bAwaitingLoadStart;
+    m_pPendingAuthentication = g_object_ref(request);
+    g_signal_connect(request, "cancelled", G_CALLBACK(AuthenticationCancelled), this);
     if (m_pBridge != nullptr)
         m_pBridge->AuthenticationRequested(CVUString(host != nullptr ? host : ""),
                                            CVUString(realm != nullptr ? realm : ""));
     return true;
 }
 
-void CVUWebViewController::OnAuthenticationCancelled(void* request)
+void CVUWebViewController::OnAuthenticationCancelled(void* requestPointer)
 {
-    if (request == m_pPendingAuthentication)
-        ForgetAuthentication();
+    if (requestPointer != m_pPendingAuthentication)
+        return;
+    // WebKit cancels the waiting request when a load starts. A challenge that came
+    // before the start of its own load (it comes from the network process, the
+    // start from the page's process) is dropped by that start, together with its
+    // load: it still waits for the application's answer.
+    if (m_bChallengeBeforeLoadStart && m_bAwaitingLoadStart)
+    {
+        WebKitAuthenticationRequest* request = static_cast<WebKitAuthenticationRequest*>(requestPointer);
+        const char* host = webkit_authentication_request_get_host(request);
+        const char* realm = webkit_authentication_request_get_realm(request);
+        m_retry = Retry();
+        m_retry.state = Retry::ASKED;
+        m_retry.url = m_navigationUrl;
+        m_retry.host = host != nullptr ? host : "";
+        m_retry.port = webkit_authentication_request_get_port(request);
+        m_retry.realm = realm != nullptr ? realm : "";
+        m_retry.scheme = static_cast<int>(webkit_authentication_request_get_scheme(request));
+    }
+    ForgetAuthentication();
 }
 
 void CVUWebViewController::ForgetAuthentication()
@@ -363,10 +426,33 @@ void CVUWebViewController::ForgetAuthentication()
     g_object_unref(request);
 }
 
+void CVUWebViewController::ForgetRetry()
+{
+    m_retry = Retry();
+}
+
+void CVUWebViewController::LoadAgainForTheAnswer()
+{
+    m_retry.state = Retry::LOADING;
+    m_retry.loadLetThrough = false;
+    webkit_web_view_load_uri(View(m_pWebView), m_retry.url.c_str());
+}
+
 void CVUWebViewController::AuthenticateWithUsername(const CVUString& user, const CVUString& password)
 {
     if (m_pPendingAuthentication == nullptr)
+    {
+        if (m_retry.state != Retry::ASKED)
+            return;
+        // Kept for the challenge of the page asked for again, once its dropped
+        // load has ended.
+        m_retry.user = user.GetData();
+        m_retry.password = password.GetData();
+        m_retry.state = Retry::ANSWERED;
+        if (m_retry.droppedLoadEnded)
+            LoadAgainForTheAnswer();
         return;
+    }
     WebKitCredential* credential =
         webkit_credential_new(user.GetData(), password.GetData(), WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
     WebKitAuthenticationRequest* request = static_cast<WebKitAuthenticationRequest*>(m_pPendingAuthentication);
@@ -380,8 +466,13 @@ void CVUWebViewController::AuthenticateWithUsername(const CVUString& user, const
 void CVUWebViewController::CancelAuthentication()
 {
     if (m_pPendingAuthentication == nullptr)
+    {
+        if (m_retry.state == Retry::ASKED)
+            ForgetRetry();
         return;
+    }
     // Kept until WebKit reports the request gone.
+    m_bChallengeBeforeLoadStart = false;
     webkit_authentication_request_cancel(static_cast<WebKitAuthenticationRequest*>(m_pPendingAuthentication));
 }
 
