@@ -390,6 +390,30 @@ TEST(WebViewController, ChallengeBeforeTheStartOfItsLoadIsAskedOnceAndAnswered)
     EXPECT_GE(server.GetAuthorizedCount(), 1);
 }
 
+// A load interrupted by a navigation fails (cancelled) and finishes after the
+// next navigation was let through: the next load's finish is still reported,
+// once, and the interrupted one gives no signal.
+TEST(WebViewController, ALoadThatFailsAfterTheNextNavigationLeavesThatOnesFinish)
+{
+    CVUWebViewBridgeLinux bridge;
+    Recorder recorder(bridge);
+    bridge.SetResource(CVUString(kBlockPage), CVUWebViewBridge::RESOURCE_TYPE_HTML);
+    ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString("/nonexistent")));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.Has("finished"); }));
+    recorder.events.clear();
+    // WebKit's reports, in the order of an interrupted load.
+    CVUWebViewController* controller = bridge.GetController();
+    GError* cancelled = g_error_new_literal(WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, "cancelled");
+    controller->OnLoadFailed("about:blank", cancelled);
+    g_error_free(cancelled);
+    controller->OnLoadChanged(WEBKIT_LOAD_FINISHED);
+    EXPECT_TRUE(recorder.events.empty());
+    controller->OnLoadChanged(WEBKIT_LOAD_STARTED);
+    controller->OnLoadChanged(WEBKIT_LOAD_COMMITTED);
+    controller->OnLoadChanged(WEBKIT_LOAD_FINISHED);
+    EXPECT_EQ((std::vector<std::string>{"finished about:blank"}), recorder.events);
+}
+
 TEST(WebViewController, UnreachablePageFailsWithTheLastRequestUrl)
 {
     // A port that was free a moment ago: nothing listens there.

@@ -316,9 +316,14 @@ void CVUWebViewController::OnLoadChanged(int event)
         if (m_retry.state == Retry::ANSWERED)
             LoadAgainForTheAnswer();
     }
-    // A failed load finishes too; it was reported as a failure.
+    // A failed load finishes too; it was reported as a failure. The failure
+    // ends with it: a load interrupted by a navigation may fail after the next
+    // one was let through, and that one's finish is still reported.
     if (m_bLoadFailed)
+    {
+        m_bLoadFailed = false;
         return;
+    }
     const char* uri = webkit_web_view_get_uri(View(m_pWebView));
     if (uri != nullptr && uri[0] != '\0')
         m_pBridge->SetLastRequestUrl(CVUString(uri));
