@@ -102,6 +102,13 @@ void ExpectBlockDrawn(CVUWebViewController& controller)
     EXPECT_EQ(0x00ff00u, FramePixel(controller, 90, 100));
 }
 
+// Opens the bridge's web view on a URL.
+bool OpenUrl(CVUWebViewBridgeLinux& bridge, const std::string& url)
+{
+    bridge.SetResource(CVUString(url.c_str()), CVUWebViewBridge::RESOURCE_TYPE_URL);
+    return bridge.Open(0, 0, 200, 150, CVUString("/nonexistent"));
+}
+
 // A one-thread HTTP server on 127.0.0.1 that asks for Basic credentials and
 // serves the block page once they are "user" and "pa55-word".
 class BasicAuthServer
@@ -129,6 +136,8 @@ public:
         close(m_listener);
     }
     int GetPort() const { return m_port; }
+    // The page behind the challenge.
+    std::string PageUrl() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/secret.html"; }
     int GetAuthorizedCount() const { return m_authorized; }
 
 private:
@@ -275,9 +284,8 @@ TEST(WebViewController, BasicAuthenticationChallengeIsAnsweredWithCredentials)
     CVUTestLogCapture capture;
     CVUWebViewBridgeLinux bridge;
     Recorder recorder(bridge);
-    const std::string url = "http://127.0.0.1:" + std::to_string(server.GetPort()) + "/secret.html";
-    bridge.SetResource(CVUString(url.c_str()), CVUWebViewBridge::RESOURCE_TYPE_URL);
-    ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString("/nonexistent")));
+    const std::string url = server.PageUrl();
+    ASSERT_TRUE(OpenUrl(bridge, url));
     ASSERT_TRUE(PumpUntil([&] { return recorder.Has("authenticate"); }));
     EXPECT_EQ((std::vector<std::string>{"started " + url, "authenticate 127.0.0.1 vu-test"}), recorder.events);
     ASSERT_TRUE(bridge.GetController()->IsAuthenticationWaiting());
@@ -373,9 +381,8 @@ TEST(WebViewController, ChallengeBeforeTheStartOfItsLoadIsAskedOnceAndAnswered)
     ASSERT_NE(0, server.GetPort());
     CVUWebViewBridgeLinux bridge;
     Recorder recorder(bridge);
-    const std::string url = "http://127.0.0.1:" + std::to_string(server.GetPort()) + "/secret.html";
-    bridge.SetResource(CVUString(url.c_str()), CVUWebViewBridge::RESOURCE_TYPE_URL);
-    ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString("/nonexistent")));
+    const std::string url = server.PageUrl();
+    ASSERT_TRUE(OpenUrl(bridge, url));
     ChallengeBeforeStart replay(bridge.GetController());
     ASSERT_TRUE(PumpUntil([&] { return replay.IsHeld() && recorder.Has("authenticate"); }));
     replay.CancelAndLetTheStartThrough();
@@ -426,8 +433,7 @@ TEST(WebViewController, UnreachablePageFailsWithTheLastRequestUrl)
     CVUWebViewBridgeLinux bridge;
     Recorder recorder(bridge);
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/gone.html";
-    bridge.SetResource(CVUString(url.c_str()), CVUWebViewBridge::RESOURCE_TYPE_URL);
-    ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString("/nonexistent")));
+    ASSERT_TRUE(OpenUrl(bridge, url));
     ASSERT_TRUE(PumpUntil([&] { return recorder.Has("failed"); }));
     CVUWebViewController::Pump();
     EXPECT_EQ((std::vector<std::string>{"started " + url, "failed " + url}), recorder.events);
@@ -478,9 +484,8 @@ TEST(WebViewController, CancelledChallengeIsForgottenWhenTheRequestGoes)
     ASSERT_NE(0, server.GetPort());
     CVUWebViewBridgeLinux bridge;
     Recorder recorder(bridge);
-    const std::string url = "http://127.0.0.1:" + std::to_string(server.GetPort()) + "/secret.html";
-    bridge.SetResource(CVUString(url.c_str()), CVUWebViewBridge::RESOURCE_TYPE_URL);
-    ASSERT_TRUE(bridge.Open(0, 0, 200, 150, CVUString("/nonexistent")));
+    const std::string url = server.PageUrl();
+    ASSERT_TRUE(OpenUrl(bridge, url));
     ASSERT_TRUE(PumpUntil([&] { return recorder.Has("authenticate"); }));
     bridge.CancelAuthentication();
     ASSERT_TRUE(PumpUntil([&] { return !bridge.GetController()->IsAuthenticationWaiting(); }));
