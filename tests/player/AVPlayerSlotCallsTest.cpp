@@ -3,6 +3,7 @@
 // the interrupted call or emission still had to do for the state it began in
 // is dropped, and the signals that follow agree with the player's state.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -258,26 +259,16 @@ protected:
     // The events from the call on, without the platform's bookkeeping.
     SlotEvents After() const
     {
+        static const std::set<std::string> bookkeeping = {
+            "SetItemFromAsset", "CreatePlayer", "ReplaceCurrentItem", "RemoveCurrentItem", "ObserveItem",
+            "UnobserveItem",    "ObservePlayer", "UnobservePlayer",   "AttachOutput",      "ClearOutput",
+            "ShowNewestFrame",  "Shutdown"};
         SlotEvents after;
         bool from = false;
         for (const std::string& event : events)
         {
             from = from || event.rfind("=> ", 0) == 0;
-            if (!from) continue;
-            if (event.rfind("LoadAsset(", 0) == 0 || event.rfind("SeekToTime(", 0) == 0 || event == "Play" ||
-                event.rfind("SelectAudibleOption(", 0) == 0 ||
-                event == "Pause" || event.find('(') == std::string::npos || event.rfind("StateChanged", 0) == 0 ||
-                event.rfind("ErrorOccurred", 0) == 0 || event.rfind("DurationChanged", 0) == 0 ||
-                event.rfind("CurrentTimeUpdated", 0) == 0 || event.rfind("AvailableAudioTracksChanged", 0) == 0 ||
-                event.rfind("=> ", 0) == 0)
-            {
-                if (event == "SetItemFromAsset" || event == "CreatePlayer" || event == "ReplaceCurrentItem" ||
-                    event == "RemoveCurrentItem" || event == "ObserveItem" || event == "UnobserveItem" ||
-                    event == "ObservePlayer" || event == "UnobservePlayer" || event == "AttachOutput" ||
-                    event == "ClearOutput" || event == "ShowNewestFrame" || event == "Shutdown")
-                    continue;
-                after.push_back(event);
-            }
+            if (from && bookkeeping.count(event) == 0) after.push_back(event);
         }
         return after;
     }
