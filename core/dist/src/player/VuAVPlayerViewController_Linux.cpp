@@ -158,7 +158,6 @@ CVUAVPlayerViewController_Linux::CVUAVPlayerViewController_Linux()
       m_bBufferingPaused(false),
       m_bAtEnd(false),
       m_bNoTrackEnabled(false),
-      m_uRequests(0),
       m_nClosedCaptions(-1),
       m_eAudioOutput(AUDIO_UNDECIDED),
       m_pFrameCaps(nullptr),
@@ -294,7 +293,6 @@ void CVUAVPlayerViewController_Linux::CancelFailureTimer()
 
 void CVUAVPlayerViewController_Linux::ResetPipeline()
 {
-    ++m_uRequests;
     CancelFailureTimer();
     ReleasePipeline();
     m_bHasItem = false;
@@ -382,14 +380,12 @@ void CVUAVPlayerViewController_Linux::Shutdown()
 
 void CVUAVPlayerViewController_Linux::Play()
 {
-    ++m_uRequests;
     m_fRate = 1.0f;
     RequestState(GST_STATE_PLAYING);
 }
 
 void CVUAVPlayerViewController_Linux::Pause()
 {
-    ++m_uRequests;
     m_fRate = 0.0f;
     RequestState(GST_STATE_PAUSED);
 }
@@ -472,7 +468,6 @@ VU_INT32 CVUAVPlayerViewController_Linux::GetAssetTimeScale() const
 
 void CVUAVPlayerViewController_Linux::SeekToTime(double seconds, VU_INT32 /*timeScale*/, VU_UINT64 requestedMs)
 {
-    ++m_uRequests;
     const gint64 target = static_cast<gint64>(std::llround(seconds * 1e9));
     const bool accepted =
         m_pPlaybin != nullptr && gst_element_seek_simple(m_pPlaybin, GST_FORMAT_TIME,
@@ -554,27 +549,16 @@ void CVUAVPlayerViewController_Linux::HandleMessage(GstMessage* message)
         {
             break;
         }
-    {
         m_bAtEnd = true;
-        const VU_UINT64 requests = m_uRequests;
+        // Paused before the end is reported, so that the picture stays on the
+        // last frame and a handler of the end may play again (a loop: seek
+        // back and play) without this pause undoing it.
+        Pause();
         if (m_bObservingItem)
         {
-            const std::shared_ptr<bool> alive = m_pAlive;
             PlayerItemDidReachEnd();
-            if (!*alive)
-            {
-                return;
-            }
-        }
-        // The picture stays on the last frame, unless a handler of the end
-        // has already asked for something else (a seek back and play, for a
-        // loop), which this pause would undo.
-        if (m_bHasItem && m_uRequests == requests)
-        {
-            Pause();
         }
         break;
-    }
     case GST_MESSAGE_APPLICATION:
         if (gst_message_has_name(message, RATE_REPORT) && m_bObservingPlayer)
         {

@@ -141,9 +141,6 @@ private:
     // At the item's end, until the next seek or load.
     bool m_bAtEnd;
     bool m_bNoTrackEnabled;
-    // Counts the back end's play, pause, seek and stop requests, so that a
-    // report can tell whether its handler asked for something of its own.
-    VU_UINT64 m_uRequests;
     // The closed-caption choice last handed over (-1: none yet), for each new
     // pipeline.
     int m_nClosedCaptions;
