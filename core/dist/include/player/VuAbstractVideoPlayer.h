@@ -144,7 +144,10 @@ public:
 
     // True until the destructor starts; copied before an emission, it tells
     // the code after the emission whether the player still exists.
-    std::shared_ptr<const bool> GetAliveToken() const { return m_pAlive; }
+    std::shared_ptr<const bool> GetAliveToken() const
+    {
+        return std::shared_ptr<const bool>(m_pCourse, &m_pCourse->alive);
+    }
 
     // What code that emits on behalf of the player takes before it begins and
     // asks after each emission: whether what it still has to do applies.
@@ -278,7 +281,7 @@ private:
     CVUTimer m_audioTracksTimer;
     std::vector<AudioTrackInfo> m_audioTracks;
     bool m_bClosedCaptionsEnabled;
-    std::shared_ptr<bool> m_pAlive;
+    // Shared with every Course taken, and with the liveness tokens.
     std::shared_ptr<Course::Counters> m_pCourse;
 };
 

@@ -172,7 +172,6 @@ CVUAbstractVideoPlayer::CVUAbstractVideoPlayer()
       // Not set by Prepare yet: the pending state's starting value.
       m_eRequestedInitialPlaybackState(PLAYBACK_PAUSED),
       m_bClosedCaptionsEnabled(false),
-      m_pAlive(std::make_shared<bool>(true)),
       m_pCourse(std::make_shared<Course::Counters>())
 {
     m_timeUpdater.SetPlayer(this);
@@ -189,7 +188,6 @@ CVUAbstractVideoPlayer::CVUAbstractVideoPlayer()
 
 CVUAbstractVideoPlayer::~CVUAbstractVideoPlayer()
 {
-    *m_pAlive = false;
     m_pCourse->alive = false;
     delete m_pSurface;
     m_pSurface = nullptr;
