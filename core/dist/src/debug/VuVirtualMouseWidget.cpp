@@ -108,16 +108,11 @@ bool CVUVirtualMouseWidget::OnHandleKeyInputs(const CVUKeyEvent& event)
     case VU_KEY_CONFIRM:
         if (type != VU_KEY_DOWN && type != VU_KEY_UP)
             return false;
-        // A release only for the press held: not for one cancelled, nor for
-        // an Enter pressed before the tool was on. A held key repeats its
-        // press: that makes no second press.
-        if (type == VU_KEY_DOWN)
-        {
-            if (!m_bPressInjected)
-                InjectAtCursor(VU_ACTION_DOWN);
-        }
-        else if (m_bPressInjected)
-            InjectAtCursor(VU_ACTION_UP);
+        // A press only while none is held (a held key repeats its press), a
+        // release only for the press held: not for one cancelled, nor for an
+        // Enter pressed before the tool was on.
+        if ((type == VU_KEY_DOWN) != m_bPressInjected)
+            InjectAtCursor(type == VU_KEY_DOWN ? VU_ACTION_DOWN : VU_ACTION_UP);
         return true;
     case VU_KEY_LEFT_ARROW:
     case VU_KEY_RIGHT_ARROW:
