@@ -275,29 +275,38 @@ TEST(WebViewController, JsFrameRequestIsRefusedWithoutSignal)
         EXPECT_NE("close", event);
 }
 
+// The challenge server's page opened in a web view, with its signals recorded.
+struct ChallengePage
+{
+    ChallengePage() : recorder(bridge), url(server.PageUrl()) {}
+    bool Open() { return server.GetPort() != 0 && OpenUrl(bridge, url); }
+
+    BasicAuthServer server;
+    CVUWebViewBridgeLinux bridge;
+    Recorder recorder;
+    const std::string url;
+};
+
 // A page behind HTTP Basic authentication: the challenge reaches the signal with
 // host and realm, the given credentials load the page, and they are never logged.
 TEST(WebViewController, BasicAuthenticationChallengeIsAnsweredWithCredentials)
 {
-    BasicAuthServer server;
-    ASSERT_NE(0, server.GetPort());
     CVUTestLogCapture capture;
-    CVUWebViewBridgeLinux bridge;
-    Recorder recorder(bridge);
-    const std::string url = server.PageUrl();
-    ASSERT_TRUE(OpenUrl(bridge, url));
-    ASSERT_TRUE(PumpUntil([&] { return recorder.Has("authenticate"); }));
-    EXPECT_EQ((std::vector<std::string>{"started " + url, "authenticate 127.0.0.1 vu-test"}), recorder.events);
-    ASSERT_TRUE(bridge.GetController()->IsAuthenticationWaiting());
+    ChallengePage page;
+    ASSERT_TRUE(page.Open());
+    ASSERT_TRUE(PumpUntil([&] { return page.recorder.Has("authenticate"); }));
+    EXPECT_EQ((std::vector<std::string>{"started " + page.url, "authenticate 127.0.0.1 vu-test"}),
+              page.recorder.events);
+    ASSERT_TRUE(page.bridge.GetController()->IsAuthenticationWaiting());
 
-    bridge.AuthenticateWithUsername(CVUString("user"), CVUString("pa55-word"));
-    EXPECT_FALSE(bridge.GetController()->IsAuthenticationWaiting());
+    page.bridge.AuthenticateWithUsername(CVUString("user"), CVUString("pa55-word"));
+    EXPECT_FALSE(page.bridge.GetController()->IsAuthenticationWaiting());
     // A second answer finds nothing waiting.
-    bridge.AuthenticateWithUsername(CVUString("user"), CVUString("pa55-word"));
-    ExpectBlockDrawn(*bridge.GetController());
-    ASSERT_TRUE(PumpUntil([&] { return recorder.Has("finished"); }));
-    EXPECT_EQ("finished " + url, recorder.events.back());
-    EXPECT_GE(server.GetAuthorizedCount(), 1);
+    page.bridge.AuthenticateWithUsername(CVUString("user"), CVUString("pa55-word"));
+    ExpectBlockDrawn(*page.bridge.GetController());
+    ASSERT_TRUE(PumpUntil([&] { return page.recorder.Has("finished"); }));
+    EXPECT_EQ("finished " + page.url, page.recorder.events.back());
+    EXPECT_GE(page.server.GetAuthorizedCount(), 1);
     for (const CVUTestLogCapture::Line& line : capture.Lines())
         EXPECT_EQ(std::string::npos, line.text.find("pa55")) << line.text;
 }
@@ -377,24 +386,21 @@ private:
 // once, and its answer loads the page.
 TEST(WebViewController, ChallengeBeforeTheStartOfItsLoadIsAskedOnceAndAnswered)
 {
-    BasicAuthServer server;
-    ASSERT_NE(0, server.GetPort());
-    CVUWebViewBridgeLinux bridge;
-    Recorder recorder(bridge);
-    const std::string url = server.PageUrl();
-    ASSERT_TRUE(OpenUrl(bridge, url));
-    ChallengeBeforeStart replay(bridge.GetController());
-    ASSERT_TRUE(PumpUntil([&] { return replay.IsHeld() && recorder.Has("authenticate"); }));
+    ChallengePage page;
+    ASSERT_TRUE(page.Open());
+    ChallengeBeforeStart replay(page.bridge.GetController());
+    ASSERT_TRUE(PumpUntil([&] { return replay.IsHeld() && page.recorder.Has("authenticate"); }));
     replay.CancelAndLetTheStartThrough();
-    ASSERT_TRUE(bridge.GetController()->IsAuthenticationWaiting());
+    ASSERT_TRUE(page.bridge.GetController()->IsAuthenticationWaiting());
 
-    bridge.AuthenticateWithUsername(CVUString("user"), CVUString("pa55-word"));
-    EXPECT_FALSE(bridge.GetController()->IsAuthenticationWaiting());
-    ExpectBlockDrawn(*bridge.GetController());
-    ASSERT_TRUE(PumpUntil([&] { return recorder.Has("finished"); }));
-    EXPECT_EQ((std::vector<std::string>{"started " + url, "authenticate 127.0.0.1 vu-test", "finished " + url}),
-              recorder.events);
-    EXPECT_GE(server.GetAuthorizedCount(), 1);
+    page.bridge.AuthenticateWithUsername(CVUString("user"), CVUString("pa55-word"));
+    EXPECT_FALSE(page.bridge.GetController()->IsAuthenticationWaiting());
+    ExpectBlockDrawn(*page.bridge.GetController());
+    ASSERT_TRUE(PumpUntil([&] { return page.recorder.Has("finished"); }));
+    EXPECT_EQ((std::vector<std::string>{"started " + page.url, "authenticate 127.0.0.1 vu-test",
+                                        "finished " + page.url}),
+              page.recorder.events);
+    EXPECT_GE(page.server.GetAuthorizedCount(), 1);
 }
 
 // A load interrupted by a navigation fails (cancelled) and finishes after the
@@ -480,18 +486,14 @@ TEST(WebViewController, OnlyBasicDigestAndNtlmChallengesArePassedOn)
 // credentials given after that find nothing waiting.
 TEST(WebViewController, CancelledChallengeIsForgottenWhenTheRequestGoes)
 {
-    BasicAuthServer server;
-    ASSERT_NE(0, server.GetPort());
-    CVUWebViewBridgeLinux bridge;
-    Recorder recorder(bridge);
-    const std::string url = server.PageUrl();
-    ASSERT_TRUE(OpenUrl(bridge, url));
-    ASSERT_TRUE(PumpUntil([&] { return recorder.Has("authenticate"); }));
-    bridge.CancelAuthentication();
-    ASSERT_TRUE(PumpUntil([&] { return !bridge.GetController()->IsAuthenticationWaiting(); }));
-    bridge.AuthenticateWithUsername(CVUString("user"), CVUString("pa55-word"));
+    ChallengePage page;
+    ASSERT_TRUE(page.Open());
+    ASSERT_TRUE(PumpUntil([&] { return page.recorder.Has("authenticate"); }));
+    page.bridge.CancelAuthentication();
+    ASSERT_TRUE(PumpUntil([&] { return !page.bridge.GetController()->IsAuthenticationWaiting(); }));
+    page.bridge.AuthenticateWithUsername(CVUString("user"), CVUString("pa55-word"));
     CVUWebViewController::Pump();
-    EXPECT_EQ(0, server.GetAuthorizedCount());
+    EXPECT_EQ(0, page.server.GetAuthorizedCount());
 }
 
 // A file name is checked as the asset locator checks names: one with ".." inside
