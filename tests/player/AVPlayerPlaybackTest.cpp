@@ -103,14 +103,7 @@ protected:
     // time runs out.
     bool Pump(const std::function<bool()>& done, int timeoutMs = 90000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > end) return false;
-            CVUPollLoop::GetInstance().RunOnce(5);
-            clock->UpdateTime();
-        }
-        return true;
+        return PumpHostLoop(clock, done, timeoutMs);
     }
     void PumpFor(int ms)
     {

@@ -228,15 +228,8 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
     CVUAVPlayer player;
     playertest::SignalRecorder recorder(player, &events);
     CVUTestLogCapture log;
-    const auto pump = [&](const std::function<bool()>& done, int ms) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > end) return false;
-            CVUPollLoop::GetInstance().RunOnce(5);
-            clock->UpdateTime();
-        }
-        return true;
+    const auto pump = [clock](const std::function<bool()>& done, int ms) {
+        return playertest::PumpHostLoop(clock, done, ms);
     };
     // Counted from the last clear.
     const auto waitFor = [&](const std::string& event) {

@@ -5,17 +5,21 @@
 // a recorder of the player's signals. Everything that happens (back-end calls
 // and player signals) is appended, in order, to one shared event list.
 
+#include <chrono>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "network/VuUrl.h"
+#include "platform/VuPollLoop.h"
 #include "player/VuAbstractVideoPlayer.h"
 #include "player/VuVideoPlayerStateManager.h"
 #include "player/VuVideoSurfacePlatform.h"
 #include "player/VuVideoSurfaceTexture.h"
 #include "renderer/VuMaterial.h"
 #include "signal/VuSignalHandler.h"
+#include "thread/VuTime.h"
 
 namespace playertest
 {
@@ -26,6 +30,20 @@ inline std::string StateText(const Player::PlayerState& state)
     static const char* const media[] = {"UNLOADED", "PREPARING", "READY"};
     static const char* const playback[] = {"PLAYING", "PAUSED", "BUFFERING"};
     return std::string(media[state.mediaState]) + "/" + playback[state.playbackState];
+}
+
+// Runs the host loop and the frame clock until the condition holds (true) or
+// the time runs out (false).
+inline bool PumpHostLoop(CVUTime* clock, const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end) return false;
+        CVUPollLoop::GetInstance().RunOnce(5);
+        clock->UpdateTime();
+    }
+    return true;
 }
 
 // Records InitMaterial and Reset; InitMaterial sees the surface's own pointer.
