@@ -4,6 +4,7 @@
 // that a seek that never returns fails its case at the bound instead of
 // stopping the program.
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -347,6 +348,9 @@ TEST_P(AVPlayerTrackSwitchSeek, SeekReturnsAtItsTimeAndTheChosenTrackPlays)
     if (!played.empty())
     {
         EXPECT_TRUE(VuTestWaitForProgram([&] { return !child.IsRunning(); }));
+        // Nothing went wrong after the last answer either (a crash, a leak).
+        const int status = child.GetExitStatus();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
     }
     child.Stop();
     if (pulseBefore != nullptr)

@@ -114,6 +114,7 @@ bool CVUTestChild::Start(const std::vector<std::string>& argv, const std::vector
     const std::vector<char*> args = Pointers(argv);
     const bool quietErrors = getenv("VU_TEST_SERVICES_VERBOSE") == nullptr;
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    m_exitStatus = -1;
     m_pid = fork();
     if (m_pid == 0)
     {
@@ -184,6 +185,7 @@ bool CVUTestChild::IsRunning()
     if (waitpid(m_pid, &status, WNOHANG) == m_pid)
     {
         m_pid = -1;
+        m_exitStatus = status;
         return false;
     }
     return true;

@@ -29,6 +29,9 @@ public:
     // the deadline; empty when none came.
     std::string ReadLine(int deadlineMilliseconds);
     bool IsRunning();
+    // The child's wait status once IsRunning found it ended by itself; -1 before
+    // that, or when Stop ended it.
+    int GetExitStatus() const { return m_exitStatus; }
     void Stop();
     pid_t GetPid() const { return m_pid; }
     // The caller reaped the child itself.
@@ -39,6 +42,7 @@ private:
     CVUTestChild& operator=(const CVUTestChild&) = delete;
     pid_t m_pid = -1;
     int m_pipe = -1;
+    int m_exitStatus = -1;
 };
 
 class CVUTestServiceFolder
