@@ -84,9 +84,10 @@ TEST(CourseTest, NestedWatchesEachSeeTheChangeAndOutliveTheirCourseSafely)
     slots.emitter = &emitter;
     emitter.Step.Connect(slots, &Slots::RunAgain);
     emitter.Run();
-    // The nested run changed the outer run's course; the nested one held.
+    // The nested run changed the outer run's course and took both steps; the
+    // outer run took none after its first emission.
     EXPECT_EQ(2, emitter.steps);
-    EXPECT_EQ(1, slots.runs);
+    EXPECT_EQ(3, slots.runs);
 
     std::unique_ptr<CVUCourse> course(new CVUCourse);
     CVUCourse::Watch outer(*course);
