@@ -8,9 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "support/VuTestFrameworkScope.h"
 #include "support/VuTestKeyboardReceiver.h"
 #include "support/VuTestLogCapture.h"
+#include "support/VuTestOwnProcess.h"
 #include "support/VuTestProgramWait.h"
 #include "support/VuTestServices.h"
 
@@ -650,3 +654,207 @@ TEST(WebViewController, APressOnThePageHoldsThePointerUntilItsReleaseOutside)
     EXPECT_FALSE(CVUWebViewLayer::HandlePointer(260, 170, 0, VU_ACTION_UP));
     bridge.Close();
 }
+
+namespace
+{
+// A call made once from the first emission of one of the bridge's signals, on
+// page "a"; "b" is the page a retry opens.
+struct PageSlotRow
+{
+    // "file", "unreachable", "challenge" or "history" (h1, h2, h3 by script).
+    const char* page;
+    // "started", "finished", "failed", "authenticate" or "close" (Back), or
+    // one emission ("started h3").
+    const char* signal;
+    // "delete", "Close", "retry" (SetResource and Open on "b"), "Back" or "answer".
+    const char* call;
+    // The signals from the call on.
+    std::vector<std::string> after;
+    // The bridge is open afterwards.
+    bool open;
+};
+
+std::ostream& operator<<(std::ostream& out, const PageSlotRow& row)
+{
+    return out << row.call << " from " << row.signal;
+}
+
+class WebViewPageSlotCalls : public testing::TestWithParam<PageSlotRow>, public CVUSignalHandler
+{
+protected:
+    void OnStarted(const CVUString& url) { Reached("started", "started " + Name(url)); }
+    void OnFinished(const CVUString& url) { Reached("finished", "finished " + Name(url)); }
+    void OnFailed(const CVUString& url) { Reached("failed", "failed " + Name(url)); }
+    void OnAuthentication(const CVUString& host, const CVUString& realm)
+    {
+        Reached("authenticate", std::string("authenticate ") + host.GetData() + " " + realm.GetData());
+    }
+    void OnClose() { Reached("close", "close"); }
+
+    // "a" for page a, a file's name without ".html" for the folder's other pages.
+    std::string Name(const CVUString& url) const
+    {
+        const std::string text(url.GetData());
+        const std::string folderUrl = "file://" + folder.GetPath() + "/";
+        if (text == urlA)
+            return "a";
+        if (text.compare(0, folderUrl.size(), folderUrl) == 0 && text.size() > folderUrl.size() + 5)
+            return text.substr(folderUrl.size(), text.size() - folderUrl.size() - 5);
+        return text;
+    }
+
+    void Reached(const std::string& signal, const std::string& event)
+    {
+        events.push_back(event);
+        // A row names a signal, or one emission of it.
+        if (fired || (signal != GetParam().signal && event != GetParam().signal))
+            return;
+        fired = true;
+        const std::string call = GetParam().call;
+        events.push_back("=> " + call);
+        if (call == "delete")
+        {
+            delete bridge;
+            bridge = nullptr;
+        }
+        else if (call == "Close")
+            bridge->Close();
+        else if (call == "retry")
+        {
+            bridge->SetResource(CVUString("b.html"), CVUWebViewBridge::RESOURCE_TYPE_FILE);
+            EXPECT_TRUE(bridge->Open(0, 0, 200, 150, CVUString(folder.GetPath().c_str())));
+        }
+        else if (call == "Back")
+            bridge->NavigationBarBack();
+        else if (call == "answer")
+            bridge->AuthenticateWithUsername(CVUString("user"), CVUString("pa55-word"));
+        else
+            ADD_FAILURE() << "unknown call " << call;
+    }
+
+    void Run()
+    {
+        {
+            std::ofstream a(folder.GetPath() + "/a.html");
+            a << kBlockPage;
+            std::ofstream b(folder.GetPath() + "/b.html");
+            b << kBlockPage;
+            // History: h1 and h2 go on to the next page once their load is
+            // over, unless they were reached by Back.
+            const std::string block(kBlockPage);
+            const size_t end = block.find("</body>");
+            for (const char* name : {"h1", "h2"})
+            {
+                std::ofstream page(folder.GetPath() + "/" + name + ".html");
+                page << block.substr(0, end)
+                     << "<script>addEventListener('load',function(){if(performance.navigation.type!=2)"
+                        "setTimeout(function(){location.href='"
+                     << (std::string(name) == "h1" ? "h2" : "h3") << ".html'},0)})</script>" << block.substr(end);
+            }
+            std::ofstream last(folder.GetPath() + "/h3.html");
+            last << kBlockPage;
+        }
+        std::unique_ptr<BasicAuthServer> server;
+        bridge = new CVUWebViewBridgeLinux();
+        bridge->PageLoadStarted.Connect(*this, &WebViewPageSlotCalls::OnStarted, VU_CONNECTION_DIRECT);
+        bridge->PageLoadFinished.Connect(*this, &WebViewPageSlotCalls::OnFinished, VU_CONNECTION_DIRECT);
+        bridge->PageLoadFailed.Connect(*this, &WebViewPageSlotCalls::OnFailed, VU_CONNECTION_DIRECT);
+        bridge->AuthenticationRequested.Connect(*this, &WebViewPageSlotCalls::OnAuthentication,
+                                                VU_CONNECTION_DIRECT);
+        bridge->CloseRequested.Connect(*this, &WebViewPageSlotCalls::OnClose, VU_CONNECTION_DIRECT);
+        const std::string page = GetParam().page;
+        if (page == "file" || page == "history")
+        {
+            const std::string name = page == "file" ? "a.html" : "h1.html";
+            urlA = "file://" + folder.GetPath() + "/" + name;
+            bridge->SetResource(CVUString(name.c_str()), CVUWebViewBridge::RESOURCE_TYPE_FILE);
+            ASSERT_TRUE(bridge->Open(0, 0, 200, 150, CVUString(folder.GetPath().c_str())));
+        }
+        else
+        {
+            if (page == "challenge")
+            {
+                server.reset(new BasicAuthServer());
+                urlA = server->PageUrl();
+            }
+            else
+            {
+                // A port that was free a moment ago: nothing listens there.
+                BasicAuthServer probe;
+                urlA = "http://127.0.0.1:" + std::to_string(probe.GetPort()) + "/gone.html";
+            }
+            ASSERT_TRUE(OpenUrl(*bridge, urlA));
+        }
+        if (std::string(GetParam().signal) == "close")
+        {
+            ASSERT_TRUE(PumpUntil([&] { return !events.empty() && events.back() == "finished a"; }));
+            bridge->NavigationBarBack();
+        }
+        ASSERT_TRUE(PumpUntil([&] { return fired; }));
+        const std::vector<std::string>& expected = GetParam().after;
+        std::vector<std::string> after;
+        ASSERT_TRUE(PumpUntil([&] {
+            after.assign(std::find(events.begin(), events.end(), expected.front()), events.end());
+            return after.size() >= expected.size();
+        }));
+        // With no web view left, the layer's pass still releases the closed one.
+        ASSERT_TRUE(VuTestWaitForProgram(
+            [&] {
+                if (!CVUWebViewController::IsReleasePending())
+                    return true;
+                if (CVUWebViewLayer::GetCount() == 0)
+                    CVUWebViewLayer::Update();
+                else
+                    CVUWebViewController::Pump();
+                return false;
+            },
+            5));
+        after.assign(std::find(events.begin(), events.end(), expected.front()), events.end());
+        EXPECT_EQ(expected, after);
+        EXPECT_EQ(GetParam().open, bridge != nullptr && bridge->IsOpen());
+        if (GetParam().open)
+            ExpectBlockDrawn(*bridge->GetController());
+        delete bridge;
+        EXPECT_FALSE(CVUWebViewController::IsReleasePending());
+    }
+
+    CVUTestServiceFolder folder;
+    CVUWebViewBridgeLinux* bridge = nullptr;
+    std::string urlA;
+    bool fired = false;
+    std::vector<std::string> events;
+};
+
+// Each row runs in a process of its own: a crash inside WebKit fails that row alone.
+TEST_P(WebViewPageSlotCalls, TakeEffectAndTheOldLoadSaysNoMore)
+{
+    VuRunInOwnProcess([&] { Run(); });
+}
+
+const PageSlotRow kPageSlotRows[] = {
+    {"file", "started", "delete", {"=> delete"}, false},
+    {"file", "started", "Close", {"=> Close"}, false},
+    {"file", "started", "retry", {"=> retry", "started b", "finished b"}, true},
+    {"file", "finished", "delete", {"=> delete"}, false},
+    {"file", "finished", "Close", {"=> Close"}, false},
+    {"file", "finished", "retry", {"=> retry", "started b", "finished b"}, true},
+    {"unreachable", "failed", "delete", {"=> delete"}, false},
+    {"unreachable", "failed", "Close", {"=> Close"}, false},
+    {"unreachable", "failed", "retry", {"=> retry", "started b", "finished b"}, true},
+    {"challenge", "authenticate", "delete", {"=> delete"}, false},
+    {"challenge", "authenticate", "Close", {"=> Close"}, false},
+    {"challenge", "authenticate", "retry", {"=> retry", "started b", "finished b"}, true},
+    {"challenge", "authenticate", "answer", {"=> answer", "finished a"}, true},
+    {"file", "close", "delete", {"=> delete"}, false},
+    // Back while the start of the third page is reported: back from the second
+    // page to the first ("a"), and the third is not loaded.
+    {"history", "started h3", "Back", {"=> Back", "started a", "finished a"}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(FromPageSignals, WebViewPageSlotCalls, testing::ValuesIn(kPageSlotRows),
+                         [](const testing::TestParamInfo<PageSlotRow>& info) {
+                             std::string name = std::string(info.param.call) + "_from_" + info.param.signal;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+}  // namespace

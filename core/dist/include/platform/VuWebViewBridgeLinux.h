@@ -10,7 +10,9 @@ class CVUWebViewController;
 // The web view bridge of this platform: opens a web view controller (WPE WebKit)
 // over a frame of the engine's surface (WebKit's work runs from the web view
 // layer, once per frame, while it is open), and passes the navigation bar's back button
-// and the answers to authentication challenges on to the controller.
+// and the answers to authentication challenges on to the controller. A slot of
+// the bridge's signals may delete the bridge or call any of its methods: a
+// close or a new Open there ends the web view's signals at once.
 class CVUWebViewBridgeLinux : public CVUWebViewBridgeBase, public CVUSignalHandler
 {
 public:

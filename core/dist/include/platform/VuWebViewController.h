@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "signal/VuCourse.h"
 #include "utility/VuString.h"
 
 class CVUWebViewBridgeBase;
@@ -26,6 +27,14 @@ class CVUWebViewBridgeBase;
 // logged. WebKit works on the GLib main context of the
 // thread that made the controller; Pump() runs one pass of it without waiting
 // (the web view layer does so once per frame).
+//
+// The bridge's signals come from inside WebKit's handlers, and a slot may
+// delete the bridge, close it or open it again there. The controller then
+// goes at once and its signals stop, but WebKit is still at work in the web
+// view: the view and its context are released by the next pass of the loop,
+// once WebKit's handler has returned. An emission that a slot superseded (a
+// deletion, a close, a retry, Back) leaves the rest of its step undone: the
+// navigation whose start was reported is not let through.
 class CVUWebViewController
 {
 public:
@@ -46,6 +55,9 @@ public:
     // not what that work makes ready (so a source that is always ready cannot
     // hold the caller).
     static void Pump();
+    // Web views of controllers deleted inside WebKit's handlers wait for a pass
+    // of the loop to be released.
+    static bool IsReleasePending();
 
     // The web view's rectangle in the surface (below the bar when it is shown).
     int GetWebViewX() const { return m_nX; }
@@ -156,6 +168,9 @@ private:
     CVUWebViewBridgeBase* m_pBridge;
     CVUString m_assetsFolder;
     void* m_pExportable;
+    // Where the back end hands the drawn frames: it outlives the controller
+    // when the view's release waits.
+    void* m_pFrameSink;
     void* m_pContext;
     void* m_pWebView;
     void* m_pPendingAuthentication;
@@ -171,6 +186,7 @@ private:
     int m_nFrameWidth;
     int m_nFrameHeight;
     int m_nFrameCount;
+    CVUCourse m_course;
 };
 
 #endif

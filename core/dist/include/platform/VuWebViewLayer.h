@@ -24,9 +24,11 @@ public:
     static void Remove(CVUWebViewController* controller);
     static std::size_t GetCount();
 
-    // Runs one pass of WebKit's work (once per frame) and hands new frames to
-    // the textures, reusing a web view's bitmap while the frame's size stays;
-    // true when something on screen changed (a new frame, a web view came or went).
+    // Runs one pass of WebKit's work (once per frame, and while the view of a
+    // web view closed from inside WebKit's handler waits for its release) and
+    // hands new frames to the textures, reusing a web view's bitmap while the
+    // frame's size stays; true when something on screen changed (a new frame,
+    // a web view came or went).
     static bool Update();
     // Draws the visible web views with the geometry batch.
     static void Draw();

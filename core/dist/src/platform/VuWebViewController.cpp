@@ -48,36 +48,104 @@ uint32_t NowMilliseconds()
                                      .count());
 }
 
+// WebKit's handlers of the controllers now on this thread's stack. A slot of
+// the bridge may delete a controller inside one; its view waits until none is.
+int g_handlerDepth = 0;
+
+struct HandlerScope
+{
+    HandlerScope() { ++g_handlerDepth; }
+    ~HandlerScope() { --g_handlerDepth; }
+};
+
+// Views and contexts of deleted controllers, for the loop's next pass.
+struct HeldView
+{
+    void* view;
+    void* context;
+};
+
+std::vector<HeldView>& HeldViews()
+{
+    static std::vector<HeldView> held;
+    return held;
+}
+
+guint g_releaseSource = 0;
+
+void Release(const HeldView& held)
+{
+    // The view owns its back end, which frees the exportable.
+    if (held.view != nullptr)
+        g_object_unref(held.view);
+    if (held.context != nullptr)
+        g_object_unref(held.context);
+}
+
+gboolean ReleaseHeldViews(gpointer)
+{
+    // A pass run from inside a handler (a slot that pumps) is too early.
+    if (g_handlerDepth > 0)
+        return G_SOURCE_CONTINUE;
+    g_releaseSource = 0;
+    std::vector<HeldView> held;
+    held.swap(HeldViews());
+    for (const HeldView& entry : held)
+        Release(entry);
+    return G_SOURCE_REMOVE;
+}
+
+// Where the back end hands the drawn frames; the controller leaves it when it goes.
+struct FrameSink
+{
+    CVUWebViewController* controller;
+    wpe_view_backend_exportable_fdo* exportable;
+};
+
 gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self)
 {
+    HandlerScope scope;
     return static_cast<CVUWebViewController*>(self)->OnDecidePolicy(decision, static_cast<int>(type)) ? TRUE
                                                                                                        : FALSE;
 }
 
 void LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self)
 {
+    HandlerScope scope;
     static_cast<CVUWebViewController*>(self)->OnLoadChanged(static_cast<int>(event));
 }
 
 gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self)
 {
+    HandlerScope scope;
     static_cast<CVUWebViewController*>(self)->OnLoadFailed(uri, error);
     return TRUE;  // no error page
 }
 
 gboolean Authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer self)
 {
+    HandlerScope scope;
     return static_cast<CVUWebViewController*>(self)->OnAuthenticate(request) ? TRUE : FALSE;
 }
 
 void AuthenticationCancelled(WebKitAuthenticationRequest* request, gpointer self)
 {
+    HandlerScope scope;
     static_cast<CVUWebViewController*>(self)->OnAuthenticationCancelled(request);
 }
 
-void ExportShmBuffer(void* self, wpe_fdo_shm_exported_buffer* buffer)
+void ExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer)
 {
-    static_cast<CVUWebViewController*>(self)->OnFrame(buffer);
+    HandlerScope scope;
+    FrameSink* sink = static_cast<FrameSink*>(data);
+    if (sink->controller != nullptr)
+    {
+        sink->controller->OnFrame(buffer);
+        return;
+    }
+    // The controller has gone and its view waits for release: the frame is dropped.
+    wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(sink->exportable, buffer);
+    wpe_view_backend_exportable_fdo_dispatch_frame_complete(sink->exportable);
 }
 }  // namespace
 
@@ -90,6 +158,7 @@ CVUWebViewController::CVUWebViewController(int x, int y, int width, int height, 
     , m_pBridge(bridge)
     , m_assetsFolder(assetsFolder)
     , m_pExportable(nullptr)
+    , m_pFrameSink(nullptr)
     , m_pContext(nullptr)
     , m_pWebView(nullptr)
     , m_pPendingAuthentication(nullptr)
@@ -108,6 +177,8 @@ CVUWebViewController::~CVUWebViewController()
     CVUWebViewLayer::Remove(this);
     ForgetAuthentication();
     ForgetRetry();
+    if (m_pFrameSink != nullptr)
+        static_cast<FrameSink*>(m_pFrameSink)->controller = nullptr;
     if (m_pWebView != nullptr)
     {
         g_signal_handlers_disconnect_by_data(m_pWebView, this);
@@ -120,14 +191,28 @@ CVUWebViewController::~CVUWebViewController()
             data, static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE |
                                                       WEBKIT_WEBSITE_DATA_COOKIES),
             0, nullptr, nullptr, nullptr);
-        // The view owns its back end, which frees the exportable.
-        g_object_unref(m_pWebView);
-        m_pWebView = nullptr;
-        m_pExportable = nullptr;
     }
-    if (m_pContext != nullptr)
-        g_object_unref(m_pContext);
+    const HeldView held = {m_pWebView, m_pContext};
+    m_pWebView = nullptr;
+    m_pContext = nullptr;
+    m_pExportable = nullptr;
+    m_pFrameSink = nullptr;
     m_pBridge = nullptr;
+    if (g_handlerDepth == 0)
+    {
+        Release(held);
+        return;
+    }
+    // Deleted from inside WebKit's handler, which goes on with the view when
+    // the slot returns: released by the loop's next pass.
+    HeldViews().push_back(held);
+    if (g_releaseSource == 0)
+        g_releaseSource = g_idle_add_full(G_PRIORITY_HIGH, ReleaseHeldViews, nullptr, nullptr);
+}
+
+bool CVUWebViewController::IsReleasePending()
+{
+    return !HeldViews().empty();
 }
 
 int CVUWebViewController::GetWebViewY() const
@@ -159,18 +244,27 @@ bool CVUWebViewController::Load()
     }
     static const wpe_view_backend_exportable_fdo_client client = {nullptr, nullptr, ExportShmBuffer, nullptr,
                                                                   nullptr};
+    FrameSink* sink = new FrameSink{this, nullptr};
     wpe_view_backend_exportable_fdo* exportable = wpe_view_backend_exportable_fdo_create(
-        &client, this, static_cast<uint32_t>(GetWebViewWidth()), static_cast<uint32_t>(GetWebViewHeight()));
+        &client, sink, static_cast<uint32_t>(GetWebViewWidth()), static_cast<uint32_t>(GetWebViewHeight()));
     if (exportable == nullptr)
     {
+        delete sink;
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_ERROR, "The web view's back end could not be set up");
         return false;
     }
+    sink->exportable = exportable;
     m_pExportable = exportable;
+    m_pFrameSink = sink;
+    // The sink goes with the back end.
     WebKitWebViewBackend* backend = webkit_web_view_backend_new(
         wpe_view_backend_exportable_fdo_get_view_backend(exportable),
-        [](gpointer data) { wpe_view_backend_exportable_fdo_destroy(static_cast<wpe_view_backend_exportable_fdo*>(data)); },
-        exportable);
+        [](gpointer data) {
+            FrameSink* frames = static_cast<FrameSink*>(data);
+            wpe_view_backend_exportable_fdo_destroy(frames->exportable);
+            delete frames;
+        },
+        sink);
     // Shown in a window; the keyboard focus comes with a press on it.
     wpe_view_backend_add_activity_state(wpe_view_backend_exportable_fdo_get_view_backend(exportable),
                                         wpe_view_activity_state_visible | wpe_view_activity_state_in_window);
@@ -297,7 +391,17 @@ bool CVUWebViewController::OnDecidePolicy(void* decision, int type)
     m_bLoadFailed = false;
     m_pBridge->SetLastRequestUrl(CVUString(url.c_str()));
     if (!loadedAgain)
+    {
+        CVUCourse::Watch watch(m_course);
         m_pBridge->OnWebViewEvent(CVUWebViewBridge::WEBVIEW_EVENT_LOAD_STARTED);
+        if (!watch.Holds())
+        {
+            // A slot deleted or closed the web view, opened it again or went
+            // back: this navigation is not let through.
+            webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+            return true;
+        }
+    }
     webkit_policy_decision_use(WEBKIT_POLICY_DECISION(decision));
     return true;
 }
@@ -354,7 +458,10 @@ void CVUWebViewController::OnLoadFailed(const char* uri, const void* errorPointe
 void CVUWebViewController::NavigationBarBack()
 {
     if (m_pWebView != nullptr && webkit_web_view_can_go_back(View(m_pWebView)))
+    {
+        m_course.Change();
         webkit_web_view_go_back(View(m_pWebView));
+    }
     else if (m_pBridge != nullptr)
         m_pBridge->OnWebViewEvent(CVUWebViewBridge::WEBVIEW_EVENT_CLOSE);
 }

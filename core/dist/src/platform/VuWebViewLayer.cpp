@@ -118,6 +118,9 @@ bool CVUWebViewLayer::Update()
     Layer& layer = TheLayer();
     if (layer.order.empty())
     {
+        // A web view closed from inside WebKit's handler is released by a pass.
+        if (CVUWebViewController::IsReleasePending())
+            CVUWebViewController::Pump();
         const bool changed = layer.changed;
         layer.changed = false;
         return changed;
