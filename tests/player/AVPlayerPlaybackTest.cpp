@@ -627,16 +627,23 @@ TEST_F(AVPlayerPlayback, DeletingThePlayerFromItsSlotsIsSafe)
     }
 }
 
-// Loops the clip once from a slot of PlaybackComplete: back to the start and
-// play.
+// Loops the clip once from a slot of the end's report, PlaybackComplete or
+// the Paused before it: back to the start and play.
 class Looper : public CVUSignalHandler
 {
 public:
-    Looper(Player& player, Events* events) : m_player(player), m_pEvents(events)
+    Looper(Player& player, Events* events, bool fromPaused) : m_player(player), m_pEvents(events)
     {
-        player.PlaybackComplete.Connect(*this, &Looper::OnComplete);
+        if (fromPaused)
+            player.Paused.Connect(*this, &Looper::OnPaused);
+        else
+            player.PlaybackComplete.Connect(*this, &Looper::OnEnd);
     }
-    void OnComplete()
+    void OnPaused()
+    {
+        if (m_player.GetCurrentTimeMs() == m_player.GetDurationMs()) OnEnd();
+    }
+    void OnEnd()
     {
         if (++ends > 1) return;
         m_pEvents->push_back("=> Seek(0), Play");
@@ -650,21 +657,29 @@ private:
     Events* m_pEvents;
 };
 
-// An application loops the clip from PlaybackComplete: the clip plays again
+// An application loops the clip from the end's report: the clip plays again
 // from the start to its end; the pause that the end brings does not undo the
-// loop made inside its report.
-TEST_F(AVPlayerPlayback, ALoopMadeFromPlaybackCompletePlaysTheClipAgain)
+// loop made inside its report, and the first end is not reported after it.
+TEST_F(AVPlayerPlayback, ALoopMadeFromTheEndsReportPlaysTheClipAgain)
 {
     const std::string clip = Clip();
-    Looper looper(*player, &events);
-    Prepare(clip, Player::PLAYBACK_PLAYING);
-    ASSERT_TRUE(Pump([&looper] { return looper.ends == 2; }));
-    const Events::iterator loop = std::find(events.begin(), events.end(), "=> Seek(0), Play");
-    ASSERT_NE(events.end(), loop);
-    EXPECT_EQ(Events({"=> Seek(0), Play", "StateChanged(READY/PLAYING)", "Playing", "StateChanged(READY/PAUSED)",
-                      "Paused", "PlaybackComplete"}),
-              StateChanges(Events(loop, events.end())));
-    EXPECT_EQ("READY/PAUSED", State());
+    for (const bool fromPaused : {false, true})
+    {
+        SCOPED_TRACE(fromPaused ? "from Paused" : "from PlaybackComplete");
+        events.clear();
+        Looper looper(*player, &events, fromPaused);
+        Prepare(clip, Player::PLAYBACK_PLAYING);
+        // From Paused, the first end's PlaybackComplete never comes.
+        const int reports = fromPaused ? 1 : 2;
+        ASSERT_TRUE(Pump([&] { return looper.ends == 2 && CountOf("PlaybackComplete") == reports; }));
+        const Events::iterator loop = std::find(events.begin(), events.end(), "=> Seek(0), Play");
+        ASSERT_NE(events.end(), loop);
+        EXPECT_EQ(Events({"=> Seek(0), Play", "StateChanged(READY/PLAYING)", "Playing", "StateChanged(READY/PAUSED)",
+                          "Paused", "PlaybackComplete"}),
+                  StateChanges(Events(loop, events.end())));
+        EXPECT_EQ("READY/PAUSED", State());
+        player->Stop();
+    }
 }
 
 TEST_F(AVPlayerPlayback, TextureSurfaceStartsBlackAndReusesTwoBitmaps)
