@@ -682,6 +682,54 @@ TEST_F(AVPlayerPlayback, ALoopMadeFromTheEndsReportPlaysTheClipAgain)
     }
 }
 
+// Reloads the clip once from its surface's first size, as an application
+// that fits its view to the first picture and starts again would.
+class Reloader : public CVUSignalHandler
+{
+public:
+    Reloader(Player& player, const std::string& url, Events* events)
+        : m_player(player), m_url(url), m_pEvents(events)
+    {
+        player.GetSurface()->SizeChanged.Connect(*this, &Reloader::OnSize);
+    }
+    void OnSize(const glm::ivec2&)
+    {
+        if (++sizes > 1) return;
+        m_pEvents->push_back("=> Stop, Prepare");
+        m_player.Stop();
+        m_player.Prepare(CVUUrl(CVUString(m_url.c_str())), FORMAT_0, Player::PLAYBACK_PLAYING);
+    }
+    int sizes = 0;
+
+private:
+    Player& m_player;
+    std::string m_url;
+    Events* m_pEvents;
+};
+
+// The preroll reports the size, then the load's readiness: a reload made from
+// the size is not taken for ready before it has loaded; it becomes ready with
+// its real duration and plays.
+TEST_F(AVPlayerPlayback, AReloadFromTheFirstSizePlaysTheNewLoad)
+{
+    const std::string clip = Clip();
+    player->Init();
+    Reloader reloader(*player, clip, &events);
+    Prepare(clip, Player::PLAYBACK_PLAYING);
+    ASSERT_TRUE(WaitFor("Playing"));
+    const Events::iterator reload = std::find(events.begin(), events.end(), "=> Stop, Prepare");
+    ASSERT_NE(events.end(), reload);
+    const Events after(reload, events.end());
+    EXPECT_EQ(Events({"=> Stop, Prepare", "StateChanged(PREPARING/PAUSED)", "StateChanged(UNLOADED/PAUSED)",
+                      "StateChanged(PREPARING/PAUSED)", "StateChanged(READY/PAUSED)", "Ready",
+                      "StateChanged(READY/PLAYING)", "Playing"}),
+              StateChanges(after));
+    const Events::const_iterator duration = std::find_if(
+        after.begin(), after.end(), [](const std::string& event) { return event.rfind("DurationChanged(", 0) == 0; });
+    ASSERT_NE(after.end(), duration);
+    EXPECT_EQ("DurationChanged(2000)", *duration);
+}
+
 TEST_F(AVPlayerPlayback, TextureSurfaceStartsBlackAndReusesTwoBitmaps)
 {
     player->Init();

@@ -414,6 +414,23 @@ const SlotRow kInterrupting[] = {
      "SelectAudioTrack(1)",
      {"=> SelectAudioTrack(1)", "SelectAudibleOption(1)", "DurationChanged(2000)"},
      "READY/PAUSED"},
+    // So is one chosen while the clip is still preparing.
+    {"slow load",
+     "AvailableAudioTracksChanged",
+     "SelectAudioTrack(1)",
+     {"=> SelectAudioTrack(1)", "SelectAudibleOption(1)", "StateChanged(READY/PAUSED)", "Ready",
+      "DurationChanged(2000)"},
+     "READY/PAUSED"},
+    // A reload from the first picture's size: the readiness of the stopped
+    // load is not taken for the new one, which plays once it has loaded.
+    {"load",
+     "SizeChanged",
+     "Stop, Prepare(b, PLAYING)",
+     {"=> Stop, Prepare(b, PLAYING)", "Pause", "StateChanged(PREPARING/PAUSED)", "StateChanged(UNLOADED/PAUSED)",
+      "StateChanged(PREPARING/PAUSED)", "Preparing", "LoadAsset(file:media/b.mkv)", "StateChanged(READY/PAUSED)",
+      "Ready", "Play", "DurationChanged(2000)", "StateChanged(READY/PLAYING)", "Playing",
+      "AvailableAudioTracksChanged(0,1)"},
+     "READY/PLAYING"},
 };
 INSTANTIATE_TEST_SUITE_P(Interrupting, AVPlayerSlotCalls, testing::ValuesIn(kInterrupting));
 
