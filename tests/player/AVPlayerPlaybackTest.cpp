@@ -627,16 +627,23 @@ TEST_F(AVPlayerPlayback, DeletingThePlayerFromItsSlotsIsSafe)
     }
 }
 
-// Loops the clip once from a slot of PlaybackComplete: back to the start and
-// play.
+// Loops the clip once from a slot of the end's report, PlaybackComplete or
+// the Paused before it: back to the start and play.
 class Looper : public CVUSignalHandler
 {
 public:
-    Looper(Player& player, Events* events) : m_player(player), m_pEvents(events)
+    Looper(Player& player, Events* events, bool fromPaused) : m_player(player), m_pEvents(events)
     {
-        player.PlaybackComplete.Connect(*this, &Looper::OnComplete);
+        if (fromPaused)
+            player.Paused.Connect(*this, &Looper::OnPaused);
+        else
+            player.PlaybackComplete.Connect(*this, &Looper::OnEnd);
     }
-    void OnComplete()
+    void OnPaused()
+    {
+        if (m_player.GetCurrentTimeMs() == m_player.GetDurationMs()) OnEnd();
+    }
+    void OnEnd()
     {
         if (++ends > 1) return;
         m_pEvents->push_back("=> Seek(0), Play");
@@ -650,21 +657,77 @@ private:
     Events* m_pEvents;
 };
 
-// An application loops the clip from PlaybackComplete: the clip plays again
+// An application loops the clip from the end's report: the clip plays again
 // from the start to its end; the pause that the end brings does not undo the
-// loop made inside its report.
-TEST_F(AVPlayerPlayback, ALoopMadeFromPlaybackCompletePlaysTheClipAgain)
+// loop made inside its report, and the first end is not reported after it.
+TEST_F(AVPlayerPlayback, ALoopMadeFromTheEndsReportPlaysTheClipAgain)
 {
     const std::string clip = Clip();
-    Looper looper(*player, &events);
+    for (const bool fromPaused : {false, true})
+    {
+        SCOPED_TRACE(fromPaused ? "from Paused" : "from PlaybackComplete");
+        events.clear();
+        Looper looper(*player, &events, fromPaused);
+        Prepare(clip, Player::PLAYBACK_PLAYING);
+        // From Paused, the first end's PlaybackComplete never comes.
+        const int reports = fromPaused ? 1 : 2;
+        ASSERT_TRUE(Pump([&] { return looper.ends == 2 && CountOf("PlaybackComplete") == reports; }));
+        const Events::iterator loop = std::find(events.begin(), events.end(), "=> Seek(0), Play");
+        ASSERT_NE(events.end(), loop);
+        EXPECT_EQ(Events({"=> Seek(0), Play", "StateChanged(READY/PLAYING)", "Playing", "StateChanged(READY/PAUSED)",
+                          "Paused", "PlaybackComplete"}),
+                  StateChanges(Events(loop, events.end())));
+        EXPECT_EQ("READY/PAUSED", State());
+        player->Stop();
+    }
+}
+
+// Reloads the clip once from its surface's first size, as an application
+// that fits its view to the first picture and starts again would.
+class Reloader : public CVUSignalHandler
+{
+public:
+    Reloader(Player& player, const std::string& url, Events* events)
+        : m_player(player), m_url(url), m_pEvents(events)
+    {
+        player.GetSurface()->SizeChanged.Connect(*this, &Reloader::OnSize);
+    }
+    void OnSize(const glm::ivec2&)
+    {
+        if (++sizes > 1) return;
+        m_pEvents->push_back("=> Stop, Prepare");
+        m_player.Stop();
+        m_player.Prepare(CVUUrl(CVUString(m_url.c_str())), FORMAT_0, Player::PLAYBACK_PLAYING);
+    }
+    int sizes = 0;
+
+private:
+    Player& m_player;
+    std::string m_url;
+    Events* m_pEvents;
+};
+
+// The preroll reports the size, then the load's readiness: a reload made from
+// the size is not taken for ready before it has loaded; it becomes ready with
+// its real duration and plays.
+TEST_F(AVPlayerPlayback, AReloadFromTheFirstSizePlaysTheNewLoad)
+{
+    const std::string clip = Clip();
+    player->Init();
+    Reloader reloader(*player, clip, &events);
     Prepare(clip, Player::PLAYBACK_PLAYING);
-    ASSERT_TRUE(Pump([&looper] { return looper.ends == 2; }));
-    const Events::iterator loop = std::find(events.begin(), events.end(), "=> Seek(0), Play");
-    ASSERT_NE(events.end(), loop);
-    EXPECT_EQ(Events({"=> Seek(0), Play", "StateChanged(READY/PLAYING)", "Playing", "StateChanged(READY/PAUSED)",
-                      "Paused", "PlaybackComplete"}),
-              StateChanges(Events(loop, events.end())));
-    EXPECT_EQ("READY/PAUSED", State());
+    ASSERT_TRUE(WaitFor("Playing"));
+    const Events::iterator reload = std::find(events.begin(), events.end(), "=> Stop, Prepare");
+    ASSERT_NE(events.end(), reload);
+    const Events after(reload, events.end());
+    EXPECT_EQ(Events({"=> Stop, Prepare", "StateChanged(PREPARING/PAUSED)", "StateChanged(UNLOADED/PAUSED)",
+                      "StateChanged(PREPARING/PAUSED)", "StateChanged(READY/PAUSED)", "Ready",
+                      "StateChanged(READY/PLAYING)", "Playing"}),
+              StateChanges(after));
+    const Events::const_iterator duration = std::find_if(
+        after.begin(), after.end(), [](const std::string& event) { return event.rfind("DurationChanged(", 0) == 0; });
+    ASSERT_NE(after.end(), duration);
+    EXPECT_EQ("DurationChanged(2000)", *duration);
 }
 
 TEST_F(AVPlayerPlayback, TextureSurfaceStartsBlackAndReusesTwoBitmaps)

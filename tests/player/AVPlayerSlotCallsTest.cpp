@@ -3,6 +3,8 @@
 // the interrupted call or emission still had to do for the state it began in
 // is dropped, and the signals that follow agree with the player's state.
 
+#include <cstdio>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "event/VuEventDispatcher.h"
 #include "player/VuAVPlayer.h"
 #include "support/VuTestFrameworkScope.h"
+#include "support/VuTestOwnProcess.h"
 
 using namespace playertest;
 
@@ -36,11 +39,19 @@ public:
     void RemoveCurrentItem() override
     {
         pending.clear();
+        // No item, no times.
+        itemDuration = std::numeric_limits<double>::quiet_NaN();
+        itemCurrentTime = std::numeric_limits<double>::quiet_NaN();
         ScriptedObserver::RemoveCurrentItem();
     }
     std::vector<CVUString> GetAudibleOptions() const override
     {
         return hasItem ? options : std::vector<CVUString>();
+    }
+    void SeekToTime(double seconds, VU_INT32 timeScale, VU_UINT64 requestedMs) override
+    {
+        ScriptedObserver::SeekToTime(seconds, timeScale, requestedMs);
+        itemCurrentTime = seconds;
     }
     void SelectAudibleOption(int index) override
     {
@@ -83,6 +94,7 @@ protected:
     public:
         Hook(AVPlayerSlotCalls* test, Player& player) : m_pTest(test)
         {
+            player.GetSurface()->SizeChanged.Connect(*this, &Hook::OnSize);
             player.BufferingEnded.Connect(*this, &Hook::OnBufferingEnded);
             player.ErrorOccurred.Connect(*this, &Hook::OnError);
             player.Preparing.Connect(*this, &Hook::OnPreparing);
@@ -95,6 +107,7 @@ protected:
             player.StateChanged.Connect(*this, &Hook::OnState);
             player.AvailableAudioTracksChanged.Connect(*this, &Hook::OnTracks);
         }
+        void OnSize(const glm::ivec2&) { m_pTest->Reached("SizeChanged"); }
         void OnBufferingEnded() { m_pTest->Reached("BufferingEnded"); }
         void OnError(Player::Error) { m_pTest->Reached("ErrorOccurred"); }
         void OnPreparing() { m_pTest->Reached("Preparing"); }
@@ -118,8 +131,8 @@ protected:
         observer->options = {CVUString("en"), CVUString("fr")};
         player = new CVUAVPlayer(observer);
         recorder = new SignalRecorder(*player, &events);
-        hook = new Hook(this, *player);
         player->Init();
+        hook = new Hook(this, *player);
     }
     ~AVPlayerSlotCalls() override
     {
@@ -143,6 +156,11 @@ protected:
         }
         else if (call == "Stop")
             player->Stop();
+        else if (call == "Stop, Prepare(b, PLAYING)")
+        {
+            player->Stop();
+            player->Prepare(CVUUrl(CVUString("file:///media/b.mkv")), SLOT_FORMAT, Player::PLAYBACK_PLAYING);
+        }
         else if (call == "Prepare(b, PLAYING)")
             player->Prepare(CVUUrl(CVUString("file:///media/b.mkv")), SLOT_FORMAT, Player::PLAYBACK_PLAYING);
         else if (call == "Prepare(b, PAUSED)")
@@ -181,6 +199,10 @@ protected:
                 observer->itemCurrentTime = 0.0;
                 observer->assetLength = 2.0;
                 observer->assetTimeScale = 600;
+                // The picture's size is known first, then the item is ready,
+                // in one pass of the platform.
+                observer->ObservePresentationSize(320.0, 240.0);
+                if (player == nullptr) continue;
                 observer->ObserveStatus(CVUAVPlayerViewController::ITEM_READY_TO_PLAY, CVUString());
                 continue;
             }
@@ -202,7 +224,8 @@ protected:
     // otherwise once the clip is ready.
     void Run(const std::string& scenario)
     {
-        armed = scenario != "stop" && scenario != "prepare again" && scenario != "poll" && scenario != "end";
+        armed = scenario != "stop" && scenario != "stop after poll" && scenario != "prepare again" &&
+                scenario != "poll" && scenario != "end";
         if (scenario == "stop unloaded")
             player->Stop();
         else if (scenario == "load")
@@ -228,8 +251,10 @@ protected:
             Prepare("file:///media/a.mkv",
                     scenario == "end" ? Player::PLAYBACK_PLAYING : Player::PLAYBACK_PAUSED);
             if (player == nullptr) return;
+            // The poll publishes the clip's tracks: the stop then empties the list.
+            if (scenario == "stop after poll") framework->GetTime()->UpdateTime(1000);
             armed = true;
-            if (scenario == "stop")
+            if (scenario == "stop" || scenario == "stop after poll")
                 player->Stop();
             else if (scenario == "prepare again")
                 player->Prepare(CVUUrl(CVUString("file:///media/c.mkv")), SLOT_FORMAT, Player::PLAYBACK_PAUSED);
@@ -286,10 +311,21 @@ protected:
 
 TEST_P(AVPlayerSlotCalls, TakeEffectAndDropWhatWasLeftForTheOldState)
 {
-    Run(GetParam().scenario);
-    ASSERT_TRUE(fired);
-    EXPECT_EQ(GetParam().after, After());
-    EXPECT_EQ(std::string(GetParam().state), player != nullptr ? StateText(player->GetPlayerState()) : "deleted");
+    VuRunInOwnProcess([this] {
+        Run(GetParam().scenario);
+        const std::string state = player != nullptr ? StateText(player->GetPlayerState()) : "deleted";
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(GetParam().after, After());
+        EXPECT_EQ(std::string(GetParam().state), state);
+        if (testing::Test::HasFailure())
+        {
+            // The child's own report of the expectations does not reach the
+            // parent: what the row got goes with its exit.
+            std::string got;
+            for (const std::string& event : After()) got += "\"" + event + "\", ";
+            std::fprintf(stderr, "fired %d, events {%s}, state %s\n", fired ? 1 : 0, got.c_str(), state.c_str());
+        }
+    });
 }
 
 // Each of these went wrong before: a crash, an abort, signals of stopped or
@@ -378,11 +414,29 @@ const SlotRow kInterrupting[] = {
      "SelectAudioTrack(1)",
      {"=> SelectAudioTrack(1)", "SelectAudibleOption(1)", "DurationChanged(2000)"},
      "READY/PAUSED"},
+    // So is one chosen while the clip is still preparing.
+    {"slow load",
+     "AvailableAudioTracksChanged",
+     "SelectAudioTrack(1)",
+     {"=> SelectAudioTrack(1)", "SelectAudibleOption(1)", "StateChanged(READY/PAUSED)", "Ready",
+      "DurationChanged(2000)"},
+     "READY/PAUSED"},
+    // A reload from the first picture's size: the readiness of the stopped
+    // load is not taken for the new one, which plays once it has loaded.
+    {"load",
+     "SizeChanged",
+     "Stop, Prepare(b, PLAYING)",
+     {"=> Stop, Prepare(b, PLAYING)", "Pause", "StateChanged(PREPARING/PAUSED)", "StateChanged(UNLOADED/PAUSED)",
+      "StateChanged(PREPARING/PAUSED)", "Preparing", "LoadAsset(file:media/b.mkv)", "StateChanged(READY/PAUSED)",
+      "Ready", "Play", "DurationChanged(2000)", "StateChanged(READY/PLAYING)", "Playing",
+      "AvailableAudioTracksChanged(0,1)"},
+     "READY/PLAYING"},
 };
 INSTANTIATE_TEST_SUITE_P(Interrupting, AVPlayerSlotCalls, testing::ValuesIn(kInterrupting));
 
 // These held before and keep holding: deletion while playing, a playlist's
-// next clip at the end, a retry after an error.
+// next clip at the end, a retry after an error, a loop made from the end's
+// pause.
 const SlotRow kHolding[] = {
     {"load playing", "StateChanged(READY/PLAYING)", "delete", {"=> delete"}, "deleted"},
     {"end",
@@ -399,7 +453,61 @@ const SlotRow kHolding[] = {
      {"=> Prepare(b, PAUSED)", "StateChanged(PREPARING/PAUSED)", "Preparing", "LoadAsset(file:media/b.mkv)",
       "StateChanged(READY/PAUSED)", "Ready", "DurationChanged(2000)", "AvailableAudioTracksChanged(0,1)"},
      "READY/PAUSED"},
+    {"end",
+     "Paused",
+     "Seek(0), Play",
+     {"=> Seek(0), Play", "SeekToTime(0.000000, 600, 0)", "Play", "StateChanged(READY/PLAYING)", "Playing",
+      "AvailableAudioTracksChanged(0,1)"},
+     "READY/PLAYING"},
 };
 INSTANTIATE_TEST_SUITE_P(Holding, AVPlayerSlotCalls, testing::ValuesIn(kHolding));
+
+// Each of these holds through one check after an emission: without it, the
+// old media's signals follow, or its stop undoes the call.
+const SlotRow kChecked[] = {
+    // An error's stop: the error of the old media does not follow.
+    {"load missing",
+     "StateChanged(UNLOADED/PAUSED)",
+     "Prepare(b, PAUSED)",
+     {"=> Prepare(b, PAUSED)", "StateChanged(PREPARING/PAUSED)", "Preparing", "LoadAsset(file:media/b.mkv)",
+      "StateChanged(READY/PAUSED)", "Ready", "DurationChanged(2000)", "AvailableAudioTracksChanged(0,1)"},
+     "READY/PAUSED"},
+    // The end's time: no PlaybackComplete follows.
+    {"end",
+     "CurrentTimeUpdated",
+     "Play",
+     {"=> Play", "Play", "StateChanged(READY/PLAYING)", "Playing", "AvailableAudioTracksChanged(0,1)"},
+     "READY/PLAYING"},
+    // The stop's emptied track list: the stop does not unload the new media.
+    {"stop after poll",
+     "AvailableAudioTracksChanged",
+     "Prepare(b, PAUSED)",
+     {"=> Prepare(b, PAUSED)", "Pause", "StateChanged(READY/PAUSED)", "StateChanged(UNLOADED/PAUSED)",
+      "StateChanged(PREPARING/PAUSED)", "Preparing", "LoadAsset(file:media/b.mkv)", "StateChanged(READY/PAUSED)",
+      "Ready", "DurationChanged(2000)", "AvailableAudioTracksChanged(0,1)"},
+     "READY/PAUSED"},
+    // A state change's own signal: no Preparing or Playing of stopped media.
+    {"load",
+     "StateChanged(PREPARING/PAUSED)",
+     "Stop",
+     {"=> Stop", "Pause", "StateChanged(PREPARING/PAUSED)", "StateChanged(UNLOADED/PAUSED)"},
+     "UNLOADED/PAUSED"},
+    {"load playing",
+     "StateChanged(READY/PLAYING)",
+     "Stop",
+     {"=> Stop", "Pause", "StateChanged(READY/PAUSED)", "StateChanged(UNLOADED/PAUSED)"},
+     "UNLOADED/PAUSED"},
+    // A stop's first state change: the stop does not unload the new media.
+    {"stop",
+     "StateChanged(READY/PAUSED)",
+     "Prepare(b, PAUSED)",
+     {"=> Prepare(b, PAUSED)", "Pause", "StateChanged(READY/PAUSED)", "StateChanged(UNLOADED/PAUSED)",
+      "StateChanged(PREPARING/PAUSED)", "Preparing", "LoadAsset(file:media/b.mkv)", "StateChanged(READY/PAUSED)",
+      "Ready", "DurationChanged(2000)", "AvailableAudioTracksChanged(0,1)"},
+     "READY/PAUSED"},
+    // Deleted by its surface's size: nothing of it is touched afterwards.
+    {"load", "SizeChanged", "delete", {"=> delete"}, "deleted"},
+};
+INSTANTIATE_TEST_SUITE_P(Checked, AVPlayerSlotCalls, testing::ValuesIn(kChecked));
 
 }  // namespace

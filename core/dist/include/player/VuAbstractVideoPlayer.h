@@ -36,23 +36,26 @@ class CVUVideoSurface;
 // Using the player outside the state an operation requires is a programming
 // error and stops the process ("Assertion failed: ..."). Main thread only.
 //
-// Calls from the player's own slots. A slot may call anything: Stop, Prepare,
-// Play, Pause, Seek, SelectAudioTrack, or delete the player. The call takes
-// effect at once, and whatever the interrupted call or sequence of emissions
-// still had to do for the state it began in is dropped:
+// Calls from the player's own slots (and its surface's SizeChanged). A slot may
+// call anything: Stop, Prepare, Play, Pause, Seek, SelectAudioTrack, or delete
+// the player. The call takes effect at once, and whatever the interrupted call
+// or sequence of emissions still had to do for the state it began in is
+// dropped:
 // - deleting the player ends everything; nothing of the player is touched
 //   after the emission that deleted it;
 // - Stop or Prepare (and an error, which stops the media) ends every sequence
 //   that began for the media they replace: no signal of that media (Ready,
 //   DurationChanged, PlaybackComplete, a track list, an error, the rest of a
 //   state change) reaches the application afterwards, and its load is not
-//   carried on;
+//   carried on (a readiness still reported for its removed item is not taken
+//   for the next load);
 // - Play, Pause or Seek ends a report of the media's end in progress: made
 //   from the end's Paused or CurrentTimeUpdated, no PlaybackComplete follows;
 //   made from PlaybackComplete (a loop: Seek(0), Play), the back end does not
 //   pause at the end afterwards;
-// - SelectAudioTrack from Ready or DurationChanged keeps the track chosen: the
-//   default track is not selected over it.
+// - SelectAudioTrack while the media prepares, or from Ready or
+//   DurationChanged, keeps the track chosen: the default track is not
+//   selected over it.
 // So the player's state always agrees with the signals that reached the
 // application last. A sequence keeps a Course taken when it began and asks it
 // after each emission whether it still applies.

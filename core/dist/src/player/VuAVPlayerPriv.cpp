@@ -26,6 +26,7 @@ CVUAVPlayerPriv::CVUAVPlayerPriv(CVUAVPlayer* player, CVUAVPlayerViewController*
       m_pViewController(viewController != nullptr ? viewController : new CVUAVPlayerViewController_Linux()),
       m_bObserving(false),
       m_bPlaybackComplete(false),
+      m_loadCourse(player->GetCourse()),
       m_ePlaybackStateBeforeBuffering(CVUAbstractVideoPlayer::PLAYBACK_PLAYING)
 {
     m_pViewController->SetPriv(this);
@@ -57,6 +58,7 @@ CVUString CVUAVPlayerPriv::RedactedUrl(const CVUUrl& url)
 void CVUAVPlayerPriv::Prepare(const CVUUrl& url)
 {
     const CVUAbstractVideoPlayer::Course course = m_pPlayer->GetCourse();
+    m_loadCourse = course;
     StateManager()->TransitionToMediaPreparing();
     // A slot of Preparing that stopped, prepared again or deleted the player
     // has ended this load before it began.
@@ -201,7 +203,9 @@ void CVUAVPlayerPriv::OnSeekComplete(bool finished, VU_UINT64 requestedMs)
 
 void CVUAVPlayerPriv::OnReadyToPlay()
 {
-    if (m_pPlayer->GetPlayerState() != CVUAbstractVideoPlayer::MEDIA_PREPARING)
+    // Without observations the report belongs to an item that a Stop has
+    // removed (the load that followed it has not reached its item yet).
+    if (m_pPlayer->GetPlayerState() != CVUAbstractVideoPlayer::MEDIA_PREPARING || !m_bObserving)
     {
         return;
     }
@@ -216,14 +220,16 @@ void CVUAVPlayerPriv::OnReadyToPlay()
     // The application may destroy the player from the slots reached here, or
     // stop this media and prepare other media.
     const CVUAbstractVideoPlayer::Course course = m_pPlayer->GetCourse();
+    const CVUAbstractVideoPlayer::Course load = m_loadCourse;
     StateManager()->TransitionToMediaReady();
     if (!course.SameMedia())
     {
         return;
     }
     m_pPlayer->NotifyDurationChanged(GetDurationMs());
-    // A track the application chose from these slots is kept.
-    if (!course.SameTrack())
+    // A track the application chose since the load began, while it was
+    // preparing or from these slots, is kept.
+    if (!load.SameTrack())
     {
         return;
     }

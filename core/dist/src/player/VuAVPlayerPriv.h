@@ -88,6 +88,9 @@ private:
     CVUAVPlayerViewController* m_pViewController;
     bool m_bObserving;
     bool m_bPlaybackComplete;
+    // Taken when the current load began: tells at ready whether the
+    // application has chosen a track since.
+    CVUAbstractVideoPlayer::Course m_loadCourse;
     PLAYBACK_STATE m_ePlaybackStateBeforeBuffering;
 };
 
