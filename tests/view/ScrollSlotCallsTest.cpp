@@ -14,10 +14,13 @@
 
 #include "ListViewTestSupport.h"
 #include "event/VuActionEvent.h"
+#include "graphics/VuTextEngine.h"
 #include "renderer/VuMesh.h"
+#include "support/VuTestFonts.h"
 #include "support/VuTestOwnProcess.h"
 #include "view/VuDrawerView.h"
 #include "view/VuScrollBarView.h"
+#include "view/VuScrollingTextView.h"
 #include "view/VuScrollingView.h"
 
 using namespace viewtest;
@@ -124,8 +127,11 @@ protected:
             drawer = nullptr;
             scroller = nullptr;
             list = nullptr;
+            text = nullptr;
             bar = nullptr;
         }
+        else if (call == "SetText(z)")
+            text->SetText(CVUString("z"));
         else if (call == "Close")
             drawer->Close();
         else if (call == "ScrollToVerticalPosition(0.5, 500)")
@@ -206,6 +212,23 @@ protected:
         list->ContentSizeChanged.Connect(*this, &ScrollSlotCalls::ContentSize);
     }
     using ListFixture::MakeList;
+    // A 300 x 200 scrolling text view whose lines come from a 300 x 20
+    // template with a DejaVuSans 12 text layer; it is the list.
+    void MakeTextView()
+    {
+        CVUFramework::GetInstance()->GetTextEngine()->AddFont(FontPath("DejaVuSans.ttf").c_str(), "DejaVuSans");
+        aefilter::AELayout line = Composition("Line", 300, 20);
+        viewtest::MakeText(AddPlacedLayer(&line, "Placeholder-Text", 2, 0, 10, 14), "DejaVuSans", "x");
+        env.WriteLayout("Line", line);
+        env.Publish();
+        text = Build<CVUScrollingTextView>(Template("Console", Composition("Console", 300, 200))).release();
+        list = text;
+        AddNode(text, "ListRoot");
+        ASSERT_TRUE(text->Init());
+        ASSERT_TRUE(text->SetListItemTemplateName(CVUString("Line")));
+        text->ContentSizeChanged.Connect(*this, &ScrollSlotCalls::ContentSize);
+    }
+
     void ListPointer(VU_EVENT_TYPE type, int y)
     {
         CVUActionEvent event(type);
@@ -251,7 +274,11 @@ protected:
             MakeList();
         else if (view == "bar")
             MakeBar();
+        else if (view == "text")
+            MakeTextView();
         if (HasFatalFailure()) return;
+        if (scenario == "new text")
+            text->SetText(CVUString("a\nb\nc"));
         if (scenario == "next page")
         {
             list->HighlightItem(4);
@@ -295,6 +322,8 @@ protected:
             if (list != nullptr) ListPointer(VU_ACTION_MOVE, 140);
             if (list != nullptr) ListPointer(VU_ACTION_UP, 140);
         }
+        else if (scenario == "new text")
+            text->SetText(CVUString("d"));
         else if (scenario == "press and release")
         {
             BarPointer(VU_ACTION_DOWN, 100.0f);
@@ -320,23 +349,27 @@ protected:
 
     std::string State() const
     {
-        char text[64] = "deleted";
+        char state[64] = "deleted";
         if (drawer != nullptr)
-            std::snprintf(text, sizeof(text), "%s at %g", DrawerStateName(drawer->GetDrawerState()),
+            std::snprintf(state, sizeof(state), "%s at %g", DrawerStateName(drawer->GetDrawerState()),
                           drawer->GetPosition().y);
         else if (scroller != nullptr)
-            std::snprintf(text, sizeof(text), "at %g, %g", scroller->GetHorizontalPosition(),
+            std::snprintf(state, sizeof(state), "at %g, %g", scroller->GetHorizontalPosition(),
                           scroller->GetVerticalPosition());
+        else if (text != nullptr)
+            std::snprintf(state, sizeof(state), "%u lines of %s", text->GetListItemCount(),
+                          text->GetText().GetData());
         else if (list != nullptr)
-            std::snprintf(text, sizeof(text), "%u items, page %d", list->GetListItemCount(), list->GetCurPage());
+            std::snprintf(state, sizeof(state), "%u items, page %d", list->GetListItemCount(), list->GetCurPage());
         else if (bar != nullptr)
-            std::snprintf(text, sizeof(text), "thumb at %g", bar->GetThumbPosition());
-        return text;
+            std::snprintf(state, sizeof(state), "thumb at %g", bar->GetThumbPosition());
+        return state;
     }
 
     CVUDrawerView* drawer = nullptr;
     CVUScrollingView* scroller = nullptr;
     CVUListView* list = nullptr;
+    CVUScrollingTextView* text = nullptr;
     CVUScrollBarView* bar = nullptr;
     BarListener first{this, "A"};
     BarListener second{this, "B"};
@@ -395,6 +428,10 @@ const SlotRow kInterrupting[] = {
     // Another page from the highlight of the next one: that page stays.
     {"list", "next page", "ItemHighlighted(5)", "ShowPage(1)", {"=> ShowPage(1)", "PageChanged(1)"},
      "10 items, page 1"},
+    // Deleted, or given other text, as the old lines go.
+    {"text", "new text", "ContentSizeChanged(0)", "delete", {"=> delete"}, "deleted"},
+    {"text", "new text", "ContentSizeChanged(0)", "SetText(z)", {"=> SetText(z)", "ContentSizeChanged(14)"},
+     "1 lines of z"},
     // A listener that leaves as the drag starts: the next one is still told.
     {"bar",
      "press and release",
