@@ -2,6 +2,7 @@
 #define VUSCROLLCONTROLLER_H
 
 #include "animation/VuAnimation.h"
+#include "signal/VuCourse.h"
 #include "utility/VuTypes.h"
 
 class CVUInputInterpreter;
@@ -39,7 +40,9 @@ struct VU_SCROLLED_INFO
 // move is reported to one scroll listener and every overpull to one
 // out-of-range listener. Positions are in the owner's units along the axis,
 // times are milliseconds of the frame clock, velocities units per second.
-// Main thread only.
+// A listener may delete the controller (with its owner) or call any of its
+// methods: a new move, a stop or new rules stand, and what the interrupted
+// move still had to do is dropped. Main thread only.
 class CVUScrollController : public CVUAnimation::Listener
 {
 public:
@@ -72,7 +75,8 @@ public:
     };
 
     CVUScrollController();
-    // Deletes the animation, then the input interpreter.
+    // Deletes the animation (from inside one of its own steps: once it has
+    // returned, through the dispatcher), then the input interpreter.
     virtual ~CVUScrollController();
 
     virtual void OnAnimate(CVUAnimation* animation, float fraction) override;
@@ -182,6 +186,18 @@ private:
     // unless the data now lies past an edge, a snap-back heads for the range.
     void KeepAnimatedMoveWithinRange();
 
+    // The steps behind the public calls. Each returns false when a listener
+    // deleted the controller or took it on another course; the caller then
+    // leaves it alone.
+    bool Stop();
+    bool Begin(bool continuing);
+    bool End();
+    bool Auto();
+    bool Move(float delta, float position, bool allowOverpull);
+    bool Animate(float offset, VU_UINT64 durationMs, bool interruptible, CVUTimeInterpolator* interpolator);
+    bool Settle(bool* started);
+    bool Fling();
+
     float m_fDataStart;
     float m_fDataSize;
     float m_fRawStart;
@@ -210,6 +226,10 @@ private:
     ScrollListener* m_pScrollListener;
     OutOfRangeListener* m_pOutOfRangeListener;
     CVUInputInterpreter* m_pInputInterpreter;
+    // Changed by every start or stop of a move, and by new rules.
+    CVUCourse m_course;
+    // The animation's own calls under way (its start, its steps and its end).
+    VU_UINT32 m_uAnimationCalls;
 };
 
 #endif

@@ -2,6 +2,7 @@
 #define VUDRAWERVIEW_H
 
 #include "animation/VuAnimation.h"
+#include "signal/VuCourse.h"
 #include "signal/VuSignal.h"
 #include "view/VuSceneView.h"
 
@@ -12,7 +13,9 @@ class CVUTimeInterpolator;
 // one axis. A released drag completes the motion or springs back by a 25 %
 // rule. Init reads the direction and the travel from the placement. The
 // drawer can also be hidden entirely and shown again in the state it had.
-// Main thread only.
+// A slot may delete the drawer or call any of its methods: the call stands,
+// and what the interrupted call still had to do is dropped (no DrawerOpened
+// after a Close from DrawerStateChanged(OPEN)). Main thread only.
 class CVUDrawerView : public CVUSceneView, public CVUAnimation::Listener
 {
     VU_DECLARE_RTTI(CVUDrawerView, CVUSceneView, VU_RTTI_INSTANTIABLE)
@@ -75,6 +78,9 @@ private:
     float Position() const;
     void MoveTo(float position);
     void AnimateTo(float target, unsigned int durationMs, CVUTimeInterpolator* interpolator);
+    // Takes the state and reports it; false when a slot deleted the drawer
+    // or called one of its methods.
+    bool Enter(DrawerState state);
 
     DrawerOpenDirection m_eOpenDirection;
     DrawerState m_eDrawerState;
@@ -87,6 +93,8 @@ private:
     CVUTimeInterpolator* m_pOpenInterpolator;
     CVUTimeInterpolator* m_pCloseInterpolator;
     bool m_bPointerDown;
+    // Changed by every call that sets the drawer moving or stopping.
+    CVUCourse m_course;
 };
 
 #endif

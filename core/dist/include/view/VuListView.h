@@ -7,6 +7,7 @@
 
 #include "asset/VuAssetViewTemplate.h"
 #include "input/VuScrollController.h"
+#include "signal/VuCourse.h"
 #include "signal/VuSignal.h"
 #include "smartptr/VuSharedPtr.h"
 #include "utility/VuRect.h"
@@ -25,7 +26,10 @@ class CVUTimelineGroup;
 // requests into moves of that root. The list re-centres the streamer after
 // every move, keeps an optional "scrollbar" node in step, passes scroll and
 // overpull reports on to its own listeners, and can page, wrap around as a
-// carousel and remap a timeline onto its visible items. Main thread only.
+// carousel and remap a timeline onto its visible items. A slot or listener
+// may delete the list or call any of its methods: a scroll, a page or a
+// highlight asked from a slot stands, and what the interrupted call still had
+// to do is dropped. Main thread only.
 class CVUListView : public CVUSceneView,
                     public CVUScrollController::ScrollListener,
                     public CVUScrollController::OutOfRangeListener
@@ -246,7 +250,11 @@ protected:
     // The streamer centred on the content root's position.
     void UpdateContents();
     void UpdateScrollBar();
-    void ContentsSizeUpdated(float size);
+    // False when a slot deleted the list.
+    bool ContentsSizeUpdated(float size);
+    // Clear without a change of course: false when a slot deleted the list
+    // or called one of its methods.
+    bool Empty(bool deleteLater);
     void UpdateListSize(float extent);
     void UpdateCarouselStatus();
     // The controller's window and bounds: a carousel is unbounded. With
@@ -260,6 +268,9 @@ protected:
     float AxisOf(const glm::vec3& v) const { return m_eType == TYPE_HORIZONTAL ? v.x : v.y; }
     float ItemExtent(const CVUListItem* item) const;
 
+    // Changed by every scroll, page, highlight or clear asked of the list.
+    CVUCourse m_course;
+
 private:
     CVUListView(const CVUListView&) = delete;
     CVUListView& operator=(const CVUListView&) = delete;
@@ -269,6 +280,9 @@ private:
     void EndGesture(CVUActionEvent* event);
     // Scrolls the item of the focused view into sight.
     void RevealFocusedItem();
+    // Highlights the item and reports it; false when a slot deleted the list
+    // or called one of its methods.
+    bool Highlight(VU_INT32 index);
 
     TYPE m_eType;
     float m_fContentSize;

@@ -53,8 +53,9 @@ private:
     bool HandleTrackpadEvent(CVUEvent* event);
     // Adds a line's item at the end without laying the list out.
     void AppendLine(CVUListItem* item);
-    // One layout and one re-centring for the lines appended.
-    void LayOutAppendedLines();
+    // One layout and one re-centring for the lines appended; false when a
+    // slot of the new size deleted the view or gave it other text.
+    bool LayOutAppendedLines();
 
     CVUSharedPtr<CVUAssetViewTemplate> m_pListItemTemplate;
     bool m_bTrackpadScrolling;

@@ -4,6 +4,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "signal/VuCourse.h"
 #include "signal/VuSignal.h"
 #include "input/VuScrollController.h"
 #include "utility/VuAABB.h"
@@ -20,7 +21,9 @@ class CVUTimeInterpolator;
 // the controllers' data ranges follow the extent of the content; a focused
 // descendant is scrolled into view. Read from the layout file: "overpull",
 // "overpull-rule", "scroll" and their "horizontal-" and "vertical-" forms.
-// Main thread only.
+// A slot may delete the view or call any of its methods: a scroll or a stop
+// from a slot stands, and what the interrupted call still had to do is
+// dropped. Main thread only.
 class CVUScrollingView : public CVUSceneView, public CVUScrollController::ScrollListener
 {
     VU_DECLARE_RTTI(CVUScrollingView, CVUSceneView, VU_RTTI_INSTANTIABLE)
@@ -116,8 +119,8 @@ protected:
     // the caller leaves the view alone.
     bool ConfigureScrollControllers();
     bool ConfigureScrollingRange(DIRECTION direction, float size);
-    void ConfigureOverpull(DIRECTION direction, float viewSize);
-    void InitializeScrollPosition();
+    bool ConfigureOverpull(DIRECTION direction, float viewSize);
+    bool InitializeScrollPosition();
     void OffsetCameraByRegionTopLeft();
     bool CheckAndNotifyOverflowChanged();
 
@@ -142,11 +145,15 @@ private:
     // an axis at rest is configured afresh; a moving one (a drag or an
     // animated move under way) takes the new overpull limits alone, its
     // window kept, and goes on within them.
-    void UpdateOverpull(DIRECTION direction, bool moving);
+    bool UpdateOverpull(DIRECTION direction, bool moving);
     // Moves the controller back within its range without animation.
     void SnapBackAtOnce(CVUScrollController* controller);
+    // A scroll on one axis, animated with a duration.
+    void ScrollAxis(CVUScrollController* controller, float fraction, VU_UINT32 durationMs,
+                    CVUTimeInterpolator* interpolator);
     // One gesture step on each enabled axis, x to the horizontal controller.
-    void FeedGesture(void (CVUScrollController::*step)(float, VU_UINT64), const glm::vec3& position,
+    // False when a slot deleted the view or scrolled or stopped it.
+    bool FeedGesture(void (CVUScrollController::*step)(float, VU_UINT64), const glm::vec3& position,
                      VU_UINT64 time);
 
     CVUScrollController* m_pHorizontalController;
@@ -162,6 +169,8 @@ private:
     bool m_bHadOverflow[2];
     CVUAABB m_ScrollableRegion;
     CVUPerspectiveCameraSceneNode* m_pCamera;
+    // Changed by every scroll or stop asked of the view.
+    CVUCourse m_course;
 };
 
 #endif

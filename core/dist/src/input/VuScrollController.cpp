@@ -5,6 +5,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "event/VuEventDispatcher.h"
 #include "framework/VuFramework.h"
 #include "input/VuInputInterpreter.h"
 #include "thread/VuTime.h"
@@ -40,6 +41,27 @@ VU_INT32 Sign(float value)
 {
     return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0);
 }
+
+// Counts one of the animation's own calls while it runs, unless a listener
+// deleted the controller meanwhile.
+class AnimationCall
+{
+public:
+    AnimationCall(VU_UINT32& calls, CVUCourse& course) : m_watch(course), m_calls(calls) { ++m_calls; }
+    ~AnimationCall()
+    {
+        if (m_watch.Lives())
+        {
+            --m_calls;
+        }
+    }
+    AnimationCall(const AnimationCall&) = delete;
+    AnimationCall& operator=(const AnimationCall&) = delete;
+
+private:
+    CVUCourse::Watch m_watch;
+    VU_UINT32& m_calls;
+};
 }  // namespace
 
 CVUScrollController::CVUScrollController()
@@ -70,7 +92,8 @@ CVUScrollController::CVUScrollController()
       m_bAnimationInterruptible(false),
       m_pScrollListener(nullptr),
       m_pOutOfRangeListener(nullptr),
-      m_pInputInterpreter(new CVUInputInterpreter())
+      m_pInputInterpreter(new CVUInputInterpreter()),
+      m_uAnimationCalls(0)
 {
 }
 
@@ -80,7 +103,17 @@ CVUScrollController::~CVUScrollController()
     {
         // Unregisters from the frame clock without making a framework.
         m_pAnimation->RemoveListener(this);
-        delete m_pAnimation;
+        if (m_uAnimationCalls == 0)
+        {
+            delete m_pAnimation;
+        }
+        else
+        {
+            // Deleted by a listener from inside one of the animation's own
+            // calls, which goes on with it: stopped now, deleted later.
+            m_pAnimation->Reset();
+            VuDeleteLater(m_pAnimation);
+        }
         m_pAnimation = nullptr;
     }
     delete m_pInputInterpreter;
@@ -154,6 +187,7 @@ void CVUScrollController::SetMagnetRules(bool bounded, float windowStart, float 
                                          float maxOverpullEnd)
 {
     const bool stopping = IsMoving();
+    m_course.Change();
     m_bBounded = bounded;
     m_fWindowStart = windowStart;
     m_fWindowEnd = windowEnd;
@@ -173,7 +207,7 @@ void CVUScrollController::SetMagnetRules(bool bounded, float windowStart, float 
         // stopped scroll does: nothing else would end it, and the owner would
         // go on taking the content for moving (a list would swallow the next
         // touch as one that stops a fling).
-        EndScroll();
+        End();
     }
 }
 
@@ -221,8 +255,10 @@ void CVUScrollController::GestureStart(float position, VU_UINT64 time)
 {
     // 1. A gesture that catches a running animated move continues its velocity.
     const bool continuing = IsAnimating();
-    EndScroll();
-    StartScroll(continuing);
+    if (!End() || !Begin(continuing))
+    {
+        return;
+    }
     m_bGestureActive = true;
     m_nPageAtGestureStart = GetCurPage();
     m_pInputInterpreter->RecordMove(position, time);
@@ -235,9 +271,12 @@ void CVUScrollController::GestureMove(float position, VU_UINT64 time)
     {
         return;
     }
-    FinishMoveBy();
+    if (!Stop())
+    {
+        return;
+    }
     const float delta = m_pInputInterpreter->RecordMove(position, time);
-    MoveBy(delta, position, false);
+    Move(delta, position, false);
 }
 
 void CVUScrollController::GestureEnd(float position, VU_UINT64 time)
@@ -249,52 +288,90 @@ void CVUScrollController::GestureEnd(float position, VU_UINT64 time)
     }
     m_pInputInterpreter->RecordMove(position, time);
     m_fAnimationBasePos = position;
-    AutoScroll();
-    Decelerate();
-    m_bGestureActive = false;
+    // The gesture ends whatever a listener did, unless it deleted the
+    // controller.
+    CVUCourse::Watch watch(m_course);
+    if (Auto())
+    {
+        Fling();
+    }
+    if (watch.Lives())
+    {
+        m_bGestureActive = false;
+    }
 }
 
 void CVUScrollController::StartScroll(bool continuing)
 {
+    Begin(continuing);
+}
+
+bool CVUScrollController::Begin(bool continuing)
+{
     // 4.
     if (m_bScrolling)
     {
-        return;
+        return true;
     }
-    FinishMoveBy();
+    if (!Stop())
+    {
+        return false;
+    }
     m_pInputInterpreter->ResetMoveHistory(continuing);
     m_bScrolling = true;
     m_fScrollStartPos = m_fDataStart;
-    if (m_pScrollListener != nullptr)
+    if (m_pScrollListener == nullptr)
     {
-        m_pScrollListener->OnScrollStarted(this);
+        return true;
     }
+    CVUCourse::Watch watch(m_course);
+    m_pScrollListener->OnScrollStarted(this);
+    return watch.Holds();
 }
 
 void CVUScrollController::EndScroll()
+{
+    End();
+}
+
+bool CVUScrollController::End()
 {
     // 5.
     m_pInputInterpreter->ResetMoveHistory(false);
     if (!m_bScrolling)
     {
-        return;
+        return true;
     }
-    FinishMoveBy();
+    if (!Stop())
+    {
+        return false;
+    }
     m_bGestureActive = false;
     m_bScrolling = false;
-    if (m_pScrollListener != nullptr)
+    if (m_pScrollListener == nullptr)
     {
-        m_pScrollListener->OnScrollEnded(this);
+        return true;
     }
+    CVUCourse::Watch watch(m_course);
+    m_pScrollListener->OnScrollEnded(this);
+    return watch.Holds();
 }
 
 void CVUScrollController::AutoScroll()
 {
+    Auto();
+}
+
+bool CVUScrollController::Auto()
+{
     // 6.
-    if (m_bScrolling && m_pScrollListener != nullptr)
+    if (!m_bScrolling || m_pScrollListener == nullptr)
     {
-        m_pScrollListener->OnScrollAuto(this);
+        return true;
     }
+    CVUCourse::Watch watch(m_course);
+    m_pScrollListener->OnScrollAuto(this);
+    return watch.Holds();
 }
 
 // ---- Moves ------------------------------------------------------------------------
@@ -307,6 +384,15 @@ float CVUScrollController::GetEffectiveWindowEnd() const
 
 void CVUScrollController::MoveBy(float delta, float position, bool allowOverpull)
 {
+    Move(delta, position, allowOverpull);
+}
+
+bool CVUScrollController::Move(float delta, float position, bool allowOverpull)
+{
+    // Each report may delete the controller or change its course: the rest
+    // of the move is then dropped.
+    CVUCourse::Watch watch(m_course);
+
     // 1.
     const float W = GetEffectiveWindowEnd();
 
@@ -337,18 +423,30 @@ void CVUScrollController::MoveBy(float delta, float position, bool allowOverpull
                 if (m_pOutOfRangeListener != nullptr)
                 {
                     m_pOutOfRangeListener->OnOutOfRangeAtStartBegan(this, amount, d);
+                    if (!watch.Holds())
+                    {
+                        return false;
+                    }
                 }
                 m_nOverpullState = Sign(d);
             }
             if (m_pOutOfRangeListener != nullptr)
             {
                 m_pOutOfRangeListener->OnOutOfRangeAtStart(this, amount, d);
+                if (!watch.Holds())
+                {
+                    return false;
+                }
             }
             if ((d < -Epsilon() && m_nOverpullState == 1) || (d > Epsilon() && m_nOverpullState == -1))
             {
                 if (m_pOutOfRangeListener != nullptr)
                 {
                     m_pOutOfRangeListener->OnOutOfRangeAtStartDirectionChanged(this, amount, d);
+                    if (!watch.Holds())
+                    {
+                        return false;
+                    }
                 }
                 m_fRawStart = m_fDataStart;
                 m_fRawEnd = GetDataEnd();
@@ -363,18 +461,30 @@ void CVUScrollController::MoveBy(float delta, float position, bool allowOverpull
                 if (m_pOutOfRangeListener != nullptr)
                 {
                     m_pOutOfRangeListener->OnOutOfRangeAtEndBegan(this, amount, d);
+                    if (!watch.Holds())
+                    {
+                        return false;
+                    }
                 }
                 m_nOverpullState = Sign(d);
             }
             if (m_pOutOfRangeListener != nullptr)
             {
                 m_pOutOfRangeListener->OnOutOfRangeAtEnd(this, amount, d);
+                if (!watch.Holds())
+                {
+                    return false;
+                }
             }
             if ((d > Epsilon() && m_nOverpullState == -1) || (d < -Epsilon() && m_nOverpullState == 1))
             {
                 if (m_pOutOfRangeListener != nullptr)
                 {
                     m_pOutOfRangeListener->OnOutOfRangeAtEndDirectionChanged(this, amount, d);
+                    if (!watch.Holds())
+                    {
+                        return false;
+                    }
                 }
                 m_fRawStart = m_fDataStart;
                 m_fRawEnd = GetDataEnd();
@@ -388,10 +498,18 @@ void CVUScrollController::MoveBy(float delta, float position, bool allowOverpull
                 if (m_nOverpullState == -1)
                 {
                     m_pOutOfRangeListener->OnOutOfRangeAtStartFinished(this);
+                    if (!watch.Holds())
+                    {
+                        return false;
+                    }
                 }
                 else if (m_nOverpullState == 1)
                 {
                     m_pOutOfRangeListener->OnOutOfRangeAtEndFinished(this);
+                    if (!watch.Holds())
+                    {
+                        return false;
+                    }
                 }
             }
             m_nOverpullState = 0;
@@ -407,15 +525,17 @@ void CVUScrollController::MoveBy(float delta, float position, bool allowOverpull
     info.currentPage = GetCurPage();
 
     // 6.
-    if (m_pScrollListener != nullptr)
+    if (m_pScrollListener == nullptr)
     {
-        info.delta = applied;
-        info.spare = 0.0f;
-        info.position = position;
-        info.reachedStart = std::fabs(m_fDataStart - m_fWindowStart) <= EDGE_THRESHOLD && !wasAtStart;
-        info.reachedEnd = std::fabs(GetDataEnd() - W) <= EDGE_THRESHOLD && !wasAtEnd;
-        m_pScrollListener->OnScrolled(this, info);
+        return true;
     }
+    info.delta = applied;
+    info.spare = 0.0f;
+    info.position = position;
+    info.reachedStart = std::fabs(m_fDataStart - m_fWindowStart) <= EDGE_THRESHOLD && !wasAtStart;
+    info.reachedEnd = std::fabs(GetDataEnd() - W) <= EDGE_THRESHOLD && !wasAtEnd;
+    m_pScrollListener->OnScrolled(this, info);
+    return watch.Holds();
 }
 
 bool CVUScrollController::AdjustMoveBy(float* delta, const float& effectiveWindowEnd)
@@ -460,6 +580,11 @@ bool CVUScrollController::AdjustMoveByNoOutOfRange(float* delta)
 
 void CVUScrollController::Decelerate()
 {
+    Fling();
+}
+
+bool CVUScrollController::Fling()
+{
     // 1.
     VU_UINT64 elapsed = 0;
     float distance = 0.0f;
@@ -469,8 +594,8 @@ void CVUScrollController::Decelerate()
     // 2.
     if ((m_bBounded && elapsed == 0) || static_cast<VU_INT32>(distance) == 0 || direction == 0)
     {
-        SnapBack();
-        return;
+        bool started = false;
+        return Settle(&started);
     }
 
     // 3. The integer part of the slowed velocity, an integer product.
@@ -492,15 +617,8 @@ void CVUScrollController::Decelerate()
     if (IsZero(planned) || IsZero(adjusted) || planned * adjusted < 0.0f ||
         (m_bBounded && IsPastAnEdge(0.0f) && IsPastAnEdge(adjusted)))
     {
-        if (m_bBounded)
-        {
-            SnapBack();
-        }
-        else
-        {
-            EndScroll();
-        }
-        return;
+        bool started = false;
+        return m_bBounded ? Settle(&started) : End();
     }
 
     // 6. A fling cut short lasts proportionally less.
@@ -511,29 +629,47 @@ void CVUScrollController::Decelerate()
     }
     const VU_UINT64 duration =
         static_cast<VU_UINT64>(static_cast<VU_UINT32>(static_cast<float>(m_uDecelerationDuration) * ratio));
-    AnimateMoveBy(adjusted, duration, true, nullptr);
+    return Animate(adjusted, duration, true, nullptr);
 }
 
 void CVUScrollController::AnimateMoveBy(float offset, VU_UINT64 durationMs, bool interruptible,
                                         CVUTimeInterpolator* interpolator)
 {
+    Animate(offset, durationMs, interruptible, interpolator);
+}
+
+bool CVUScrollController::Animate(float offset, VU_UINT64 durationMs, bool interruptible,
+                                  CVUTimeInterpolator* interpolator)
+{
     // 1. Offsets below one unit are not animated.
     if (static_cast<VU_INT32>(offset) == 0)
     {
-        EndScroll();
-        return;
+        return End();
     }
+    m_course.Change();
     m_fAnimationOffset = offset;
     m_fAnimationApplied = 0.0f;
     m_bAnimationInterruptible = interruptible;
-    if (m_pAnimation != nullptr)
+    if (m_pAnimation == nullptr)
     {
-        m_pAnimation->Reset();
-        m_pAnimation->SetTimeInterpolator(interpolator != nullptr ? interpolator
-                                                                  : &CVUTimeInterpolators::QuadEaseOut);
-        m_pAnimation->SetDuration(durationMs);
+        return true;
+    }
+    CVUCourse::Watch watch(m_course);
+    m_pAnimation->Reset();
+    m_pAnimation->SetTimeInterpolator(interpolator != nullptr ? interpolator : &CVUTimeInterpolators::QuadEaseOut);
+    m_pAnimation->SetDuration(durationMs);
+    {
+        // The start applies the first step.
+        const AnimationCall call(m_uAnimationCalls, m_course);
         m_pAnimation->Start();
     }
+    if (!watch.Lives())
+    {
+        return false;
+    }
+    // A move without duration is over within the start, its scroll ended
+    // with it: that change of course is the move's own.
+    return watch.Holds() || (!m_bScrolling && !IsAnimating());
 }
 
 void CVUScrollController::OnAnimate(CVUAnimation*, float fraction)
@@ -544,36 +680,51 @@ void CVUScrollController::OnAnimate(CVUAnimation*, float fraction)
     {
         return;
     }
+    const AnimationCall call(m_uAnimationCalls, m_course);
     const float target = m_fAnimationOffset * fraction;
     const float step = target - m_fAnimationApplied;
     const float position = m_fAnimationBasePos + target;
     CVUTime* clock = CVUFramework::GetInstance()->GetTime();
     const VU_UINT64 now = clock != nullptr ? clock->GetRefTime() : 0;
     m_pInputInterpreter->RecordMove(position, now);
-    MoveBy(step, position, false);
+    // A listener that deletes the controller, stops this move or starts
+    // another leaves nothing of this one to record.
+    if (!Move(step, position, false))
+    {
+        return;
+    }
     m_fAnimationApplied = target;
 }
 
 void CVUScrollController::OnAnimationEnd(CVUAnimation*)
 {
     // 3.
-    EndScroll();
+    const AnimationCall call(m_uAnimationCalls, m_course);
+    End();
 }
 
 void CVUScrollController::FinishMoveBy()
 {
+    Stop();
+}
+
+bool CVUScrollController::Stop()
+{
     // 4. A snap-back completes at once; a fling or a programmatic move stops
-    // where it is.
+    // where it is. The move is over before the rest is reported.
+    m_course.Change();
     if (m_pAnimation == nullptr)
     {
-        return;
+        return true;
     }
-    if (m_pAnimation->GetStatus() == CVUAnimation::STATUS_RUNNING && !m_bAnimationInterruptible)
+    const bool completing = m_pAnimation->GetStatus() == CVUAnimation::STATUS_RUNNING && !m_bAnimationInterruptible;
+    const float rest = m_fAnimationOffset - m_fAnimationApplied;
+    if (completing)
     {
-        MoveBy(m_fAnimationOffset - m_fAnimationApplied, 0.0f, false);
         m_fAnimationApplied = m_fAnimationOffset;
     }
     m_pAnimation->Reset();
+    return !completing || Move(rest, 0.0f, false);
 }
 
 void CVUScrollController::MoveByAnimate(float offset, VU_UINT64 durationMs, CVUTimeInterpolator* interpolator)
@@ -583,9 +734,11 @@ void CVUScrollController::MoveByAnimate(float offset, VU_UINT64 durationMs, CVUT
     {
         return;
     }
-    StartScroll(false);
-    AutoScroll();
-    AnimateMoveBy(offset, durationMs, true, interpolator != nullptr ? interpolator : &CVUTimeInterpolators::Sigmoid);
+    if (!Begin(false) || !Auto())
+    {
+        return;
+    }
+    Animate(offset, durationMs, true, interpolator != nullptr ? interpolator : &CVUTimeInterpolators::Sigmoid);
 }
 
 void CVUScrollController::MoveToPercentage(float fraction)
@@ -605,19 +758,33 @@ void CVUScrollController::MoveToPercentageAnimate(float fraction, VU_UINT64 dura
 
 bool CVUScrollController::SnapBack()
 {
-    // 1.
-    FinishMoveBy();
-    const float offset = CalculateSnapBackOffset();
     bool started = false;
+    Settle(&started);
+    return started;
+}
+
+bool CVUScrollController::Settle(bool* started)
+{
+    // 1.
+    if (!Stop())
+    {
+        return false;
+    }
+    const float offset = CalculateSnapBackOffset();
     if (static_cast<VU_INT32>(offset) != 0)
     {
-        AnimateMoveBy(offset, m_uSnapBackDuration, false, nullptr);
-        started = m_pAnimation != nullptr;
+        if (!Animate(offset, m_uSnapBackDuration, false, nullptr))
+        {
+            return false;
+        }
+        *started = m_pAnimation != nullptr;
     }
-    else
+    else if (!End())
     {
-        EndScroll();
+        return false;
     }
+    // The reports below may delete the controller or change its course.
+    CVUCourse::Watch watch(m_course);
     bool finished = false;
     if (m_nOverpullState != 0 && IsZero(offset))
     {
@@ -630,23 +797,39 @@ bool CVUScrollController::SnapBack()
         if (s < 0.0f)
         {
             m_pOutOfRangeListener->OnOutOfRangeAtStartSnapBack(this, -s);
+            if (!watch.Holds())
+            {
+                return false;
+            }
             if (finished)
             {
                 m_pOutOfRangeListener->OnOutOfRangeAtStartFinished(this);
+                if (!watch.Holds())
+                {
+                    return false;
+                }
             }
         }
         else
         {
             m_pOutOfRangeListener->OnOutOfRangeAtEndSnapBack(this, s);
+            if (!watch.Holds())
+            {
+                return false;
+            }
             if (finished)
             {
                 m_pOutOfRangeListener->OnOutOfRangeAtEndFinished(this);
+                if (!watch.Holds())
+                {
+                    return false;
+                }
             }
         }
     }
     m_fRawStart = m_fDataStart;
     m_fRawEnd = GetDataEnd();
-    return started;
+    return true;
 }
 
 float CVUScrollController::CalculateSnapBackOffset() const
@@ -819,7 +1002,10 @@ VU_INT64 CVUScrollController::GetCurrentVelocity() const
 
 void CVUScrollController::Reset()
 {
-    FinishMoveBy();
+    if (!Stop())
+    {
+        return;
+    }
     m_pInputInterpreter->ResetMoveHistory(false);
     m_fDataStart = 0.0f;
     m_fDataSize = 0.0f;

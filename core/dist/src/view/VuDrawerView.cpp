@@ -100,8 +100,16 @@ void CVUDrawerView::SetDrawerOpenDirection(DrawerOpenDirection direction, float 
 
 void CVUDrawerView::SetDrawerState(DrawerState state)
 {
+    m_course.Change();
+    Enter(state);
+}
+
+bool CVUDrawerView::Enter(DrawerState state)
+{
     m_eDrawerState = state;
+    CVUCourse::Watch watch(m_course);
     DrawerStateChanged(state);
+    return watch.Holds();
 }
 
 float CVUDrawerView::Position() const
@@ -174,8 +182,14 @@ bool CVUDrawerView::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatch
         if (moving)
         {
             float f = (m_eDrawerState == OPENING ? C : O) + b - m_fDragStart;
-            // Without travel the fraction is 0, not a division by zero.
+            // Without travel the fraction is 0, not a division by zero. A
+            // slot that deletes the drawer or moves it otherwise ends the step.
+            CVUCourse::Watch watch(m_course);
             DrawerDragged(O != C ? (f - C) / (O - C) : 0.0f);
+            if (!watch.Holds())
+            {
+                return true;
+            }
             if (O < C)
             {
                 if (O <= f && f <= C)
@@ -199,13 +213,10 @@ bool CVUDrawerView::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatch
         if (m_bPointerDown && std::fabs(b - m_fDragStart) > DRAG_SLOP)
         {
             m_fDragStart = b;
-            if (m_eDrawerState == CLOSED)
+            m_course.Change();
+            if (!Enter(m_eDrawerState == CLOSED ? OPENING : CLOSING))
             {
-                SetDrawerState(OPENING);
-            }
-            else if (m_eDrawerState == OPEN)
-            {
-                SetDrawerState(CLOSING);
+                return true;
             }
             StartCapturePointerEvents(action->GetPointerId());
             return true;
@@ -223,15 +234,22 @@ bool CVUDrawerView::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatch
         const float p = Position();
         const float travel = std::fabs(O - C);
         bool turned = false;
+        m_course.Change();
         if (m_eDrawerState == OPENING && std::fabs(p - C) < m_fSnapThreshold * travel)
         {
-            SetDrawerState(CLOSING);
             turned = true;
+            if (!Enter(CLOSING))
+            {
+                return true;
+            }
         }
         else if (m_eDrawerState == CLOSING && std::fabs(p - O) < m_fSnapThreshold * travel)
         {
-            SetDrawerState(OPENING);
             turned = true;
+            if (!Enter(OPENING))
+            {
+                return true;
+            }
         }
         const float target = m_eDrawerState == OPENING ? O : C;
         unsigned int duration = 0;
@@ -266,15 +284,21 @@ void CVUDrawerView::OnPropertyAnimationComplete(CVUSceneNode* node, VU_NODE_PROP
     {
         return;
     }
+    // A slot of the state change may delete the drawer or send it back: the
+    // arrival is then not reported.
     switch (m_eDrawerState)
     {
     case OPENING:
-        SetDrawerState(OPEN);
-        DrawerOpened();
+        if (Enter(OPEN))
+        {
+            DrawerOpened();
+        }
         break;
     case CLOSING:
-        SetDrawerState(CLOSED);
-        DrawerClosed();
+        if (Enter(CLOSED))
+        {
+            DrawerClosed();
+        }
         break;
     case HIDDEN_CLOSED:
     case HIDDEN_OPEN:
@@ -291,8 +315,11 @@ void CVUDrawerView::Open()
     {
     case CLOSED:
     case CLOSING:
-        SetDrawerState(OPENING);
-        AnimateTo(m_fOpenPosition, m_uAnimationDuration, m_pOpenInterpolator);
+        m_course.Change();
+        if (Enter(OPENING))
+        {
+            AnimateTo(m_fOpenPosition, m_uAnimationDuration, m_pOpenInterpolator);
+        }
         break;
     case HIDDEN_CLOSED:
         SetDrawerState(HIDDEN_OPEN);
@@ -308,8 +335,11 @@ void CVUDrawerView::Close()
     {
     case OPEN:
     case OPENING:
-        SetDrawerState(CLOSING);
-        AnimateTo(m_fClosedPosition, m_uAnimationDuration, m_pCloseInterpolator);
+        m_course.Change();
+        if (Enter(CLOSING))
+        {
+            AnimateTo(m_fClosedPosition, m_uAnimationDuration, m_pCloseInterpolator);
+        }
         break;
     case HIDDEN_OPEN:
         SetDrawerState(HIDDEN_CLOSED);
@@ -325,13 +355,19 @@ void CVUDrawerView::HideDrawer()
     {
     case CLOSED:
     case CLOSING:
-        SetDrawerState(HIDDEN_CLOSED);
-        AnimateTo(m_fHiddenPosition, m_uAnimationDuration, m_pOpenInterpolator);
+        m_course.Change();
+        if (Enter(HIDDEN_CLOSED))
+        {
+            AnimateTo(m_fHiddenPosition, m_uAnimationDuration, m_pOpenInterpolator);
+        }
         break;
     case OPEN:
     case OPENING:
-        SetDrawerState(HIDDEN_OPEN);
-        AnimateTo(m_fHiddenPosition, m_uAnimationDuration, m_pCloseInterpolator);
+        m_course.Change();
+        if (Enter(HIDDEN_OPEN))
+        {
+            AnimateTo(m_fHiddenPosition, m_uAnimationDuration, m_pCloseInterpolator);
+        }
         break;
     default:
         break;
@@ -344,13 +380,19 @@ void CVUDrawerView::ShowDrawer()
     {
     case HIDDEN_CLOSED:
         Show();
-        SetDrawerState(OPEN);
-        Close();
+        m_course.Change();
+        if (Enter(OPEN))
+        {
+            Close();
+        }
         break;
     case HIDDEN_OPEN:
         Show();
-        SetDrawerState(CLOSED);
-        Open();
+        m_course.Change();
+        if (Enter(CLOSED))
+        {
+            Open();
+        }
         break;
     default:
         break;

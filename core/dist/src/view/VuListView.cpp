@@ -1,7 +1,5 @@
 #include "view/VuListView.h"
 
-#include "scenetree/VuSceneNodeProxy.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -273,13 +271,27 @@ void CVUListView::SetType(TYPE type, bool carousel)
     // 2.
     m_pStreamer->SetRangeWidth(GetListExtent() - AxisOf(m_rootStartPosition));
     m_pStreamer->CenterAt(0.0f);
-    // 3.
+    // 3. The stops and moves below report to listeners that may delete the
+    // list.
+    CVUCourse::Watch watch(m_course);
     UpdateCarouselStatus();
     AdjustListBoundaries();
+    if (!watch.Lives())
+    {
+        return;
+    }
     ForceCarouselUpdate();
+    if (!watch.Lives())
+    {
+        return;
+    }
     m_pScrollController->Reset();
+    if (!watch.Lives())
+    {
+        return;
+    }
     ViewReflowed(GetWorldScale());
-    if (m_pListLayout != nullptr)
+    if (watch.Lives() && m_pListLayout != nullptr)
     {
         m_pListLayout->ListTypeChanged();
     }
@@ -377,12 +389,20 @@ void CVUListView::UpdateListSize(float extent)
     m_pStreamer->SetRangeWidth(extent - AxisOf(m_rootStartPosition));
     UpdateScrollBar();
     UpdateCarouselStatus();
+    CVUCourse::Watch watch(m_course);
     AdjustListBoundaries();
+    if (!watch.Lives())
+    {
+        return;
+    }
     EnableDefaultHitZone();
     UpdateClipping();
     m_pScrollController->MoveByAnimate(m_pScrollController->CalculateSnapBackOffset(),
                                        m_pScrollController->GetSnapBackDur(), nullptr);
-    UpdateContents();
+    if (watch.Lives())
+    {
+        UpdateContents();
+    }
 }
 
 void CVUListView::SetMaxOutOfRange(float start, float end)
@@ -468,14 +488,15 @@ void CVUListView::ForceCarouselUpdate()
     }
 }
 
-void CVUListView::ContentsSizeUpdated(float size)
+bool CVUListView::ContentsSizeUpdated(float size)
 {
     // The carousel's status and its forced wrap below read the new length: a
     // wrap by the previous one would misplace the items of a layout without
     // cells.
     const float previous = m_fContentSize;
     m_fContentSize = size;
-    // 1.
+    // 1. The moves below report to slots that may delete the list.
+    CVUCourse::Watch watch(m_course);
     UpdateScrollBar();
     const bool wasPossible = m_bCarouselPossible;
     UpdateCarouselStatus();
@@ -484,17 +505,30 @@ void CVUListView::ContentsSizeUpdated(float size)
         // A list that starts or stops wrapping under a drag or an animated
         // move changes its bounds without stopping the motion.
         AdjustListBoundaries(true);
+        if (!watch.Lives())
+        {
+            return false;
+        }
     }
     ForceCarouselUpdate();
+    if (!watch.Lives())
+    {
+        return false;
+    }
     // 2.
     float start = 0.0f;
     m_pScrollController->GetDataRange(&start, nullptr);
     m_pScrollController->SetDataRange(start, size);
+    if (!watch.Lives())
+    {
+        return false;
+    }
     // 3.
     if (std::fabs(size - previous) > Epsilon())
     {
         ContentSizeChanged(size);
     }
+    return watch.Lives();
 }
 
 void CVUListView::UpdateContents()
@@ -546,7 +580,13 @@ void CVUListView::Insert(const std::vector<CVUListItem*>& items, VU_INT32 index,
         {
             GetListItem(i)->SetIndexInList(i);
         }
+        // The new size is reported to slots that may delete the list.
+        CVUCourse::Watch watch(m_course);
         Layout(animate);
+        if (!watch.Lives())
+        {
+            return;
+        }
     }
     UpdateContents();
 }
@@ -562,12 +602,23 @@ void CVUListView::Remove(VU_UINT32 index, bool animate)
         {
             GetListItem(k)->SetIndexInList(k);
         }
+        CVUCourse::Watch watch(m_course);
         Layout(animate);
+        if (!watch.Lives())
+        {
+            return;
+        }
     }
     UpdateContents();
 }
 
 void CVUListView::Clear(bool deleteLater)
+{
+    m_course.Change();
+    Empty(deleteLater);
+}
+
+bool CVUListView::Empty(bool deleteLater)
 {
     m_pStreamer->Empty(deleteLater);
     m_pStreamer->CenterAt(0.0f);
@@ -575,9 +626,16 @@ void CVUListView::Clear(bool deleteLater)
     {
         m_pRootNode->SetPosition(m_rootInitialPosition);
     }
+    // A snap-back under way completes first, reported to listeners that may
+    // delete the list.
+    CVUCourse::Watch watch(m_course);
     m_pScrollController->Reset();
+    if (!watch.Lives())
+    {
+        return false;
+    }
     m_pScrollController->SetDataRange(0.0f, 0.0f);
-    ContentsSizeUpdated(0.0f);
+    return watch.Lives() && ContentsSizeUpdated(0.0f) && watch.Holds();
 }
 
 void CVUListView::Layout(bool animate)
@@ -792,11 +850,11 @@ void CVUListView::OnScrolled(CVUScrollController*, VU_SCROLLED_INFO info)
 
     // 4. The slots and listeners below may delete the list: each step goes
     // on only while it lives.
-    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+    CVUCourse::Watch watch(m_course);
     if (GetPageCount() > 0 && info.currentPage != info.previousPage)
     {
         PageChanged(AdjustPageForCarousel(info.currentPage), AdjustPageForCarousel(info.previousPage));
-        if (life->GetNode() == nullptr)
+        if (!watch.Lives())
         {
             return;
         }
@@ -808,7 +866,7 @@ void CVUListView::OnScrolled(CVUScrollController*, VU_SCROLLED_INFO info)
         if (info.reachedStart)
         {
             m_pScrollListener->OnScrolledToStart(this);
-            if (life->GetNode() == nullptr)
+            if (!watch.Lives())
             {
                 return;
             }
@@ -816,7 +874,7 @@ void CVUListView::OnScrolled(CVUScrollController*, VU_SCROLLED_INFO info)
         if (info.reachedEnd && m_pScrollListener != nullptr)
         {
             m_pScrollListener->OnScrolledToEnd(this);
-            if (life->GetNode() == nullptr)
+            if (!watch.Lives())
             {
                 return;
             }
@@ -824,7 +882,7 @@ void CVUListView::OnScrolled(CVUScrollController*, VU_SCROLLED_INFO info)
         if (m_pScrollListener != nullptr)
         {
             m_pScrollListener->OnScrolled(this, info.delta);
-            if (life->GetNode() == nullptr)
+            if (!watch.Lives())
             {
                 return;
             }
@@ -983,9 +1041,18 @@ bool CVUListView::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher
         {
             m_eState = STATE_SCROLLING;
             m_fLastPointerPosition = coordinate;
+            // The start and the move report to listeners that may delete the
+            // list or scroll it elsewhere.
+            CVUCourse::Watch watch(m_course);
             m_pScrollController->GestureStart(m_fPointerDownPosition, m_uPointerDownTime);
-            m_pScrollController->GestureMove(coordinate, time);
-            StartCapturePointerEvents(action->GetPointerId());
+            if (watch.Holds())
+            {
+                m_pScrollController->GestureMove(coordinate, time);
+            }
+            if (watch.Lives())
+            {
+                StartCapturePointerEvents(action->GetPointerId());
+            }
             return true;
         }
         return false;
@@ -1034,8 +1101,13 @@ bool CVUListView::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher
 
 void CVUListView::EndGesture(CVUActionEvent* event)
 {
-    // 7.
+    // 7. The release reports to listeners that may delete the list.
+    CVUCourse::Watch watch(m_course);
     m_pScrollController->GestureEnd(m_fLastPointerPosition, event->GetTimestamp());
+    if (!watch.Lives())
+    {
+        return;
+    }
     StopCapturePointerEvents(event->GetPointerId());
     m_eState = STATE_IDLE;
 }
@@ -1406,8 +1478,12 @@ void CVUListView::ViewReflowed(const glm::vec3& scale)
     m_pStreamer->SetRangeWidth(extent - AxisOf(m_rootStartPosition));
     UpdateContents();
     UpdateCarouselStatus();
+    CVUCourse::Watch watch(m_course);
     AdjustListBoundaries();
-    m_pScrollController->MoveBy(m_pScrollController->CalculateSnapBackOffset(), 0.0f, false);
+    if (watch.Lives())
+    {
+        m_pScrollController->MoveBy(m_pScrollController->CalculateSnapBackOffset(), 0.0f, false);
+    }
 }
 
 // ---- Scrolling, pages and highlight -----------------------------------------------------------
@@ -1428,6 +1504,7 @@ float CVUListView::GetCurrentPercentage() const
 
 void CVUListView::SetCurrentPercentage(float fraction, VU_UINT64 durationMs, CVUTimeInterpolator* interpolator)
 {
+    m_course.Change();
     if (durationMs > 0)
     {
         m_pScrollController->MoveToPercentageAnimate(fraction, durationMs, interpolator);
@@ -1445,6 +1522,7 @@ void CVUListView::ScrollToItem(CVUListItem* item, SCROLL_HINT hint, VU_INT32 dur
     {
         return;
     }
+    m_course.Change();
     // 1.
     const float itemPosition = m_eType == TYPE_HORIZONTAL ? item->GetPositionX() : item->GetPositionY();
     const float rootStart = AxisOf(m_rootStartPosition);
@@ -1531,6 +1609,7 @@ void CVUListView::RevealItem(CVUListItem* item, VU_UINT32 durationMs, CVUTimeInt
 
 void CVUListView::Center()
 {
+    m_course.Change();
     const float offset = m_pScrollController->CalculateCenterOffset();
     if (std::fabs(offset) > Epsilon())
     {
@@ -1585,6 +1664,7 @@ VU_INT32 CVUListView::GetItemPage(VU_INT32 index) const
 
 void CVUListView::ShowPage(VU_INT32 page, bool animate, SCROLL_DIRECTION direction, VU_INT32 durationMs)
 {
+    m_course.Change();
     const bool carousel = ShouldActAsCarousel();
     if (carousel && GetPageCount() / 2 < page)
     {
@@ -1613,10 +1693,14 @@ void CVUListView::ShowPage(VU_INT32 page, bool animate, SCROLL_DIRECTION directi
     if (!animate)
     {
         m_pScrollController->MoveBy(offset, 0.0f, false);
+        return;
     }
-    else
+    // The stop reports the end of the scroll to listeners that may delete the
+    // list or move it elsewhere.
+    CVUCourse::Watch watch(m_course);
+    m_pScrollController->StopScrolling();
+    if (watch.Holds())
     {
-        m_pScrollController->StopScrolling();
         m_pScrollController->MoveByAnimate(offset, static_cast<VU_UINT64>(durationMs > 0 ? durationMs : 0), nullptr);
     }
 }
@@ -1662,10 +1746,10 @@ void CVUListView::ChangePage(VU_INT32 delta, bool animate)
     {
         return;
     }
-    // A slot of ItemHighlighted may delete the list.
-    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
-    HighlightItem(index);
-    if (life->GetNode() != nullptr)
+    // A slot of ItemHighlighted may delete the list, or highlight, clear or
+    // scroll it otherwise: the page is then not shown.
+    m_course.Change();
+    if (Highlight(index))
     {
         ShowPage(page, animate, delta > 0 ? SCROLL_DIRECTION_FORWARD : SCROLL_DIRECTION_BACKWARD, PAGE_CHANGE_MS);
     }
@@ -1673,17 +1757,26 @@ void CVUListView::ChangePage(VU_INT32 delta, bool animate)
 
 void CVUListView::HighlightItem(VU_INT32 index)
 {
+    m_course.Change();
+    Highlight(index);
+}
+
+bool CVUListView::Highlight(VU_INT32 index)
+{
     const VU_INT32 count = static_cast<VU_INT32>(m_pStreamer->Count());
     for (VU_INT32 i = 0; i < count; ++i)
     {
         GetListItem(i)->Highlight(false);
     }
     CVUListItem* item = GetListItem(index);
-    if (item != nullptr)
+    if (item == nullptr)
     {
-        item->Highlight(true);
-        ItemHighlighted(item);
+        return true;
     }
+    item->Highlight(true);
+    CVUCourse::Watch watch(m_course);
+    ItemHighlighted(item);
+    return watch.Holds();
 }
 
 CVUListItem* CVUListView::GetHighlightedListItem() const

@@ -10,7 +10,6 @@
 #include "animation/VuMarkerData.h"
 #include "event/VuActionEvent.h"
 #include "logging/VuLog.h"
-#include "scenetree/VuSceneNodeProxy.h"
 #include "thread/VuTimer.h"
 #include "utility/VuMatrixUtilities.h"
 
@@ -204,24 +203,42 @@ float CVUScrollBarViewPriv::MapEventToRangePercentage(const glm::vec3* position)
     return ClampFraction(std::sqrt(projectionSquared / lengthSquared));
 }
 
+template <typename Call>
+bool CVUScrollBarViewPriv::TellListeners(Call call)
+{
+    CVUCourse::Watch watch(m_course);
+    for (size_t i = 0; i < m_Listeners.size();)
+    {
+        CVUScrollBarView::Listener* listener = m_Listeners[i];
+        call(listener);
+        if (!watch.Lives())
+        {
+            return false;
+        }
+        // A listener that removed itself or an earlier one leaves the next
+        // one at this index.
+        if (i < m_Listeners.size() && m_Listeners[i] == listener)
+        {
+            ++i;
+        }
+    }
+    return true;
+}
+
 bool CVUScrollBarViewPriv::OnDragMove(CVUActionEvent* event)
 {
     const glm::vec3 position = event->GetLocalPosition();
     const float p = MapEventToRangePercentage(&position);
     SetThumbPosition(p);
     // Listeners and slots may delete the bar, and this part with it.
-    const CVUSharedPtr<CVUSceneNodeProxy> life(m_pPub->GetSceneNodeProxy());
     CVUScrollBarView* pub = m_pPub;
-    for (size_t i = 0; i < m_Listeners.size(); ++i)
+    if (!TellListeners([pub, p](CVUScrollBarView::Listener* listener) { listener->OnPositionChanged(pub, p); }))
     {
-        m_Listeners[i]->OnPositionChanged(pub, p);
-        if (life->GetNode() == nullptr)
-        {
-            return false;
-        }
+        return false;
     }
+    CVUCourse::Watch watch(m_course);
     pub->PositionChanged.Emit(p);
-    return life->GetNode() != nullptr;
+    return watch.Lives();
 }
 
 bool CVUScrollBarViewPriv::HandleEvent(CVUEvent* event)
@@ -235,19 +252,15 @@ bool CVUScrollBarViewPriv::HandleEvent(CVUEvent* event)
     {
         case VU_ACTION_DOWN:
         {
-            const CVUSharedPtr<CVUSceneNodeProxy> life(m_pPub->GetSceneNodeProxy());
             CVUScrollBarView* pub = m_pPub;
-            for (size_t i = 0; i < m_Listeners.size(); ++i)
+            if (!TellListeners([pub](CVUScrollBarView::Listener* listener) { listener->OnDragStarted(pub); }))
             {
-                m_Listeners[i]->OnDragStarted(pub);
-                if (life->GetNode() == nullptr)
-                {
-                    return true;
-                }
+                return true;
             }
             pub->StartCapturePointerEvents(action->GetPointerId());
+            CVUCourse::Watch watch(m_course);
             pub->DragStarted.Emit();
-            if (life->GetNode() == nullptr)
+            if (!watch.Lives())
             {
                 return true;
             }
@@ -265,18 +278,14 @@ bool CVUScrollBarViewPriv::HandleEvent(CVUEvent* event)
         case VU_ACTION_UP:
             if (m_bDragging)
             {
-                const CVUSharedPtr<CVUSceneNodeProxy> life(m_pPub->GetSceneNodeProxy());
                 CVUScrollBarView* pub = m_pPub;
-                for (size_t i = 0; i < m_Listeners.size(); ++i)
+                if (!TellListeners([pub](CVUScrollBarView::Listener* listener) { listener->OnDragEnded(pub); }))
                 {
-                    m_Listeners[i]->OnDragEnded(pub);
-                    if (life->GetNode() == nullptr)
-                    {
-                        return true;
-                    }
+                    return true;
                 }
+                CVUCourse::Watch watch(m_course);
                 pub->DragEnded.Emit();
-                if (life->GetNode() == nullptr)
+                if (!watch.Lives())
                 {
                     return true;
                 }

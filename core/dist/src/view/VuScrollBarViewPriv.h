@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "signal/VuCourse.h"
 #include "signal/VuSignalHandler.h"
 #include "view/VuScrollBarView.h"
 
@@ -43,6 +44,10 @@ private:
     bool IsActive() const { return m_pThumb != nullptr && m_pThumbPositionTimeline != nullptr; }
     // False when a listener or slot deleted the bar.
     bool OnDragMove(CVUActionEvent* event);
+    // Tells every listener in order, also when one adds or removes listeners
+    // (itself included); false when one deleted the bar.
+    template <typename Call>
+    bool TellListeners(Call call);
 
     CVUSceneNode* m_pThumb;
     CVUTimer* m_pHideTimer;
@@ -57,6 +62,8 @@ private:
     float m_fThumbSize;
     float m_fThumbPosition;
     bool m_bDragging;
+    // Ends with the bar: the reports learn of its deletion.
+    CVUCourse m_course;
 };
 
 #endif

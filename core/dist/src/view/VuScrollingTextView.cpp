@@ -434,14 +434,23 @@ void CVUScrollingTextView::SetText(const CVUString& text)
         Fail("The SetListItemTemplateName() function must be called with a valid template name prior to calling "
              "SetText().");
     }
-    Clear(false);
+    // The emptied list and the new size are reported to slots that may
+    // delete the view or set other text: that call stands.
+    m_course.Change();
+    if (!Empty(false))
+    {
+        return;
+    }
     const CVUTextSceneNode::TextStyleList noStyles;
     for (const CVUString& line : SplitLines(text))
     {
         AppendLine(new ScrollingTextListItem(line.IsEmpty() ? CVUString(EMPTY_LINE) : line, noStyles,
                                              m_pListItemTemplate));
     }
-    LayOutAppendedLines();
+    if (!LayOutAppendedLines())
+    {
+        return;
+    }
     m_Text = text;
     m_MarkedUpText = CVUString();
 }
@@ -449,7 +458,11 @@ void CVUScrollingTextView::SetText(const CVUString& text)
 void CVUScrollingTextView::SetMarkedUpText(const CVUString& markup, CVUTextMarkupParser* parser,
                                            const CVUCustomMarkupTagsProvider* tagsProvider)
 {
-    Clear(false);
+    m_course.Change();
+    if (!Empty(false))
+    {
+        return;
+    }
     CVUVuroMarkupParser ownParser;
     CVUTextMarkupParser* used = parser != nullptr ? parser : &ownParser;
     if (m_DefaultStyle.fontId == -1)
@@ -473,7 +486,10 @@ void CVUScrollingTextView::SetMarkedUpText(const CVUString& markup, CVUTextMarku
         AppendLine(
             new ScrollingTextListItem(line.IsEmpty() ? CVUString(EMPTY_LINE) : line, lineStyles, m_pListItemTemplate));
     }
-    LayOutAppendedLines();
+    if (!LayOutAppendedLines())
+    {
+        return;
+    }
     m_MarkedUpText = markup;
     m_Text = plain;
 }
@@ -491,10 +507,16 @@ void CVUScrollingTextView::AppendLine(CVUListItem* item)
     GetStreamer()->AddItem(item);
 }
 
-void CVUScrollingTextView::LayOutAppendedLines()
+bool CVUScrollingTextView::LayOutAppendedLines()
 {
+    CVUCourse::Watch watch(m_course);
     Layout(false);
+    if (!watch.Holds())
+    {
+        return false;
+    }
     UpdateContents();
+    return true;
 }
 
 const CVUString& CVUScrollingTextView::GetMarkedUpText() const
@@ -542,9 +564,17 @@ bool CVUScrollingTextView::HandleTrackpadEvent(CVUEvent* event)
     switch (event->GetType())
     {
         case VU_TRACKPAD_DOWN:
+        {
+            // The scroll's start and end are reported to listeners that may
+            // delete the view.
+            CVUCourse::Watch watch(m_course);
             controller->GestureStart(0.0f, time);
-            m_bTrackpadScrolling = true;
+            if (watch.Lives())
+            {
+                m_bTrackpadScrolling = true;
+            }
             return true;
+        }
         case VU_TRACKPAD_MOVE:
         {
             const glm::vec2& threshold = CVUFocusState::GetMoveGestureThreshold();
@@ -557,7 +587,12 @@ bool CVUScrollingTextView::HandleTrackpadEvent(CVUEvent* event)
             {
                 // Pulled past an end: the list view's own handling (focus
                 // leaving the view) takes the event.
+                CVUCourse::Watch watch(m_course);
                 controller->GestureEnd(1000.0f * position, time);
+                if (!watch.Lives())
+                {
+                    return true;
+                }
                 m_bTrackpadScrolling = false;
                 return false;
             }
@@ -565,9 +600,15 @@ bool CVUScrollingTextView::HandleTrackpadEvent(CVUEvent* event)
             return true;
         }
         case VU_TRACKPAD_UP:
+        {
+            CVUCourse::Watch watch(m_course);
             controller->GestureEnd(1000.0f * position, time);
-            m_bTrackpadScrolling = false;
+            if (watch.Lives())
+            {
+                m_bTrackpadScrolling = false;
+            }
             return true;
+        }
         default:
             return false;
     }

@@ -1,7 +1,5 @@
 #include "view/VuScrollingView.h"
 
-#include "scenetree/VuSceneNodeProxy.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -90,8 +88,10 @@ bool CVUScrollingView::Init()
 
     ParseProperties();
     m_ScrollableRegion = CalculateScrollableRegion();
-    ConfigureScrollControllers();
-    InitializeScrollPosition();
+    if (!ConfigureScrollControllers() || !InitializeScrollPosition())
+    {
+        return false;
+    }
 
     AddEventListener(VU_ACTION_DOWN, this, EVENT_PHASE_BUBBLE);
     AddEventListener(VU_ACTION_UP, this, EVENT_PHASE_BUBBLE);
@@ -277,17 +277,10 @@ bool CVUScrollingView::HasOverflow(DIRECTION direction) const
 
 bool CVUScrollingView::ConfigureScrollControllers()
 {
-    if (!ConfigureScrollingRange(DIRECTION_HORIZONTAL, m_ScrollableRegion.GetWidth()))
-    {
-        return false;
-    }
-    ConfigureOverpull(DIRECTION_HORIZONTAL, GetSize().x);
-    if (!ConfigureScrollingRange(DIRECTION_VERTICAL, m_ScrollableRegion.GetHeight()))
-    {
-        return false;
-    }
-    ConfigureOverpull(DIRECTION_VERTICAL, GetSize().y);
-    return true;
+    return ConfigureScrollingRange(DIRECTION_HORIZONTAL, m_ScrollableRegion.GetWidth()) &&
+           ConfigureOverpull(DIRECTION_HORIZONTAL, GetSize().x) &&
+           ConfigureScrollingRange(DIRECTION_VERTICAL, m_ScrollableRegion.GetHeight()) &&
+           ConfigureOverpull(DIRECTION_VERTICAL, GetSize().y);
 }
 
 bool CVUScrollingView::ConfigureScrollingRange(DIRECTION direction, float size)
@@ -299,8 +292,12 @@ bool CVUScrollingView::ConfigureScrollingRange(DIRECTION direction, float size)
         abort();
     }
     CVUScrollController* controller = Controller(direction);
+    CVUCourse::Watch watch(m_course);
     controller->SetDataRange(controller->GetDataStart(), size);
-    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+    if (!watch.Lives())
+    {
+        return false;
+    }
     if (direction == DIRECTION_HORIZONTAL)
     {
         HorizontalPositionChanged.Emit(controller->GetPctPos());
@@ -309,7 +306,7 @@ bool CVUScrollingView::ConfigureScrollingRange(DIRECTION direction, float size)
     {
         VerticalPositionChanged.Emit(controller->GetPctPos());
     }
-    return life->GetNode() != nullptr;
+    return watch.Lives();
 }
 
 float CVUScrollingView::OverpullLimit(DIRECTION direction) const
@@ -318,35 +315,36 @@ float CVUScrollingView::OverpullLimit(DIRECTION direction) const
     return applies ? m_fOverpullDistance[direction] : 0.0f;
 }
 
-void CVUScrollingView::ConfigureOverpull(DIRECTION direction, float viewSize)
+bool CVUScrollingView::ConfigureOverpull(DIRECTION direction, float viewSize)
 {
     const float overpull = OverpullLimit(direction);
+    CVUCourse::Watch watch(m_course);
     Controller(direction)->SetMagnetRules(true, 0.0f, viewSize, overpull, overpull);
+    return watch.Lives();
 }
 
-void CVUScrollingView::UpdateOverpull(DIRECTION direction, bool moving)
+bool CVUScrollingView::UpdateOverpull(DIRECTION direction, bool moving)
 {
-    if (moving)
+    if (!moving)
     {
-        // New rules would stop the motion where it is: a snap-back short of
-        // the range, the content left past its edge.
-        const float overpull = OverpullLimit(direction);
-        Controller(direction)->SetLimits(true, overpull, overpull);
+        return ConfigureOverpull(direction, direction == DIRECTION_HORIZONTAL ? GetSize().x : GetSize().y);
     }
-    else
-    {
-        ConfigureOverpull(direction, direction == DIRECTION_HORIZONTAL ? GetSize().x : GetSize().y);
-    }
+    // New rules would stop the motion where it is: a snap-back short of the
+    // range, the content left past its edge.
+    const float overpull = OverpullLimit(direction);
+    CVUCourse::Watch watch(m_course);
+    Controller(direction)->SetLimits(true, overpull, overpull);
+    return watch.Lives();
 }
 
 bool CVUScrollingView::CheckAndNotifyOverflowChanged()
 {
-    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+    CVUCourse::Watch watch(m_course);
     const bool horizontal = HasOverflow(DIRECTION_HORIZONTAL);
     if (horizontal != m_bHadOverflow[DIRECTION_HORIZONTAL])
     {
         HorizontalOverflowChanged.Emit(horizontal);
-        if (life->GetNode() == nullptr)
+        if (!watch.Lives())
         {
             return false;
         }
@@ -356,7 +354,7 @@ bool CVUScrollingView::CheckAndNotifyOverflowChanged()
     {
         VerticalOverflowChanged.Emit(vertical);
     }
-    return life->GetNode() != nullptr;
+    return watch.Lives();
 }
 
 void CVUScrollingView::StoreOverflow()
@@ -376,14 +374,20 @@ void CVUScrollingView::OffsetCameraByRegionTopLeft()
     m_pCamera->SetPosition(position.x + topLeft.x, position.y + topLeft.y, position.z);
 }
 
-void CVUScrollingView::InitializeScrollPosition()
+bool CVUScrollingView::InitializeScrollPosition()
 {
     OffsetCameraByRegionTopLeft();
-    const glm::vec3& topLeft = m_ScrollableRegion.GetTopLeft();
+    const glm::vec3 topLeft = m_ScrollableRegion.GetTopLeft();
     const float excessX = m_ScrollableRegion.GetWidth() - GetSize().x;
     const float excessY = m_ScrollableRegion.GetHeight() - GetSize().y;
-    ScrollToHorizontalPosition(std::fabs(excessX) <= EPSILON ? 0.0f : -topLeft.x / excessX, 0, nullptr);
-    ScrollToVerticalPosition(std::fabs(excessY) <= EPSILON ? 0.0f : -topLeft.y / excessY, 0, nullptr);
+    CVUCourse::Watch watch(m_course);
+    ScrollAxis(m_pHorizontalController, std::fabs(excessX) <= EPSILON ? 0.0f : -topLeft.x / excessX, 0, nullptr);
+    if (!watch.Holds())
+    {
+        return watch.Lives();
+    }
+    ScrollAxis(m_pVerticalController, std::fabs(excessY) <= EPSILON ? 0.0f : -topLeft.y / excessY, 0, nullptr);
+    return watch.Lives();
 }
 
 void CVUScrollingView::BoundingBoxesUpdated()
@@ -412,14 +416,17 @@ void CVUScrollingView::BoundingBoxesUpdated()
         return;
     }
     StoreOverflow();
-    UpdateOverpull(DIRECTION_HORIZONTAL, moving[DIRECTION_HORIZONTAL]);
-    UpdateOverpull(DIRECTION_VERTICAL, moving[DIRECTION_VERTICAL]);
+    if (!UpdateOverpull(DIRECTION_HORIZONTAL, moving[DIRECTION_HORIZONTAL]) ||
+        !UpdateOverpull(DIRECTION_VERTICAL, moving[DIRECTION_VERTICAL]))
+    {
+        return;
+    }
     // Content at rest that shrank below the scrolled position would leave the
     // view scrolled past its end: the controller's own snap-back, started as
     // its range shrank, was stopped by the new overpull rules. The view moves
     // back within the range at once. A move's slots may delete the view.
-    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
-    for (int d = DIRECTION_HORIZONTAL; d <= DIRECTION_VERTICAL && life->GetNode() != nullptr; ++d)
+    CVUCourse::Watch watch(m_course);
+    for (int d = DIRECTION_HORIZONTAL; d <= DIRECTION_VERTICAL && watch.Lives(); ++d)
     {
         if (!moving[d])
         {
@@ -451,11 +458,19 @@ void CVUScrollingView::SizeChanged()
     const glm::vec3& position = m_pCamera->GetPosition();
     m_pCamera->SetPosition(position.x - horizontalStart, position.y - verticalStart, position.z);
     OffsetCameraByRegionTopLeft();
-    ConfigureOverpull(DIRECTION_HORIZONTAL, size.x);
-    ConfigureOverpull(DIRECTION_VERTICAL, size.y);
+    if (!ConfigureOverpull(DIRECTION_HORIZONTAL, size.x) || !ConfigureOverpull(DIRECTION_VERTICAL, size.y))
+    {
+        return;
+    }
+    // The moves report to slots that may delete the view.
+    CVUCourse::Watch watch(m_course);
     m_pHorizontalController->MoveBy(m_pHorizontalController->CalculateSnapBackOffset(), 0.0f, false);
+    if (!watch.Lives())
+    {
+        return;
+    }
     m_pVerticalController->MoveBy(m_pVerticalController->CalculateSnapBackOffset(), 0.0f, false);
-    if (CheckAndNotifyOverflowChanged())
+    if (watch.Lives() && CheckAndNotifyOverflowChanged())
     {
         StoreOverflow();
     }
@@ -472,11 +487,8 @@ void CVUScrollingView::ChildAdded(CVUSceneNode* child)
 
 // ---- Scrolling ------------------------------------------------------------------
 
-namespace
-{
-// With a duration the move is animated, else immediate.
-void ScrollTo(CVUScrollController* controller, float fraction, VU_UINT32 durationMs,
-              CVUTimeInterpolator* interpolator)
+void CVUScrollingView::ScrollAxis(CVUScrollController* controller, float fraction, VU_UINT32 durationMs,
+                                  CVUTimeInterpolator* interpolator)
 {
     if (durationMs != 0)
     {
@@ -487,25 +499,33 @@ void ScrollTo(CVUScrollController* controller, float fraction, VU_UINT32 duratio
         controller->MoveToPercentage(fraction);
     }
 }
-}  // namespace
 
 void CVUScrollingView::ScrollToHorizontalPosition(float fraction, VU_UINT32 durationMs,
                                                   CVUTimeInterpolator* interpolator)
 {
-    ScrollTo(m_pHorizontalController, fraction, durationMs, interpolator);
+    m_course.Change();
+    ScrollAxis(m_pHorizontalController, fraction, durationMs, interpolator);
 }
 
 void CVUScrollingView::ScrollToVerticalPosition(float fraction, VU_UINT32 durationMs,
                                                 CVUTimeInterpolator* interpolator)
 {
-    ScrollTo(m_pVerticalController, fraction, durationMs, interpolator);
+    m_course.Change();
+    ScrollAxis(m_pVerticalController, fraction, durationMs, interpolator);
 }
 
 void CVUScrollingView::ScrollToPosition(const glm::vec2& fractions, VU_UINT32 durationMs,
                                         CVUTimeInterpolator* interpolator)
 {
-    ScrollToHorizontalPosition(fractions.x, durationMs, interpolator);
-    ScrollToVerticalPosition(fractions.y, durationMs, interpolator);
+    // A slot of the first axis's move may delete the view or scroll it
+    // elsewhere: the second axis is then left alone.
+    m_course.Change();
+    CVUCourse::Watch watch(m_course);
+    ScrollAxis(m_pHorizontalController, fractions.x, durationMs, interpolator);
+    if (watch.Holds())
+    {
+        ScrollAxis(m_pVerticalController, fractions.y, durationMs, interpolator);
+    }
 }
 
 float CVUScrollingView::GetHorizontalPosition() const
@@ -520,12 +540,22 @@ float CVUScrollingView::GetVerticalPosition() const
 
 void CVUScrollingView::StopScrolling()
 {
-    StopHorizontalScrolling();
-    StopVerticalScrolling();
+    // A stop completes a snap-back, whose slots may delete the view.
+    m_course.Change();
+    CVUCourse::Watch watch(m_course);
+    if (m_bHorizontalScrollingEnabled)
+    {
+        m_pHorizontalController->StopScrolling();
+    }
+    if (watch.Holds() && m_bVerticalScrollingEnabled)
+    {
+        m_pVerticalController->StopScrolling();
+    }
 }
 
 void CVUScrollingView::StopHorizontalScrolling()
 {
+    m_course.Change();
     if (m_bHorizontalScrollingEnabled)
     {
         m_pHorizontalController->StopScrolling();
@@ -534,6 +564,7 @@ void CVUScrollingView::StopHorizontalScrolling()
 
 void CVUScrollingView::StopVerticalScrolling()
 {
+    m_course.Change();
     if (m_bVerticalScrollingEnabled)
     {
         m_pVerticalController->StopScrolling();
@@ -587,7 +618,7 @@ bool CVUScrollingView::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& /*dis
     if (type == VU_ACTION_DOWN || type == VU_ACTION_UP)
     {
         // A slot may delete this view; the gesture then ends with it.
-        const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+        CVUCourse::Watch watch(m_course);
         if (type == VU_ACTION_DOWN)
         {
             Pressed.Emit();
@@ -596,7 +627,7 @@ bool CVUScrollingView::HandleEvent(const CVUSharedPtr<CVUEventDispatcher>& /*dis
         {
             Released.Emit();
         }
-        if (life->GetNode() == nullptr)
+        if (!watch.Lives())
         {
             return true;
         }
@@ -617,10 +648,16 @@ bool CVUScrollingView::InterpretEventForScroll(CVUActionEvent* event)
             m_PressPosition = position;
             return true;
         case VU_ACTION_UP:
+        {
             m_bPressed = false;
+            CVUCourse::Watch watch(m_course);
             ScrollEnd(position, time, pointer);
-            m_bScrollGestureStarted = false;
+            if (watch.Lives())
+            {
+                m_bScrollGestureStarted = false;
+            }
             return true;
+        }
         case VU_ACTION_MOVE:
         {
             if (!m_bPressed)
@@ -652,8 +689,12 @@ bool CVUScrollingView::InterpretEventForScroll(CVUActionEvent* event)
             if (start)
             {
                 m_bScrollGestureStarted = true;
+                CVUCourse::Watch watch(m_course);
                 ScrollStart(position, time, pointer);
-                ScrollMove(position, time, pointer);
+                if (watch.Holds())
+                {
+                    ScrollMove(position, time, pointer);
+                }
             }
             return true;
         }
@@ -669,17 +710,25 @@ bool CVUScrollingView::InterpretEventForScroll(CVUActionEvent* event)
     }
 }
 
-void CVUScrollingView::FeedGesture(void (CVUScrollController::*step)(float, VU_UINT64), const glm::vec3& position,
+bool CVUScrollingView::FeedGesture(void (CVUScrollController::*step)(float, VU_UINT64), const glm::vec3& position,
                                    VU_UINT64 time)
 {
+    // The moves report to slots that may delete the view or scroll or stop
+    // it: the other axis is then left alone.
+    CVUCourse::Watch watch(m_course);
     if (m_bHorizontalScrollingEnabled)
     {
         (m_pHorizontalController->*step)(position.x, time);
+        if (!watch.Holds())
+        {
+            return false;
+        }
     }
     if (m_bVerticalScrollingEnabled)
     {
         (m_pVerticalController->*step)(position.y, time);
     }
+    return watch.Holds();
 }
 
 void CVUScrollingView::ScrollStart(const glm::vec3& position, VU_UINT64 time, VU_UINT8 /*pointer*/)
@@ -753,7 +802,11 @@ void CVUScrollingView::RevealItem(CVUSceneNode* node, VU_UINT32 durationMs, CVUT
         {m_bHorizontalScrollingEnabled, m_pHorizontalController, topLeft.x, bottomRight.x, size.x},
         {m_bVerticalScrollingEnabled, m_pVerticalController, topLeft.y, bottomRight.y, size.y},
     };
-    for (int d = DIRECTION_HORIZONTAL; d <= DIRECTION_VERTICAL; ++d)
+    // A slot of the first axis's move may delete the view or scroll it
+    // elsewhere: the second axis is then left alone.
+    m_course.Change();
+    CVUCourse::Watch watch(m_course);
+    for (int d = DIRECTION_HORIZONTAL; d <= DIRECTION_VERTICAL && watch.Holds(); ++d)
     {
         const Axis& axis = axes[d];
         if (!axis.enabled)
@@ -782,14 +835,7 @@ void CVUScrollingView::RevealItem(CVUSceneNode* node, VU_UINT32 durationMs, CVUT
         {
             continue;
         }
-        if (d == DIRECTION_HORIZONTAL)
-        {
-            ScrollToHorizontalPosition(target / denominator, durationMs, interpolator);
-        }
-        else
-        {
-            ScrollToVerticalPosition(target / denominator, durationMs, interpolator);
-        }
+        ScrollAxis(axis.controller, target / denominator, durationMs, interpolator);
     }
 }
 

@@ -1,0 +1,458 @@
+// Calls that an application makes from inside the signals and listener
+// reports of the drawer, the scrolling view, the list view and the scroll bar,
+// driven by the frame clock and pointer events: each call takes effect, what
+// the interrupted call still had to do is dropped, and nothing of a deleted
+// view is touched afterwards.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+#include <gtest/gtest.h>
+
+#include "ListViewTestSupport.h"
+#include "event/VuActionEvent.h"
+#include "graphics/VuTextEngine.h"
+#include "renderer/VuMesh.h"
+#include "support/VuTestFonts.h"
+#include "support/VuTestOwnProcess.h"
+#include "view/VuDrawerView.h"
+#include "view/VuScrollBarView.h"
+#include "view/VuScrollingTextView.h"
+#include "view/VuScrollingView.h"
+
+using namespace viewtest;
+
+namespace
+{
+typedef std::vector<std::string> Events;
+
+// A call made once from the first emission of one signal or report.
+struct SlotRow
+{
+    const char* view;
+    const char* scenario;
+    const char* signal;
+    const char* call;
+    // The events from the call on, repeats of one event counted once.
+    Events after;
+    // "deleted", or the view's state at the end.
+    const char* state;
+};
+
+std::ostream& operator<<(std::ostream& out, const SlotRow& row)
+{
+    return out << row.view << ", " << row.scenario << ", " << row.call << " from " << row.signal;
+}
+
+const char* DrawerStateName(CVUDrawerView::DrawerState state)
+{
+    switch (state)
+    {
+    case CVUDrawerView::CLOSED:
+        return "CLOSED";
+    case CVUDrawerView::OPEN:
+        return "OPEN";
+    case CVUDrawerView::OPENING:
+        return "OPENING";
+    case CVUDrawerView::CLOSING:
+        return "CLOSING";
+    default:
+        return "HIDDEN";
+    }
+}
+
+// One page per item.
+class PagedLayout : public listtest::CellLayout
+{
+public:
+    explicit PagedLayout(CVUListView* list) : CellLayout(list, 100, 100) {}
+    VU_INT32 GetItemPage(VU_INT32 index) const override
+    {
+        return index >= 0 && index < static_cast<VU_INT32>(m_pListView->GetListItemCount()) ? index : -1;
+    }
+};
+
+class ScrollSlotCalls : public listtest::ListFixture,
+                        public testing::WithParamInterface<SlotRow>,
+                        public CVUSignalHandler
+{
+protected:
+    // The scroll bar's listeners, each named in the events.
+    class BarListener : public CVUScrollBarView::Listener
+    {
+    public:
+        BarListener(ScrollSlotCalls* test, const char* name) : m_pTest(test), m_Name(name) {}
+        void OnPositionChanged(CVUScrollBarView*, float) override { m_pTest->Reached(m_Name + " OnPositionChanged"); }
+        void OnDragStarted(CVUScrollBarView*) override { m_pTest->Reached(m_Name + " OnDragStarted"); }
+        void OnDragEnded(CVUScrollBarView*) override { m_pTest->Reached(m_Name + " OnDragEnded"); }
+
+    private:
+        ScrollSlotCalls* m_pTest;
+        std::string m_Name;
+    };
+
+    void DrawerState(CVUDrawerView::DrawerState state)
+    {
+        Reached(std::string("DrawerStateChanged(") + DrawerStateName(state) + ")");
+    }
+    void DrawerOpened() { Reached("DrawerOpened"); }
+    void DrawerClosed() { Reached("DrawerClosed"); }
+    void DrawerDragged(float) { Reached("DrawerDragged"); }
+    void HorizontalPosition(float) { Reached("HorizontalPositionChanged"); }
+    void VerticalPosition(float) { Reached("VerticalPositionChanged"); }
+    void Pressed() { Reached("Pressed"); }
+    void Page(VU_INT32 page, VU_INT32) { Reached("PageChanged(" + std::to_string(page) + ")"); }
+    void Highlighted(CVUListItem* item) { Reached("ItemHighlighted(" + std::to_string(item->GetIndexInList()) + ")"); }
+    void ContentSize(float size) { Reached("ContentSizeChanged(" + std::to_string(static_cast<int>(size)) + ")"); }
+    void DragStarted() { Reached("DragStarted"); }
+    void DragEnded() { Reached("DragEnded"); }
+    void BarPosition(float) { Reached("PositionChanged"); }
+
+    void Reached(const std::string& signal)
+    {
+        if (events.empty() || events.back() != signal) events.push_back(signal);
+        if (!armed || fired || signal != GetParam().signal) return;
+        fired = true;
+        const std::string call = GetParam().call;
+        events.push_back("=> " + call);
+        if (call == "delete")
+        {
+            delete drawer;
+            delete scroller;
+            delete list;
+            delete bar;
+            drawer = nullptr;
+            scroller = nullptr;
+            list = nullptr;
+            text = nullptr;
+            bar = nullptr;
+        }
+        else if (call == "SetText(z)")
+            text->SetText(CVUString("z"));
+        else if (call == "Close")
+            drawer->Close();
+        else if (call == "ScrollToVerticalPosition(0.5, 500)")
+            scroller->ScrollToVerticalPosition(0.5f, 500, nullptr);
+        else if (call == "ScrollToPosition(0, 0)")
+            scroller->ScrollToPosition(glm::vec2(0.0f), 0, nullptr);
+        else if (call == "ShowPage(1)")
+            list->ShowPage(1, false, CVUListView::SCROLL_DIRECTION_ANY, 0);
+        else if (call == "Clear")
+            list->Clear(false);
+        else if (call == "Remove(0)")
+            list->Remove(0, false);
+        else if (call == "RemoveListener(A)")
+            bar->RemoveListener(&first);
+        else
+            ADD_FAILURE() << "unknown call " << call;
+    }
+
+    // ---- The views ------------------------------------------------------------
+    // A 300 x 200 drawer without a parent view: it opens upwards by its height.
+    void MakeDrawer()
+    {
+        drawer = Build<CVUDrawerView>(Template("Drawer", Composition("Drawer", 300, 200))).release();
+        drawer->SetSceneManager(&manager);
+        drawer->SetAnchorPoint(150.0f, 100.0f, 0.0f);
+        drawer->SetPosition(400.0f, 700.0f, 0.0f);
+        ASSERT_TRUE(drawer->Init());
+        drawer->DrawerStateChanged.Connect(*this, &ScrollSlotCalls::DrawerState);
+        drawer->DrawerOpened.Connect(*this, &ScrollSlotCalls::DrawerOpened);
+        drawer->DrawerClosed.Connect(*this, &ScrollSlotCalls::DrawerClosed);
+        drawer->DrawerDragged.Connect(*this, &ScrollSlotCalls::DrawerDragged);
+    }
+    // A pointer event at y whose ray goes through the middle of the drawer.
+    void DrawerPointer(VU_EVENT_TYPE type, int y)
+    {
+        CVUActionEvent event(type);
+        event.SetY(y);
+        drawer->Update(false);
+        const glm::vec3 centre = drawer->GetMesh()->GetAxisAlignedBoundingBox().GetCentroid();
+        const glm::vec3 point(drawer->GetWorldTransform() * glm::vec4(centre, 1.0f));
+        event.SetRay(CVURay(point + glm::vec3(0.0f, 0.0f, 1000.0f), point));
+        event.SetPhase(VU_EVENT_PHASE_BUBBLE);
+        drawer->HandleEvent(CVUSharedPtr<CVUEventDispatcher>(), &event);
+    }
+
+    // A 400 x 300 scrolling view over 1000 x 1000 units of content.
+    void MakeScroller()
+    {
+        scroller = Build<CVUScrollingView>(Template("Scroller", Composition("Scroller", 400, 300, 1000))).release();
+        scroller->SetSceneManager(&manager);
+        scroller->SetName(CVUString("Scroller"));
+        AddNode(scroller, "Content")->SetSize(glm::vec3(1000.0f, 1000.0f, 0.0f), false);
+        ASSERT_TRUE(scroller->Init());
+        scroller->HorizontalPositionChanged.Connect(*this, &ScrollSlotCalls::HorizontalPosition);
+        scroller->VerticalPositionChanged.Connect(*this, &ScrollSlotCalls::VerticalPosition);
+        scroller->Pressed.Connect(*this, &ScrollSlotCalls::Pressed);
+    }
+    void ScrollerPointer(VU_EVENT_TYPE type, float x, float y)
+    {
+        CVUActionEvent event(type);
+        event.SetPointerId(0);
+        event.SetLocalPosition(glm::vec3(x, y, 0.0f));
+        event.SetTimestamp(time += 16);
+        scroller->HandleEvent(CVUSharedPtr<CVUEventDispatcher>(), &event);
+    }
+
+    // A vertical list 100 x 300 of ten items 100 high, one page each.
+    void MakeList()
+    {
+        list = MakeList(100, 300).release();
+        ASSERT_TRUE(list->Init());
+        list->SetListLayout(new PagedLayout(list));
+        CVUSharedPtr<CVUAssetViewTemplate> asset = ItemTemplate(100, 100);
+        for (int i = 0; i < 10; ++i) list->Add(Item(asset), false);
+        list->SetPageSize(100, false, false);
+        list->PageChanged.Connect(*this, &ScrollSlotCalls::Page);
+        list->ItemHighlighted.Connect(*this, &ScrollSlotCalls::Highlighted);
+        list->ContentSizeChanged.Connect(*this, &ScrollSlotCalls::ContentSize);
+    }
+    using ListFixture::MakeList;
+    // A 300 x 200 scrolling text view whose lines come from a 300 x 20
+    // template with a DejaVuSans 12 text layer; it is the list.
+    void MakeTextView()
+    {
+        CVUFramework::GetInstance()->GetTextEngine()->AddFont(FontPath("DejaVuSans.ttf").c_str(), "DejaVuSans");
+        aefilter::AELayout line = Composition("Line", 300, 20);
+        viewtest::MakeText(AddPlacedLayer(&line, "Placeholder-Text", 2, 0, 10, 14), "DejaVuSans", "x");
+        env.WriteLayout("Line", line);
+        env.Publish();
+        text = Build<CVUScrollingTextView>(Template("Console", Composition("Console", 300, 200))).release();
+        list = text;
+        AddNode(text, "ListRoot");
+        ASSERT_TRUE(text->Init());
+        ASSERT_TRUE(text->SetListItemTemplateName(CVUString("Line")));
+        text->ContentSizeChanged.Connect(*this, &ScrollSlotCalls::ContentSize);
+    }
+
+    void ListPointer(VU_EVENT_TYPE type, int y)
+    {
+        CVUActionEvent event(type);
+        event.SetY(y);
+        event.SetTimestamp(time += 16);
+        event.SetPhase(VU_EVENT_PHASE_BUBBLE);
+        list->HandleEvent(CVUSharedPtr<CVUEventDispatcher>(), &event);
+    }
+
+    // A 200 x 20 bar whose "ScrollStart" moves the thumb along it, with two
+    // listeners.
+    void MakeBar()
+    {
+        aefilter::AETimeline timeline;
+        AddFloatTrack(&timeline, aefilter::SEP_POSITION_X, 5, "Thumb", {{0, 0}, {1, 200.0f}});
+        AddMarker(&timeline, "ScrollStart", 0, 1, 28);
+        bar = Build<CVUScrollBarView>(Template("Bar", Composition("Bar", 200, 20), &timeline)).release();
+        bar->SetSceneManager(&manager);
+        AddLayerNode(bar, &manager, "Thumb", 5);
+        ASSERT_TRUE(bar->Init());
+        bar->AddListener(&first);
+        bar->AddListener(&second);
+        bar->DragStarted.Connect(*this, &ScrollSlotCalls::DragStarted);
+        bar->DragEnded.Connect(*this, &ScrollSlotCalls::DragEnded);
+        bar->PositionChanged.Connect(*this, &ScrollSlotCalls::BarPosition);
+    }
+    void BarPointer(VU_EVENT_TYPE type, float x)
+    {
+        CVUActionEvent event(type);
+        event.SetPointerId(0);
+        event.SetLocalPosition(glm::vec3(x, 10.0f, 0.0f));
+        bar->HandleEvent(CVUSharedPtr<CVUEventDispatcher>(), &event);
+    }
+
+    // ---- A row ----------------------------------------------------------------
+    void Run(const std::string& view, const std::string& scenario)
+    {
+        if (view == "drawer")
+            MakeDrawer();
+        else if (view == "scroller")
+            MakeScroller();
+        else if (view == "list")
+            MakeList();
+        else if (view == "bar")
+            MakeBar();
+        else if (view == "text")
+            MakeTextView();
+        if (HasFatalFailure()) return;
+        if (scenario == "new text")
+            text->SetText(CVUString("a\nb\nc"));
+        if (scenario == "next page")
+        {
+            list->HighlightItem(4);
+            list->ShowPage(4, false, CVUListView::SCROLL_DIRECTION_ANY, 0);
+        }
+        armed = true;
+        if (scenario == "open")
+            drawer->Open();
+        else if (scenario == "drag")
+        {
+            // Past the slop, then along.
+            const int ys[] = {300, 290, 270, 250};
+            DrawerPointer(VU_ACTION_DOWN, ys[0]);
+            for (int i = 1; i < 4 && drawer != nullptr; ++i) DrawerPointer(VU_ACTION_MOVE, ys[i]);
+        }
+        else if (scenario == "animated scroll")
+            scroller->ScrollToVerticalPosition(1.0f, 500, nullptr);
+        else if (scenario == "linear scroll")
+            scroller->ScrollToVerticalPosition(1.0f, 500, &CVUTimeInterpolators::Linear);
+        else if (scenario == "scroll to the end")
+            scroller->ScrollToPosition(glm::vec2(1.0f), 0, nullptr);
+        else if (scenario == "diagonal drag")
+        {
+            ScrollerPointer(VU_ACTION_DOWN, 300.0f, 250.0f);
+            for (int i = 1; i <= 5 && scroller != nullptr; ++i)
+                ScrollerPointer(VU_ACTION_MOVE, 300.0f - 20.0f * i, 250.0f - 20.0f * i);
+            if (scroller != nullptr) ScrollerPointer(VU_ACTION_UP, 200.0f, 150.0f);
+        }
+        else if (scenario == "animated page")
+            list->ShowPage(5, true, CVUListView::SCROLL_DIRECTION_ANY, 500);
+        else if (scenario == "next page")
+            list->ShowNextPage(false);
+        else if (scenario == "highlight")
+            list->HighlightItem(2);
+        else if (scenario == "add")
+            list->Add(Item(ItemTemplate(100, 100)), false);
+        else if (scenario == "page drag")
+        {
+            // The first move past the threshold crosses a page.
+            ListPointer(VU_ACTION_DOWN, 200);
+            if (list != nullptr) ListPointer(VU_ACTION_MOVE, 140);
+            if (list != nullptr) ListPointer(VU_ACTION_UP, 140);
+        }
+        else if (scenario == "new text")
+            text->SetText(CVUString("d"));
+        else if (scenario == "press and release")
+        {
+            BarPointer(VU_ACTION_DOWN, 100.0f);
+            if (bar != nullptr) BarPointer(VU_ACTION_UP, 100.0f);
+        }
+        else
+            ADD_FAILURE() << "unknown scenario " << scenario;
+        for (int i = 0; i < 30; ++i) Frame(50);
+        Pump();
+    }
+
+    Events After() const
+    {
+        Events after;
+        bool from = false;
+        for (const std::string& event : events)
+        {
+            from = from || event.rfind("=> ", 0) == 0;
+            if (from) after.push_back(event);
+        }
+        return after;
+    }
+
+    std::string State() const
+    {
+        char state[64] = "deleted";
+        if (drawer != nullptr)
+            std::snprintf(state, sizeof(state), "%s at %g", DrawerStateName(drawer->GetDrawerState()),
+                          drawer->GetPosition().y);
+        else if (scroller != nullptr)
+            std::snprintf(state, sizeof(state), "at %g, %g", scroller->GetHorizontalPosition(),
+                          scroller->GetVerticalPosition());
+        else if (text != nullptr)
+            std::snprintf(state, sizeof(state), "%u lines of %s", text->GetListItemCount(),
+                          text->GetText().GetData());
+        else if (list != nullptr)
+            std::snprintf(state, sizeof(state), "%u items, page %d", list->GetListItemCount(), list->GetCurPage());
+        else if (bar != nullptr)
+            std::snprintf(state, sizeof(state), "thumb at %g", bar->GetThumbPosition());
+        return state;
+    }
+
+    CVUDrawerView* drawer = nullptr;
+    CVUScrollingView* scroller = nullptr;
+    CVUListView* list = nullptr;
+    CVUScrollingTextView* text = nullptr;
+    CVUScrollBarView* bar = nullptr;
+    BarListener first{this, "A"};
+    BarListener second{this, "B"};
+    Events events;
+    VU_UINT64 time = 1000;
+    bool armed = false;
+    bool fired = false;
+};
+
+TEST_P(ScrollSlotCalls, TakeEffectAndDropWhatWasLeftForTheOldState)
+{
+    VuRunInOwnProcess([this] {
+        Run(GetParam().view, GetParam().scenario);
+        ASSERT_TRUE(fired);
+        EXPECT_EQ(GetParam().after, After());
+        EXPECT_EQ(std::string(GetParam().state), State());
+        delete drawer;
+        delete scroller;
+        delete list;
+        delete bar;
+    });
+}
+
+// Each of these went wrong before: the deleted view touched (AddressSanitizer:
+// heap-use-after-free), or signals and a state of the interrupted call after
+// the slot's own.
+const SlotRow kInterrupting[] = {
+    {"drawer", "open", "DrawerStateChanged(OPEN)", "delete", {"=> delete"}, "deleted"},
+    {"drawer", "drag", "DrawerDragged", "delete", {"=> delete"}, "deleted"},
+    // Sent back as it arrives: no DrawerOpened after the close.
+    {"drawer",
+     "open",
+     "DrawerStateChanged(OPEN)",
+     "Close",
+     {"=> Close", "DrawerStateChanged(CLOSING)", "DrawerStateChanged(CLOSED)", "DrawerClosed"},
+     "CLOSED at 700"},
+    {"scroller", "animated scroll", "VerticalPositionChanged", "delete", {"=> delete"}, "deleted"},
+    {"scroller", "diagonal drag", "HorizontalPositionChanged", "delete", {"=> delete"}, "deleted"},
+    // Sent elsewhere from the first step of a scroll: it ends where the slot
+    // asked.
+    {"scroller",
+     "linear scroll",
+     "VerticalPositionChanged",
+     "ScrollToVerticalPosition(0.5, 500)",
+     {"=> ScrollToVerticalPosition(0.5, 500)", "VerticalPositionChanged"},
+     "at 0, 0.5"},
+    {"scroller",
+     "scroll to the end",
+     "HorizontalPositionChanged",
+     "ScrollToPosition(0, 0)",
+     {"=> ScrollToPosition(0, 0)", "HorizontalPositionChanged", "VerticalPositionChanged"},
+     "at 0, 0"},
+    {"list", "animated page", "PageChanged(2)", "delete", {"=> delete"}, "deleted"},
+    {"list", "page drag", "PageChanged(2)", "delete", {"=> delete"}, "deleted"},
+    {"list", "add", "ContentSizeChanged(1100)", "delete", {"=> delete"}, "deleted"},
+    // Another page from the highlight of the next one: that page stays.
+    {"list", "next page", "ItemHighlighted(5)", "ShowPage(1)", {"=> ShowPage(1)", "PageChanged(1)"},
+     "10 items, page 1"},
+    // Deleted, or given other text, as the old lines go.
+    {"text", "new text", "ContentSizeChanged(0)", "delete", {"=> delete"}, "deleted"},
+    {"text", "new text", "ContentSizeChanged(0)", "SetText(z)", {"=> SetText(z)", "ContentSizeChanged(14)"},
+     "1 lines of z"},
+    // A listener that leaves as the drag starts: the next one is still told.
+    {"bar",
+     "press and release",
+     "A OnDragStarted",
+     "RemoveListener(A)",
+     {"=> RemoveListener(A)", "B OnDragStarted", "DragStarted", "B OnPositionChanged", "PositionChanged",
+      "B OnDragEnded", "DragEnded"},
+     "thumb at 0.5"},
+};
+INSTANTIATE_TEST_SUITE_P(Interrupting, ScrollSlotCalls, testing::ValuesIn(kInterrupting));
+
+// These held before and keep holding.
+const SlotRow kHolding[] = {
+    {"drawer", "open", "DrawerOpened", "Close", {"=> Close", "DrawerStateChanged(CLOSING)",
+                                                 "DrawerStateChanged(CLOSED)", "DrawerClosed"},
+     "CLOSED at 700"},
+    {"scroller", "diagonal drag", "Pressed", "delete", {"=> delete"}, "deleted"},
+    {"list", "highlight", "ItemHighlighted(2)", "Clear", {"=> Clear", "ContentSizeChanged(0)"}, "0 items, page 1"},
+    {"list", "highlight", "ItemHighlighted(2)", "Remove(0)", {"=> Remove(0)", "ContentSizeChanged(900)"},
+     "9 items, page 1"},
+    {"bar", "press and release", "DragStarted", "delete", {"=> delete"}, "deleted"},
+};
+INSTANTIATE_TEST_SUITE_P(Holding, ScrollSlotCalls, testing::ValuesIn(kHolding));
+}  // namespace
