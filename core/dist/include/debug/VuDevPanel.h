@@ -4,6 +4,7 @@
 #include "event/VuEvent.h"
 #include "event/VuEventFilter.h"
 #include "input/VuBackButtonHandler.h"
+#include "signal/VuCourse.h"
 #include "signal/VuSignal.h"
 #include "signal/VuSignalHandler.h"
 #include "smartptr/VuSharedPtr.h"
@@ -193,6 +194,9 @@ private:
     std::vector<const CVUDevWidget*> m_vDrivenWidgets;
     CVUSceneManager* m_pSceneManager;
     CVUApp* m_pApp;
+    // Tells a click handed to a widget whether the panel outlived it: the
+    // widget's slots may end the application, and the panel with it.
+    CVUCourse m_course;
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include <list>
 #include <vector>
 
+#include "signal/VuCourse.h"
 #include "signal/VuSignalHandler.h"
 #include "utility/VuAABB.h"
 #include "utility/VuString.h"
@@ -25,6 +26,10 @@ class CVUSocketServer;
 // Scene nodes are named by element handles: the decimal text of a node's
 // address. A handle is never trusted: it names a node only when a walk of the
 // staged scenes meets that address. Nothing is kept between commands.
+//
+// A command that acts on the application's views (clear) runs the views'
+// slots before it replies: a slot that deletes the web driver ends the command
+// there, with no reply (the connection closes with the server).
 class CVUWebDriver : public CVUSignalHandler
 {
 public:
@@ -109,6 +114,8 @@ private:
     // Set while a reply that may carry typed text is sent: it is logged by its
     // byte count only.
     mutable bool m_bRedactReply;
+    // Tells a command whether the web driver outlived the views' slots it ran.
+    CVUCourse m_course;
 };
 
 #endif

@@ -1,11 +1,13 @@
 #ifndef VUAPPLIFECYCLEBRIDGE_H
 #define VUAPPLIFECYCLEBRIDGE_H
 
+#include "signal/VuCourse.h"
 #include "signal/VuSignal.h"
 
 // Turns the platform's foreground and background reports into engine signals.
 // A foreground report on an initialised application is delivered on the next
 // frame-clock update; a background report first delivers a pending foreground.
+// A slot may delete the bridge: a report it interrupts goes no further.
 class CVUAppLifeCycleBridge
 {
 public:
@@ -22,6 +24,8 @@ public:
 private:
     CVUAppLifeCycleBridge(const CVUAppLifeCycleBridge&) = delete;
     CVUAppLifeCycleBridge& operator=(const CVUAppLifeCycleBridge&) = delete;
+
+    CVUCourse m_course;
 };
 
 #endif

@@ -23,7 +23,7 @@ struct InFlight;
 // change of the default sink) emits VolumeChanged of the bridge that is
 // registered, once per change, on the observer's own notifying thread and never
 // under the connection's locks, so that listeners may ask for the volume there
-// (and may stop observing there). Listeners pick their connection type
+// (and may stop observing, or delete the bridge, there). Listeners pick their connection type
 // accordingly. When the server goes away while observing, the notifying thread
 // connects again (retrying with a growing pause while none answers) and
 // subscribes again; a volume that differs from the last one seen then counts as
@@ -101,8 +101,9 @@ private:
     float m_fObservedVolume;
 
     // The bridge, guarded by m_bridgeMutex (held while emitting, so that the
-    // bridge is not deleted under an emission).
-    std::mutex m_bridgeMutex;
+    // bridge is not deleted under an emission from another thread; a listener
+    // on the notifier that deletes it takes the lock again).
+    std::recursive_mutex m_bridgeMutex;
     CVUAudioVolumeBridge* m_pBridge;
 };
 

@@ -1143,7 +1143,12 @@ void CVUDevPanel::OnPanelItemClicked(int index)
     CVUDevWidget* widget = m_vWidgets[index];
     VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, "Dev widget clicked at index %d with title '%s'", index,
            widget->GetTitle().GetData());
+    CVUCourse::Watch watch(m_course);
     widget->OnPanelItemClicked();
+    if (!watch.Lives())
+    {
+        return;
+    }
     UpdatePanelItems();
 }
 
@@ -1158,7 +1163,12 @@ void CVUDevPanel::OnConfigureButtonClicked(int index)
     VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG,
            "Dev widget's configure button clicked at index %d for widget with title '%s'", index,
            widget->GetTitle().GetData());
+    CVUCourse::Watch watch(m_course);
     widget->OnConfigureButtonClicked();
+    if (!watch.Lives())
+    {
+        return;
+    }
     UpdatePanelItems();
 }
 

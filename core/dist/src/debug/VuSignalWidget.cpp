@@ -70,23 +70,25 @@ void CVUSignalWidget::RefreshState()
 
 void CVUSignalWidget::OnPanelItemClicked()
 {
+    // The state changes before the emission: a slot that clicks again, or asks
+    // for the state, finds the one its signal announced.
     CVUSignal<>* activation = GetActivationSignal();
     CVUSignal<>* deactivation = GetDeactivationSignal();
     if (m_nState == STATE_ACTIVE)
     {
+        m_nState = STATE_INACTIVE;
         if (deactivation != nullptr)
         {
             (*deactivation)();
         }
-        m_nState = STATE_INACTIVE;
     }
     else if (m_nState == STATE_INACTIVE)
     {
+        m_nState = STATE_ACTIVE;
         if (activation != nullptr)
         {
             (*activation)();
         }
-        m_nState = STATE_ACTIVE;
     }
     else if (activation != nullptr)
     {

@@ -896,13 +896,21 @@ void CVUWebDriver::ClearNode(void* connection, const std::vector<CVUString>& arg
     }
     else if (CVUTextEditView* edit = VuDynamicCast<CVUTextEditView>(node))
     {
+        CVUCourse::Watch watch(m_course);
         edit->Clear();
-        SendSuccessResponse(connection);
+        if (watch.Lives())
+        {
+            SendSuccessResponse(connection);
+        }
     }
     else if (CVUToggleButtonView* toggle = VuDynamicCast<CVUToggleButtonView>(node))
     {
+        CVUCourse::Watch watch(m_course);
         toggle->ToggleOff();
-        SendSuccessResponse(connection);
+        if (watch.Lives())
+        {
+            SendSuccessResponse(connection);
+        }
     }
     else
     {

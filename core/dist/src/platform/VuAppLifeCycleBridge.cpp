@@ -41,7 +41,12 @@ void CVUAppLifeCycleBridge::OnBackgroundEntered()
     if (s_ForegroundTimer.GetState() == CVUTimer::TIMER_RUNNING)
     {
         s_ForegroundTimer.Stop();
+        CVUCourse::Watch watch(m_course);
         ForegroundEntered();
+        if (!watch.Lives())
+        {
+            return;
+        }
     }
     BackgroundEntered();
 }

@@ -156,7 +156,7 @@ CVUSystemVolumeObserverLinux::~CVUSystemVolumeObserverLinux()
 
 void CVUSystemVolumeObserverLinux::SetBridge(CVUAudioVolumeBridge* bridge)
 {
-    std::lock_guard<std::mutex> lock(m_bridgeMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_bridgeMutex);
     m_pBridge = bridge;
 }
 
@@ -442,7 +442,7 @@ void CVUSystemVolumeObserverLinux::NotifyLoop(unsigned generation)
             continue;
         }
         // A listener called here may stop observing: that does not join this thread.
-        std::lock_guard<std::mutex> lock(m_bridgeMutex);
+        std::lock_guard<std::recursive_mutex> lock(m_bridgeMutex);
         if (m_pBridge != nullptr)
             m_pBridge->VolumeChanged();
     }

@@ -27,6 +27,7 @@ void CVUStreamerPriv::AddItem(CVUStreamedItem* item)
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: The streamer item being added cannot be null");
         abort();
     }
+    m_listCourse.Change();
     m_items.push_back(item);
 }
 
@@ -37,6 +38,7 @@ VU_INT32 CVUStreamerPriv::InsertItem(CVUStreamedItem* item, VU_INT32 index)
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: The streamer item being inserted cannot be null");
         abort();
     }
+    m_listCourse.Change();
     if (IsValidIndex(index))
     {
         m_items.insert(m_items.begin() + index, item);
@@ -53,6 +55,7 @@ void CVUStreamerPriv::RemoveItem(VU_INT32 index)
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: Index out of range when trying to remove an item");
         abort();
     }
+    m_listCourse.Change();
     m_items.erase(m_items.begin() + index);
 }
 
@@ -63,16 +66,24 @@ void CVUStreamerPriv::DeleteItem(VU_INT32 index)
         VU_LOG(LOG_TAG, VU_LOG_SEVERITY_FATAL, "Assertion failed: Index out of range when trying to delete an item");
         abort();
     }
+    // Out of the list before it is told, so that its call out finds the list
+    // as it will stay (and may even delete the streamer).
     CVUStreamedItem* item = m_items[index];
+    m_listCourse.Change();
+    m_items.erase(m_items.begin() + index);
     // Told whatever its flag, which stays as it is.
     item->StreamOut();
     delete item;
-    m_items.erase(m_items.begin() + index);
 }
 
 void CVUStreamerPriv::Empty(bool deleteLater)
 {
-    for (CVUStreamedItem* item : m_items)
+    // The list is emptied before any item is told: the items' call outs may
+    // add items (which stay), empty the streamer again or delete it.
+    std::vector<CVUStreamedItem*> items;
+    items.swap(m_items);
+    m_listCourse.Change();
+    for (CVUStreamedItem* item : items)
     {
         if (item->m_bVisible)
         {
@@ -98,7 +109,6 @@ void CVUStreamerPriv::Empty(bool deleteLater)
             delete item;
         }
     }
-    m_items.clear();
 }
 
 CVUStreamedItem* CVUStreamerPriv::GetItem(VU_INT32 index) const
@@ -113,23 +123,42 @@ CVUStreamedItem* CVUStreamerPriv::GetItem(VU_INT32 index) const
 
 void CVUStreamerPriv::CenterAt(float centre)
 {
+    // A call out may delete the streamer or centre it again, which ends this
+    // call; one that changes the list starts the passes over, since the items
+    // may have moved or gone.
+    m_course.Change();
+    CVUCourse::Watch watch(m_course);
+    CVUCourse::Watch listWatch(m_listCourse);
+    for (;;)
+    {
+        listWatch.Renew();
+        if (LeaveWindows(centre, watch, listWatch) && EnterWindows(centre, watch, listWatch))
+        {
+            return;
+        }
+        if (!watch.Holds())
+        {
+            return;
+        }
+    }
+}
+
+bool CVUStreamerPriv::LeaveWindows(float centre, const CVUCourse::Watch& watch, const CVUCourse::Watch& listWatch)
+{
     const size_t n = m_items.size();
     bool visible = false;
     bool streamed = false;
     bool loaded = false;
-
     // Every item leaves its windows, inner ones first. Items that leave no
-    // window are passed over in a tight scan; the list and the range width
-    // are read again after any call out, which may change them. An item taken
-    // out by a call out shortens the pass instead of being read past the end.
+    // window are passed over in a tight scan; the range width is read again
+    // after any call out, which may change it.
     size_t i = 0;
     while (i < n)
     {
         CVUStreamedItem* const* items = m_items.data();
-        const size_t end = n < m_items.size() ? n : m_items.size();
         const float width = m_fRangeWidth;
         CVUStreamedItem* item = nullptr;
-        for (; i < end; ++i)
+        for (; i < n; ++i)
         {
             item = items[i];
             item->IsInRange(centre, width, visible, streamed, loaded);
@@ -138,7 +167,7 @@ void CVUStreamerPriv::CenterAt(float centre)
                 break;
             }
         }
-        if (i >= end)
+        if (i >= n)
         {
             break;
         }
@@ -147,6 +176,10 @@ void CVUStreamerPriv::CenterAt(float centre)
         {
             item->m_bVisible = false;
             item->VisibleOut();
+            if (!watch.Holds() || !listWatch.Holds())
+            {
+                return false;
+            }
         }
         if (!streamed && item->m_bStreamedIn)
         {
@@ -154,24 +187,39 @@ void CVUStreamerPriv::CenterAt(float centre)
             {
                 item->m_bStreamedIn = false;
                 item->StreamOut();
+                if (!watch.Holds() || !listWatch.Holds())
+                {
+                    return false;
+                }
             }
         }
         if (!loaded && item->m_bLoaded)
         {
             item->m_bLoaded = false;
             item->LoadOut();
+            if (!watch.Holds() || !listWatch.Holds())
+            {
+                return false;
+            }
         }
     }
+    return true;
+}
 
-    // Then every item, up to the count of now, enters its windows, outer ones first.
-    i = 0;
-    while (i < m_items.size())
+bool CVUStreamerPriv::EnterWindows(float centre, const CVUCourse::Watch& watch, const CVUCourse::Watch& listWatch)
+{
+    const size_t n = m_items.size();
+    bool visible = false;
+    bool streamed = false;
+    bool loaded = false;
+    // Then every item enters its windows, outer ones first.
+    size_t i = 0;
+    while (i < n)
     {
         CVUStreamedItem* const* items = m_items.data();
-        const size_t end = m_items.size();
         const float width = m_fRangeWidth;
         CVUStreamedItem* item = nullptr;
-        for (; i < end; ++i)
+        for (; i < n; ++i)
         {
             item = items[i];
             item->IsInRange(centre, width, visible, streamed, loaded);
@@ -180,7 +228,7 @@ void CVUStreamerPriv::CenterAt(float centre)
                 break;
             }
         }
-        if (i >= end)
+        if (i >= n)
         {
             break;
         }
@@ -189,16 +237,29 @@ void CVUStreamerPriv::CenterAt(float centre)
         {
             item->m_bLoaded = true;
             item->LoadIn();
+            if (!watch.Holds() || !listWatch.Holds())
+            {
+                return false;
+            }
         }
         if (streamed && !item->m_bStreamedIn)
         {
             item->m_bStreamedIn = true;
             item->StreamIn();
+            if (!watch.Holds() || !listWatch.Holds())
+            {
+                return false;
+            }
         }
         if (visible && !item->m_bVisible)
         {
             item->m_bVisible = true;
             item->VisibleIn();
+            if (!watch.Holds() || !listWatch.Holds())
+            {
+                return false;
+            }
         }
     }
+    return true;
 }

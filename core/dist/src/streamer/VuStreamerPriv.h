@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "signal/VuCourse.h"
 #include "utility/VuTypes.h"
 
 class CVUStreamedItem;
@@ -40,7 +41,18 @@ private:
 
     bool IsValidIndex(VU_INT32 index) const { return index >= 0 && index < static_cast<VU_INT32>(m_items.size()); }
 
+    // The two passes of CenterAt. Each is false when a call out ended it: the
+    // streamer is gone, centred again (the first watch), or its list changed
+    // (the second).
+    bool LeaveWindows(float centre, const CVUCourse::Watch& watch, const CVUCourse::Watch& listWatch);
+    bool EnterWindows(float centre, const CVUCourse::Watch& watch, const CVUCourse::Watch& listWatch);
+
     std::vector<CVUStreamedItem*> m_items;
+    // Changed by CenterAt: an item's call out that centres the streamer again
+    // ends the pass that called it.
+    CVUCourse m_course;
+    // Changed with the list, which a pass cannot follow.
+    CVUCourse m_listCourse;
     CVUStreamer* m_pPub;
     float m_fRangeWidth;
     VU_UINT32 m_uMaxStreamedItems;
