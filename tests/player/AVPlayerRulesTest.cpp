@@ -236,7 +236,9 @@ TEST_F(AVPlayerRules, HandlersIgnoreEventsOutsideTheirStates)
     Take();
     observer->itemCurrentTime = 2.0;
     priv->OnPlaybackComplete();
-    EXPECT_EQ(Events({"StateChanged(READY/PAUSED)", "Paused", "CurrentTimeUpdated(2000)", "PlaybackComplete"}), Take());
+    // The platform, which takes no action at the end, is paused first.
+    EXPECT_EQ(Events({"Pause", "StateChanged(READY/PAUSED)", "Paused", "CurrentTimeUpdated(2000)", "PlaybackComplete"}),
+              Take());
     priv->OnPlaybackComplete();
     observer->rate = 0.0f;
     priv->OnRateChanged();
@@ -296,7 +298,8 @@ TEST_F(AVPlayerRules, ObserverForwardsOnlyUnderItsConditions)
     observer->hasPlayer = false;
     observer->itemCurrentTime = 2.0;
     observer->PlayerItemDidReachEnd();
-    EXPECT_EQ(Events({"StateChanged(READY/PAUSED)", "Paused", "CurrentTimeUpdated(2000)", "PlaybackComplete"}), Take());
+    EXPECT_EQ(Events({"Pause", "StateChanged(READY/PAUSED)", "Paused", "CurrentTimeUpdated(2000)", "PlaybackComplete"}),
+              Take());
 }
 
 TEST_F(AVPlayerRules, LifecyclePausesOrChangesTheInitialState)

@@ -53,6 +53,18 @@ public:
         ScriptedObserver::SeekToTime(seconds, timeScale, requestedMs);
         itemCurrentTime = seconds;
     }
+    // Each change of the rate is reported at the next pass, with the rate
+    // then, even when a later change has brought it back.
+    void Play() override
+    {
+        rateMoved = rateMoved || rate == 0.0f;
+        ScriptedObserver::Play();
+    }
+    void Pause() override
+    {
+        rateMoved = rateMoved || rate != 0.0f;
+        ScriptedObserver::Pause();
+    }
     void SelectAudibleOption(int index) override
     {
         ScriptedObserver::SelectAudibleOption(index);
@@ -61,6 +73,7 @@ public:
 
     std::string pending;
     float reportedRate = 0.0f;
+    bool rateMoved = false;
     bool recordSelections = false;
 
 private:
@@ -206,9 +219,10 @@ protected:
                 observer->ObserveStatus(CVUAVPlayerViewController::ITEM_READY_TO_PLAY, CVUString());
                 continue;
             }
-            if (observer->rate != observer->reportedRate)
+            if (observer->rate != observer->reportedRate || observer->rateMoved)
             {
                 observer->reportedRate = observer->rate;
+                observer->rateMoved = false;
                 observer->ObserveRate();
                 continue;
             }
@@ -262,10 +276,9 @@ protected:
                 framework->GetTime()->UpdateTime(1000);
             else if (scenario == "end")
             {
-                // The platform stops at the end on its own.
+                // The platform's player takes no action at the end: it keeps
+                // its rate and reports only the end.
                 observer->itemCurrentTime = 2.0;
-                observer->rate = 0.0f;
-                observer->reportedRate = 0.0f;
                 observer->PlayerItemDidReachEnd();
             }
             else
@@ -382,12 +395,19 @@ const SlotRow kInterrupting[] = {
       "LoadAsset(file:media/b.mkv)", "StateChanged(READY/PAUSED)", "Ready", "DurationChanged(2000)",
       "AvailableAudioTracksChanged(0,1)"},
      "READY/PAUSED"},
-    // Play at the end's pause: the end is not reported after it.
+    // Play at the end's pause: the end is not reported after it, and the
+    // platform, paused at the end, plays again (so does a loop from there).
     {"end",
      "Paused",
      "Play",
      {"=> Play", "Play", "StateChanged(READY/PLAYING)", "Playing", "AvailableAudioTracksChanged(0,1)",
       "CurrentTimeUpdated(2000)"},
+     "READY/PLAYING"},
+    {"end",
+     "Paused",
+     "Seek(0), Play",
+     {"=> Seek(0), Play", "SeekToTime(0.000000, 600, 0)", "Play", "StateChanged(READY/PLAYING)", "Playing",
+      "AvailableAudioTracksChanged(0,1)"},
      "READY/PLAYING"},
     // Prepare to play from Ready: the new media plays.
     {"load",
@@ -435,8 +455,7 @@ const SlotRow kInterrupting[] = {
 INSTANTIATE_TEST_SUITE_P(Interrupting, AVPlayerSlotCalls, testing::ValuesIn(kInterrupting));
 
 // These held before and keep holding: deletion while playing, a playlist's
-// next clip at the end, a retry after an error, a loop made from the end's
-// pause.
+// next clip at the end, a retry after an error.
 const SlotRow kHolding[] = {
     {"load playing", "StateChanged(READY/PLAYING)", "delete", {"=> delete"}, "deleted"},
     {"end",
@@ -453,12 +472,6 @@ const SlotRow kHolding[] = {
      {"=> Prepare(b, PAUSED)", "StateChanged(PREPARING/PAUSED)", "Preparing", "LoadAsset(file:media/b.mkv)",
       "StateChanged(READY/PAUSED)", "Ready", "DurationChanged(2000)", "AvailableAudioTracksChanged(0,1)"},
      "READY/PAUSED"},
-    {"end",
-     "Paused",
-     "Seek(0), Play",
-     {"=> Seek(0), Play", "SeekToTime(0.000000, 600, 0)", "Play", "StateChanged(READY/PLAYING)", "Playing",
-      "AvailableAudioTracksChanged(0,1)"},
-     "READY/PLAYING"},
 };
 INSTANTIATE_TEST_SUITE_P(Holding, AVPlayerSlotCalls, testing::ValuesIn(kHolding));
 

@@ -293,6 +293,13 @@ void CVUAVPlayerPriv::OnPlaybackComplete()
 {
     if (m_pPlayer->GetPlayerState() != CVUAbstractVideoPlayer::PLAYBACK_PAUSED)
     {
+        // The platform's player takes no action at the end: it is paused
+        // here, so that it agrees with the pause reported below and a Play
+        // from its slots is a change of rate that the platform reports.
+        if (m_pViewController->GetRate() != 0.0f)
+        {
+            m_pViewController->Pause();
+        }
         const CVUAbstractVideoPlayer::Course course = m_pPlayer->GetCourse();
         StateManager()->TransitionToPlaybackPaused();
         // A slot of Paused that stopped, prepared, played or sought has moved
