@@ -25,11 +25,19 @@ struct CVUTimelineProxy
 // the timeline groups. It holds the play signals and the proxy; the play
 // state, the times and the frame-clock listener live in the private part,
 // whose hooks the concrete timelines override. Every operation forwards to
-// the private part; the play operations then register the private part with
+// the private part; the play operations first register the private part with
 // the framework's frame clock (start, continue) or unregister it (pause,
 // abort, finish). Main thread only; no locks.
 //
 // Every signal pair is emitted direction-specific first, then generic.
+//
+// A slot may delete the timeline or call any of its operations, from any of
+// its signals: the call takes effect, and what the interrupted call or frame
+// still had to do is dropped (a generic signal after its directional one
+// included). A start or continue keeps the timeline running with the clock; a
+// pause or abort from StartedEvent or PlayingEvent stops it before its first
+// frame is written, with no later StartedEvent; CompletedEvent comes once per
+// completion.
 class CVUAbstractTimeline : public CVUSignalHandler
 {
     // Groups drive their children through the children's private parts.

@@ -16,6 +16,7 @@
 #include "animation/VuInterpolateQuintEaseOut.h"
 #include "animation/VuInterpolateSigmoid.h"
 #include "animation/VuTimeInterpolator.h"
+#include "signal/VuCourse.h"
 #include "thread/VuTime.h"
 #include "utility/VuTypes.h"
 
@@ -52,6 +53,10 @@ extern CVUInterpolateCircularEaseOut CircularEaseOut;
 // listeners, who turn it into motion. A running tween is a listener of the
 // framework's frame clock; it unregisters when it ends, is reset or is
 // destroyed. Main thread only.
+//
+// A listener may delete the tween or call any of its operations from any
+// callback: the call takes effect, and what the interrupted update still had
+// to report (to the other listeners too) is dropped.
 class CVUAnimation : public CVUTime::UpdateListener
 {
 public:
@@ -161,6 +166,9 @@ private:
     VU_UINT64 GetEndTime() const;
     float GetProgress(VU_UINT64 position) const;
     void Unregister();
+    // The update of a start: reports at once, then registers with the clock.
+    // False when a listener deleted the tween or took it on another course.
+    bool Run(const CVUCourse::Watch& watch);
 
     STATUS m_eStatus;
     VU_UINT64 m_uElapsed;
@@ -176,6 +184,8 @@ private:
     CVUAnimation* m_pNext;
     CVUAnimation* m_pPrevious;
     void* m_pUserData;
+    // Changed by Start, Pause, Reset and Terminate; watched around callbacks.
+    CVUCourse m_course;
 };
 
 #endif

@@ -35,94 +35,60 @@ void CVUAbstractTimeline::Unregister()
     CVUFramework::GetInstance()->GetTime()->UnregisterTimeUpdateListener(m_pPriv);
 }
 
+// The registration changes before the hook emits: a slot of its signals may
+// start, stop or delete the timeline, and the registration it leaves stands.
 void CVUAbstractTimeline::Start()
 {
-    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
+    Register();
     m_pPriv->Start();
-    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
-    {
-        Register();
-    }
 }
 
 void CVUAbstractTimeline::StartForward()
 {
-    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
+    Register();
     m_pPriv->StartForward();
-    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
-    {
-        Register();
-    }
 }
 
 void CVUAbstractTimeline::StartReverse()
 {
-    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
+    Register();
     m_pPriv->StartReverse();
-    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
-    {
-        Register();
-    }
 }
 
 void CVUAbstractTimeline::Continue()
 {
-    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
+    Register();
     m_pPriv->Continue();
-    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
-    {
-        Register();
-    }
 }
 
 void CVUAbstractTimeline::ContinueForward()
 {
-    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
+    Register();
     m_pPriv->ContinueForward();
-    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
-    {
-        Register();
-    }
 }
 
 void CVUAbstractTimeline::ContinueReverse()
 {
-    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
+    Register();
     m_pPriv->ContinueReverse();
-    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
-    {
-        Register();
-    }
 }
 
 void CVUAbstractTimeline::Pause()
 {
-    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
+    Unregister();
     m_pPriv->Pause();
-    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
-    {
-        Unregister();
-    }
 }
 
 void CVUAbstractTimeline::Abort()
 {
-    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
+    Unregister();
     m_pPriv->Abort();
-    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
-    {
-        Unregister();
-    }
 }
 
 void CVUAbstractTimeline::Finish()
 {
-    const CVUSharedPtr<CVUTimelineProxy> life(m_pProxy);
+    Unregister();
     m_pPriv->Finish();
-    if (life->m_pTimeline != nullptr)  // a slot may have deleted the timeline
-    {
-        Unregister();
-    }
 }
 
 void CVUAbstractTimeline::SeekToTime(VU_UINT64 ms)

@@ -7,21 +7,21 @@
 CVUAbstractTimelinePriv::CVUAbstractTimelinePriv()
     : m_pPub(nullptr), m_eStatus(CVUAbstractTimeline::STATUS_STOPPED),
       m_eDirection(CVUAbstractTimeline::DIRECTION_FORWARD), m_uCurrentTime(0), m_uStartTime(0), m_uEndTime(0),
-      m_bDisablesInput(false), m_bTrace(false)
+      m_bDisablesInput(false), m_bTrace(false), m_bApplyingStart(false)
 {
 }
 
 CVUAbstractTimelinePriv::CVUAbstractTimelinePriv(VU_UINT64 total)
     : m_pPub(nullptr), m_eStatus(CVUAbstractTimeline::STATUS_STOPPED),
       m_eDirection(CVUAbstractTimeline::DIRECTION_FORWARD), m_uCurrentTime(0), m_uStartTime(0), m_uEndTime(total),
-      m_bDisablesInput(false), m_bTrace(false)
+      m_bDisablesInput(false), m_bTrace(false), m_bApplyingStart(false)
 {
 }
 
 CVUAbstractTimelinePriv::CVUAbstractTimelinePriv(VU_UINT64 start, VU_UINT64 end)
     : m_pPub(nullptr), m_eStatus(CVUAbstractTimeline::STATUS_STOPPED),
       m_eDirection(CVUAbstractTimeline::DIRECTION_FORWARD), m_uCurrentTime(start), m_uStartTime(start),
-      m_uEndTime(end), m_bDisablesInput(false), m_bTrace(false)
+      m_uEndTime(end), m_bDisablesInput(false), m_bTrace(false), m_bApplyingStart(false)
 {
 }
 
@@ -50,32 +50,46 @@ void CVUAbstractTimelinePriv::Start()
 
 void CVUAbstractTimelinePriv::StartForward()
 {
-    m_eStatus = CVUAbstractTimeline::STATUS_PLAYING;
-    m_eDirection = CVUAbstractTimeline::DIRECTION_FORWARD;
-    m_uCurrentTime = m_uStartTime;
-    if (!SendPlayingEvent() || !SendTimelineStartedEvent())
-    {
-        return;
-    }
-    OnFrameTimeUpdated(0);
+    StartFrom(CVUAbstractTimeline::DIRECTION_FORWARD);
 }
 
 void CVUAbstractTimelinePriv::StartReverse()
 {
+    StartFrom(CVUAbstractTimeline::DIRECTION_REVERSE);
+}
+
+bool CVUAbstractTimelinePriv::StartFrom(CVUAbstractTimeline::DIRECTION direction)
+{
+    m_course.Change();
+    CVUCourse::Watch watch(m_course);
     m_eStatus = CVUAbstractTimeline::STATUS_PLAYING;
-    m_eDirection = CVUAbstractTimeline::DIRECTION_REVERSE;
-    m_uCurrentTime = m_uEndTime;
+    m_eDirection = direction;
+    m_uCurrentTime = direction == CVUAbstractTimeline::DIRECTION_FORWARD ? m_uStartTime : m_uEndTime;
     if (!SendPlayingEvent() || !SendTimelineStartedEvent())
     {
-        return;
+        return false;
     }
+    if (m_bApplyingStart)
+    {
+        // Started again from a slot of the completion that its own first frame
+        // made: the clock applies this start's first frame.
+        return true;
+    }
+    m_bApplyingStart = true;
     OnFrameTimeUpdated(0);
+    if (!watch.Lives())
+    {
+        return false;
+    }
+    m_bApplyingStart = false;
+    return watch.Holds();
 }
 
 void CVUAbstractTimelinePriv::Pause()
 {
     if (m_eStatus == CVUAbstractTimeline::STATUS_PLAYING)
     {
+        m_course.Change();
         m_eStatus = CVUAbstractTimeline::STATUS_STOPPED;
         SendPausedEvent();
     }
@@ -98,6 +112,7 @@ void CVUAbstractTimelinePriv::ContinueForward()
     m_eDirection = CVUAbstractTimeline::DIRECTION_FORWARD;
     if (m_eStatus != CVUAbstractTimeline::STATUS_PLAYING)
     {
+        m_course.Change();
         m_eStatus = CVUAbstractTimeline::STATUS_PLAYING;
         SendPlayingEvent();
     }
@@ -108,36 +123,45 @@ void CVUAbstractTimelinePriv::ContinueReverse()
     m_eDirection = CVUAbstractTimeline::DIRECTION_REVERSE;
     if (m_eStatus != CVUAbstractTimeline::STATUS_PLAYING)
     {
+        m_course.Change();
         m_eStatus = CVUAbstractTimeline::STATUS_PLAYING;
         SendPlayingEvent();
     }
 }
 
 // A key-framed timeline completes inside the seek; a group's seek never
-// completes the group, so a playing group is completed here.
+// completes the group, so a playing group is completed here. A slot of the
+// seek's signals may have restarted or stopped it: that stands.
 void CVUAbstractTimelinePriv::Finish()
 {
-    const CVUSharedPtr<CVUTimelineProxy> life = GetLifeProxy();
+    m_course.Change();
+    CVUCourse::Watch watch(m_course);
     SeekToPercentage(m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD ? 1.0f : 0.0f);
-    if (!IsAlive(life))
+    if (watch.Holds() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING)
     {
-        return;
+        Complete();
     }
-    if (m_eStatus == CVUAbstractTimeline::STATUS_PLAYING)
+}
+
+bool CVUAbstractTimelinePriv::Complete()
+{
+    m_eStatus = CVUAbstractTimeline::STATUS_STOPPED;
+    m_course.Change();
+    CVUCourse::Watch watch(m_course);
+    if (SendPausedEvent() && SendTimelineCompletedEvent())
     {
-        Pause();
-        if (!IsAlive(life))
-        {
-            return;
-        }
-        SendTimelineCompletedEvent();
+        return false;
     }
+    // Deleted, or a slot took it on another course; a start or a continue has
+    // kept it with the clock.
+    return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
 }
 
 void CVUAbstractTimelinePriv::Abort()
 {
     if (m_eStatus == CVUAbstractTimeline::STATUS_PLAYING)
     {
+        m_course.Change();
         m_eStatus = CVUAbstractTimeline::STATUS_STOPPED;
         SendAbortedEvent();
     }
@@ -160,19 +184,19 @@ bool CVUAbstractTimelinePriv::SendPair(CVUSignal<> CVUAbstractTimeline::*forward
     {
         return true;
     }
-    // A slot may delete the timeline (and with it this private part): the
-    // proxy handle outlives it and tells.
-    const CVUSharedPtr<CVUTimelineProxy> life = m_pPub->GetProxy();
+    // A slot may delete the timeline (and with it this private part) or call
+    // one of its play operations: the watch tells.
+    CVUCourse::Watch watch(m_course);
     CVUAbstractTimeline* pub = m_pPub;
     (pub->*(m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD ? forward : reverse))();
-    if (!IsAlive(life))
+    if (!watch.Holds())
     {
         return false;
     }
     if (generic != nullptr)
     {
         (pub->*generic)();
-        if (!IsAlive(life))
+        if (!watch.Holds())
         {
             return false;
         }
@@ -208,11 +232,6 @@ bool CVUAbstractTimelinePriv::SendTimelineCompletedEvent()
 {
     return SendPair(&CVUAbstractTimeline::CompletedForwardEvent, &CVUAbstractTimeline::CompletedReverseEvent,
                     &CVUAbstractTimeline::CompletedEvent);
-}
-
-CVUSharedPtr<CVUTimelineProxy> CVUAbstractTimelinePriv::GetLifeProxy() const
-{
-    return m_pPub != nullptr ? m_pPub->GetProxy() : CVUSharedPtr<CVUTimelineProxy>();
 }
 
 void CVUAbstractTimelinePriv::LeaveGroup(CVUTimelineGroupPriv* group)

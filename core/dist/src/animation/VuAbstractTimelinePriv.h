@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "animation/VuAbstractTimeline.h"
+#include "signal/VuCourse.h"
 #include "thread/VuTime.h"
 #include "utility/VuTypes.h"
 
@@ -16,6 +17,11 @@ class CVUTimelineGroupPriv;
 // clock's listener: OnFrameTimeUpdated advances the timeline by one frame and
 // returns false on the frame that completes it. Subclasses read and write the
 // time and state fields directly.
+//
+// A slot may delete the timeline or call any of its operations. Every play
+// operation and every completion changes the course; code that emits goes on
+// only while its watch of the course holds, so the slot's call stands and what
+// the interrupted call still had to do is dropped.
 class CVUAbstractTimelinePriv : public CVUTime::UpdateListener
 {
 public:
@@ -65,7 +71,8 @@ public:
     void Untrack() { m_bTrace = false; }
 
     // Each emits the signal of the current direction, then the generic one. False
-    // when a slot destroyed the timeline: the caller returns at once, touching
+    // when a slot destroyed the timeline or took it on another course (the
+    // generic signal is then not emitted): the caller returns at once, touching
     // nothing of it.
     bool SendPlayingEvent();
     bool SendTimelineStartedEvent();
@@ -80,15 +87,18 @@ public:
     void LeaveGroup(CVUTimelineGroupPriv* group);
     void LeaveAllGroups();
 
-    // A handle that tells afterwards whether the timeline survived a call that
-    // emits signals (empty for a private part without its timeline).
-    CVUSharedPtr<CVUTimelineProxy> GetLifeProxy() const;
-    static bool IsAlive(const CVUSharedPtr<CVUTimelineProxy>& life)
-    {
-        return !life || life->m_pTimeline != nullptr;
-    }
-
 protected:
+    // Status, direction and position of a start, the start signals, then the
+    // first frame. False when a slot deleted the timeline or took it on another
+    // course.
+    bool StartFrom(CVUAbstractTimeline::DIRECTION direction);
+    // Stops at the end of the play direction: the paused and completed signals.
+    // The result is what the frame update returns: true only when a slot
+    // started or continued the timeline again.
+    bool Complete();
+
+    // Changed by every play operation and completion; watched around emissions.
+    CVUCourse m_course;
     CVUAbstractTimeline* m_pPub;
     CVUAbstractTimeline::STATUS m_eStatus;
     CVUAbstractTimeline::DIRECTION m_eDirection;
@@ -100,6 +110,11 @@ protected:
     bool m_bTrace;
 
 private:
+    // While a start applies its first frame. A start from a slot of the
+    // completion that frame made (a range of no length, looped) leaves the frame
+    // to the clock, so the loop does not recurse.
+    bool m_bApplyingStart;
+
     // The signal of the current direction, then the generic one (when given).
     bool SendPair(CVUSignal<> CVUAbstractTimeline::*forward, CVUSignal<> CVUAbstractTimeline::*reverse,
                   CVUSignal<> CVUAbstractTimeline::*generic);

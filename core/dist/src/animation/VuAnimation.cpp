@@ -127,13 +127,21 @@ void CVUAnimation::ChangeDirection()
 
 void CVUAnimation::Terminate()
 {
-    if (m_eStatus == STATUS_PAUSED)
-    {
-        Start();
-    }
-    if (m_eStatus != STATUS_RUNNING)
+    if (m_eStatus != STATUS_PAUSED && m_eStatus != STATUS_RUNNING)
     {
         return;
+    }
+    m_course.Change();
+    CVUCourse::Watch watch(m_course);
+    if (m_eStatus == STATUS_PAUSED)
+    {
+        // Reports the current progress and registers again; a listener may
+        // stop or delete the tween there, and that stands.
+        m_eStatus = STATUS_RUNNING;
+        if (!Run(watch) || m_eStatus != STATUS_RUNNING)
+        {
+            return;
+        }
     }
     const VU_UINT64 end = GetEndTime();
     if (end == VU_ANIMATION_TIME_UNDEFINED || m_uElapsed > end)
@@ -203,7 +211,19 @@ void CVUAnimation::Start()
     {
         return;
     }
-    if (OnFrameTimeUpdated(0))
+    m_course.Change();
+    CVUCourse::Watch watch(m_course);
+    Run(watch);
+}
+
+bool CVUAnimation::Run(const CVUCourse::Watch& watch)
+{
+    const bool keep = OnFrameTimeUpdated(0);
+    if (!watch.Holds())
+    {
+        return false;
+    }
+    if (keep)
     {
         CVUTime* clock = CVUFramework::GetInstance()->GetTime();
         if (clock != nullptr && !IsRegistered())
@@ -211,12 +231,14 @@ void CVUAnimation::Start()
             clock->RegisterTimeUpdateListener(this);
         }
     }
+    return true;
 }
 
 void CVUAnimation::Pause()
 {
     if (m_eStatus == STATUS_RUNNING)
     {
+        m_course.Change();
         Unregister();
         m_eStatus = STATUS_PAUSED;
     }
@@ -224,6 +246,7 @@ void CVUAnimation::Pause()
 
 void CVUAnimation::Reset()
 {
+    m_course.Change();
     m_uElapsed = 0;
     m_uStartTime = VU_ANIMATION_TIME_UNDEFINED;
     m_eStatus = STATUS_IDLE;
@@ -302,6 +325,9 @@ float CVUAnimation::GetProgress(VU_UINT64 position) const
     return progress;
 }
 
+// A listener may delete the tween or call any of its operations: the walk ends
+// once the course changed, and the result then tells whether a start keeps the
+// tween with the clock.
 bool CVUAnimation::OnFrameTimeUpdated(VU_UINT64 deltaMs)
 {
     if (m_uStartTime == VU_ANIMATION_TIME_UNDEFINED || m_eStatus == STATUS_PAUSED || m_eStatus == STATUS_ENDED)
@@ -311,6 +337,7 @@ bool CVUAnimation::OnFrameTimeUpdated(VU_UINT64 deltaMs)
     m_uLastDelta = deltaMs;
     m_uElapsed += deltaMs;
     const VU_UINT64 end = GetEndTime();
+    CVUCourse::Watch watch(m_course);
     if (m_eStatus == STATUS_IDLE && m_uElapsed >= m_uStartTime)
     {
         m_eStatus = STATUS_RUNNING;
@@ -318,6 +345,10 @@ bool CVUAnimation::OnFrameTimeUpdated(VU_UINT64 deltaMs)
         for (size_t i = 0; i < count && i < m_listeners.size(); ++i)
         {
             m_listeners[i]->OnAnimationBegin(this);
+            if (!watch.Holds())
+            {
+                return watch.Lives() && m_eStatus == STATUS_RUNNING;
+            }
         }
     }
     const bool finishing = m_eStatus == STATUS_RUNNING && end != VU_ANIMATION_TIME_UNDEFINED && m_uElapsed >= end;
@@ -332,6 +363,10 @@ bool CVUAnimation::OnFrameTimeUpdated(VU_UINT64 deltaMs)
         for (size_t i = 0; i < count && i < m_listeners.size(); ++i)
         {
             m_listeners[i]->OnAnimate(this, progress);
+            if (!watch.Holds())
+            {
+                return watch.Lives() && m_eStatus == STATUS_RUNNING;
+            }
         }
     }
     if (!finishing)
@@ -344,6 +379,11 @@ bool CVUAnimation::OnFrameTimeUpdated(VU_UINT64 deltaMs)
     for (size_t i = 0; i < count && i < m_listeners.size(); ++i)
     {
         m_listeners[i]->OnAnimationEnd(this);
+        if (!watch.Holds())
+        {
+            break;
+        }
     }
-    return m_eStatus == STATUS_RUNNING;
+    // A listener that restarted the tween (Reset, then Start) has registered it.
+    return watch.Lives() && m_eStatus == STATUS_RUNNING;
 }

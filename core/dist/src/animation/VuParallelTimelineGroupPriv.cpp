@@ -173,9 +173,11 @@ bool CVUParallelTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
         // A step of no time changes nothing: a playing group stays registered.
         return m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
     }
-    // Slots run inside this update may remove or destroy children, or destroy
-    // the group itself: after each call that emits, the group checks both.
-    const CVUSharedPtr<CVUTimelineProxy> life = GetLifeProxy();
+    // Slots run inside this update may remove or destroy children, destroy the
+    // group or call its play operations: after each call that emits, the group
+    // checks its list, and goes on only while its course holds. When it does
+    // not, a start or a continue has kept the group with the clock.
+    CVUCourse::Watch watch(m_course);
     bool done = true;
     const VU_UINT64 previous = m_uCurrentTime;
     const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
@@ -208,9 +210,9 @@ bool CVUParallelTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
             child->StartReverse();
             childDelta = deltaMs - (previous - end);
         }
-        if (!IsAlive(life))
+        if (!watch.Holds())
         {
-            return false;
+            return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
         }
         if (!StillHolds(i, child, count))
         {
@@ -232,9 +234,9 @@ bool CVUParallelTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
             {
                 child->ContinueReverse();
             }
-            if (!IsAlive(life))
+            if (!watch.Holds())
             {
-                return false;
+                return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
             }
             if (!StillHolds(i, child, count))
             {
@@ -242,9 +244,9 @@ bool CVUParallelTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
             }
         }
         const bool running = child->OnFrameTimeUpdated(childDelta);
-        if (!IsAlive(life))
+        if (!watch.Holds())
         {
-            return false;
+            return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
         }
         if (!StillHolds(i, child, count))
         {
@@ -254,7 +256,7 @@ bool CVUParallelTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
         {
             if (!SendChildTimelineCompletedEvent(child->GetPub()))
             {
-                return false;
+                return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
             }
             if (!StillHolds(i, child, count))
             {
@@ -267,12 +269,7 @@ bool CVUParallelTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
     {
         return true;
     }
-    m_eStatus = CVUAbstractTimeline::STATUS_STOPPED;
-    if (SendPausedEvent())
-    {
-        SendTimelineCompletedEvent();
-    }
-    return false;
+    return Complete();
 }
 
 void CVUParallelTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
@@ -282,9 +279,9 @@ void CVUParallelTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         return;
     }
     const VU_UINT64 t = ms > m_uEndTime ? m_uEndTime : ms;
-    const CVUSharedPtr<CVUTimelineProxy> life = GetLifeProxy();
+    CVUCourse::Watch watch(m_course);
     // Indexed: a child that completes in its seek runs slots, which may change
-    // the list or destroy the group.
+    // the list, destroy the group, or start or stop it (which stands).
     for (size_t i = 0; i < m_items.size(); ++i)
     {
         const TimelineItem& item = m_items[i];
@@ -308,9 +305,9 @@ void CVUParallelTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         {
             child->SeekToTime(total);
         }
-        if (!IsAlive(life))
+        if (!watch.Holds())
         {
-            return;  // the group went with the seek: not even its list is read again
+            return;  // not even the list is read again
         }
     }
     m_uCurrentTime = t;

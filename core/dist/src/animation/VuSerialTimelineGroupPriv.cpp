@@ -177,30 +177,29 @@ void CVUSerialTimelineGroupPriv::Finalize()
     }
 }
 
+// The first child starts last: its signals' slots may delete the group.
 void CVUSerialTimelineGroupPriv::StartForward()
 {
-    if (m_items.empty())
+    if (m_items.empty() || !StartFrom(CVUAbstractTimeline::DIRECTION_FORWARD))
     {
         return;
     }
-    CVUAbstractTimelinePriv::StartForward();
     m_current = 0;
     m_bCurrentValid = true;
-    m_items[m_current].m_pTimeline->StartForward();
     m_uRemainingWait = 0;
+    m_items[m_current].m_pTimeline->StartForward();
 }
 
 void CVUSerialTimelineGroupPriv::StartReverse()
 {
-    if (m_items.empty())
+    if (m_items.empty() || !StartFrom(CVUAbstractTimeline::DIRECTION_REVERSE))
     {
         return;
     }
-    CVUAbstractTimelinePriv::StartReverse();
     m_current = m_items.size() - 1;
     m_bCurrentValid = true;
-    m_items[m_current].m_pTimeline->StartReverse();
     m_uRemainingWait = 0;
+    m_items[m_current].m_pTimeline->StartReverse();
 }
 
 bool CVUSerialTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
@@ -229,14 +228,16 @@ bool CVUSerialTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
         // The sequence is done: a continued group feeds nobody.
         return true;
     }
-    // Slots run inside this update may remove or destroy children, or destroy
-    // the group itself: after each call that emits, the group checks both.
-    const CVUSharedPtr<CVUTimelineProxy> life = GetLifeProxy();
+    // Slots run inside this update may remove or destroy children, destroy the
+    // group or call its play operations: after each call that emits, the group
+    // goes on only while its course holds. When it does not, a start or a
+    // continue has kept the group with the clock.
+    CVUCourse::Watch watch(m_course);
     CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
     const bool running = child->OnFrameTimeUpdated(deltaMs);
-    if (!IsAlive(life))
+    if (!watch.Holds())
     {
-        return false;
+        return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
     }
     if (running)
     {
@@ -280,26 +281,21 @@ bool CVUSerialTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
             m_items[m_current].m_pTimeline->StartReverse();
         }
     }
-    if (!IsAlive(life))
+    if (!watch.Holds())
     {
-        return false;
+        return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
     }
     // The completed child is named only while it is still in the group (the next
     // child's start signals may have removed or destroyed it).
     if (FindTimeline(child) < GetTimelineCount() && !SendChildTimelineCompletedEvent(completed))
     {
-        return false;
+        return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
     }
     if (!done)
     {
         return true;
     }
-    m_eStatus = CVUAbstractTimeline::STATUS_STOPPED;
-    if (SendPausedEvent())
-    {
-        SendTimelineCompletedEvent();
-    }
-    return false;
+    return Complete();
 }
 
 void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
@@ -309,10 +305,11 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
     {
         return;
     }
-    const CVUSharedPtr<CVUTimelineProxy> life = GetLifeProxy();
+    CVUCourse::Watch watch(m_course);
     VU_UINT64 childStart = 0;
     // After every seek of a child the group is checked before its list is read
-    // again: a child's completion in its seek may have destroyed the group.
+    // again: a child's completion in its seek may have destroyed the group, or
+    // started or stopped it (which stands).
     for (size_t i = 0; i < m_items.size(); ++i)
     {
         CVUAbstractTimelinePriv* child = m_items[i].m_pTimeline;
@@ -335,14 +332,14 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
             {
                 child->SeekToTime(t - childStart);
             }
-            if (!IsAlive(life))
+            if (!watch.Holds())
             {
                 return;
             }
             for (size_t later = i + 1; later < m_items.size(); ++later)
             {
                 m_items[later].m_pTimeline->SeekToTime(0);
-                if (!IsAlive(life))
+                if (!watch.Holds())
                 {
                     return;
                 }
@@ -350,7 +347,7 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
             break;
         }
         child->SeekToPercentage(1.0f);
-        if (!IsAlive(life))
+        if (!watch.Holds())
         {
             return;
         }

@@ -71,9 +71,9 @@ bool CVUTimelineGroupPriv::SendChildTimelineCompletedEvent(CVUAbstractTimeline* 
     {
         return true;
     }
-    const CVUSharedPtr<CVUTimelineProxy> life = GetLifeProxy();
+    CVUCourse::Watch watch(m_course);
     group->ChildTimelineCompletedEvent(child);
-    return IsAlive(life);
+    return watch.Holds();
 }
 
 void CVUTimelineGroupPriv::ForgetTimeline(CVUAbstractTimelinePriv* child)

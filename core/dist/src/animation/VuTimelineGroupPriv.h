@@ -28,7 +28,7 @@ public:
     virtual void RemoveAllTimelines() = 0;
     virtual void UpdateOffsetOfTimeline(CVUAbstractTimelinePriv* child, VU_UINT64 offsetMs) = 0;
 
-    // False when a slot destroyed the group.
+    // False when a slot destroyed the group or took it on another course.
     bool SendChildTimelineCompletedEvent(CVUAbstractTimeline* child);
 
     // Removes every item of a child that is being destroyed.

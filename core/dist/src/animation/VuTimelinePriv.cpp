@@ -207,16 +207,11 @@ bool CVUTimelinePriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
     {
         return true;
     }
-    m_eStatus = CVUAbstractTimeline::STATUS_STOPPED;
     if (m_bTrace)
     {
         VU_LOG(TRACE_TAG, VU_LOG_SEVERITY_DEBUG, "%6d - COMPLETE", TraceTime(m_uCurrentTime));
     }
-    if (SendPausedEvent())
-    {
-        SendTimelineCompletedEvent();
-    }
-    return false;
+    return Complete();
 }
 
 void CVUTimelinePriv::Apply(const TRACK_DATA& entry, const CVUVariant& value) const

@@ -1,0 +1,368 @@
+// Calls that an application makes from inside the signals of a timeline or a
+// group, and from inside a tween's listener callbacks, with the frame clock
+// driving them: each call takes effect, whatever the interrupted call or frame
+// still had to do for the state it began in is dropped, and nothing of a
+// deleted object is touched. Each row runs in a process of its own.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TimelineTestSupport.h"
+#include "animation/VuAnimation.h"
+#include "animation/VuParallelTimelineGroup.h"
+#include "animation/VuSerialTimelineGroup.h"
+#include "scenetree/VuSceneNode.h"
+#include "support/VuTestOwnProcess.h"
+
+using namespace timeline_test;
+
+namespace
+{
+// A call made from the first emission of one signal after the scenario armed
+// the slot (from every emission for a call ending in ", always").
+struct SlotRow
+{
+    // "timeline" (100 ms), "timeline of 0 ms", "serial" or "parallel" (two
+    // children, 100 ms in all), "tween" (100 ms, two listeners).
+    const char* subject;
+    // "start": armed for the start itself. "play": armed once started.
+    // "pause", "abort", "finish": armed for that call, one frame into play.
+    const char* scenario;
+    const char* signal;
+    const char* call;
+    // The events from the call on; frames of 16 ms follow the scenario.
+    Names after;
+    // "deleted" when the call deletes the subject.
+    const char* state;
+    int frames = 30;
+};
+
+std::ostream& operator<<(std::ostream& out, const SlotRow& row)
+{
+    return out << row.subject << ", " << row.scenario << ": " << row.call << " from " << row.signal;
+}
+
+const char* const kSignalNames[] = {"Playing",       "Paused",         "Aborted",        "Started",
+                                    "Completed",     "PlayingForward", "PlayingReverse", "PausedForward",
+                                    "PausedReverse", "StartedForward", "StartedReverse", "CompletedForward",
+                                    "CompletedReverse"};
+
+class TimelineSlotCalls : public testing::TestWithParam<SlotRow>
+{
+protected:
+    class Hook : public CVUSignalHandler, public CVUAnimation::Listener
+    {
+    public:
+        explicit Hook(TimelineSlotCalls* test) : m_pTest(test) {}
+        void Listen(CVUAbstractTimeline& t)
+        {
+            t.PlayingEvent.Connect(*this, &Hook::On<0>);
+            t.PausedEvent.Connect(*this, &Hook::On<1>);
+            t.AbortedEvent.Connect(*this, &Hook::On<2>);
+            t.StartedEvent.Connect(*this, &Hook::On<3>);
+            t.CompletedEvent.Connect(*this, &Hook::On<4>);
+            t.PlayingForwardEvent.Connect(*this, &Hook::On<5>);
+            t.PlayingReverseEvent.Connect(*this, &Hook::On<6>);
+            t.PausedForwardEvent.Connect(*this, &Hook::On<7>);
+            t.PausedReverseEvent.Connect(*this, &Hook::On<8>);
+            t.StartedForwardEvent.Connect(*this, &Hook::On<9>);
+            t.StartedReverseEvent.Connect(*this, &Hook::On<10>);
+            t.CompletedForwardEvent.Connect(*this, &Hook::On<11>);
+            t.CompletedReverseEvent.Connect(*this, &Hook::On<12>);
+        }
+        template <int N>
+        void On()
+        {
+            m_pTest->Reached(kSignalNames[N]);
+        }
+        void OnChild(CVUAbstractTimeline*) { m_pTest->Reached("Child"); }
+        void OnAnimationBegin(CVUAnimation*) override { m_pTest->Reached("Begin"); }
+        void OnAnimate(CVUAnimation*, float) override { m_pTest->Reached("Animate"); }
+        void OnAnimationEnd(CVUAnimation*) override { m_pTest->Reached("End"); }
+
+    private:
+        TimelineSlotCalls* m_pTest;
+    };
+
+    void Reached(const std::string& signal)
+    {
+        if (fired)
+            events.push_back(signal);
+        const std::string call = GetParam().call;
+        const bool always = call.find(", always") != std::string::npos;
+        if (!armed || (fired && !always) || signal != GetParam().signal)
+            return;
+        fired = true;
+        events.push_back("=> " + call);
+        if (call == "delete")
+        {
+            delete subject;
+            subject = nullptr;
+            delete tween;
+            tween = nullptr;
+        }
+        else if (call == "StartForward" || call == "StartForward, always")
+            subject->StartForward();
+        else if (call == "StartReverse")
+            subject->StartReverse();
+        else if (call == "ContinueForward")
+            subject->ContinueForward();
+        else if (call == "Pause")
+            subject != nullptr ? subject->Pause() : tween->Pause();
+        else if (call == "Abort")
+            subject->Abort();
+        else if (call == "Finish")
+            subject->Finish();
+        else if (call == "Reset, Start")
+        {
+            tween->Reset();
+            tween->Start();
+        }
+        else if (call == "Terminate")
+            tween->Terminate();
+        else
+            ADD_FAILURE() << "unknown call " << call;
+    }
+
+    // One opacity track from 0 at 0 ms to 1 at 100 ms.
+    static CVUSharedPtr<CVUTimelineBackingStore> Store()
+    {
+        CVUSharedPtr<CVUTimelineBackingStore> store(new CVUTimelineBackingStore());
+        AddTrack(*store, 0, CVUTimelineTrack::ATTRIBUTE_OPACITY, "layer", {{0, CVUVariant(0.0f)}, {100, CVUVariant(1.0f)}});
+        store->Finalize();
+        return store;
+    }
+
+    CVUTimeline* Child(VU_UINT64 start, VU_UINT64 length)
+    {
+        children.emplace_back(new CVUTimeline(store, start, length));
+        children.back()->SetTrackTargetNode(0, &node);
+        return children.back().get();
+    }
+
+    void Make(const std::string& kind)
+    {
+        if (kind == "timeline" || kind == "timeline of 0 ms")
+        {
+            CVUTimeline* timeline = new CVUTimeline(store, 0, kind == "timeline" ? 100 : 0);
+            timeline->SetTrackTargetNode(0, &node);
+            subject = timeline;
+        }
+        else if (kind == "serial")
+        {
+            CVUSerialTimelineGroup* group = new CVUSerialTimelineGroup();
+            group->AddTimeline(Child(0, 50));
+            group->AddTimeline(Child(50, 50));
+            subject = group;
+        }
+        else if (kind == "parallel")
+        {
+            CVUParallelTimelineGroup* group = new CVUParallelTimelineGroup();
+            group->AddTimeline(Child(0, 100));
+            group->AddTimelineWithOffset(Child(50, 50), 50);
+            group->Finalize();
+            subject = group;
+        }
+        else if (kind == "tween")
+        {
+            tween = new CVUAnimation();
+            tween->SetDuration(100);
+            tween->AddListener(&hook);
+            tween->AddListener(&second);
+            return;
+        }
+        else
+            ADD_FAILURE() << "unknown subject " << kind;
+        if (subject == nullptr)
+            return;
+        hook.Listen(*subject);
+        if (CVUTimelineGroup* group = dynamic_cast<CVUTimelineGroup*>(subject))
+            group->ChildTimelineCompletedEvent.Connect(hook, &Hook::OnChild);
+    }
+
+    void Run(const std::string& scenario)
+    {
+        CVUTime* clock = CVUFramework::GetInstance()->GetTime();
+        armed = scenario == "start";
+        if (tween != nullptr)
+            tween->Start();
+        else
+            subject->StartForward();
+        if (scenario != "start" && scenario != "play")
+            clock->UpdateTime(16);
+        armed = true;
+        if (scenario == "pause")
+            subject->Pause();
+        else if (scenario == "abort")
+            subject->Abort();
+        else if (scenario == "finish")
+            subject->Finish();
+        for (int i = 0; i < GetParam().frames && (subject != nullptr || tween != nullptr); ++i)
+            clock->UpdateTime(16);
+    }
+
+    std::string State() const
+    {
+        char text[64];
+        if (subject != nullptr)
+        {
+            std::snprintf(text, sizeof(text), "%s at %llu, opacity %.2f",
+                          subject->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING ? "playing" : "stopped",
+                          static_cast<unsigned long long>(subject->GetCurrentTime()),
+                          static_cast<double>(node.GetLocalOpacity()));
+            return text;
+        }
+        if (tween != nullptr)
+        {
+            static const char* const statuses[] = {"idle", "running", "paused", "ended"};
+            std::snprintf(text, sizeof(text), "%s at %llu%s", statuses[tween->GetStatus()],
+                          static_cast<unsigned long long>(tween->GetElapsedTime()),
+                          tween->IsRegistered() ? ", registered" : "");
+            return text;
+        }
+        return "deleted";
+    }
+
+    void TearDownSubjects()
+    {
+        delete subject;
+        subject = nullptr;
+        delete tween;
+        tween = nullptr;
+        children.clear();
+    }
+
+    CVUSceneNode node;
+    CVUSharedPtr<CVUTimelineBackingStore> store;
+    std::vector<std::unique_ptr<CVUTimeline> > children;
+    CVUAbstractTimeline* subject = nullptr;
+    CVUAnimation* tween = nullptr;
+    Hook hook{this};
+    CVUAnimation::Listener second;
+    Names events;
+    bool armed = false;
+    bool fired = false;
+};
+
+TEST_P(TimelineSlotCalls, TakeEffectAndDropWhatWasLeftForTheOldState)
+{
+    VuRunInOwnProcess([&] {
+        node.SetOpacity(0.5f);
+        store = Store();
+        Make(GetParam().subject);
+        Run(GetParam().scenario);
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(GetParam().after, events);
+        EXPECT_EQ(std::string(GetParam().state), State());
+        TearDownSubjects();
+    });
+}
+
+const Names kDeleted = {"=> delete"};
+const Names kChildren = {"Child", "Child"};
+
+Names Seq(std::initializer_list<Names> parts)
+{
+    Names joined;
+    for (const Names& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+// Each of these went wrong before: a loop or a continue that never ran with the
+// clock, a stopped timeline that played on, a completion reported twice, a
+// start that recursed, or a group or a tween touched after a slot deleted it.
+const SlotRow kInterrupting[] = {
+    // A loop, a ping-pong, a restart from a finish or an abort, and a continue
+    // from a pause run with the clock to their end.
+    {"timeline", "play", "Completed", "StartForward",
+     Seq({{"=> StartForward"}, kStartForward, kCompleteForward}), "stopped at 100, opacity 1.00"},
+    {"timeline", "play", "CompletedForward", "StartReverse",
+     Seq({{"=> StartReverse"}, kStartReverse, kCompleteReverse}), "stopped at 0, opacity 0.00"},
+    {"timeline", "finish", "Completed", "StartForward",
+     Seq({{"=> StartForward"}, kStartForward, kCompleteForward}), "stopped at 100, opacity 1.00"},
+    {"timeline", "pause", "Paused", "ContinueForward",
+     Seq({{"=> ContinueForward", "PlayingForward", "Playing"}, kCompleteForward}), "stopped at 100, opacity 1.00"},
+    {"timeline", "abort", "Aborted", "StartForward",
+     Seq({{"=> StartForward"}, kStartForward, kCompleteForward}), "stopped at 100, opacity 1.00"},
+    {"serial", "play", "Completed", "StartForward",
+     Seq({{"=> StartForward"}, kStartForward, kChildren, kCompleteForward}), "stopped at 0, opacity 1.00"},
+    {"serial", "play", "CompletedForward", "StartReverse",
+     Seq({{"=> StartReverse"}, kStartReverse, kChildren, kCompleteReverse}), "stopped at 100, opacity 0.00"},
+    {"serial", "finish", "Completed", "StartForward",
+     Seq({{"=> StartForward"}, kStartForward, kChildren, kCompleteForward}), "stopped at 0, opacity 1.00"},
+    {"serial", "pause", "Paused", "ContinueForward",
+     Seq({{"=> ContinueForward", "PlayingForward", "Playing"}, kChildren, kCompleteForward}),
+     "stopped at 0, opacity 1.00"},
+    {"serial", "abort", "Aborted", "StartForward",
+     Seq({{"=> StartForward"}, kStartForward, kChildren, kCompleteForward}), "stopped at 0, opacity 1.00"},
+    {"parallel", "play", "Completed", "StartForward",
+     Seq({{"=> StartForward"}, kStartForward, kChildren, kCompleteForward}), "stopped at 100, opacity 1.00"},
+    {"parallel", "play", "CompletedForward", "StartReverse",
+     Seq({{"=> StartReverse"}, kStartReverse, kChildren, kCompleteReverse}), "stopped at 0, opacity 0.00"},
+    {"parallel", "finish", "Completed", "StartForward",
+     Seq({{"=> StartForward"}, kStartForward, kChildren, kCompleteForward}), "stopped at 100, opacity 1.00"},
+    {"parallel", "pause", "Paused", "ContinueForward",
+     Seq({{"=> ContinueForward", "PlayingForward", "Playing"}, kChildren, kCompleteForward}),
+     "stopped at 100, opacity 1.00"},
+    {"parallel", "abort", "Aborted", "StartForward",
+     Seq({{"=> StartForward"}, kStartForward, kChildren, kCompleteForward}), "stopped at 100, opacity 1.00"},
+    // A pause or an abort inside the start stops it before a frame is written.
+    {"timeline", "start", "Started", "Pause", {"=> Pause", "PausedForward", "Paused"}, "stopped at 0, opacity 0.50"},
+    {"timeline", "start", "Playing", "Abort", {"=> Abort", "Aborted"}, "stopped at 0, opacity 0.50"},
+    {"serial", "start", "Started", "Pause", {"=> Pause", "PausedForward", "Paused"}, "stopped at 0, opacity 0.50"},
+    {"serial", "start", "Playing", "Abort", {"=> Abort", "Aborted"}, "stopped at 0, opacity 0.50"},
+    {"parallel", "start", "Started", "Pause", {"=> Pause", "PausedForward", "Paused"}, "stopped at 0, opacity 0.50"},
+    {"parallel", "start", "Playing", "Abort", {"=> Abort", "Aborted"}, "stopped at 0, opacity 0.50"},
+    // A range of no length looped from its completion completes with the
+    // frames instead of recursing inside its start.
+    {"timeline of 0 ms", "start", "Completed", "StartForward, always",
+     Seq({{"=> StartForward, always"}, kStartForward, kCompleteForward, {"=> StartForward, always"}, kStartForward,
+          kCompleteForward, {"=> StartForward, always"}, kStartForward}),
+     "playing at 0, opacity 0.00", 1},
+    // The serial group deleted inside its start went on to start its first child.
+    {"serial", "start", "Playing", "delete", kDeleted, "deleted"},
+    {"serial", "start", "Started", "delete", kDeleted, "deleted"},
+    // The tween deleted by a listener while the second one is still to hear.
+    {"tween", "start", "Begin", "delete", kDeleted, "deleted"},
+    {"tween", "start", "Animate", "delete", kDeleted, "deleted"},
+    {"tween", "play", "Animate", "delete", kDeleted, "deleted"},
+    {"tween", "play", "End", "delete", kDeleted, "deleted"},
+    // Stopped inside its start, the tween is not registered with the clock.
+    {"tween", "start", "Begin", "Pause", {"=> Pause"}, "paused at 0", 0},
+    {"tween", "start", "Begin", "Terminate", {"=> Terminate", "Animate", "End"}, "ended at 100", 0},
+};
+INSTANTIATE_TEST_SUITE_P(Interrupting, TimelineSlotCalls, testing::ValuesIn(kInterrupting));
+
+// These held before and keep holding: deletion from every kind of signal, and
+// a tween restarted or ended from its own callbacks.
+const SlotRow kHolding[] = {
+    {"timeline", "start", "Playing", "delete", kDeleted, "deleted"},
+    {"timeline", "start", "Started", "delete", kDeleted, "deleted"},
+    {"timeline", "pause", "Paused", "delete", kDeleted, "deleted"},
+    {"timeline", "abort", "Aborted", "delete", kDeleted, "deleted"},
+    {"timeline", "play", "Completed", "delete", kDeleted, "deleted"},
+    {"timeline", "finish", "CompletedForward", "delete", kDeleted, "deleted"},
+    {"serial", "pause", "Paused", "delete", kDeleted, "deleted"},
+    {"serial", "play", "Child", "delete", kDeleted, "deleted"},
+    {"serial", "play", "Completed", "delete", kDeleted, "deleted"},
+    {"serial", "finish", "Completed", "delete", kDeleted, "deleted"},
+    {"parallel", "start", "Playing", "delete", kDeleted, "deleted"},
+    {"parallel", "start", "Started", "delete", kDeleted, "deleted"},
+    {"parallel", "abort", "Aborted", "delete", kDeleted, "deleted"},
+    {"parallel", "play", "Child", "delete", kDeleted, "deleted"},
+    {"parallel", "play", "Completed", "delete", kDeleted, "deleted"},
+    {"parallel", "finish", "Completed", "delete", kDeleted, "deleted"},
+    {"tween", "play", "End", "Reset, Start",
+     {"=> Reset, Start", "Begin", "Animate", "Animate", "Animate", "Animate", "Animate", "Animate", "Animate",
+      "Animate", "End"},
+     "ended at 112"},
+    {"tween", "play", "Animate", "Terminate", {"=> Terminate", "Animate", "End"}, "ended at 100"},
+    {"tween", "play", "Animate", "Pause", {"=> Pause"}, "paused at 16"},
+};
+INSTANTIATE_TEST_SUITE_P(Holding, TimelineSlotCalls, testing::ValuesIn(kHolding));
+}  // namespace
