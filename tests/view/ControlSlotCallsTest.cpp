@@ -32,7 +32,8 @@ typedef CVUAnimationToggleController Controller;
 
 // A call made once, from the first emission of one signal.
 struct SlotRow {
-  // "controller", "controller with timelines", "radio group", "toggle",
+  // "controller", "controller with an ON timeline", "controller with timelines"
+  // (ON and OFF), "radio group", "toggle",
   // "text edit", "indicator", "indicator with In"
   const char* control;
   const char* drive;    // what the test does to make the control emit
@@ -107,11 +108,13 @@ class ControlSlotCalls : public buttontest::ButtonFixture, public testing::WithP
     call();
   }
 
-  void MakeController(bool timelines) {
+  // Timelines: 0 none, 1 an ON timeline, 2 an ON and an OFF timeline.
+  void MakeController(int timelines) {
     controller = new Controller();
-    if (timelines) {
+    if (timelines > 0) {
       CVUSharedPtr<CVUTimelineBackingStore> store = Store();
-      controller->SetTimelines(new CVUTimeline(store, 0, 1000), new CVUTimeline(store, 0, 1000),
+      controller->SetTimelines(new CVUTimeline(store, 0, 1000),
+                               timelines > 1 ? new CVUTimeline(store, 0, 1000) : nullptr,
                                Controller::CONTROLLER_OWNS);
     }
     controller->StateChanged.Connect(hook, &Hook::State);
@@ -225,8 +228,8 @@ class ControlSlotCalls : public buttontest::ButtonFixture, public testing::WithP
     const SlotRow& row = GetParam();
     const std::string control = row.control;
     const std::string drive = row.drive;
-    if (control == "controller" || control == "controller with timelines") {
-      MakeController(control != "controller");
+    if (control.compare(0, 10, "controller") == 0) {
+      MakeController(control == "controller" ? 0 : control == "controller with an ON timeline" ? 1 : 2);
       if (drive == "ToggleOff") controller->ResetToState(Controller::ON);
       if (drive == "ToggleOff") controller->ToggleOff();
       else controller->ToggleOn();
@@ -321,8 +324,11 @@ const SlotRow kRows[] = {
      {"=> ToggleOff", "StateChanged(OFF)", "AnimationEnded(OFF)"}, "OFF"},
     {"controller with timelines", "ToggleOn", "StateChanged(ON)", "ToggleOff",
      {"=> ToggleOff", "StateChanged(OFF)", "AnimationEnded(OFF)"}, "OFF"},
-    // The hiding animation runs to its end on the frame clock.
+    // The hiding animation runs to its end on the frame clock, on the OFF
+    // timeline or on the ON timeline played back from its own end.
     {"controller with timelines", "ToggleOn", "AnimationEnded(ON)", "ToggleOff",
+     {"=> ToggleOff", "StateChanged(OFF)", "AnimationEnded(OFF)"}, "OFF"},
+    {"controller with an ON timeline", "ToggleOn", "AnimationEnded(ON)", "ToggleOff",
      {"=> ToggleOff", "StateChanged(OFF)", "AnimationEnded(OFF)"}, "OFF"},
     // The group's walk stops after the slot's own selection, and A's own
     // signals of the click it turned back end with the emission under way.
