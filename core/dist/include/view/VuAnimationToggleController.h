@@ -1,6 +1,7 @@
 #ifndef VUANIMATIONTOGGLECONTROLLER_H
 #define VUANIMATIONTOGGLECONTROLLER_H
 
+#include "signal/VuCourse.h"
 #include "signal/VuSignal.h"
 #include "signal/VuSignalHandler.h"
 #include "utility/VuTypes.h"
@@ -11,7 +12,9 @@ class CVUAbstractTimeline;
 // reverse hides) and an optional OFF timeline (forward hides, reverse shows).
 // A toggle that arrives while an animation runs turns that animation around
 // from where it stands instead of restarting it. StateChanged reports the new
-// state at once, AnimationEnded the state an animation reached. Main thread only.
+// state at once, AnimationEnded the state an animation reached. A slot may
+// delete the controller or toggle it again: the toggle it interrupted then
+// emits nothing more. Main thread only.
 class CVUAnimationToggleController : public CVUSignalHandler
 {
 public:
@@ -62,6 +65,8 @@ private:
     TIMELINE_OWNERSHIP m_eOwnership;
     // Set while ResetToState seeks: the ends a seek reaches are not animations ending.
     bool m_bPosing;
+    // Changed by every toggle, reset and change of timelines.
+    CVUCourse m_course;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #ifndef VURADIOGROUPVIEW_H
 #define VURADIOGROUPVIEW_H
 
+#include "signal/VuCourse.h"
 #include "signal/VuSignal.h"
 #include "view/VuSceneView.h"
 
@@ -9,6 +10,8 @@ class CVUToggleButtonView;
 // Keeps at most one of its direct toggle-button children selected: the
 // selected one on and disabled, every other one off and enabled. Buttons are
 // identified by their button id, which Init sets to each child's node id.
+// A slot of ButtonSelected may delete the group or select another button: the
+// selection it interrupted then stops where it is.
 class CVURadioGroupView : public CVUSceneView
 {
     VU_DECLARE_RTTI(CVURadioGroupView, CVUSceneView, VU_RTTI_INSTANTIABLE)
@@ -31,6 +34,9 @@ public:
 private:
     // Moves the focus forward away from the child when it holds it.
     void MoveFocusAway(CVUToggleButtonView* child);
+
+    // Changed by every selection.
+    CVUCourse m_course;
 };
 
 #endif

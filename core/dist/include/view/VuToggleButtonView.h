@@ -1,6 +1,7 @@
 #ifndef VUTOGGLEBUTTONVIEW_H
 #define VUTOGGLEBUTTONVIEW_H
 
+#include "signal/VuCourse.h"
 #include "signal/VuSignal.h"
 #include "view/VuAbstractButtonView.h"
 
@@ -9,6 +10,8 @@
 // of signals report press, press end, toggle, release and release end, each
 // with one signal carrying the state and one per state. Programmatic changes
 // (SetToggled, ToggleOn(), ToggleOff(), SetState) emit nothing themselves.
+// A slot may delete the button or change its state: the signals and the
+// animation of the change it interrupted are then dropped.
 class CVUToggleButtonView : public CVUAbstractButtonView
 {
     VU_DECLARE_RTTI(CVUToggleButtonView, CVUAbstractButtonView, VU_RTTI_INSTANTIABLE)
@@ -103,6 +106,8 @@ private:
     CVUAbstractTimeline* m_pDownUpCheckedTimeline;
     CVUAbstractTimeline* m_pFocusInCheckedTimeline;
     CVUAbstractTimeline* m_pFocusOutCheckedTimeline;
+    // Changed by every change of the toggle state.
+    CVUCourse m_course;
 };
 
 #endif

@@ -135,21 +135,22 @@ void CVUFocusState::SetNewFocusView(CVUSceneView* view)
     const CVUSharedPtr<CVUSceneNodeProxy> newProxy =
         view != nullptr ? view->GetSceneNodeProxy() : CVUSharedPtr<CVUSceneNodeProxy>();
     CVUSceneView* old = ViewOf(m_pFocusedViewProxy);
-    ConfigureSoftKeyboard(old, view);
     if (old != nullptr)
     {
         old->StopCaptureKeyboardEvents();
         old->StopCaptureTrackpadEvents();
         PostFocusEvent(VU_FOCUS_OUT, oldProxy, newProxy);
     }
-    m_pFocusedViewProxy.Reset();
+    m_pFocusedViewProxy = newProxy;
     if (view != nullptr)
     {
-        m_pFocusedViewProxy = newProxy;
         view->StartCaptureKeyboardEvents();
         view->StartCaptureTrackpadEvents();
         PostFocusEvent(VU_FOCUS_IN, newProxy, oldProxy);
     }
+    // The keyboard comes last: the receiver told that it hides may move the
+    // focus again or delete its view, and this change is complete by then.
+    ConfigureSoftKeyboard(old, view);
 }
 
 void CVUFocusState::ClearFocus()

@@ -50,11 +50,13 @@ void CVUActivityIndicatorView::StartNow()
         return;  // never initialised
     }
     Show();
-    m_visibilityController.ToggleOn();
     // The loop restarts one frame after each pass ends.
     m_pLoopTimeline->PausedForwardEvent.Disconnect(*this, &CVUActivityIndicatorView::Restart);
     m_pLoopTimeline->PausedForwardEvent.Connect(*this, &CVUActivityIndicatorView::Restart, VU_CONNECTION_QUEUED);
     m_pLoopTimeline->StartForward();
+    // Last: without an In animation IndicatorShown goes out from here, and
+    // its slot may stop the indicator or delete it.
+    m_visibilityController.ToggleOn();
 }
 
 void CVUActivityIndicatorView::Stop()

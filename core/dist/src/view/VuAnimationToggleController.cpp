@@ -52,6 +52,7 @@ bool CVUAnimationToggleController::SetTimelines(CVUAbstractTimeline* on, CVUAbst
 
 void CVUAnimationToggleController::RemoveTimelines()
 {
+    m_course.Change();
     // The controller's slots are connected to its timelines only: drop every
     // connection, so that timelines it no longer holds (the caller's, which
     // live on) stop reporting their ends to it.
@@ -71,6 +72,7 @@ void CVUAnimationToggleController::RemoveTimelines()
 
 void CVUAnimationToggleController::ResetToState(STATE state)
 {
+    m_course.Change();
     m_eState = state;
     // A seek to a timeline's end reports it completed; the jump stays silent.
     const bool wasPosing = m_bPosing;
@@ -92,6 +94,10 @@ void CVUAnimationToggleController::ToggleOn()
     {
         return;
     }
+    // The timelines' own signals and StateChanged may reach slots that delete
+    // the controller or toggle it again.
+    m_course.Change();
+    CVUCourse::Watch watch(m_course);
     const CVUAbstractTimeline::DIRECTION forward = CVUAbstractTimeline::DIRECTION_FORWARD;
     const CVUAbstractTimeline::DIRECTION reverse = CVUAbstractTimeline::DIRECTION_REVERSE;
     if (m_pOnTimeline != nullptr)
@@ -117,9 +123,13 @@ void CVUAnimationToggleController::ToggleOn()
             m_pOnTimeline->StartForward();
         }
     }
+    if (!watch.Holds())
+    {
+        return;
+    }
     m_eState = ON;
     StateChanged(ON);
-    if (m_pOnTimeline == nullptr)
+    if (watch.Holds() && m_pOnTimeline == nullptr)
     {
         AnimationEnded(ON);
     }
@@ -131,6 +141,10 @@ void CVUAnimationToggleController::ToggleOff()
     {
         return;
     }
+    // The timelines' own signals and StateChanged may reach slots that delete
+    // the controller or toggle it again.
+    m_course.Change();
+    CVUCourse::Watch watch(m_course);
     const CVUAbstractTimeline::DIRECTION forward = CVUAbstractTimeline::DIRECTION_FORWARD;
     const CVUAbstractTimeline::DIRECTION reverse = CVUAbstractTimeline::DIRECTION_REVERSE;
     if (m_pOnTimeline != nullptr)
@@ -160,9 +174,13 @@ void CVUAnimationToggleController::ToggleOff()
             m_pOnTimeline->StartReverse();
         }
     }
+    if (!watch.Holds())
+    {
+        return;
+    }
     m_eState = OFF;
     StateChanged(OFF);
-    if (m_pOnTimeline == nullptr)
+    if (watch.Holds() && m_pOnTimeline == nullptr)
     {
         AnimationEnded(OFF);
     }

@@ -1,7 +1,6 @@
 #include "view/VuRadioGroupView.h"
 
 #include "scenetree/VuFocus.h"
-#include "scenetree/VuSceneNodeProxy.h"
 #include "view/VuToggleButtonView.h"
 
 VU_DEFINE_RTTI(CVURadioGroupView);
@@ -42,9 +41,11 @@ void CVURadioGroupView::OnButtonToggled(bool on, int id)
     }
     // Walks the current children: the selection's signal goes out before the
     // children after it are reset. Its slot may delete the group (a choice
-    // that closes its dialog): the walk then ends at once.
-    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
-    for (unsigned int i = 0; life->GetNode() != nullptr && i < GetChildCount(); ++i)
+    // that closes its dialog) or select another button: the walk then ends
+    // at once, and what the slot left stands.
+    m_course.Change();
+    const CVUCourse::Watch watch(m_course);
+    for (unsigned int i = 0; watch.Holds() && i < GetChildCount(); ++i)
     {
         CVUToggleButtonView* toggle = VuDynamicCast<CVUToggleButtonView>(GetChild(i));
         if (toggle == nullptr)

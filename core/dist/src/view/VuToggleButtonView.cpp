@@ -5,7 +5,6 @@
 
 #include "animation/VuAbstractTimeline.h"
 #include "event/VuEvent.h"
-#include "scenetree/VuSceneNodeProxy.h"
 
 VU_DEFINE_RTTI(CVUToggleButtonView);
 
@@ -13,15 +12,14 @@ namespace
 {
 const char* const LOG_TAG = "CVUToggleButtonView";
 
-// Emits in order while the button lives: any slot may delete it, and then
-// nothing more goes out. False once it is gone.
-bool EmitWhileAlive(const CVUSceneNode* button, std::initializer_list<std::function<void()> > emissions)
+// Emits in order while the watch holds: any slot may delete the button or
+// change its state, and then nothing more goes out. False once it stops.
+bool EmitWhileHeld(const CVUCourse::Watch& watch, std::initializer_list<std::function<void()> > emissions)
 {
-    const CVUSharedPtr<CVUSceneNodeProxy> life(button->GetSceneNodeProxy());
     for (const std::function<void()>& emission : emissions)
     {
         emission();
-        if (life->GetNode() == nullptr)
+        if (!watch.Holds())
         {
             return false;
         }
@@ -127,13 +125,15 @@ void CVUToggleButtonView::ToggleOn(EMIT_SIGNALS emit)
     {
         return;
     }
+    m_course.Change();
     m_eToggleState = TOGGLED_ON;
     if (!IsEnabled())
     {
         return;
     }
+    const CVUCourse::Watch watch(m_course);
     const int id = GetButtonID();
-    if (emit == EMIT && !EmitWhileAlive(this, {[&] { ButtonToggled(true, id); }, [&] { ButtonToggledOn(id); },
+    if (emit == EMIT && !EmitWhileHeld(watch, {[&] { ButtonToggled(true, id); }, [&] { ButtonToggledOn(id); },
                                                [&] { ButtonReleased(true, id); }, [&] { ButtonReleasedOn(id); }}))
     {
         return;
@@ -147,13 +147,15 @@ void CVUToggleButtonView::ToggleOff(EMIT_SIGNALS emit)
     {
         return;
     }
+    m_course.Change();
     m_eToggleState = TOGGLED_OFF;
     if (!IsEnabled())
     {
         return;
     }
+    const CVUCourse::Watch watch(m_course);
     const int id = GetButtonID();
-    if (emit == EMIT && !EmitWhileAlive(this, {[&] { ButtonToggled(false, id); }, [&] { ButtonToggledOff(id); },
+    if (emit == EMIT && !EmitWhileHeld(watch, {[&] { ButtonToggled(false, id); }, [&] { ButtonToggledOff(id); },
                                                [&] { ButtonReleased(false, id); }, [&] { ButtonReleasedOff(id); }}))
     {
         return;
@@ -254,6 +256,7 @@ void CVUToggleButtonView::SetState(ENABLE_STATE enable, TOGGLE_STATE toggle)
     }
     if (toggle != m_eToggleState)
     {
+        m_course.Change();
         m_eToggleState = toggle;
         if (toggle == TOGGLED_ON)
         {
@@ -268,16 +271,18 @@ void CVUToggleButtonView::SetState(ENABLE_STATE enable, TOGGLE_STATE toggle)
 
 void CVUToggleButtonView::OnPress()
 {
-    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+    const CVUCourse::Watch life(m_course);
     FinishAllPlayingTimelines();
-    if (life->GetNode() == nullptr)
+    if (!life.Lives())
     {
         return;
     }
+    // The press's signals follow the state as it is now.
+    const CVUCourse::Watch watch(m_course);
     const int id = GetButtonID();
     if (IsToggledOn())
     {
-        if (!EmitWhileAlive(this, {[&] { ButtonPressed(true, id); }, [&] { ButtonPressedOn(id); }}))
+        if (!EmitWhileHeld(watch, {[&] { ButtonPressed(true, id); }, [&] { ButtonPressedOn(id); }}))
         {
             return;
         }
@@ -289,7 +294,7 @@ void CVUToggleButtonView::OnPress()
     }
     else
     {
-        if (!EmitWhileAlive(this, {[&] { ButtonPressed(false, id); }, [&] { ButtonPressedOff(id); }}))
+        if (!EmitWhileHeld(watch, {[&] { ButtonPressed(false, id); }, [&] { ButtonPressedOff(id); }}))
         {
             return;
         }
@@ -303,9 +308,9 @@ void CVUToggleButtonView::OnPress()
 
 void CVUToggleButtonView::OnRelease()
 {
-    const CVUSharedPtr<CVUSceneNodeProxy> life(GetSceneNodeProxy());
+    const CVUCourse::Watch life(m_course);
     FinishAllPlayingTimelines();
-    if (life->GetNode() == nullptr)
+    if (!life.Lives())
     {
         return;
     }
@@ -383,24 +388,28 @@ void CVUToggleButtonView::FinishAllPlayingFocusTimelines()
 
 void CVUToggleButtonView::OnPressOnCompleted()
 {
+    const CVUCourse::Watch watch(m_course);
     const int id = GetButtonID();
-    EmitWhileAlive(this, {[&] { ButtonPressCompleted(true, id); }, [&] { ButtonPressOnCompleted(id); }});
+    EmitWhileHeld(watch, {[&] { ButtonPressCompleted(true, id); }, [&] { ButtonPressOnCompleted(id); }});
 }
 
 void CVUToggleButtonView::OnPressOffCompleted()
 {
+    const CVUCourse::Watch watch(m_course);
     const int id = GetButtonID();
-    EmitWhileAlive(this, {[&] { ButtonPressCompleted(false, id); }, [&] { ButtonPressOffCompleted(id); }});
+    EmitWhileHeld(watch, {[&] { ButtonPressCompleted(false, id); }, [&] { ButtonPressOffCompleted(id); }});
 }
 
 void CVUToggleButtonView::OnReleaseOnCompleted()
 {
+    const CVUCourse::Watch watch(m_course);
     const int id = GetButtonID();
-    EmitWhileAlive(this, {[&] { ButtonReleaseCompleted(true, id); }, [&] { ButtonReleaseOnCompleted(id); }});
+    EmitWhileHeld(watch, {[&] { ButtonReleaseCompleted(true, id); }, [&] { ButtonReleaseOnCompleted(id); }});
 }
 
 void CVUToggleButtonView::OnReleaseOffCompleted()
 {
+    const CVUCourse::Watch watch(m_course);
     const int id = GetButtonID();
-    EmitWhileAlive(this, {[&] { ButtonReleaseCompleted(false, id); }, [&] { ButtonReleaseOffCompleted(id); }});
+    EmitWhileHeld(watch, {[&] { ButtonReleaseCompleted(false, id); }, [&] { ButtonReleaseOffCompleted(id); }});
 }
