@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "signal/VuCourse.h"
 #include "signal/VuSignal.h"
 #include "signal/VuSignalHandler.h"
 #include "smartptr/VuSharedPtr.h"
@@ -24,7 +25,8 @@ class CVURuntimeTypeInfo;
 // its decoders. A decoder added later is consulted first. The asynchronous
 // operations are called on the loader's own thread, which needs an event
 // dispatcher: the jobs finished meanwhile reach it together, through one queued
-// signal, and complete in the order they finished.
+// signal, and complete in the order they finished. A listener may delete the
+// loader, or abort or start jobs: a job aborted before its turn is not reported.
 class CVUAssetLoader : public CVUSignalHandler
 {
 public:
@@ -119,6 +121,8 @@ private:
     std::vector<int> m_finished;
     bool m_bDeliveryQueued;
     CVUSignal<> m_jobsFinished;
+    // Watched across a batch of completions: a listener may delete the loader.
+    CVUCourse m_course;
 };
 
 #endif

@@ -31,6 +31,11 @@ public:
 
     // On the loader's thread: calls the listener when one is still set.
     void OnJobComplete();
+    // On the loader's thread: hands over the listener (null when aborted), the
+    // user data and the result, and clears them, so that the job can be
+    // released before its listener is called.
+    void TakeCompletion(CVUAssetLoader::DecodeListener** listener, CVUSharedPtr<CVUAsset>* result,
+                        void** userData);
     // Clears the listener and the user data and lets go of the parameter copy.
     void Abort();
 

@@ -6,6 +6,7 @@
 #include "event/VuEventHandler.h"
 #include "event/VuPriorityQueue.h"
 #include "logging/VuLog.h"
+#include "signal/VuCourse.h"
 #include "signal/VuSignalHandler.h"
 #include "smartptr/VuEnableSharedFromThis.h"
 #include "smartptr/VuLazy.h"
@@ -111,6 +112,9 @@ public:
     void DiscardAllPosts();
     void DiscardPostsIf(DiscardPredicate predicate);
 
+    // A handler, filter or listener may register or unregister any of them from
+    // inside its own call: a walk over a list goes on with the members left, and
+    // one registered during the walk is reached by it.
     bool RegisterEventHandler(CVUEventHandler* handler);
     bool UnregisterEventHandler(CVUEventHandler* handler);
     bool RegisterEventFilter(CVUEventFilter* filter);
@@ -186,9 +190,16 @@ private:
     // Number of events of each type in m_queue, so that a unique post walks the
     // queue only when an event of its type is there (queue lock).
     std::unordered_map<VU_INT32, int> m_queuedTypes;
-    CVULazy<CVUMutex> m_handlerMutex;
-    CVULazy<CVUMutex> m_filterMutex;
-    CVULazy<CVUMutex> m_listenerMutex;
+    // Held around the calls into the lists' members; recursive, so that a
+    // handler, filter or listener may register or unregister from its call.
+    // Each list's course changes with it (under its lock): the walk then finds
+    // its place again.
+    CVULazy<CVURecursiveMutex> m_handlerMutex;
+    CVULazy<CVURecursiveMutex> m_filterMutex;
+    CVULazy<CVURecursiveMutex> m_listenerMutex;
+    CVUCourse m_handlersCourse;
+    CVUCourse m_filtersCourse;
+    CVUCourse m_listenersCourse;
     mutable CVUMutex m_queueMutex;
     CVUWaitCondition m_waitCondition;
     // Counts the ends of the blocking loop, so that Exit and the destructor can tell

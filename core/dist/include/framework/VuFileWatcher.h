@@ -22,6 +22,8 @@ public:
 // watched through its directory, so a file replaced by a rename stays watched.
 // No thread is started: UpdateAsyncHandler reads what is pending without
 // blocking and emits on the calling thread; a poll loop waits on GetDescriptor.
+// A slot may delete the watcher or remove watches; the reports still pending
+// for a path no longer watched are dropped.
 class CVUFileWatcher
 {
 public:

@@ -1,6 +1,7 @@
 #ifndef VUSCREENTRANSITION_H
 #define VUSCREENTRANSITION_H
 
+#include "signal/VuCourse.h"
 #include "signal/VuSignal.h"
 #include "signal/VuSignalHandler.h"
 #include "utility/VuTypes.h"
@@ -13,6 +14,8 @@ class CVUActivityIndicatorViewController;
 // optional activity indicator meanwhile), then the to screen's in
 // animation; when called off, the from screen comes back instead. Input is
 // marked as disabled from Start to End. One object serves every change.
+// A slot may delete the transition, or Stop or Start it: what the emitting
+// step still had to do for the change it interrupted is dropped.
 class CVUScreenTransition : public CVUSignalHandler
 {
 public:
@@ -68,6 +71,8 @@ private:
     bool m_bUnloadAnimationComplete;
     bool m_bActivityIndicatorShowing;
     bool m_bActivityIndicatorMinimumTimeElapsed;
+    // Changed by Start and Stop.
+    CVUCourse m_course;
 };
 
 #endif

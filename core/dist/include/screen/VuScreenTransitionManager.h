@@ -7,6 +7,7 @@
 #include "framework/VuBundle.h"
 #include "framework/VuPersistentStore.h"
 #include "platform/VuViewProperty.h"
+#include "signal/VuCourse.h"
 #include "signal/VuSignal.h"
 #include "signal/VuSignalHandler.h"
 #include "utility/VuString.h"
@@ -104,6 +105,14 @@ public:
     CVUScreenTransitionManager();
     virtual ~CVUScreenTransitionManager();
 
+    // The manager's own completion step of a push or a pop is a slot of these
+    // two signals: every push and pop disconnects everything from them and
+    // connects its own step. A slot connected after the push or pop hears of
+    // that change only; an application follows every change through the
+    // delegate or the screens' signals. TransitionComplete comes when the new
+    // screen starts animating in, while the change still runs (a push or pop
+    // there is ignored); TransitionFailed comes once the change has ended, so
+    // a slot may push or pop again. A slot may delete the manager.
     CVUSignal<> TransitionComplete;
     CVUSignal<> TransitionFailed;
 
@@ -170,7 +179,9 @@ private:
     void CheckForLoad();
     void Load();
     StackData EntryFor(CVUAbstractScreenViewController* screen, bool backAllowed, const CVUBundle& bundle) const;
-    void ReportPopped(CVUAbstractScreenViewController* screen);
+    // False when the delegate deleted the manager.
+    bool ReportPopped(CVUAbstractScreenViewController* screen);
+    bool ClearHistory();
 
     TRANSITION_STATE m_eTransitionState;
     CVUAbstractScreenViewController* m_pFromScreen;
@@ -190,6 +201,8 @@ private:
     // screen that ended before their queued load-start step arrived.
     VU_UINT32 m_uChangeSerial;
     std::deque<VU_UINT32> m_endedBeforeLoadStart;
+    // Changed by each change of screen.
+    CVUCourse m_course;
 };
 
 #endif

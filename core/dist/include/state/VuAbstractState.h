@@ -13,7 +13,9 @@ class CVUStateMachine;
 // constructed, so a chart is built top-down from its machine; the parent owns it and
 // deletes it with itself. OnEntry and OnExit run on the thread that runs the
 // machine's step: the "StateMachine" thread for events, the calling thread for
-// CVUStateMachine::Start and for the removal of an active state.
+// CVUStateMachine::Start and for the removal of an active state. A hook or a
+// directly connected slot must not delete a state of its own machine (the step
+// keeps lists of the states it exits and enters), but may delete the machine.
 class CVUAbstractState
 {
 public:

@@ -10,9 +10,16 @@ class CVUStateMachinePriv;
 // machine runs on the one shared "StateMachine" dispatcher thread that the
 // application starts at start-up (CVUStateMachinePriv::Init). Events come in through
 // PostEvent from any thread; OnEntry, OnExit and transition hooks of event-driven
-// steps run on the shared thread. Hooks and directly connected slots must not call
-// GetConfiguration, PrintConfiguration, remove or delete a state or transition of
-// their own machine: the machine's configuration lock is held while they run.
+// steps run on the shared thread.
+//
+// A hook, or a directly connected slot of the machine, its states or its
+// transitions, may delete the machine: the step (or Start) ends at once and touches
+// nothing of it. It may stop the machine and post events. It must not call GetConfiguration or
+// PrintConfiguration (the step holds the configuration lock and the configuration is
+// half changed: the call reports the broken rule and stops the process), nor remove
+// or delete a single state or transition of its own machine: the step keeps lists of
+// the states it exits and enters and of the transitions it takes, and would go on
+// with the removed one. Such a call belongs in a queued slot or a posted task.
 class CVUStateMachine : public CVUState
 {
 public:

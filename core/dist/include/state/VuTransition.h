@@ -17,7 +17,9 @@ class CVUTransitionPriv;
 // exit and the entry: OnTransitionStart, TransitionStarted, OnTransitionEnd and
 // TransitionEnded, on the thread that runs the machine's step. The source owns the
 // transition. A transition of a machine must not be destroyed from inside that
-// machine's step (a hook or a directly connected slot).
+// machine's step (a hook or a directly connected slot): the step keeps the list of
+// the transitions it takes and would go on with the destroyed one. Deleting the
+// whole machine there is allowed (see CVUStateMachine).
 //
 // A transition may play a timeline between leaving its source and entering its
 // targets. While it plays, the machine rests in a hidden intermediate state (never

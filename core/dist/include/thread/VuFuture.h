@@ -10,9 +10,15 @@ class CVUTaskBase;
 
 // The requester's handle on a task's result: wait (with or without a limit), cancel,
 // or cancel-or-wait. At most one Started, then at most one of Completed or Cancelled.
-// Completed and Cancelled are emitted with the future's mutex held (and the task's,
-// when connected): directly connected slots must not call back into the same future
-// or task; queued connections are safe.
+//
+// Started is emitted with the task's mutex held, Completed and Cancelled with the
+// future's (and the task's, when connected), on the thread that runs the task or
+// cancels it. Both are normal mutexes taken by every call of the pair, and the
+// emitting code unlocks them after the emission: a directly connected slot must
+// not call into the same future or task (a wait, a cancel, a query), nor delete
+// either, because the call would wait for a lock its own thread holds, or the
+// unlock would touch the deleted object. The state is settled before the emission,
+// so a queued connection (to the requester's thread, as a rule) may do all of these.
 class CVUAbstractFuture
 {
     friend class CVUTaskBase;

@@ -384,8 +384,17 @@ void CVUAssetLoader::OnJobComplete(int jobId)
     }
     CVUDecoderThread* job = found->second;
     m_jobs.erase(found);
-    job->OnJobComplete();
+    // The job is released before its listener hears of it: the listener may
+    // delete the loader.
+    CVUAssetLoader::DecodeListener* listener = nullptr;
+    CVUSharedPtr<CVUAsset> result;
+    void* userData = nullptr;
+    job->TakeCompletion(&listener, &result, &userData);
     m_pLoadThreadManager->Unload(job);
+    if (listener != nullptr)
+    {
+        listener->OnDecodeComplete(jobId, result, 0, userData);
+    }
 }
 
 void CVUAssetLoader::OnJobFinished(int jobId)
@@ -414,9 +423,14 @@ void CVUAssetLoader::OnJobsFinished()
         // A job finishing from now on queues a delivery of its own.
         m_bDeliveryQueued = false;
     }
+    CVUCourse::Watch watch(m_course);
     for (size_t i = 0; i < batch.size(); ++i)
     {
         OnJobComplete(batch[i]);
+        if (!watch.Lives())
+        {
+            return;  // a listener deleted the loader, and its jobs with it
+        }
     }
     // The list's memory goes back for the next batch, unless jobs have finished
     // meanwhile.

@@ -88,11 +88,23 @@ void CVUDecoderThread::CleanUp()
 
 void CVUDecoderThread::OnJobComplete()
 {
-    CVUAssetLoader::DecodeListener* listener = m_pListener.load();
+    CVUAssetLoader::DecodeListener* listener = nullptr;
+    CVUSharedPtr<CVUAsset> result;
+    void* userData = nullptr;
+    TakeCompletion(&listener, &result, &userData);
     if (listener != nullptr)
     {
-        listener->OnDecodeComplete(m_jobId, m_result, 0, m_pUserData.load());
+        listener->OnDecodeComplete(m_jobId, result, 0, userData);
     }
+}
+
+void CVUDecoderThread::TakeCompletion(CVUAssetLoader::DecodeListener** listener, CVUSharedPtr<CVUAsset>* result,
+                                      void** userData)
+{
+    *listener = m_pListener.exchange(nullptr);
+    *userData = m_pUserData.exchange(nullptr);
+    *result = m_result;
+    m_result.Reset();
 }
 
 void CVUDecoderThread::Abort()

@@ -80,6 +80,21 @@ bool AddUnique(std::vector<T>& list, const T& item)
     return true;
 }
 
+// Where a walk over a list goes on after a call changed the list: just after
+// `current`, which stood at `at`, or at `at` again when it is gone.
+template <typename T, typename P>
+size_t Resume(const std::vector<T>& list, const P* current, size_t at)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if (&*list[i] == current)
+        {
+            return i;
+        }
+    }
+    return at - 1;  // the loop's step brings it back to `at`
+}
+
 // Removes the first entry equal to `item`; false when there was none.
 template <typename T>
 bool RemoveFirst(std::vector<T>& list, const T& item)
@@ -578,6 +593,7 @@ bool CVUEventDispatcher::RegisterEventHandler(CVUEventHandler* handler)
     }
     const CVUSharedPtr<CVUEventHandlerProxy>& proxy = handler->GetEventHandlerProxy();
     CVUAutoMutex guard(*m_handlerMutex.Get());
+    m_handlersCourse.Change();
     return AddUnique(m_handlers, proxy);
 }
 
@@ -590,6 +606,7 @@ bool CVUEventDispatcher::UnregisterEventHandler(CVUEventHandler* handler)
     }
     const CVUSharedPtr<CVUEventHandlerProxy>& proxy = handler->GetEventHandlerProxy();
     CVUAutoMutex guard(*mutex);
+    m_handlersCourse.Change();
     bool removed = RemoveFirst(m_handlers, proxy);
     DiscardPosts(handler);
     return removed;
@@ -603,6 +620,7 @@ bool CVUEventDispatcher::RegisterEventFilter(CVUEventFilter* filter)
     }
     const CVUSharedPtr<CVUEventFilterProxy>& proxy = filter->GetEventFilterProxy();
     CVUAutoMutex guard(*m_filterMutex.Get());
+    m_filtersCourse.Change();
     return AddUnique(m_filters, proxy);
 }
 
@@ -615,6 +633,7 @@ bool CVUEventDispatcher::UnregisterEventFilter(CVUEventFilter* filter)
     }
     const CVUSharedPtr<CVUEventFilterProxy>& proxy = filter->GetEventFilterProxy();
     CVUAutoMutex guard(*mutex);
+    m_filtersCourse.Change();
     return RemoveFirst(m_filters, proxy);
 }
 
@@ -625,6 +644,7 @@ bool CVUEventDispatcher::RegisterEventDispatcherListener(IVUEventDispatcherListe
         return false;
     }
     CVUAutoMutex guard(*m_listenerMutex.Get());
+    m_listenersCourse.Change();
     return AddUnique(m_listeners, listener);
 }
 
@@ -636,6 +656,7 @@ bool CVUEventDispatcher::UnregisterEventDispatcherListener(IVUEventDispatcherLis
         return false;
     }
     CVUAutoMutex guard(*mutex);
+    m_listenersCourse.Change();
     return RemoveFirst(m_listeners, listener);
 }
 
@@ -667,6 +688,7 @@ bool CVUEventDispatcher::DispatchEvent(CVUEvent* event, const CVUSharedPtr<CVUEv
         if (mutex != nullptr)
         {
             CVUAutoMutex guard(*mutex);
+            CVUCourse::Watch watch(m_handlersCourse);
             for (size_t i = 0; i < m_handlers.size(); ++i)
             {
                 CVUSharedPtr<CVUEventHandlerProxy> handler = m_handlers[i];
@@ -674,6 +696,11 @@ bool CVUEventDispatcher::DispatchEvent(CVUEvent* event, const CVUSharedPtr<CVUEv
                 {
                     result = true;
                     break;
+                }
+                if (!watch.Holds())
+                {
+                    watch.Renew();
+                    i = Resume(m_handlers, handler.Get(), i);
                 }
             }
         }
@@ -715,12 +742,20 @@ bool CVUEventDispatcher::PreFilter(CVUEvent* event, CVUEventHandler* handler)
     }
     CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
     CVUAutoMutex guard(*mutex);
+    CVUCourse::Watch watch(m_filtersCourse);
     for (size_t i = 0; i < m_filters.size(); ++i)
     {
-        if (m_filters[i]->PreFilterEvent(self, event, handler))
+        CVUEventFilterProxy* proxy = m_filters[i].Get();
+        CVUEventFilter* filter = proxy->GetFilter();
+        if (proxy->PreFilterEvent(self, event, handler))
         {
-            NotifyEventPreFilteredByDispatcher(event, m_filters[i]->GetFilter());
+            NotifyEventPreFilteredByDispatcher(event, filter);
             return true;
+        }
+        if (!watch.Holds())
+        {
+            watch.Renew();
+            i = Resume(m_filters, proxy, i);
         }
     }
     return false;
@@ -735,12 +770,20 @@ bool CVUEventDispatcher::PostFilter(CVUEvent* event, CVUEventHandler* handler)
     }
     CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
     CVUAutoMutex guard(*mutex);
+    CVUCourse::Watch watch(m_filtersCourse);
     for (size_t i = 0; i < m_filters.size(); ++i)
     {
-        if (m_filters[i]->PostFilterEvent(self, event, handler))
+        CVUEventFilterProxy* proxy = m_filters[i].Get();
+        CVUEventFilter* filter = proxy->GetFilter();
+        if (proxy->PostFilterEvent(self, event, handler))
         {
-            NotifyEventPostFilteredByDispatcher(event, m_filters[i]->GetFilter());
+            NotifyEventPostFilteredByDispatcher(event, filter);
             return true;
+        }
+        if (!watch.Holds())
+        {
+            watch.Renew();
+            i = Resume(m_filters, proxy, i);
         }
     }
     return false;
@@ -756,9 +799,16 @@ bool CVUEventDispatcher::PostFilter(CVUEvent* event, CVUEventHandler* handler)
         }                                                           \
         CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();   \
         CVUAutoMutex guard(*mutex);                                 \
+        CVUCourse::Watch watch(m_listenersCourse);                  \
         for (size_t i = 0; i < m_listeners.size(); ++i)             \
         {                                                           \
-            m_listeners[i]->call;                                   \
+            IVUEventDispatcherListener* listener = m_listeners[i];  \
+            listener->call;                                         \
+            if (!watch.Holds())                                     \
+            {                                                       \
+                watch.Renew();                                      \
+                i = Resume(m_listeners, listener, i);               \
+            }                                                       \
         }                                                           \
     } while (false)
 

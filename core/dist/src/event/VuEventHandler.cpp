@@ -61,17 +61,26 @@ bool CVUEventHandler::UnregisterEventFilter(CVUEventFilter* filter)
 
 bool CVUEventHandler::PreFilter(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event)
 {
+    if (m_filters.empty())
+    {
+        return false;
+    }
+    CVUCourse::Watch watch(m_course);
     const size_t end = m_filters.size();
     for (size_t i = 0; i < end && i < m_filters.size(); ++i)
     {
         CVUSharedPtr<CVUEventFilterProxy> proxy = m_filters[i];
         if (proxy->PreFilterEvent(dispatcher, event, this))
         {
-            if (dispatcher)
+            if (dispatcher && watch.Lives())
             {
                 dispatcher->NotifyEventPreFilteredByHandler(event, proxy->GetFilter(), this);
             }
             return true;
+        }
+        if (!watch.Lives())
+        {
+            return false;  // a filter deleted the handler
         }
     }
     return false;
@@ -79,17 +88,26 @@ bool CVUEventHandler::PreFilter(const CVUSharedPtr<CVUEventDispatcher>& dispatch
 
 bool CVUEventHandler::PostFilter(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event)
 {
+    if (m_filters.empty())
+    {
+        return false;
+    }
+    CVUCourse::Watch watch(m_course);
     const size_t end = m_filters.size();
     for (size_t i = 0; i < end && i < m_filters.size(); ++i)
     {
         CVUSharedPtr<CVUEventFilterProxy> proxy = m_filters[i];
         if (proxy->PostFilterEvent(dispatcher, event, this))
         {
-            if (dispatcher)
+            if (dispatcher && watch.Lives())
             {
                 dispatcher->NotifyEventPostFilteredByHandler(event, proxy->GetFilter(), this);
             }
             return true;
+        }
+        if (!watch.Lives())
+        {
+            return false;  // a filter deleted the handler
         }
     }
     return false;

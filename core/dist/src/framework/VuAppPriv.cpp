@@ -388,7 +388,12 @@ void CVUAppPriv::SurfaceWasResized(int width, int height)
     {
         surface->SurfaceWasResized(width, height);
     }
+    CVUCourse::Watch watch(m_course);
     m_pPub->SurfaceResized(width, height);
+    if (!watch.Lives())
+    {
+        return;  // a slot deleted the application
+    }
     m_pPub->OnSurfaceSizeChanged(width, height);
 }
 

@@ -9,6 +9,7 @@
 #include "event/VuEventHandler.h"
 #include "framework/VuFrameworkConfiguration.h"
 #include "platform/VuViewProperty.h"
+#include "signal/VuCourse.h"
 #include "smartptr/VuSharedPtr.h"
 #include "utility/VuProfileData.h"
 #include "utility/VuString.h"
@@ -142,6 +143,8 @@ private:
     std::vector<int> m_FPSLayoutLineCells;
     // The band's height for that layout, in surface pixels.
     int m_nFPSBandHeight;
+    // Watched across the application's own signals: a slot may delete it.
+    CVUCourse m_course;
 };
 
 #endif

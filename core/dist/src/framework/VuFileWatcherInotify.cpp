@@ -71,6 +71,7 @@ void CVUFileWatcherInotify::RemoveWatch(int id)
     }
     const int directory = found->second.directory;
     m_watches.erase(found);
+    m_course.Change();
     for (std::map<int, Watch>::const_iterator it = m_watches.begin(); it != m_watches.end(); ++it)
     {
         if (it->second.directory == directory)
@@ -145,9 +146,17 @@ void CVUFileWatcherInotify::UpdateAsyncHandler()
     }
     std::vector<std::pair<REPORT, CVUString> > reports;
     reports.swap(m_pending);
+    // A slot may delete the watcher, or remove watches: the reports left for
+    // a path no longer watched are dropped.
+    CVUCourse::Watch watch(m_course);
+    bool removed = false;
     for (size_t i = 0; i < reports.size(); ++i)
     {
         const CVUString& path = reports[i].second;
+        if (removed && !IsWatched(path))
+        {
+            continue;
+        }
         switch (reports[i].first)
         {
             case REPORT_MODIFIED:
@@ -160,5 +169,26 @@ void CVUFileWatcherInotify::UpdateAsyncHandler()
                 m_pOwner->FileDeleted(path);
                 break;
         }
+        if (!watch.Lives())
+        {
+            return;
+        }
+        if (!watch.Holds())
+        {
+            removed = true;
+            watch.Renew();
+        }
     }
+}
+
+bool CVUFileWatcherInotify::IsWatched(const CVUString& path) const
+{
+    for (std::map<int, Watch>::const_iterator it = m_watches.begin(); it != m_watches.end(); ++it)
+    {
+        if (it->second.path == path)
+        {
+            return true;
+        }
+    }
+    return false;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/VuFileWatcher.h"
+#include "signal/VuCourse.h"
 
 // The Linux file-watching back end: one non-blocking inotify descriptor per
 // watcher. A file is watched through its parent directory (writes closed,
@@ -42,6 +43,7 @@ private:
     CVUFileWatcherInotify& operator=(const CVUFileWatcherInotify&) = delete;
 
     void Report(REPORT report, const CVUString& path);
+    bool IsWatched(const CVUString& path) const;
 
     CVUFileWatcher* m_pOwner;
     int m_nDescriptor;
@@ -49,6 +51,8 @@ private:
     std::map<int, Watch> m_watches;
     // Reports of one update, emitted after the read so that a slot may change the watches.
     std::vector<std::pair<REPORT, CVUString> > m_pending;
+    // Changed by RemoveWatch; ends with the watcher, which owns this back end.
+    CVUCourse m_course;
 };
 
 #endif

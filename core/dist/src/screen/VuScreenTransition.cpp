@@ -39,6 +39,7 @@ void CVUScreenTransition::OnScreenTransitionEnded()
 
 void CVUScreenTransition::Start(CVUAbstractScreenViewController* from, CVUAbstractScreenViewController* to)
 {
+    m_course.Change();
     m_pFromScreen = from;
     m_pToScreen = to;
     m_bUnloadAnimationComplete = false;
@@ -85,7 +86,12 @@ void CVUScreenTransition::StartUnloadAnimation()
 void CVUScreenTransition::OnUnloadAnimationComplete()
 {
     m_bUnloadAnimationComplete = true;
+    CVUCourse::Watch watch(m_course);
     UnloadAnimationComplete();
+    if (!watch.Holds())
+    {
+        return;  // deleted, stopped or started again by a slot
+    }
     CheckForLoadingAnimation();
 }
 
@@ -97,6 +103,7 @@ void CVUScreenTransition::UnblockLoadingAnimation()
 
 void CVUScreenTransition::Stop()
 {
+    m_course.Change();
     m_bStopped = true;
     m_bLoadingBlocked = false;
     CheckForLoadingAnimation();
@@ -185,7 +192,12 @@ void CVUScreenTransition::StartLoadAnimation()
 {
     if (!m_bStopped)
     {
+        CVUCourse::Watch watch(m_course);
         LoadAnimationStarted();
+        if (!watch.Holds())
+        {
+            return;
+        }
         if (m_pToScreen != nullptr)
         {
             m_pToScreen->StartLoadAnimations();

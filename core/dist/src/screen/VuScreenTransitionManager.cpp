@@ -187,6 +187,8 @@ void CVUScreenTransitionManager::InitiateTransition(CVUAbstractScreenViewControl
                                                     const std::vector<ScreenTransitionBundle>& intermediateScreens)
 {
     VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, "Transition started.");
+    m_course.Change();
+    CVUCourse::Watch watch(m_course);
     m_eTransitionState = TRANSITION_STATE_RUNNING;
     ++m_uChangeSerial;
     m_pFromScreen = nullptr;
@@ -207,10 +209,18 @@ void CVUScreenTransitionManager::InitiateTransition(CVUAbstractScreenViewControl
     if (m_pTransitionDelegate != nullptr)
     {
         m_pTransitionDelegate->onTransitionStart(this, m_fromScreenState);
+        if (!watch.Holds())
+        {
+            return;
+        }
     }
     if (m_pTransition != nullptr)
     {
         m_pTransition->Start(from, to);
+        if (!watch.Holds())
+        {
+            return;
+        }
     }
     if (to != nullptr)
     {
@@ -241,7 +251,12 @@ void CVUScreenTransitionManager::OnPreloadValidateFailed(CVUAbstractScreenViewCo
     VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, "PreloadValidate Failed.");
     if (m_pTransitionDelegate != nullptr)
     {
+        CVUCourse::Watch watch(m_course);
         m_pTransitionDelegate->onTransitionError(this, CVUBundle(bundle));
+        if (!watch.Holds())
+        {
+            return;
+        }
     }
     if (m_pTransition != nullptr)
     {
@@ -254,7 +269,12 @@ void CVUScreenTransitionManager::OnUnloadComplete(CVUAbstractScreenViewControlle
     VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, "Unload Completed.");
     if (m_pTransitionDelegate != nullptr)
     {
+        CVUCourse::Watch watch(m_course);
         m_pTransitionDelegate->onPreloadStart(this, m_pToScreen, CVUBundle(m_toBundle));
+        if (!watch.Holds())
+        {
+            return;
+        }
     }
     if (m_pToScreen != nullptr)
     {
@@ -305,8 +325,18 @@ void CVUScreenTransitionManager::OnLoadAnimationStarted()
         return;
     }
     VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, "Load Animation Started.");
+    CVUCourse::Watch watch(m_course);
     RequestSurface();
+    if (!watch.Holds())
+    {
+        return;
+    }
+    // The stack update, then the application's slots: one may delete the manager.
     TransitionComplete();
+    if (!watch.Holds())
+    {
+        return;
+    }
     m_bLoadAnimationComplete = false;
     m_bAppSpecificLoadingComplete = false;
     if (m_pTransitionDelegate != nullptr)
@@ -335,7 +365,12 @@ void CVUScreenTransitionManager::OnLoadAnimationComplete()
         // queued its load-start step: the change runs that step's stack
         // update now and ends here; the queued step is then skipped.
         m_endedBeforeLoadStart.push_back(m_uChangeSerial);
+        CVUCourse::Watch watch(m_course);
         TransitionComplete();
+        if (!watch.Holds())
+        {
+            return;
+        }
         m_bLoadAnimationComplete = false;
         m_bAppSpecificLoadingComplete = false;
         m_eTransitionState = TRANSITION_STATE_STOPPED;
@@ -358,15 +393,22 @@ void CVUScreenTransitionManager::Load()
     VU_LOG(LOG_TAG, VU_LOG_SEVERITY_DEBUG, "Proceeding with Load.");
     if (m_pToScreen != nullptr)
     {
+        CVUCourse::Watch watch(m_course);
         m_pToScreen->Load(m_toScreenState);
+        if (!watch.Holds())
+        {
+            return;
+        }
     }
     m_eTransitionState = TRANSITION_STATE_STOPPED;
 }
 
 void CVUScreenTransitionManager::OnScreenTransitionStopped()
 {
-    TransitionFailed();
+    // The change is over before its failure is reported: a slot may push or
+    // pop again (a retry), or delete the manager.
     m_eTransitionState = TRANSITION_STATE_STOPPED;
+    TransitionFailed();
 }
 
 CVUScreenTransitionManager::StackData CVUScreenTransitionManager::EntryFor(CVUAbstractScreenViewController* screen,
@@ -382,12 +424,15 @@ CVUScreenTransitionManager::StackData CVUScreenTransitionManager::EntryFor(CVUAb
                      bundle);
 }
 
-void CVUScreenTransitionManager::ReportPopped(CVUAbstractScreenViewController* screen)
+bool CVUScreenTransitionManager::ReportPopped(CVUAbstractScreenViewController* screen)
 {
-    if (screen != nullptr && m_pTransitionDelegate != nullptr)
+    if (screen == nullptr || m_pTransitionDelegate == nullptr)
     {
-        m_pTransitionDelegate->OnPopScreen(this, screen);
+        return true;
     }
+    CVUCourse::Watch watch(m_course);
+    m_pTransitionDelegate->OnPopScreen(this, screen);
+    return watch.Lives();
 }
 
 void CVUScreenTransitionManager::OnPushTransitionComplete()
@@ -396,7 +441,10 @@ void CVUScreenTransitionManager::OnPushTransitionComplete()
     {
         if (m_pToScreen != nullptr && m_pToScreen->ShouldClearNavigationHistory())
         {
-            ClearScreenNavigationHistory();
+            if (!ClearHistory())
+            {
+                return;
+            }
         }
         else
         {
@@ -416,7 +464,10 @@ void CVUScreenTransitionManager::OnPushTransitionComplete()
             {
                 if (intermediate.m_pScreen != nullptr && intermediate.m_pScreen->ShouldClearNavigationHistory())
                 {
-                    ClearScreenNavigationHistory();
+                    if (!ClearHistory())
+                    {
+                        return;
+                    }
                 }
                 if (intermediate.m_pScreen == nullptr)
                 {
@@ -437,7 +488,10 @@ void CVUScreenTransitionManager::OnPushTransitionComplete()
         {
             CVUAbstractScreenViewController* bottom = m_screenStack.front().GetScreen();
             m_screenStack.pop_front();
-            ReportPopped(bottom);
+            if (!ReportPopped(bottom))
+            {
+                return;
+            }
         }
     }
 }
@@ -465,7 +519,10 @@ bool CVUScreenTransitionManager::PopScreen()
     {
         CVUAbstractScreenViewController* skipped = m_screenStack.back().GetScreen();
         m_screenStack.pop_back();
-        ReportPopped(skipped);
+        if (!ReportPopped(skipped))
+        {
+            return true;
+        }
     }
     if (m_screenStack.empty())
     {
@@ -522,6 +579,12 @@ void CVUScreenTransitionManager::OnPopScreenTransitionComplete()
 
 void CVUScreenTransitionManager::OnPopTransitionFail()
 {
+    if (IsTransitionActive())
+    {
+        // Connected by a change that a slot of the failed one started: that
+        // change has not failed.
+        return;
+    }
     if (m_pFromScreen == nullptr)
     {
         m_screenStack.push_back(EntryFor(nullptr, true, m_fromBundle));
@@ -531,6 +594,11 @@ void CVUScreenTransitionManager::OnPopTransitionFail()
 }
 
 void CVUScreenTransitionManager::ClearScreenNavigationHistory()
+{
+    ClearHistory();
+}
+
+bool CVUScreenTransitionManager::ClearHistory()
 {
     while (!m_screenStack.empty())
     {
@@ -547,11 +615,12 @@ void CVUScreenTransitionManager::ClearScreenNavigationHistory()
             m_pTransition->LoadAnimationComplete.Connect(
                 *this, &CVUScreenTransitionManager::OnPopScreenTransitionComplete, VU_CONNECTION_AUTOMATIC);
         }
-        else
+        else if (!ReportPopped(screen))
         {
-            m_pTransitionDelegate->OnPopScreen(this, screen);
+            return false;
         }
     }
+    return true;
 }
 
 void CVUScreenTransitionManager::PopAllScreens()
@@ -562,9 +631,14 @@ void CVUScreenTransitionManager::PopAllScreens()
     }
     const StackData top = m_screenStack.back();
     TransitionComplete.DisconnectAll();
+    CVUCourse::Watch watch(m_course);
     InitiateTransition(top.GetScreen(), top.GetBundle(), nullptr, CVUBundle(), CVUPersistentStore(0),
                        std::vector<ScreenTransitionBundle>());
-    ClearScreenNavigationHistory();
+    if (!watch.Lives())
+    {
+        return;
+    }
+    ClearHistory();
 }
 
 // ---- Queries ---------------------------------------------------------------------------

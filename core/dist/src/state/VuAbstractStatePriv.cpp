@@ -1,6 +1,7 @@
 #include "state/VuAbstractStatePriv.h"
 
 #include "state/VuCompoundStatePriv.h"
+#include "state/VuStateMachinePriv.h"
 #include "state/VuTransitionPriv.h"
 #include "state/VuAbstractState.h"
 
@@ -66,18 +67,41 @@ void CVUAbstractStatePriv::AddStatesToEnter(CVUCompoundStatePriv*, StateList& st
 
 void CVUAbstractStatePriv::OnEntry(CVUEvent* event)
 {
-    if (m_pPublic != nullptr)
+    if (m_pPublic == nullptr)
+    {
+        return;
+    }
+    if (m_pMachine == nullptr)
     {
         m_pPublic->OnEntry(event);
+        m_pPublic->Entered();
+        return;
+    }
+    // The hook may delete the machine, and this state with it.
+    const CVUStateMachinePriv::Life life = m_pMachine->GetLife();
+    m_pPublic->OnEntry(event);
+    if (*life)
+    {
         m_pPublic->Entered();
     }
 }
 
 void CVUAbstractStatePriv::OnExit(CVUEvent* event)
 {
-    if (m_pPublic != nullptr)
+    if (m_pPublic == nullptr)
+    {
+        return;
+    }
+    if (m_pMachine == nullptr)
     {
         m_pPublic->OnExit(event);
+        m_pPublic->Exited();
+        return;
+    }
+    const CVUStateMachinePriv::Life life = m_pMachine->GetLife();
+    m_pPublic->OnExit(event);
+    if (*life)
+    {
         m_pPublic->Exited();
     }
 }

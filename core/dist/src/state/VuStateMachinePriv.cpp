@@ -213,7 +213,8 @@ CVUStateMachinePriv::CVUStateMachinePriv()
       m_runState(RUN_STATE_STOPPED),
       m_pConfigurationLock(new CVUReadWriteMutex()),
       m_lockWriter(std::thread::id()),
-      m_bDetached(false)
+      m_bDetached(false),
+      m_life(std::make_shared<std::atomic<bool> >(true))
 {
     SetMachine(this);
     // Registered once for the machine's life: while the machine is not running the
@@ -223,6 +224,7 @@ CVUStateMachinePriv::CVUStateMachinePriv()
 
 CVUStateMachinePriv::~CVUStateMachinePriv()
 {
+    m_life->store(false);
     DetachFromSharedThread();
     if (IsRunning())
     {
@@ -257,6 +259,12 @@ CVUStateMachinePriv::~CVUStateMachinePriv()
     }
     m_generatorCounts.clear();
     m_generatorsBySignal.clear();
+    // Deleted from a hook or a slot of its own step: the step holds the lock,
+    // and ends without touching the machine again.
+    if (HoldsConfigurationLock())
+    {
+        UnlockConfiguration();
+    }
     delete m_pConfigurationLock;
     m_pConfigurationLock = nullptr;
 }
@@ -369,9 +377,13 @@ bool CVUStateMachinePriv::Start()
     transition.SetTemporary(&origin, GetInitialState());
     TransitionList transitions(1, &transition);
     StepLists lists;
-    EnterStates(nullptr, transitions, lists);
+    const bool lives = EnterStates(nullptr, transitions, lists);
     transition.ClearTemporary();
     origin.SetParent(nullptr);
+    if (!lives)
+    {
+        return false;  // a hook or a slot of the entry deleted the machine
+    }
 
     bool empty;
     {
@@ -727,15 +739,20 @@ bool CVUStateMachinePriv::IsDeepestActive(const CVUAbstractStatePriv* state) con
 void CVUStateMachinePriv::MicroStep(CVUEvent* event)
 {
     LockConfiguration();
-    ExitStates(event, m_selected, m_stepLists);
-    ExecuteTransitionContent(event, m_selected);
-    EnterStates(event, m_selected, m_stepLists);
+    // A hook or a slot may delete the machine: its destructor then releases
+    // the lock, and the step ends.
+    if (!ExitStates(event, m_selected, m_stepLists) || !ExecuteTransitionContent(event, m_selected) ||
+        !EnterStates(event, m_selected, m_stepLists))
+    {
+        return;
+    }
     m_selected.clear();
     UnlockConfiguration();
 }
 
-void CVUStateMachinePriv::ExitStates(CVUEvent* event, const TransitionList& transitions, StepLists& lists)
+bool CVUStateMachinePriv::ExitStates(CVUEvent* event, const TransitionList& transitions, StepLists& lists)
 {
+    const Life life(m_life);
     StateList& exitList = lists.exitList;
     exitList.clear();
     for (size_t i = 0; i < transitions.size(); ++i)
@@ -749,6 +766,10 @@ void CVUStateMachinePriv::ExitStates(CVUEvent* event, const TransitionList& tran
         if (domain == nullptr)
         {
             OnError(VU_STATEMACHINE_ERROR_NO_COMMON_ANCESTOR, transition->GetSourceState());
+            if (!*life)
+            {
+                return false;
+            }
             continue;
         }
         for (size_t c = 0; c < m_configuration.size(); ++c)
@@ -796,22 +817,34 @@ void CVUStateMachinePriv::ExitStates(CVUEvent* event, const TransitionList& tran
     {
         CVUAbstractStatePriv* state = exitList[i];
         state->OnExit(event);
+        if (!*life)
+        {
+            return false;
+        }
         m_configuration.erase(std::remove(m_configuration.begin(), m_configuration.end(), state),
                               m_configuration.end());
     }
     exitList.clear();
+    return true;
 }
 
-void CVUStateMachinePriv::ExecuteTransitionContent(CVUEvent* event, const TransitionList& transitions)
+bool CVUStateMachinePriv::ExecuteTransitionContent(CVUEvent* event, const TransitionList& transitions)
 {
+    const Life life(m_life);
     for (size_t i = 0; i < transitions.size(); ++i)
     {
         transitions[i]->OnTransition(event);
+        if (!*life)
+        {
+            return false;
+        }
     }
+    return true;
 }
 
-void CVUStateMachinePriv::EnterStates(CVUEvent* event, const TransitionList& transitions, StepLists& lists)
+bool CVUStateMachinePriv::EnterStates(CVUEvent* event, const TransitionList& transitions, StepLists& lists)
 {
+    const Life life(m_life);
     StateList& entryList = lists.entryList;
     StateList& defaultEntry = lists.defaultEntry;
     entryList.clear();
@@ -885,18 +918,30 @@ void CVUStateMachinePriv::EnterStates(CVUEvent* event, const TransitionList& tra
             m_configuration.push_back(state);
         }
         state->OnEntry(event);
+        if (!*life)
+        {
+            return false;
+        }
         CVUCompoundStatePriv* parent = state->GetParent();
         if (state->IsFinal() && parent != nullptr && parent != static_cast<CVUCompoundStatePriv*>(this))
         {
             if (parent->GetPublic() != nullptr)
             {
                 static_cast<CVUCompoundState*>(parent->GetPublic())->Finished();
+                if (!*life)
+                {
+                    return false;
+                }
             }
             CVUCompoundStatePriv* grandparent = parent->GetParent();
             if (grandparent != nullptr && grandparent->IsParallel() && grandparent->IsInFinalState() &&
                 grandparent->GetPublic() != nullptr)
             {
                 static_cast<CVUCompoundState*>(grandparent->GetPublic())->Finished();
+                if (!*life)
+                {
+                    return false;
+                }
             }
         }
         if (state->IsStandard())
@@ -928,8 +973,13 @@ void CVUStateMachinePriv::EnterStates(CVUEvent* event, const TransitionList& tra
     for (size_t i = 0; i < finals.size(); ++i)
     {
         Finish();
+        if (!*life)
+        {
+            return false;
+        }
     }
     finals.clear();
+    return true;
 }
 
 CVUEventTransitionHandler* CVUStateMachinePriv::LookupEventHandler(CVUEventTarget* target, VU_EVENT_TYPE kind)

@@ -10,6 +10,7 @@
 #include "thread/VuThread.h"
 
 #include <atomic>
+#include <memory>
 #include <map>
 #include <thread>
 
@@ -55,6 +56,12 @@ public:
     bool IsRunning() const { return m_runState.load() == RUN_STATE_RUNNING; }
     RUN_STATE GetRunState() const { return static_cast<RUN_STATE>(m_runState.load()); }
     void Finish();
+    // What the steps, the states and the transitions hold around their hooks
+    // and signals: false once a hook or a slot deleted the machine. A step runs
+    // on the shared thread while Start may run on another, so this is a shared
+    // flag, not a course (whose watches belong to one thread).
+    typedef std::shared_ptr<const std::atomic<bool> > Life;
+    Life GetLife() const { return m_life; }
 
     VU_STATEMACHINE_ERROR_ENUM GetError() const { return static_cast<VU_STATEMACHINE_ERROR_ENUM>(m_error.load()); }
     void ClearError() { m_error.store(VU_STATEMACHINE_ERROR_NONE); }
@@ -142,9 +149,11 @@ private:
     CVUAbstractStatePriv* GetTransitionDomain(CVUTransitionPriv* transition) const;
     static CVUAbstractStatePriv* FindLeastCommonAncestor(CVUAbstractStatePriv* first, const StateList& others);
 
-    void ExitStates(CVUEvent* event, const TransitionList& transitions, StepLists& lists);
-    void ExecuteTransitionContent(CVUEvent* event, const TransitionList& transitions);
-    void EnterStates(CVUEvent* event, const TransitionList& transitions, StepLists& lists);
+    // Each returns false when a hook or a slot deleted the machine: the step
+    // then ends at once, touching nothing of it.
+    bool ExitStates(CVUEvent* event, const TransitionList& transitions, StepLists& lists);
+    bool ExecuteTransitionContent(CVUEvent* event, const TransitionList& transitions);
+    bool EnterStates(CVUEvent* event, const TransitionList& transitions, StepLists& lists);
     // Exits (or enters) one state with its descendants through a temporary transition.
     void ChangeConfigurationOf(CVUAbstractStatePriv* state, bool enter);
 
@@ -170,6 +179,8 @@ private:
     // Guards posting against the detachment at destruction.
     CVUMutex m_postMutex;
     bool m_bDetached;
+    // True until the destructor runs.
+    std::shared_ptr<std::atomic<bool> > m_life;
 };
 
 #endif

@@ -86,8 +86,27 @@ void CVUTransitionPriv::OnTransition(CVUEvent* event)
 {
     if (m_pPublic != nullptr)
     {
-        m_pPublic->OnTransitionStart(event);
-        m_pPublic->TransitionStarted();
+        // The hook and the slots may delete the machine, and this transition with it.
+        CVUStateMachinePriv* machine = m_pSource != nullptr ? m_pSource->GetMachine() : nullptr;
+        if (machine == nullptr)
+        {
+            m_pPublic->OnTransitionStart(event);
+            m_pPublic->TransitionStarted();
+        }
+        else
+        {
+            const CVUStateMachinePriv::Life life = machine->GetLife();
+            m_pPublic->OnTransitionStart(event);
+            if (!*life)
+            {
+                return;
+            }
+            m_pPublic->TransitionStarted();
+            if (!*life)
+            {
+                return;
+            }
+        }
     }
     if (m_pTimeline == nullptr || m_pIntermediate == nullptr)
     {
@@ -124,9 +143,21 @@ void CVUTransitionPriv::OnTransitionEnd()
 {
     CVUEvent* event = m_pEvent;
     m_pEvent = nullptr;
-    if (m_pPublic != nullptr)
+    if (m_pPublic == nullptr)
+    {
+        return;
+    }
+    CVUStateMachinePriv* machine = m_pSource != nullptr ? m_pSource->GetMachine() : nullptr;
+    if (machine == nullptr)
     {
         m_pPublic->OnTransitionEnd(event);
+        m_pPublic->TransitionEnded();
+        return;
+    }
+    const CVUStateMachinePriv::Life life = machine->GetLife();
+    m_pPublic->OnTransitionEnd(event);
+    if (*life)
+    {
         m_pPublic->TransitionEnded();
     }
 }
