@@ -42,6 +42,8 @@ class HookItem : public CVUStreamedItem {
     visible = inside(0);
     streamed = inside(2);
     loaded = inside(4);
+    // An item that measures itself as it is tested calls out from here.
+    const_cast<HookItem*>(this)->Told("IsInRange");
   }
 
   World& world;
@@ -161,6 +163,9 @@ const Row kRows[] = {
     {"CentreBackFromLoadIn", CENTRE_AWAY, "c:LoadIn", CENTRE_BACK},
     {"AddItemFromVisibleOut", CENTRE_AWAY, "a:VisibleOut", ADD_ITEM},
     {"AddItemFromLoadIn", CENTRE_AWAY, "c:LoadIn", ADD_ITEM},
+    {"DeleteStreamerFromRangeTest", CENTRE_AWAY, "c:IsInRange", DELETE_STREAMER},
+    {"EmptyFromRangeTest", CENTRE_AWAY, "b:IsInRange", EMPTY_STREAMER},
+    {"CentreBackFromRangeTest", CENTRE_AWAY, "b:IsInRange", CENTRE_BACK},
     {"DeleteStreamerWhileEmptying", EMPTY, "a:VisibleOut", DELETE_STREAMER},
     {"EmptyWhileEmptying", EMPTY, "a:VisibleOut", EMPTY_STREAMER},
     {"AddItemWhileEmptying", EMPTY, "a:VisibleOut", ADD_ITEM},

@@ -94,6 +94,21 @@ protected:
         std::string m_Name;
     };
 
+    // An application's item that follows the scroll, named in the events.
+    class FollowingItem : public CVUListItem
+    {
+    public:
+        explicit FollowingItem(ScrollSlotCalls* test) : m_pTest(test) {}
+        void OnScrolled(const glm::vec3& move, float offset) override
+        {
+            CVUListItem::OnScrolled(move, offset);
+            m_pTest->Reached("Item OnScrolled");
+        }
+
+    private:
+        ScrollSlotCalls* m_pTest;
+    };
+
     void DrawerState(CVUDrawerView::DrawerState state)
     {
         Reached(std::string("DrawerStateChanged(") + DrawerStateName(state) + ")");
@@ -205,7 +220,13 @@ protected:
         ASSERT_TRUE(list->Init());
         list->SetListLayout(new PagedLayout(list));
         CVUSharedPtr<CVUAssetViewTemplate> asset = ItemTemplate(100, 100);
-        for (int i = 0; i < 10; ++i) list->Add(Item(asset), false);
+        const bool following = std::string(GetParam().signal) == "Item OnScrolled";
+        for (int i = 0; i < 10; ++i)
+        {
+            CVUListItem* item = following ? new FollowingItem(this) : Item(asset);
+            item->SetListItemTemplate(asset);
+            list->Add(item, false);
+        }
         list->SetPageSize(100, false, false);
         list->PageChanged.Connect(*this, &ScrollSlotCalls::Page);
         list->ItemHighlighted.Connect(*this, &ScrollSlotCalls::Highlighted);
@@ -220,12 +241,22 @@ protected:
         aefilter::AELayout line = Composition("Line", 300, 20);
         viewtest::MakeText(AddPlacedLayer(&line, "Placeholder-Text", 2, 0, 10, 14), "DejaVuSans", "x");
         env.WriteLayout("Line", line);
+        // A box text of the same size that wraps.
+        aefilter::AELayout wrap = Composition("WrapLine", 300, 20);
+        aefilter::AETextInfo* info =
+            viewtest::MakeText(AddPlacedLayer(&wrap, "Placeholder-Text", 2, 0, 0, 0), "DejaVuSans", "");
+        info->set_ispointtext(false);
+        info->set_multiline(true);
+        info->set_boundswidth(300);
+        info->set_boundsheight(20);
+        env.WriteLayout("WrapLine", wrap);
         env.Publish();
         text = Build<CVUScrollingTextView>(Template("Console", Composition("Console", 300, 200))).release();
         list = text;
         AddNode(text, "ListRoot");
         ASSERT_TRUE(text->Init());
-        ASSERT_TRUE(text->SetListItemTemplateName(CVUString("Line")));
+        const bool wraps = std::string(GetParam().scenario) == "narrower";
+        ASSERT_TRUE(text->SetListItemTemplateName(CVUString(wraps ? "WrapLine" : "Line")));
         text->ContentSizeChanged.Connect(*this, &ScrollSlotCalls::ContentSize);
     }
 
@@ -279,6 +310,8 @@ protected:
         if (HasFatalFailure()) return;
         if (scenario == "new text")
             text->SetText(CVUString("a\nb\nc"));
+        if (scenario == "narrower")
+            text->SetText(CVUString("one two three four five six seven eight nine ten eleven twelve\nthirteen"));
         if (scenario == "next page")
         {
             list->HighlightItem(4);
@@ -324,6 +357,8 @@ protected:
         }
         else if (scenario == "new text")
             text->SetText(CVUString("d"));
+        else if (scenario == "narrower")
+            text->SetSize(glm::vec3(100.0f, 200.0f, 0.0f), true);
         else if (scenario == "press and release")
         {
             BarPointer(VU_ACTION_DOWN, 100.0f);
@@ -425,6 +460,9 @@ const SlotRow kInterrupting[] = {
     {"list", "animated page", "PageChanged(2)", "delete", {"=> delete"}, "deleted"},
     {"list", "page drag", "PageChanged(2)", "delete", {"=> delete"}, "deleted"},
     {"list", "add", "ContentSizeChanged(1100)", "delete", {"=> delete"}, "deleted"},
+    // An item's own follow of the scroll that deletes or empties the list.
+    {"list", "animated page", "Item OnScrolled", "delete", {"=> delete"}, "deleted"},
+    {"list", "animated page", "Item OnScrolled", "Clear", {"=> Clear", "ContentSizeChanged(0)"}, "0 items, page 1"},
     // Another page from the highlight of the next one: that page stays.
     {"list", "next page", "ItemHighlighted(5)", "ShowPage(1)", {"=> ShowPage(1)", "PageChanged(1)"},
      "10 items, page 1"},
@@ -432,6 +470,12 @@ const SlotRow kInterrupting[] = {
     {"text", "new text", "ContentSizeChanged(0)", "delete", {"=> delete"}, "deleted"},
     {"text", "new text", "ContentSizeChanged(0)", "SetText(z)", {"=> SetText(z)", "ContentSizeChanged(14)"},
      "1 lines of z"},
+    // Deleted, or given other text, as a new line measures itself while the
+    // lines are placed.
+    {"text", "new text", "ContentSizeChanged(14)", "delete", {"=> delete"}, "deleted"},
+    {"text", "narrower", "ContentSizeChanged(71)", "delete", {"=> delete"}, "deleted"},
+    {"text", "new text", "ContentSizeChanged(14)", "SetText(z)",
+     {"=> SetText(z)", "ContentSizeChanged(0)", "ContentSizeChanged(14)"}, "1 lines of z"},
     // A listener that leaves as the drag starts: the next one is still told.
     {"bar",
      "press and release",

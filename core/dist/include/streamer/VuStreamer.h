@@ -11,12 +11,13 @@ class CVUStreamerPriv;
 // item leaves the windows it left (visible, then streamed, then loaded), then
 // every item enters the windows it entered (loaded, then streamed, then
 // visible). While the item count is not above the streamed-items limit, no
-// item is streamed out (0 applies no limit). An item's callbacks may call any
-// method of the streamer, delete included: a new CenterAt, or the streamer's
-// end, ends the call that was under way; a change of the list starts its
-// passes over for the same centre. DeleteItem and Empty take the items out of
-// the list before telling them. Null items and indices out of range are
-// the caller's programming errors: fatal assertions. Main thread only.
+// item is streamed out (0 applies no limit). An item's callbacks, its range
+// test included, may call any method of the streamer, delete included: a new
+// CenterAt, or the streamer's end, ends the call that was under way; a change
+// of the list starts its passes over for the same centre. DeleteItem and
+// Empty take the items out of the list before telling them. Null items and
+// indices out of range are the caller's programming errors: fatal
+// assertions. Main thread only.
 class CVUStreamer
 {
 public:

@@ -151,7 +151,10 @@ bool CVUStreamerPriv::LeaveWindows(float centre, const CVUCourse::Watch& watch, 
     bool loaded = false;
     // Every item leaves its windows, inner ones first. Items that leave no
     // window are passed over in a tight scan; the range width is read again
-    // after any call out, which may change it.
+    // after any call out, which may change it. An item's range test may call
+    // out as well (an item that measures itself lays its list out, which is
+    // reported): the scan stops when the list changed or the streamer went,
+    // and the pass when the streamer was centred again.
     size_t i = 0;
     while (i < n)
     {
@@ -162,10 +165,18 @@ bool CVUStreamerPriv::LeaveWindows(float centre, const CVUCourse::Watch& watch, 
         {
             item = items[i];
             item->IsInRange(centre, width, visible, streamed, loaded);
+            if (__builtin_expect(!listWatch.Holds(), 0))
+            {
+                return false;
+            }
             if (__builtin_expect(((item->m_bVisible & !visible) | (item->m_bStreamedIn & !streamed) | (item->m_bLoaded & !loaded)) != 0, 0))
             {
                 break;
             }
+        }
+        if (!watch.Holds())
+        {
+            return false;
         }
         if (i >= n)
         {
@@ -223,10 +234,18 @@ bool CVUStreamerPriv::EnterWindows(float centre, const CVUCourse::Watch& watch, 
         {
             item = items[i];
             item->IsInRange(centre, width, visible, streamed, loaded);
+            if (__builtin_expect(!listWatch.Holds(), 0))
+            {
+                return false;
+            }
             if (__builtin_expect(((loaded & !item->m_bLoaded) | (streamed & !item->m_bStreamedIn) | (visible & !item->m_bVisible)) != 0, 0))
             {
                 break;
             }
+        }
+        if (!watch.Holds())
+        {
+            return false;
         }
         if (i >= n)
         {

@@ -365,8 +365,14 @@ void CVUListView::SetSize(const glm::vec3& size, bool requestLayout)
     {
         return;
     }
-    // The node's own handling stores the size and runs the size hook.
+    // The node's own handling stores the size and runs the size hook, which
+    // may report to slots that delete the list.
+    CVUCourse::Watch watch(m_course);
     CVUSceneView::SetSize(size, false);
+    if (!watch.Lives())
+    {
+        return;
+    }
     UpdateListSize(AxisOf(size));
     if (requestLayout)
     {
@@ -777,6 +783,10 @@ void CVUListView::OnScrolled(CVUScrollController*, VU_SCROLLED_INFO info)
         const float root = AxisOf(m_pRootNode->GetPosition());
         const VU_INT32 n = carousel && m_pListLayout != nullptr ? m_pListLayout->GetCellsInScrollDirection() : 0;
         const VU_INT32 count = static_cast<VU_INT32>(m_pStreamer->Count());
+        // An item's own OnScrolled may delete, empty or change the list: the
+        // move ends there, and its call stands (the items added or removed
+        // were laid out again).
+        CVUCourse::Watch watch(m_course);
         for (VU_INT32 i = 0; i < count; ++i)
         {
             CVUListItem* item = GetListItem(i);
@@ -844,6 +854,14 @@ void CVUListView::OnScrolled(CVUScrollController*, VU_SCROLLED_INFO info)
             if (view != nullptr)
             {
                 item->OnScrolled(m, root + AxisOf(view->GetPosition()) - AxisOf(view->GetAnchorPoint()));
+                if (!watch.Holds())
+                {
+                    return;
+                }
+                if (static_cast<VU_INT32>(m_pStreamer->Count()) != count)
+                {
+                    break;
+                }
             }
         }
     }
@@ -889,8 +907,13 @@ void CVUListView::OnScrolled(CVUScrollController*, VU_SCROLLED_INFO info)
         }
     }
 
-    // 6.
+    // 6. A line that measures itself as it comes into view reports the new
+    // size.
     UpdateContents();
+    if (!watch.Lives())
+    {
+        return;
+    }
     UpdateScrollBar();
 }
 

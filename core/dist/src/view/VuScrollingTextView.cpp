@@ -185,13 +185,19 @@ public:
     // it streams in with and measures itself on it; the list is laid out
     // with its height and the line is tested again, so that it is never
     // found out of view for a height of 0 (the first line, at the very top,
-    // would be).
+    // would be). The new size is reported to slots that may delete the view
+    // or its lines; the streamer learns of it from its own watch.
     void IsInRange(float centre, float rangeWidth, bool& visible, bool& streamed, bool& loaded) const override
     {
         CVUListItem::IsInRange(centre, rangeWidth, visible, streamed, loaded);
         if (streamed && !m_bMeasured)
         {
+            CVUCourse::Watch watch(m_life);
             const_cast<ScrollingTextListItem*>(this)->MeasureBeforeStreamIn();
+            if (!watch.Lives())
+            {
+                return;
+            }
             CVUListItem::IsInRange(centre, rangeWidth, visible, streamed, loaded);
         }
     }
@@ -373,6 +379,8 @@ private:
     VU_INT32 m_nTextBoxWidth;
     VU_INT32 m_nTextBoxHeight;
     bool m_bMeasured;
+    // Only its end matters: it tells a measure that the line went.
+    mutable CVUCourse m_life;
 };
 }  // namespace vuro_private
 
@@ -516,7 +524,7 @@ bool CVUScrollingTextView::LayOutAppendedLines()
         return false;
     }
     UpdateContents();
-    return true;
+    return watch.Holds();
 }
 
 const CVUString& CVUScrollingTextView::GetMarkedUpText() const
@@ -528,12 +536,19 @@ void CVUScrollingTextView::SizeChanged()
 {
     CVUSceneView::SizeChanged();
     const float width = GetSize().x;
+    // A line whose height changes reports the new size to slots that may
+    // delete the view.
+    CVUCourse::Watch watch(m_course);
     for (VU_UINT32 i = 0; i < GetListItemCount(); ++i)
     {
         ScrollingTextListItem* item = static_cast<ScrollingTextListItem*>(GetListItem(static_cast<VU_INT32>(i)));
         if (item != nullptr)
         {
             item->SetWidth(width);
+            if (!watch.Lives())
+            {
+                return;
+            }
         }
     }
     // The lines' new heights move the ones below: the windows are tested
