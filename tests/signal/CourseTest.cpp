@@ -106,3 +106,17 @@ TEST(CourseTest, NestedWatchesEachSeeTheChangeAndOutliveTheirCourseSafely)
     EXPECT_FALSE(outer.Holds());
     EXPECT_TRUE(ofCopy.Holds()) << "a copy's watches do not follow the original";
 }
+
+TEST(CourseTest, AWatchThatEndsOutOfOrderLeavesTheOthersLinked)
+{
+    std::unique_ptr<CVUCourse> course(new CVUCourse);
+    std::unique_ptr<CVUCourse::Watch> first(new CVUCourse::Watch(*course));
+    std::unique_ptr<CVUCourse::Watch> second(new CVUCourse::Watch(*course));
+    first.reset();
+    course->Change();
+    EXPECT_FALSE(second->Holds());
+    // The course's end walks its open watches: a watch left linked after it
+    // ended would be read after it was freed.
+    course.reset();
+    EXPECT_FALSE(second->Lives());
+}

@@ -45,7 +45,18 @@ public:
         }
         ~Watch()
         {
-            if (m_pCourse != nullptr)
+            // Watches end in the reverse order of their start, so the one that
+            // ends is nearly always the first (kept inline: a frame's path
+            // takes a watch).
+            if (m_pCourse == nullptr)
+            {
+                return;
+            }
+            if (m_pCourse->m_pWatches == this)
+            {
+                m_pCourse->m_pWatches = m_pNext;
+            }
+            else
             {
                 m_pCourse->Unlink(this);
             }

@@ -11,8 +11,8 @@ CVUCourse::~CVUCourse()
 
 void CVUCourse::Unlink(Watch* watch)
 {
-    // Watches end in the reverse order of their start, so the one that ends is
-    // nearly always the first.
+    // A watch that ends before one that began after it (the inline path takes
+    // the usual last-in, first-out end).
     for (Watch** link = &m_pWatches; *link != nullptr; link = &(*link)->m_pNext)
     {
         if (*link == watch)
