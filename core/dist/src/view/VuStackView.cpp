@@ -34,6 +34,8 @@ bool CVUStackView::Init()
             child->Hide();
         }
     }
+    // A switch under way loses its group.
+    m_course.Change();
     delete m_pTransitionTimeline;
     m_pTransitionTimeline = new CVUSerialTimelineGroup();
     return true;
@@ -45,93 +47,85 @@ bool CVUStackView::SetActiveView(CVUSceneView* view)
     {
         return false;
     }
-    CVUSerialTimelineGroup* group = m_pTransitionTimeline;
-    if (group->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING)
+    m_course.Change();
+    CVUCourse::Watch watch(m_course);
+    if (m_pTransitionTimeline->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING)
     {
-        // Complete the running switch at once.
-        group->Pause();
-        group->SeekToPercentage(1.0f);
-        if (m_pPreviousView != nullptr)
+        // Complete the running switch at once. A slot of its views' signals
+        // may switch again or delete this view: then that stands.
+        m_pTransitionTimeline->Pause();
+        if (!watch.Holds())
         {
-            m_pPreviousView->Hide();
-            if (m_pPreviousView->GetOutTimeline() != nullptr)
-            {
-                m_pPreviousView->GetOutTimeline()->PausedForwardEvent.Disconnect(*this,
-                                                                                 &CVUStackView::OnOutTimelineEnd);
-            }
+            return false;
         }
+        m_pTransitionTimeline->SeekToPercentage(1.0f);
+        if (!watch.Holds())
+        {
+            return false;
+        }
+        DropPreviousView();
     }
+    CVUSerialTimelineGroup* group = m_pTransitionTimeline;
     group->RemoveAllTimelines();
-    if (view == m_pActiveView)
+    if (view == m_pActiveView || (view != nullptr && view->GetParent() != this))
     {
         return false;
     }
 
-    if (view == nullptr)
+    // The new state is set before anything plays: a slot of the timelines'
+    // signals sees it, and its own switch starts from it.
+    CVUSceneView* outgoing = m_pActiveView;
+    m_pPreviousView = outgoing;
+    m_pActiveView = view;
+    if (outgoing != nullptr)
     {
-        CVUAbstractTimeline* out = m_pActiveView->GetOutTimeline();
+        CVUAbstractTimeline* out = outgoing->GetOutTimeline();
         if (out != nullptr)
         {
             out->PausedForwardEvent.Connect(*this, &CVUStackView::OnOutTimelineEnd);
             group->AddTimeline(out);
-            group->Finalize();
-            group->SeekToPercentage(0.0f);
-            group->StartForward();
         }
         else
         {
-            m_pActiveView->Hide();
+            outgoing->Hide();
         }
-        m_pPreviousView = m_pActiveView;
-        m_pActiveView = nullptr;
+    }
+    if (view != nullptr)
+    {
+        view->Show();
+        view->SetOpacity(1.0f);
+        CVUAbstractTimeline* in = view->GetInTimeline();
+        if (in != nullptr)
+        {
+            group->AddTimeline(in);
+        }
+    }
+    if (group->GetTimelineCount() == 0)
+    {
         return true;
     }
-
-    if (view->GetParent() != this)
+    group->Finalize();
+    if (outgoing == nullptr || view == nullptr)
     {
-        return false;
+        // A lone "In" or "Out" starts from its beginning.
+        group->SeekToPercentage(0.0f);
+        if (!watch.Holds())
+        {
+            return true;
+        }
     }
-    view->Show();
-    view->SetOpacity(1.0f);
-
-    CVUAbstractTimeline* in = view->GetInTimeline();
-    if (m_pActiveView != nullptr)
-    {
-        CVUAbstractTimeline* out = m_pActiveView->GetOutTimeline();
-        if (out != nullptr)
-        {
-            out->PausedForwardEvent.Connect(*this, &CVUStackView::OnOutTimelineEnd);
-            group->AddTimeline(out);
-        }
-        else
-        {
-            m_pActiveView->Hide();
-        }
-        if (in != nullptr)
-        {
-            group->AddTimeline(in);
-        }
-        group->Finalize();
-        group->StartForward();
-        m_pPreviousView = m_pActiveView;
-        m_pActiveView = view;
-    }
-    else
-    {
-        if (in != nullptr)
-        {
-            group->AddTimeline(in);
-            group->Finalize();
-            group->SeekToPercentage(0.0f);
-            group->StartForward();
-        }
-        m_pPreviousView = nullptr;
-        m_pActiveView = view;
-    }
+    // The last step: a slot of the start signals may switch again or delete
+    // this view.
+    group->StartForward();
     return true;
 }
 
 void CVUStackView::OnOutTimelineEnd()
+{
+    DropPreviousView();
+}
+
+void CVUStackView::DropPreviousView()
 {
     if (m_pPreviousView == nullptr)
     {
