@@ -109,6 +109,11 @@ protected:
             delete stack;
             stack = nullptr;
         }
+        else if (call == "delete A")
+        {
+            delete children[0];
+            children[0] = nullptr;
+        }
         else if (call == "SetActiveView(A)")
             stack->SetActiveView(children[0]);
         else if (call == "SetActiveView(B)")
@@ -173,7 +178,7 @@ protected:
         std::string state = std::string("active ") + (active != nullptr ? active->GetName().GetData() : "none") + ";";
         for (CVUSceneView* child : children)
         {
-            if (child->IsVisible()) state += std::string(" ") + child->GetName().GetData();
+            if (child != nullptr && child->IsVisible()) state += std::string(" ") + child->GetName().GetData();
         }
         return state;
     }
@@ -197,9 +202,9 @@ TEST_P(StackViewSlotCalls, TheCallStandsAndTheInterruptedSwitchStops)
     });
 }
 
-// Each of these went wrong before: the deleted stack view touched
-// (AddressSanitizer: heap-use-after-free), or the interrupted switch's views
-// set over the slot's own.
+// Each of these went wrong before: the deleted stack view, or its deleted
+// child, touched (AddressSanitizer: heap-use-after-free), or the interrupted
+// switch's views set over the slot's own.
 const SlotRow kInterrupting[] = {
     {"show A", "A In Started", "SetActiveView(B)", {"=> SetActiveView(B)", "A Out Started", "B In Started"},
      "active B; B"},
@@ -212,6 +217,9 @@ const SlotRow kInterrupting[] = {
      {"=> SetActiveView(A)", "B Out Started", "A In Started"},
      "active A; A"},
     {"switch to C while switching to B", "A Out Completed", "delete", {"=> delete"}, "deleted"},
+    // The active or outgoing child deleted: the stack view forgets it.
+    {"show A", "A In Started", "delete A", {"=> delete A"}, "active none;"},
+    {"switch to B", "B In Started", "delete A", {"=> delete A"}, "active B; B"},
 };
 INSTANTIATE_TEST_SUITE_P(Interrupting, StackViewSlotCalls, testing::ValuesIn(kInterrupting));
 
@@ -222,6 +230,8 @@ const SlotRow kHolding[] = {
     {"switch to B", "A Out Completed", "SetActiveView(C)", {"=> SetActiveView(C)", "B Out Started", "C In Started"},
      "active C; C"},
     {"switch to B", "B In Started", "delete", {"=> delete"}, "deleted"},
+    {"switch to B", "A Out Started", "delete", {"=> delete"}, "deleted"},
+    {"show A", "A In Started", "delete", {"=> delete"}, "deleted"},
 };
 INSTANTIATE_TEST_SUITE_P(Holding, StackViewSlotCalls, testing::ValuesIn(kHolding));
 }  // namespace

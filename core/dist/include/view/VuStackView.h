@@ -11,7 +11,9 @@ class CVUSerialTimelineGroup;
 // group; the outgoing view is hidden when its "Out" ends. A switch asked for
 // while another plays completes the running one at once. A slot of a child's
 // "In" or "Out" signals may switch again or delete the stack view: its call
-// stands, and the interrupted switch does nothing more. Main thread only.
+// stands, and the interrupted switch does nothing more. A child view removed
+// or deleted while active or going out is forgotten (its timelines leave the
+// switch with it). Main thread only.
 class CVUStackView : public CVUSceneView
 {
     VU_DECLARE_RTTI(CVUStackView, CVUSceneView, VU_RTTI_INSTANTIABLE)
@@ -30,6 +32,7 @@ public:
     CVUSceneView* GetActiveView() const { return m_pActiveView; }
 
     void OnOutTimelineEnd();
+    void ChildRemoved(CVUSceneNode* child) override;
 
 private:
     // Hides the outgoing view and stops listening to its "Out".

@@ -120,6 +120,20 @@ bool CVUStackView::SetActiveView(CVUSceneView* view)
     return true;
 }
 
+void CVUStackView::ChildRemoved(CVUSceneNode* child)
+{
+    CVUSceneView::ChildRemoved(child);
+    // Called from the child's destructor too: nothing of the child is read.
+    if (child == m_pActiveView)
+    {
+        m_pActiveView = nullptr;
+    }
+    if (child == m_pPreviousView)
+    {
+        m_pPreviousView = nullptr;
+    }
+}
+
 void CVUStackView::OnOutTimelineEnd()
 {
     DropPreviousView();
