@@ -249,6 +249,10 @@ TEST_F(AVPlayerPlayback, PausedLoadShowsFrameZeroAndAnExactSeekShowsItsFrame)
     EXPECT_NEAR(0, Top(2), 8);
 
     CVUTestLogCapture log;
+    // A completion still unread on the bus when the seek is asked for (an
+    // earlier preroll's) is not the seek's.
+    GstElement* pipeline = Observer()->GetPipeline();
+    gst_element_post_message(pipeline, gst_message_new_async_done(GST_OBJECT(pipeline), GST_CLOCK_TIME_NONE));
     player->Seek(1000);
     ASSERT_TRUE(Pump([&log] {
         return log.Contains("Seek Complete with result: Success | Video time is 1000, we requested 1000");

@@ -389,7 +389,10 @@ TEST_P(AVPlayerTrackSwitchSeek, SeekReturnsAtItsTimeAndTheChosenTrackPlays)
     EXPECT_EQ("Seek Complete with result: Success | Video time is 1000, we requested 1000 | now 1000 | "
               "READY/PAUSED",
               seek);
-    if (!attempt.soundServer) EXPECT_EQ("active 1 | selected 1 | audio buffers some | criticals 0", played);
+    if (!attempt.soundServer)
+    {
+        EXPECT_EQ("active 1 | selected 1 | audio buffers some | criticals 0", played);
+    }
 }
 
 const TrackSwitchSeekCase kTrackSwitchSeekCases[] = {

@@ -23,6 +23,9 @@ const char* const LOG_TAG = "CVUAVPlayer";
 const guint PLAY_FLAG_TEXT = 0x04;
 const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 const char* const RATE_REPORT = "vu-rate-report";
+// Posted on the bus just before a seek: what the bus holds before it predates
+// the seek.
+const char* const SEEK_MARK = "vu-seek-mark";
 
 // GStreamer is set up once per process; false when it cannot be.
 bool InitGStreamer(CVUString* error)
@@ -151,6 +154,8 @@ CVUAVPlayerViewController_Linux::CVUAVPlayerViewController_Linux()
       m_bObservingPlayer(false),
       m_bOutput(false),
       m_bSeekPending(false),
+      m_uSeeks(0),
+      m_bSeekAccepted(false),
       m_nAudioWhenPlaying(-1),
       m_uSeekRequestedMs(0),
       m_fRate(0.0f),
@@ -298,6 +303,7 @@ void CVUAVPlayerViewController_Linux::ResetPipeline()
     m_bHasItem = false;
     m_bLoading = false;
     m_bSeekPending = false;
+    m_bSeekAccepted = false;
     m_nAudioWhenPlaying = -1;
     m_bRateReportPending = false;
     m_bBufferingPaused = false;
@@ -469,6 +475,20 @@ VU_INT32 CVUAVPlayerViewController_Linux::GetAssetTimeScale() const
 void CVUAVPlayerViewController_Linux::SeekToTime(double seconds, VU_INT32 /*timeScale*/, VU_UINT64 requestedMs)
 {
     const gint64 target = static_cast<gint64>(std::llround(seconds * 1e9));
+    // The seek lands at the first completion the bus brings after its mark;
+    // one already waiting there (an earlier preroll's, or an earlier seek's)
+    // is not this seek's.
+    m_bSeekPending = false;
+    m_bSeekAccepted = false;
+    ++m_uSeeks;
+    if (m_pPlaybin != nullptr)
+    {
+        gst_element_post_message(m_pPlaybin, gst_message_new_application(
+                                                 GST_OBJECT(m_pPlaybin),
+                                                 gst_structure_new(SEEK_MARK, "seek", G_TYPE_UINT64, m_uSeeks,
+                                                                   "requested", G_TYPE_UINT64,
+                                                                   static_cast<guint64>(requestedMs), nullptr)));
+    }
     const bool accepted =
         m_pPlaybin != nullptr && gst_element_seek_simple(m_pPlaybin, GST_FORMAT_TIME,
                                                          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH |
@@ -483,8 +503,7 @@ void CVUAVPlayerViewController_Linux::SeekToTime(double seconds, VU_INT32 /*time
         return;
     }
     m_bAtEnd = false;
-    m_bSeekPending = true;
-    m_uSeekRequestedMs = requestedMs;
+    m_bSeekAccepted = true;
 }
 
 // ---- The bus -------------------------------------------------------------------------
@@ -563,6 +582,20 @@ void CVUAVPlayerViewController_Linux::HandleMessage(GstMessage* message)
         if (gst_message_has_name(message, RATE_REPORT) && m_bObservingPlayer)
         {
             ObserveRate();
+        }
+        else if (gst_message_has_name(message, SEEK_MARK))
+        {
+            // Only the last seek asked for is reported, once it has landed; a
+            // refused one reported its failure at once.
+            const GstStructure* mark = gst_message_get_structure(message);
+            guint64 seek = 0;
+            guint64 requested = 0;
+            if (gst_structure_get_uint64(mark, "seek", &seek) && seek == m_uSeeks && m_bSeekAccepted &&
+                gst_structure_get_uint64(mark, "requested", &requested))
+            {
+                m_bSeekPending = true;
+                m_uSeekRequestedMs = requested;
+            }
         }
         break;
     default:

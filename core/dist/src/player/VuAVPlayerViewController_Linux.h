@@ -128,7 +128,12 @@ private:
     bool m_bObservingItem;
     bool m_bObservingPlayer;
     bool m_bOutput;
+    // A seek was asked for and has not landed.
     bool m_bSeekPending;
+    // The seeks asked for so far, and whether the last was accepted; the bus
+    // passes each one's mark before its completion (see SeekToTime).
+    VU_UINT64 m_uSeeks;
+    bool m_bSeekAccepted;
     // The audio stream chosen while the pipeline was not playing, handed to it
     // when it plays (-1: none waiting).
     int m_nAudioWhenPlaying;
