@@ -94,7 +94,8 @@ protected:
         std::string m_Name;
     };
 
-    // An application's item that follows the scroll, named in the events.
+    // An application's item whose hooks report to the test, named in the
+    // events; only the row's own hook is reported.
     class FollowingItem : public CVUListItem
     {
     public:
@@ -102,10 +103,25 @@ protected:
         void OnScrolled(const glm::vec3& move, float offset) override
         {
             CVUListItem::OnScrolled(move, offset);
-            m_pTest->Reached("Item OnScrolled");
+            Hook("Item OnScrolled");
+        }
+        void OnStreamIn() override { Hook("Item OnStreamIn"); }
+        void OnStreamOut() override { Hook("Item OnStreamOut"); }
+        void OnVisibleIn() override { Hook("Item OnVisibleIn"); }
+        void OnVisibleOut() override { Hook("Item OnVisibleOut"); }
+        void OnLoadIn() override { Hook("Item OnLoadIn"); }
+        void OnLoadOut() override { Hook("Item OnLoadOut"); }
+        void Highlight(bool highlight) override
+        {
+            CVUListItem::Highlight(highlight);
+            Hook(highlight ? "Item Highlight(true)" : "Item Highlight(false)");
         }
 
     private:
+        void Hook(const char* name)
+        {
+            if (name == std::string(m_pTest->GetParam().signal)) m_pTest->Reached(name);
+        }
         ScrollSlotCalls* m_pTest;
     };
 
@@ -220,7 +236,7 @@ protected:
         ASSERT_TRUE(list->Init());
         list->SetListLayout(new PagedLayout(list));
         CVUSharedPtr<CVUAssetViewTemplate> asset = ItemTemplate(100, 100);
-        const bool following = std::string(GetParam().signal) == "Item OnScrolled";
+        const bool following = std::string(GetParam().signal).rfind("Item ", 0) == 0;
         for (int i = 0; i < 10; ++i)
         {
             CVUListItem* item = following ? new FollowingItem(this) : Item(asset);
@@ -346,6 +362,8 @@ protected:
             list->ShowNextPage(false);
         else if (scenario == "highlight")
             list->HighlightItem(2);
+        else if (scenario == "focus")
+            list->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB());
         else if (scenario == "add")
             list->Add(Item(ItemTemplate(100, 100)), false);
         else if (scenario == "page drag")
@@ -463,6 +481,20 @@ const SlotRow kInterrupting[] = {
     // An item's own follow of the scroll that deletes or empties the list.
     {"list", "animated page", "Item OnScrolled", "delete", {"=> delete"}, "deleted"},
     {"list", "animated page", "Item OnScrolled", "Clear", {"=> Clear", "ContentSizeChanged(0)"}, "0 items, page 1"},
+    // An item's own hook that deletes, empties or shortens the list.
+    {"list", "animated page", "Item OnStreamIn", "delete", {"=> delete"}, "deleted"},
+    {"list", "animated page", "Item OnStreamIn", "Clear", {"=> Clear", "ContentSizeChanged(0)"}, "0 items, page 1"},
+    {"list", "animated page", "Item OnVisibleIn", "delete", {"=> delete"}, "deleted"},
+    {"list", "animated page", "Item OnVisibleIn", "Clear", {"=> Clear", "ContentSizeChanged(0)"}, "0 items, page 1"},
+    {"list", "focus", "Item OnStreamIn", "delete", {"=> delete"}, "deleted"},
+    {"list", "focus", "Item OnStreamIn", "Clear", {"=> Clear", "ContentSizeChanged(0)"}, "0 items, page 1"},
+    // The items the deletion streams out still report it.
+    {"list", "focus", "Item OnStreamOut", "delete", {"=> delete", "Item OnStreamOut"}, "deleted"},
+    {"list", "highlight", "Item Highlight(false)", "delete", {"=> delete"}, "deleted"},
+    {"list", "highlight", "Item Highlight(false)", "Clear", {"=> Clear", "ContentSizeChanged(0)"}, "0 items, page 1"},
+    {"list", "highlight", "Item Highlight(true)", "delete", {"=> delete"}, "deleted"},
+    {"list", "highlight", "Item Highlight(false)", "Remove(0)", {"=> Remove(0)", "ContentSizeChanged(900)", "Item Highlight(false)", "ItemHighlighted(2)"},
+     "9 items, page 1"},
     // Another page from the highlight of the next one: that page stays.
     {"list", "next page", "ItemHighlighted(5)", "ShowPage(1)", {"=> ShowPage(1)", "PageChanged(1)"},
      "10 items, page 1"},
@@ -496,6 +528,10 @@ const SlotRow kHolding[] = {
     {"list", "highlight", "ItemHighlighted(2)", "Clear", {"=> Clear", "ContentSizeChanged(0)"}, "0 items, page 1"},
     {"list", "highlight", "ItemHighlighted(2)", "Remove(0)", {"=> Remove(0)", "ContentSizeChanged(900)"},
      "9 items, page 1"},
+    // The deletion itself streams the items out and hides them.
+    {"list", "animated page", "Item OnStreamOut", "delete", {"=> delete", "Item OnStreamOut"}, "deleted"},
+    {"list", "animated page", "Item OnVisibleOut", "delete", {"=> delete", "Item OnVisibleOut"}, "deleted"},
+    {"list", "animated page", "Item OnLoadIn", "delete", {"=> delete"}, "deleted"},
     {"bar", "press and release", "DragStarted", "delete", {"=> delete"}, "deleted"},
 };
 INSTANTIATE_TEST_SUITE_P(Holding, ScrollSlotCalls, testing::ValuesIn(kHolding));

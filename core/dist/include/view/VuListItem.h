@@ -5,6 +5,7 @@
 
 #include "animation/VuAnimation.h"
 #include "asset/VuAssetViewTemplate.h"
+#include "signal/VuCourse.h"
 #include "signal/VuSignal.h"
 #include "smartptr/VuSharedPtr.h"
 #include "streamer/VuStreamedItem.h"
@@ -129,6 +130,8 @@ private:
     glm::vec3 m_moveFrom;
     glm::vec3 m_moveTo;
     bool m_bItemOwnsView;
+    // Ends with the item: an overridable hook may delete it, or its list.
+    CVUCourse m_life;
     // Tells whether the view still exists when an item deleted late (after
     // Clear through the dispatcher) outlives its list and the list's nodes.
     CVUSharedPtr<CVUSceneNodeProxy> m_viewProxy;

@@ -196,8 +196,13 @@ void CVUListItem::StreamIn()
     // 1.
     const bool hadView = m_pView != nullptr;
     GenerateView();
-    // 2.
+    // 2. The hook may delete this item, or its list with it.
+    CVUCourse::Watch watch(m_life);
     OnStreamIn();
+    if (!watch.Lives())
+    {
+        return;
+    }
     // 3. A new view waits hidden for VisibleIn.
     if (m_pView == nullptr)
     {
@@ -253,7 +258,12 @@ void CVUListItem::StreamOut()
 
 void CVUListItem::VisibleIn()
 {
+    CVUCourse::Watch watch(m_life);
     OnVisibleIn();
+    if (!watch.Lives())
+    {
+        return;
+    }
     if (m_pView != nullptr)
     {
         m_pView->Show();

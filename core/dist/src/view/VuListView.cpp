@@ -1313,6 +1313,8 @@ bool CVUListView::RequestFocus(FOCUS_DIRECTION direction, const CVUAABB& region)
     }
     const VU_INT32 count = static_cast<VU_INT32>(GetListItemCount());
     const bool backward = direction == FOCUS_BACKWARD;
+    // An item's stream hooks may delete the list or change it.
+    CVUCourse::Watch watch(m_course);
     for (VU_INT32 n = 0; n < count; ++n)
     {
         CVUListItem* item = GetListItem(backward ? count - 1 - n : n);
@@ -1324,11 +1326,19 @@ bool CVUListView::RequestFocus(FOCUS_DIRECTION direction, const CVUAABB& region)
         if (streamedHere)
         {
             item->StreamIn();
+            if (!watch.Holds())
+            {
+                return false;
+            }
         }
         CVUSceneView* view = item->GetView();
         if (view == nullptr)
         {
             RestoreItem(item, false, streamedHere);
+            if (!watch.Holds())
+            {
+                return false;
+            }
             continue;
         }
         const bool wasVisible = view->IsVisible();
@@ -1338,6 +1348,10 @@ bool CVUListView::RequestFocus(FOCUS_DIRECTION direction, const CVUAABB& region)
             return true;
         }
         RestoreItem(item, wasVisible, streamedHere);
+        if (!watch.Holds())
+        {
+            return false;
+        }
     }
     return false;
 }
@@ -1786,10 +1800,16 @@ void CVUListView::HighlightItem(VU_INT32 index)
 
 bool CVUListView::Highlight(VU_INT32 index)
 {
-    const VU_INT32 count = static_cast<VU_INT32>(m_pStreamer->Count());
-    for (VU_INT32 i = 0; i < count; ++i)
+    // An item's own Highlight may delete the list, change its course or
+    // remove items: the count is read again each time.
+    CVUCourse::Watch watch(m_course);
+    for (VU_INT32 i = 0; i < static_cast<VU_INT32>(m_pStreamer->Count()); ++i)
     {
         GetListItem(i)->Highlight(false);
+        if (!watch.Holds())
+        {
+            return false;
+        }
     }
     CVUListItem* item = GetListItem(index);
     if (item == nullptr)
@@ -1797,7 +1817,10 @@ bool CVUListView::Highlight(VU_INT32 index)
         return true;
     }
     item->Highlight(true);
-    CVUCourse::Watch watch(m_course);
+    if (!watch.Holds())
+    {
+        return false;
+    }
     ItemHighlighted(item);
     return watch.Holds();
 }
