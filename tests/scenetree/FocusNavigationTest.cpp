@@ -405,9 +405,10 @@ TEST_F(FocusNavigation, KeyboardFollowsTheFocusIntoTextEdits)
     EXPECT_EQ((Names{"reset_keyboard", "show_keyboard"}), KeyboardCalls(log)) << "another input type";
     log.Clear();
     ASSERT_TRUE(Focus(plain));
-    // The field told of the hidden keyboard clears the focus, which hides the
-    // keyboard once more; the focus still arrives at the plain view.
-    EXPECT_EQ((Names{"hide_keyboard", "hide_keyboard"}), KeyboardCalls(log));
+    // The field has lost the focus before it is told of the hidden keyboard:
+    // it clears nothing, the keyboard hides once and the focus arrives at the
+    // plain view.
+    EXPECT_EQ((Names{"hide_keyboard"}), KeyboardCalls(log));
     EXPECT_EQ(plain, manager->GetViewWithFocus());
     EXPECT_EQ(nullptr, keyboard->GetCurrentReceiver());
     EXPECT_FALSE(keyboard->IsKeyboardShowing());
