@@ -218,6 +218,28 @@ TEST_F(AVPlayerPlayback, TrackSwitchedWhilePausedPlaysToTheEnd)
     EXPECT_EQ(Player::AudioTrackInfo(1, "Deutsch"), player->GetActiveAudioTrack());
 }
 
+// A track switched while paused is taken at Play, which waits for that
+// realignment to preroll; a Pause right after the Play holds: the pipeline
+// does not start playing once the realignment has landed.
+TEST_F(AVPlayerPlayback, PauseRightAfterPlayHoldsWhileAPausedSwitchIsTaken)
+{
+    Prepare(Clip(), Player::PLAYBACK_PAUSED);
+    ASSERT_TRUE(WaitFor("Ready")) << State();
+    ASSERT_TRUE(WaitFor("AvailableAudioTracksChanged(0,1)"));
+    EXPECT_TRUE(player->SelectAudioTrack(1));
+    player->Play();
+    player->Pause();
+    // A seek's completion comes after the realignment's on the bus.
+    CVUTestLogCapture log;
+    player->Seek(500);
+    ASSERT_TRUE(Pump([&log] { return log.Contains("Seek Complete with result: Success | Video time is 500, we requested 500"); }))
+        << State();
+    GstElement* pipeline = Observer()->GetPipeline();
+    EXPECT_EQ(GST_STATE_PAUSED, GST_STATE_TARGET(pipeline));
+    EXPECT_EQ("READY/PAUSED", State());
+    EXPECT_EQ(Player::AudioTrackInfo(1, "Deutsch"), player->GetActiveAudioTrack());
+}
+
 TEST_F(AVPlayerPlayback, UntaggedStreamsAreTracksEnabledOneByOne)
 {
     Prepare(Clip(false), Player::PLAYBACK_PAUSED);

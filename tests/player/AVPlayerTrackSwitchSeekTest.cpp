@@ -290,15 +290,6 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
     if (!step(!seek.empty(), "the seek did not complete")) return;
     Answer(seek + " | now " + std::to_string(player.GetCurrentTimeMs()) + " | " +
            playertest::StateText(player.GetPlayerState()));
-    // Playing on into the sound server is not checked here: under heavy load
-    // such a clip has been seen to stall after Play (the sound server's stream
-    // waiting for audio held back after the switch), an open fault of its own.
-    if (attempt.soundServer)
-    {
-        player.Stop();
-        return;
-    }
-
     GstElement* audioSink = nullptr;
     g_object_get(pipeline, "audio-sink", &audioSink, nullptr);
     GstPad* audioPad = audioSink != nullptr ? gst_element_get_static_pad(audioSink, "sink") : nullptr;
@@ -365,16 +356,22 @@ TEST_P(AVPlayerTrackSwitchSeek, SeekReturnsAtItsTimeAndTheChosenTrackPlays)
                                                 info->name()},
                             {std::string(kAttemptVariable) + "=1", "GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0"},
                             std::string(), true));
+    const auto asked = std::chrono::steady_clock::now();
     const std::string seek = child.ReadLine(kVuTestProgramDeadlineMs);
-    const std::string played =
-        seek.empty() || attempt.soundServer ? std::string() : child.ReadLine(kVuTestProgramDeadlineMs);
-    // A child that answered ends by itself; one that hung is stopped.
-    const bool hung = seek.empty() && child.IsRunning();
-    if (!played.empty() || (attempt.soundServer && !seek.empty()))
+    const std::string played = seek.empty() ? std::string() : child.ReadLine(kVuTestProgramDeadlineMs);
+    // No line before the deadline: the child hung. An earlier end of the pipe
+    // is a child that ended (or is ending) without an answer.
+    const bool hung = seek.empty() && std::chrono::steady_clock::now() - asked >= kVuTestProgramDeadline;
+    int status = -1;
+    if (!hung && (seek.empty() || !played.empty()))
     {
+        // A child that answered ends by itself; one that hung is stopped.
         EXPECT_TRUE(VuTestWaitForProgram([&] { return !child.IsRunning(); }));
+        status = child.GetExitStatus();
+    }
+    if (!played.empty())
+    {
         // Nothing went wrong after the last answer either (a crash, a leak).
-        const int status = child.GetExitStatus();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
     }
     child.Stop();
@@ -385,14 +382,11 @@ TEST_P(AVPlayerTrackSwitchSeek, SeekReturnsAtItsTimeAndTheChosenTrackPlays)
 
     ASSERT_FALSE(hung) << "no answer from the child within " << kVuTestProgramDeadline.count()
                        << " s: the seek never returned";
-    ASSERT_FALSE(seek.empty()) << "the child ended without an answer";
+    ASSERT_FALSE(seek.empty()) << "the child ended without an answer, wait status " << status;
     EXPECT_EQ("Seek Complete with result: Success | Video time is 1000, we requested 1000 | now 1000 | "
               "READY/PAUSED",
               seek);
-    if (!attempt.soundServer)
-    {
-        EXPECT_EQ("active 1 | selected 1 | audio buffers some | criticals 0", played);
-    }
+    EXPECT_EQ("active 1 | selected 1 | audio buffers some | criticals 0", played);
 }
 
 const TrackSwitchSeekCase kTrackSwitchSeekCases[] = {

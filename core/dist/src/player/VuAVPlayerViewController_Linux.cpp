@@ -59,6 +59,35 @@ void OnSourceSetup(GstElement* /*playbin*/, GstElement* source, gpointer /*data*
     CVUAVPlayerViewController_Linux::KeepStrictTls(source);
 }
 
+// An audio sink made inside the pipeline (autoaudiosink picks it at READY)
+// writes where the pipeline's running time says, without slaving to the
+// pipeline's clock through its own (see KeepOffTheSoundServerClock).
+void OnElementAdded(GstBin* /*playbin*/, GstBin* /*bin*/, GstElement* element, gpointer /*data*/)
+{
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "slave-method") != nullptr)
+    {
+        gst_util_set_object_arg(G_OBJECT(element), "slave-method", "none");
+    }
+}
+
+// The sound server's stream clock (libpulse's interpolated stream time) has
+// been seen to jump by decades right after the stream starts following a
+// flush, on a loaded machine; it never comes back, as it only runs forward.
+// A pipeline on that clock then waits for ever: the picture freezes and the
+// sink waits for room in the server's stream (the server showing a latency of
+// years). So the pipeline runs on the system clock, and the audio sink does
+// not read its own clock to follow it: its calibration is taken as it starts,
+// still corked, and it writes by the running time from there. The price is
+// that a sound card running apart from the system clock drifts from the
+// picture by its own error (about 0.2 s an hour at 50 ppm).
+void KeepOffTheSoundServerClock(GstElement* playbin)
+{
+    GstClock* clock = gst_system_clock_obtain();
+    gst_pipeline_use_clock(GST_PIPELINE(playbin), clock);
+    gst_object_unref(clock);
+    g_signal_connect(playbin, "deep-element-added", G_CALLBACK(OnElementAdded), nullptr);
+}
+
 std::string TagString(const GstTagList* tags, const char* tag)
 {
     gchar* value = nullptr;
@@ -157,6 +186,7 @@ CVUAVPlayerViewController_Linux::CVUAVPlayerViewController_Linux()
       m_uSeeks(0),
       m_bSeekAccepted(false),
       m_nAudioWhenPlaying(-1),
+      m_bPlayAfterRealign(false),
       m_uSeekRequestedMs(0),
       m_fRate(0.0f),
       m_bRateReportPending(false),
@@ -226,6 +256,10 @@ bool CVUAVPlayerViewController_Linux::MakePipeline(CVUString* error)
         g_object_set(playbin, "audio-sink", audioSink, nullptr);
     }
     g_signal_connect(playbin, "source-setup", G_CALLBACK(OnSourceSetup), nullptr);
+    if (!silent)
+    {
+        KeepOffTheSoundServerClock(playbin);
+    }
     m_pPlaybin = GST_ELEMENT(gst_object_ref_sink(playbin));
     m_pAppSink = appsink;
     m_pBus = gst_element_get_bus(m_pPlaybin);
@@ -305,6 +339,7 @@ void CVUAVPlayerViewController_Linux::ResetPipeline()
     m_bSeekPending = false;
     m_bSeekAccepted = false;
     m_nAudioWhenPlaying = -1;
+    m_bPlayAfterRealign = false;
     m_bRateReportPending = false;
     m_bBufferingPaused = false;
     m_bAtEnd = false;
@@ -417,6 +452,19 @@ void CVUAVPlayerViewController_Linux::RequestState(GstState state)
         return;
     }
     m_bRateReportPending = true;
+    m_bPlayAfterRealign = false;
+    if (state == GST_STATE_PLAYING && m_nAudioWhenPlaying >= 0 && !m_bLoading && current == GST_STATE_PAUSED &&
+        pending == GST_STATE_VOID_PENDING)
+    {
+        const int index = m_nAudioWhenPlaying;
+        m_nAudioWhenPlaying = -1;
+        if (TakeAudioStream(index))
+        {
+            // Plays once the realignment has prerolled (HandleAsyncDone).
+            m_bPlayAfterRealign = true;
+            return;
+        }
+    }
     gst_element_set_state(m_pPlaybin, state);
 }
 
@@ -629,10 +677,11 @@ void CVUAVPlayerViewController_Linux::HandleError(GstMessage* message)
 
 void CVUAVPlayerViewController_Linux::HandleAsyncDone()
 {
+    // The reports below may reach a slot that destroys the player.
+    const std::shared_ptr<bool> alive = m_pAlive;
     if (m_bLoading)
     {
         m_bLoading = false;
-        const std::shared_ptr<bool> alive = m_pAlive;
         if (GetPriv() != nullptr)
         {
             GetPriv()->OnAssetLoaded(LOAD_LOADED, CVUString());
@@ -650,12 +699,25 @@ void CVUAVPlayerViewController_Linux::HandleAsyncDone()
         {
             GetPriv()->OnSeekComplete(true, requested);
         }
-        if (m_fRate == 0.0f && m_bHasItem)
+        if (*alive && m_fRate == 0.0f && m_bHasItem)
         {
             ShowPreroll(false);
         }
     }
-    // The realignment of a track switch completes here too: nothing to report.
+    if (!*alive)
+    {
+        return;
+    }
+    // The realignment of a track switch completes here too: nothing to
+    // report, and a Play that waited for it takes effect.
+    if (m_bPlayAfterRealign)
+    {
+        m_bPlayAfterRealign = false;
+        if (m_fRate != 0.0f && m_pPlaybin != nullptr && !m_bBufferingPaused)
+        {
+            gst_element_set_state(m_pPlaybin, GST_STATE_PLAYING);
+        }
+    }
 }
 
 int CVUAVPlayerViewController_Linux::GetChosenAudioStream() const
@@ -664,14 +726,21 @@ int CVUAVPlayerViewController_Linux::GetChosenAudioStream() const
 }
 
 // playbin's audio streams meet in an input-selector, which passes on a flush
-// only from the stream it has selected. On a paused pipeline the thread of the
-// stream selected so far waits in the full audio queue behind the selector.
-// Switched there, a flushing seek (the application's, or ours below) flushes
-// the old stream's branch without reaching that queue; when the demuxer
-// flushes that branch before the new one's, as it does for the Ogg clips'
-// first stream, the seek waits for the stuck thread for ever, in
-// gst_pad_pause_task on the main thread. So the pipeline takes a new stream
-// only while it plays, when the audio sink drains that queue.
+// only from the stream it has selected. The thread of the stream selected so
+// far may wait in the full audio queue behind the selector (on a paused
+// pipeline always; on a playing one while the sink waits for room in the
+// sound server). Switched first, a flushing seek stops at the selector, never
+// reaches that queue, and waits for the stuck thread for ever (in
+// gst_pad_pause_task on the main thread). So the realigning flush goes first,
+// through the old stream while it is still the selected one, and the switch
+// right after it: both streams then start again from the same time, and the
+// new one takes over there.
+//
+// A stream chosen while the pipeline does not play waits for Play: the switch
+// is made then, still paused, and the pipeline plays once that realignment
+// has prerolled, so that no flush meets the audio sink's start. Made on a
+// paused pipeline at once, the realignment met the application's next seek
+// half way, which then never returned.
 void CVUAVPlayerViewController_Linux::SwitchAudioStream(int index)
 {
     if (m_pPlaybin == nullptr || !m_bHasItem)
@@ -684,24 +753,29 @@ void CVUAVPlayerViewController_Linux::SwitchAudioStream(int index)
     gst_element_get_state(m_pPlaybin, &state, &pending, 0);
     if (state != GST_STATE_PLAYING || pending != GST_STATE_VOID_PENDING)
     {
-        // Taken when the pipeline next plays; chosen back, nothing waits.
+        // Taken at Play; chosen back, nothing waits.
         m_nAudioWhenPlaying = index != current ? index : -1;
         return;
     }
     m_nAudioWhenPlaying = -1;
-    if (index == current)
+    TakeAudioStream(index);
+}
+
+bool CVUAVPlayerViewController_Linux::TakeAudioStream(int index)
+{
+    if (index == IntProperty(m_pPlaybin, "current-audio"))
     {
-        return;
+        return false;
     }
-    g_object_set(m_pPlaybin, "current-audio", index, nullptr);
     gint64 position = 0;
-    if (m_bLoading || m_bAtEnd || !gst_element_query_position(m_pPlaybin, GST_FORMAT_TIME, &position) ||
-        position < 0)
-    {
-        return;
-    }
-    gst_element_seek_simple(m_pPlaybin, GST_FORMAT_TIME,
-                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), position);
+    const bool realign = !m_bLoading && !m_bAtEnd &&
+                         gst_element_query_position(m_pPlaybin, GST_FORMAT_TIME, &position) && position >= 0 &&
+                         gst_element_seek_simple(m_pPlaybin, GST_FORMAT_TIME,
+                                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH |
+                                                                           GST_SEEK_FLAG_ACCURATE),
+                                                 position);
+    g_object_set(m_pPlaybin, "current-audio", index, nullptr);
+    return realign;
 }
 
 void CVUAVPlayerViewController_Linux::HandleStateChanged(GstMessage* message)

@@ -105,12 +105,14 @@ private:
     // The audio stream the item plays: the one chosen last, also while the
     // pipeline still waits to take it.
     int GetChosenAudioStream() const;
-    // Hands the chosen audio stream to a playing pipeline, with a flushing seek
-    // to where the item stands, so that the stream flows from there (switched
-    // without it, a synchronised audio sink waits for data that never comes and
-    // the item never ends); not reported as a seek. A pipeline that is not
-    // playing keeps its stream until it plays (see the source for why).
+    // Hands the chosen audio stream to a playing pipeline; a pipeline that is
+    // not playing takes it at Play (see the source for why).
     void SwitchAudioStream(int index);
+    // Selects the stream right after a flushing seek to where the item stands,
+    // so that the stream flows from there (switched without it, a synchronised
+    // audio sink waits for data that never comes and the item never ends); not
+    // reported as a seek. True when that realignment was started.
+    bool TakeAudioStream(int index);
     void RequestState(GstState state);
     void PostRateReport();
     // Shows the preroll frame (and reports the size); once per preroll.
@@ -137,6 +139,8 @@ private:
     // The audio stream chosen while the pipeline was not playing, handed to it
     // when it plays (-1: none waiting).
     int m_nAudioWhenPlaying;
+    // Play waits for the realignment of a stream taken at Play to preroll.
+    bool m_bPlayAfterRealign;
     VU_UINT64 m_uSeekRequestedMs;
     // The rate the back end asked for: 1 playing, 0 paused.
     float m_fRate;
