@@ -17,6 +17,7 @@
 #include "animation/VuSerialTimelineGroup.h"
 #include "scenetree/VuSceneNode.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 
 using namespace timeline_test;
 
@@ -43,7 +44,7 @@ struct SlotRow
 
 std::ostream& operator<<(std::ostream& out, const SlotRow& row)
 {
-    return out << row.subject << ", " << row.scenario << ": " << row.call << " from " << row.signal;
+    return VuPrintSlotRow(out, {row.subject, row.scenario}, row.call, row.signal);
 }
 
 const char* const kSignalNames[] = {"Playing",       "Paused",         "Aborted",        "Started",

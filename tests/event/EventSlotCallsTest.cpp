@@ -17,6 +17,7 @@
 #include "event/VuEventFilter.h"
 #include "event/VuEventHandler.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 #include "support/VuTestThreads.h"
 
 namespace event_slot_calls
@@ -197,6 +198,5 @@ TEST_P(EventSlotCalls, TheWalkGoesOnWithTheMembersLeft)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, EventSlotCalls, testing::ValuesIn(kEventRows),
-                         [](const testing::TestParamInfo<EventRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, EventSlotCalls, testing::ValuesIn(kEventRows), VuSlotRowName());
 }  // namespace event_slot_calls
