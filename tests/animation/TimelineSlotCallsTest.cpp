@@ -17,6 +17,7 @@
 #include "animation/VuSerialTimelineGroup.h"
 #include "scenetree/VuSceneNode.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 
 using namespace timeline_test;
 
@@ -43,7 +44,7 @@ struct SlotRow
 
 std::ostream& operator<<(std::ostream& out, const SlotRow& row)
 {
-    return out << row.subject << ", " << row.scenario << ": " << row.call << " from " << row.signal;
+    return VuPrintSlotRow(out, {row.subject, row.scenario}, row.call, row.signal);
 }
 
 const char* const kSignalNames[] = {"Playing",       "Paused",         "Aborted",        "Started",
@@ -265,77 +266,68 @@ TEST_P(TimelineSlotCalls, TakeEffectAndDropWhatWasLeftForTheOldState)
 const Names kDeleted = {"=> delete"};
 const Names kChildren = {"Child", "Child"};
 
-Names Seq(std::initializer_list<Names> parts)
+template <typename T>
+std::vector<T> Seq(std::initializer_list<std::vector<T> > parts)
 {
-    Names joined;
-    for (const Names& part : parts)
+    std::vector<T> joined;
+    for (const std::vector<T>& part : parts)
         joined.insert(joined.end(), part.begin(), part.end());
     return joined;
+}
+
+// A loop, a ping-pong, a restart from a finish or an abort, and a continue
+// from a pause, which run with the clock to their end: `children` are the
+// completions of the subject's children on the way, `forwardEnd` and
+// `reverseEnd` its state at the end of each direction.
+std::vector<SlotRow> Restarts(const char* subject, const Names& children, const char* forwardEnd,
+                              const char* reverseEnd)
+{
+    const Names forward = Seq({{"=> StartForward"}, kStartForward, children, kCompleteForward});
+    const Names reverse = Seq({{"=> StartReverse"}, kStartReverse, children, kCompleteReverse});
+    const Names continued = Seq({{"=> ContinueForward", "PlayingForward", "Playing"}, children, kCompleteForward});
+    return {
+        {subject, "play", "Completed", "StartForward", forward, forwardEnd},
+        {subject, "play", "CompletedForward", "StartReverse", reverse, reverseEnd},
+        {subject, "finish", "Completed", "StartForward", forward, forwardEnd},
+        {subject, "pause", "Paused", "ContinueForward", continued, forwardEnd},
+        {subject, "abort", "Aborted", "StartForward", forward, forwardEnd},
+    };
 }
 
 // Each of these went wrong before: a loop or a continue that never ran with the
 // clock, a stopped timeline that played on, a completion reported twice, a
 // start that recursed, or a group or a tween touched after a slot deleted it.
-const SlotRow kInterrupting[] = {
-    // A loop, a ping-pong, a restart from a finish or an abort, and a continue
-    // from a pause run with the clock to their end.
-    {"timeline", "play", "Completed", "StartForward",
-     Seq({{"=> StartForward"}, kStartForward, kCompleteForward}), "stopped at 100, opacity 1.00"},
-    {"timeline", "play", "CompletedForward", "StartReverse",
-     Seq({{"=> StartReverse"}, kStartReverse, kCompleteReverse}), "stopped at 0, opacity 0.00"},
-    {"timeline", "finish", "Completed", "StartForward",
-     Seq({{"=> StartForward"}, kStartForward, kCompleteForward}), "stopped at 100, opacity 1.00"},
-    {"timeline", "pause", "Paused", "ContinueForward",
-     Seq({{"=> ContinueForward", "PlayingForward", "Playing"}, kCompleteForward}), "stopped at 100, opacity 1.00"},
-    {"timeline", "abort", "Aborted", "StartForward",
-     Seq({{"=> StartForward"}, kStartForward, kCompleteForward}), "stopped at 100, opacity 1.00"},
-    {"serial", "play", "Completed", "StartForward",
-     Seq({{"=> StartForward"}, kStartForward, kChildren, kCompleteForward}), "stopped at 0, opacity 1.00"},
-    {"serial", "play", "CompletedForward", "StartReverse",
-     Seq({{"=> StartReverse"}, kStartReverse, kChildren, kCompleteReverse}), "stopped at 100, opacity 0.00"},
-    {"serial", "finish", "Completed", "StartForward",
-     Seq({{"=> StartForward"}, kStartForward, kChildren, kCompleteForward}), "stopped at 0, opacity 1.00"},
-    {"serial", "pause", "Paused", "ContinueForward",
-     Seq({{"=> ContinueForward", "PlayingForward", "Playing"}, kChildren, kCompleteForward}),
-     "stopped at 0, opacity 1.00"},
-    {"serial", "abort", "Aborted", "StartForward",
-     Seq({{"=> StartForward"}, kStartForward, kChildren, kCompleteForward}), "stopped at 0, opacity 1.00"},
-    {"parallel", "play", "Completed", "StartForward",
-     Seq({{"=> StartForward"}, kStartForward, kChildren, kCompleteForward}), "stopped at 100, opacity 1.00"},
-    {"parallel", "play", "CompletedForward", "StartReverse",
-     Seq({{"=> StartReverse"}, kStartReverse, kChildren, kCompleteReverse}), "stopped at 0, opacity 0.00"},
-    {"parallel", "finish", "Completed", "StartForward",
-     Seq({{"=> StartForward"}, kStartForward, kChildren, kCompleteForward}), "stopped at 100, opacity 1.00"},
-    {"parallel", "pause", "Paused", "ContinueForward",
-     Seq({{"=> ContinueForward", "PlayingForward", "Playing"}, kChildren, kCompleteForward}),
-     "stopped at 100, opacity 1.00"},
-    {"parallel", "abort", "Aborted", "StartForward",
-     Seq({{"=> StartForward"}, kStartForward, kChildren, kCompleteForward}), "stopped at 100, opacity 1.00"},
-    // A pause or an abort inside the start stops it before a frame is written.
-    {"timeline", "start", "Started", "Pause", {"=> Pause", "PausedForward", "Paused"}, "stopped at 0, opacity 0.50"},
-    {"timeline", "start", "Playing", "Abort", {"=> Abort", "Aborted"}, "stopped at 0, opacity 0.50"},
-    {"serial", "start", "Started", "Pause", {"=> Pause", "PausedForward", "Paused"}, "stopped at 0, opacity 0.50"},
-    {"serial", "start", "Playing", "Abort", {"=> Abort", "Aborted"}, "stopped at 0, opacity 0.50"},
-    {"parallel", "start", "Started", "Pause", {"=> Pause", "PausedForward", "Paused"}, "stopped at 0, opacity 0.50"},
-    {"parallel", "start", "Playing", "Abort", {"=> Abort", "Aborted"}, "stopped at 0, opacity 0.50"},
-    // A range of no length looped from its completion completes with the
-    // frames instead of recursing inside its start.
-    {"timeline of 0 ms", "start", "Completed", "StartForward, always",
-     Seq({{"=> StartForward, always"}, kStartForward, kCompleteForward, {"=> StartForward, always"}, kStartForward,
-          kCompleteForward, {"=> StartForward, always"}, kStartForward}),
-     "playing at 0, opacity 0.00", 1},
-    // The serial group deleted inside its start went on to start its first child.
-    {"serial", "start", "Playing", "delete", kDeleted, "deleted"},
-    {"serial", "start", "Started", "delete", kDeleted, "deleted"},
-    // The tween deleted by a listener while the second one is still to hear.
-    {"tween", "start", "Begin", "delete", kDeleted, "deleted"},
-    {"tween", "start", "Animate", "delete", kDeleted, "deleted"},
-    {"tween", "play", "Animate", "delete", kDeleted, "deleted"},
-    {"tween", "play", "End", "delete", kDeleted, "deleted"},
-    // Stopped inside its start, the tween is not registered with the clock.
-    {"tween", "start", "Begin", "Pause", {"=> Pause"}, "paused at 0", 0},
-    {"tween", "start", "Begin", "Terminate", {"=> Terminate", "Animate", "End"}, "ended at 100", 0},
-};
+const std::vector<SlotRow> kInterrupting = Seq({
+    Restarts("timeline", {}, "stopped at 100, opacity 1.00", "stopped at 0, opacity 0.00"),
+    Restarts("serial", kChildren, "stopped at 0, opacity 1.00", "stopped at 100, opacity 0.00"),
+    Restarts("parallel", kChildren, "stopped at 100, opacity 1.00", "stopped at 0, opacity 0.00"),
+    {
+        // A pause or an abort inside the start stops it before a frame is written.
+        {"timeline", "start", "Started", "Pause", {"=> Pause", "PausedForward", "Paused"}, "stopped at 0, opacity 0.50"},
+        {"timeline", "start", "Playing", "Abort", {"=> Abort", "Aborted"}, "stopped at 0, opacity 0.50"},
+        {"serial", "start", "Started", "Pause", {"=> Pause", "PausedForward", "Paused"}, "stopped at 0, opacity 0.50"},
+        {"serial", "start", "Playing", "Abort", {"=> Abort", "Aborted"}, "stopped at 0, opacity 0.50"},
+        {"parallel", "start", "Started", "Pause", {"=> Pause", "PausedForward", "Paused"},
+         "stopped at 0, opacity 0.50"},
+        {"parallel", "start", "Playing", "Abort", {"=> Abort", "Aborted"}, "stopped at 0, opacity 0.50"},
+        // A range of no length looped from its completion completes with the
+        // frames instead of recursing inside its start.
+        {"timeline of 0 ms", "start", "Completed", "StartForward, always",
+         Seq({{"=> StartForward, always"}, kStartForward, kCompleteForward, {"=> StartForward, always"}, kStartForward,
+              kCompleteForward, {"=> StartForward, always"}, kStartForward}),
+         "playing at 0, opacity 0.00", 1},
+        // The serial group deleted inside its start went on to start its first child.
+        {"serial", "start", "Playing", "delete", kDeleted, "deleted"},
+        {"serial", "start", "Started", "delete", kDeleted, "deleted"},
+        // The tween deleted by a listener while the second one is still to hear.
+        {"tween", "start", "Begin", "delete", kDeleted, "deleted"},
+        {"tween", "start", "Animate", "delete", kDeleted, "deleted"},
+        {"tween", "play", "Animate", "delete", kDeleted, "deleted"},
+        {"tween", "play", "End", "delete", kDeleted, "deleted"},
+        // Stopped inside its start, the tween is not registered with the clock.
+        {"tween", "start", "Begin", "Pause", {"=> Pause"}, "paused at 0", 0},
+        {"tween", "start", "Begin", "Terminate", {"=> Terminate", "Animate", "End"}, "ended at 100", 0},
+    }});
 INSTANTIATE_TEST_SUITE_P(Interrupting, TimelineSlotCalls, testing::ValuesIn(kInterrupting));
 
 // These held before and keep holding: deletion from every kind of signal, and

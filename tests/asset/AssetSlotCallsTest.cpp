@@ -17,6 +17,7 @@
 #include "asset/VuAssetDecoder.h"
 #include "asset/VuAssetLoader.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 #include "support/VuTestThreads.h"
 
 namespace asset_slot_calls
@@ -129,6 +130,5 @@ TEST_P(AssetSlotCalls, TheCallTakesEffectAndNothingOfADeletedLoaderIsTouched)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, AssetSlotCalls, testing::ValuesIn(kLoaderRows),
-                         [](const testing::TestParamInfo<LoaderRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, AssetSlotCalls, testing::ValuesIn(kLoaderRows), VuSlotRowName());
 }  // namespace asset_slot_calls

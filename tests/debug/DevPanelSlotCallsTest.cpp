@@ -6,6 +6,7 @@
 
 #include "debug/VuSignalWidget.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 
 using namespace devpaneltest;
 
@@ -107,6 +108,5 @@ const Row kRows[] = {
     {"EndApplicationFromDeactivation", 'D', END_APPLICATION, "AD", -1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Calls, DevPanelSlotCalls, testing::ValuesIn(kRows),
-                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Calls, DevPanelSlotCalls, testing::ValuesIn(kRows), VuSlotRowName());
 }  // namespace devpanelslots

@@ -17,72 +17,68 @@
 #include "event/VuEventFilter.h"
 #include "event/VuEventHandler.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 #include "support/VuTestThreads.h"
 
 namespace event_slot_calls
 {
 typedef std::vector<std::string> Calls;
 
-// Each member writes its name into one list and runs its action once.
 struct Recorder
 {
     Calls calls;
 };
 
-class NamedHandler : public CVUEventHandler
+// Each member writes its name into one list and runs its action once.
+struct Named
 {
-public:
-    NamedHandler(const char* name, Recorder* recorder, bool accept) : name(name), recorder(recorder), accept(accept) {}
-    bool HandleEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*) override
+    Named(const char* name, Recorder* recorder) : name(name), recorder(recorder) {}
+    void Reached()
     {
         recorder->calls.push_back(name);
-        Act();
-        return accept;
-    }
-    void Act()
-    {
         std::function<void()> once;
         once.swap(action);
         if (once) once();
     }
     std::string name;
     Recorder* recorder;
-    bool accept;
     std::function<void()> action;
 };
 
-class NamedFilter : public CVUEventFilter
+class NamedHandler : public CVUEventHandler, public Named
 {
 public:
-    NamedFilter(const char* name, Recorder* recorder) : name(name), recorder(recorder) {}
+    NamedHandler(const char* name, Recorder* recorder, bool accept) : Named(name, recorder), accept(accept) {}
+    bool HandleEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*) override
+    {
+        Reached();
+        return accept;
+    }
+    bool accept;
+};
+
+class NamedFilter : public CVUEventFilter, public Named
+{
+public:
+    static constexpr const char* kNames[2] = {"f1", "f2"};
+    NamedFilter(const char* name, Recorder* recorder) : Named(name, recorder) {}
     bool PreFilterEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler*) override
     {
-        recorder->calls.push_back(name);
-        std::function<void()> once;
-        once.swap(action);
-        if (once) once();
+        Reached();
         return false;
     }
     bool PostFilterEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler*) override
     {
         return false;
     }
-    std::string name;
-    Recorder* recorder;
-    std::function<void()> action;
 };
 
-class NamedListener : public IVUEventDispatcherListener
+class NamedListener : public IVUEventDispatcherListener, public Named
 {
 public:
-    NamedListener(const char* name, Recorder* recorder) : name(name), recorder(recorder) {}
-    void OnEventDispatchStarted(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*) override
-    {
-        recorder->calls.push_back(name);
-        std::function<void()> once;
-        once.swap(action);
-        if (once) once();
-    }
+    static constexpr const char* kNames[2] = {"l1", "l2"};
+    NamedListener(const char* name, Recorder* recorder) : Named(name, recorder) {}
+    void OnEventDispatchStarted(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*) override { Reached(); }
     void OnEventLoopStarted(const CVUSharedPtr<CVUEventDispatcher>&) override {}
     void OnEventLoopExited(const CVUSharedPtr<CVUEventDispatcher>&) override {}
     void OnEventDispatchEnded(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*) override {}
@@ -101,9 +97,6 @@ public:
     void OnEventPostFilteredByDispatcher(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*) override
     {
     }
-    std::string name;
-    Recorder* recorder;
-    std::function<void()> action;
 };
 
 struct EventRow
@@ -121,6 +114,34 @@ class EventSlotCalls : public testing::TestWithParam<EventRow>
 {
 };
 
+// The dispatcher's own filters and listeners.
+void Register(const CVUSharedPtr<CVUEventDispatcher>& d, NamedFilter& filter) { d->RegisterEventFilter(&filter); }
+void Unregister(const CVUSharedPtr<CVUEventDispatcher>& d, NamedFilter& filter) { d->UnregisterEventFilter(&filter); }
+void Register(const CVUSharedPtr<CVUEventDispatcher>& d, NamedListener& listener)
+{
+    d->RegisterEventDispatcherListener(&listener);
+}
+void Unregister(const CVUSharedPtr<CVUEventDispatcher>& d, NamedListener& listener)
+{
+    d->UnregisterEventDispatcherListener(&listener);
+}
+
+enum Unregistered { ITSELF, THE_NEXT };
+
+// Two filters or two listeners of the dispatcher; the first one's call
+// unregisters itself or the next one, and the event goes to the handler "h".
+template <typename Member, Unregistered unregistered>
+void FirstUnregisters(const CVUSharedPtr<CVUEventDispatcher>& d, Recorder& r)
+{
+    NamedHandler h("h", &r, true);
+    Member first(Member::kNames[0], &r), second(Member::kNames[1], &r);
+    Register(d, first);
+    Register(d, second);
+    Member& gone = unregistered == ITSELF ? first : second;
+    first.action = [d, &gone] { Unregister(d, gone); };
+    d->SendEvent(new CVUEvent(VU_EVENT_NONE), &h);
+}
+
 const EventRow kEventRows[] = {
     {"AHandlersFilterDeletesTheHandler",
      [](const CVUSharedPtr<CVUEventDispatcher>& d, Recorder& r) {
@@ -132,26 +153,8 @@ const EventRow kEventRows[] = {
          d->SendEvent(new CVUEvent(VU_EVENT_NONE), h);
      },
      {"f1"}},
-    {"ADispatcherFilterUnregistersItself",
-     [](const CVUSharedPtr<CVUEventDispatcher>& d, Recorder& r) {
-         NamedHandler h("h", &r, true);
-         NamedFilter f1("f1", &r), f2("f2", &r);
-         d->RegisterEventFilter(&f1);
-         d->RegisterEventFilter(&f2);
-         f1.action = [d, &f1] { d->UnregisterEventFilter(&f1); };
-         d->SendEvent(new CVUEvent(VU_EVENT_NONE), &h);
-     },
-     {"f1", "f2", "h"}},
-    {"ADispatcherFilterUnregistersTheNext",
-     [](const CVUSharedPtr<CVUEventDispatcher>& d, Recorder& r) {
-         NamedHandler h("h", &r, true);
-         NamedFilter f1("f1", &r), f2("f2", &r);
-         d->RegisterEventFilter(&f1);
-         d->RegisterEventFilter(&f2);
-         f1.action = [d, &f2] { d->UnregisterEventFilter(&f2); };
-         d->SendEvent(new CVUEvent(VU_EVENT_NONE), &h);
-     },
-     {"f1", "h"}},
+    {"ADispatcherFilterUnregistersItself", FirstUnregisters<NamedFilter, ITSELF>, {"f1", "f2", "h"}},
+    {"ADispatcherFilterUnregistersTheNext", FirstUnregisters<NamedFilter, THE_NEXT>, {"f1", "h"}},
     {"ARegisteredHandlerUnregistersItself",
      [](const CVUSharedPtr<CVUEventDispatcher>& d, Recorder& r) {
          NamedHandler h1("h1", &r, false), h2("h2", &r, true);
@@ -161,16 +164,7 @@ const EventRow kEventRows[] = {
          d->SendEvent(new CVUEvent(VU_EVENT_NONE));
      },
      {"h1", "h2"}},
-    {"AListenerUnregistersItself",
-     [](const CVUSharedPtr<CVUEventDispatcher>& d, Recorder& r) {
-         NamedHandler h("h", &r, true);
-         NamedListener l1("l1", &r), l2("l2", &r);
-         d->RegisterEventDispatcherListener(&l1);
-         d->RegisterEventDispatcherListener(&l2);
-         l1.action = [d, &l1] { d->UnregisterEventDispatcherListener(&l1); };
-         d->SendEvent(new CVUEvent(VU_EVENT_NONE), &h);
-     },
-     {"l1", "l2", "h"}},
+    {"AListenerUnregistersItself", FirstUnregisters<NamedListener, ITSELF>, {"l1", "l2", "h"}},
 };
 
 TEST_P(EventSlotCalls, TheWalkGoesOnWithTheMembersLeft)
@@ -197,6 +191,5 @@ TEST_P(EventSlotCalls, TheWalkGoesOnWithTheMembersLeft)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, EventSlotCalls, testing::ValuesIn(kEventRows),
-                         [](const testing::TestParamInfo<EventRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, EventSlotCalls, testing::ValuesIn(kEventRows), VuSlotRowName());
 }  // namespace event_slot_calls

@@ -16,6 +16,7 @@
 #include "framework/VuPersistentStore.h"
 #include "signal/VuSignalHandler.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 
 namespace framework_slot_calls
 {
@@ -144,6 +145,5 @@ TEST_P(FrameworkSlotCalls, TheCallTakesEffectAndNothingOfADeletedObjectIsTouched
     VuRunInOwnProcess(GetParam().body);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FrameworkSlotCalls, testing::ValuesIn(kFrameworkRows),
-                         [](const testing::TestParamInfo<FrameworkRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FrameworkSlotCalls, testing::ValuesIn(kFrameworkRows), VuSlotRowName());
 }  // namespace framework_slot_calls

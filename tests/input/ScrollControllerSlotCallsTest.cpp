@@ -12,6 +12,7 @@
 #include "input/VuScrollController.h"
 #include "support/VuTestFrameworkScope.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 #include "thread/VuThread.h"
 #include "thread/VuTime.h"
 
@@ -33,7 +34,7 @@ struct SlotRow
 
 std::ostream& operator<<(std::ostream& out, const SlotRow& row)
 {
-    return out << row.scenario << ", " << row.call << " from " << row.report;
+    return VuPrintSlotRow(out, {row.scenario}, row.call, row.report);
 }
 
 class ScrollControllerSlotCalls : public testing::TestWithParam<SlotRow>,
@@ -114,18 +115,6 @@ protected:
         dispatcher->ProcessAllEvents();
     }
 
-    Events After() const
-    {
-        Events after;
-        bool from = false;
-        for (const std::string& event : events)
-        {
-            from = from || event.rfind("=> ", 0) == 0;
-            if (from) after.push_back(event);
-        }
-        return after;
-    }
-
     std::string State() const
     {
         if (controller == nullptr) return "deleted";
@@ -147,7 +136,7 @@ TEST_P(ScrollControllerSlotCalls, TakeEffectAndDropWhatWasLeftOfTheMove)
     VuRunInOwnProcess([this] {
         Run(GetParam().scenario);
         ASSERT_TRUE(fired);
-        EXPECT_EQ(GetParam().after, After());
+        EXPECT_EQ(GetParam().after, VuEventsAfterCall(events));
         EXPECT_EQ(std::string(GetParam().state), State());
     });
 }

@@ -17,6 +17,7 @@
 #include "renderer/VuViewport.h"
 #include "scenetree/VuSceneManager.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 #include "view/VuSceneView.h"
 #include "view/VuTextEditView.h"
 
@@ -168,6 +169,5 @@ const Row kRows[] = {
     {"DeleteWebDriverFromTextChanged", true, DELETE_WEB_DRIVER, true, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Calls, NetworkSlotCalls, testing::ValuesIn(kRows),
-                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Calls, NetworkSlotCalls, testing::ValuesIn(kRows), VuSlotRowName());
 }  // namespace networkslots

@@ -17,6 +17,7 @@
 #include "platform/VuSystemVolumeObserverLinux.h"
 #include "signal/VuSignalHandler.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 #include "support/VuTestProgramWait.h"
 #include "support/VuTestServices.h"
 #include "thread/VuTime.h"
@@ -154,6 +155,5 @@ const Row kRows[] = {
     {"DeleteVolumeFromVolumeChanged", RunDeleteVolumeBridge},
 };
 
-INSTANTIATE_TEST_SUITE_P(Calls, BridgeSlotCalls, testing::ValuesIn(kRows),
-                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Calls, BridgeSlotCalls, testing::ValuesIn(kRows), VuSlotRowName());
 }  // namespace bridgeslots

@@ -32,6 +32,7 @@
 #include "support/VuTestOwnProcess.h"
 #include "support/VuTestProgramWait.h"
 #include "support/VuTestServices.h"
+#include "support/VuTestSlotCalls.h"
 
 namespace
 {
@@ -676,7 +677,7 @@ struct PageSlotRow
 
 std::ostream& operator<<(std::ostream& out, const PageSlotRow& row)
 {
-    return out << row.call << " from " << row.signal;
+    return VuPrintSlotRow(out, {}, row.call, row.signal);
 }
 
 class WebViewPageSlotCalls : public testing::TestWithParam<PageSlotRow>, public CVUSignalHandler
@@ -792,11 +793,7 @@ protected:
         }
         ASSERT_TRUE(PumpUntil([&] { return fired; }));
         const std::vector<std::string>& expected = GetParam().after;
-        std::vector<std::string> after;
-        ASSERT_TRUE(PumpUntil([&] {
-            after.assign(std::find(events.begin(), events.end(), expected.front()), events.end());
-            return after.size() >= expected.size();
-        }));
+        ASSERT_TRUE(PumpUntil([&] { return VuEventsAfterCall(events).size() >= expected.size(); }));
         // With no web view left, the layer's pass still releases the closed one.
         ASSERT_TRUE(VuTestWaitForProgram(
             [&] {
@@ -809,8 +806,7 @@ protected:
                 return false;
             },
             5));
-        after.assign(std::find(events.begin(), events.end(), expected.front()), events.end());
-        EXPECT_EQ(expected, after);
+        EXPECT_EQ(expected, VuEventsAfterCall(events));
         EXPECT_EQ(GetParam().open, bridge != nullptr && bridge->IsOpen());
         if (GetParam().open)
             ExpectBlockDrawn(*bridge->GetController());

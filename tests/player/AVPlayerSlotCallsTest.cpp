@@ -17,6 +17,7 @@
 #include "player/VuAVPlayer.h"
 #include "support/VuTestFrameworkScope.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 
 using namespace playertest;
 
@@ -96,7 +97,7 @@ struct SlotRow
 
 std::ostream& operator<<(std::ostream& out, const SlotRow& row)
 {
-    return out << row.scenario << ", " << row.call << " from " << row.signal;
+    return VuPrintSlotRow(out, {row.scenario}, row.call, row.signal);
 }
 
 class AVPlayerSlotCalls : public testing::TestWithParam<SlotRow>
@@ -301,14 +302,7 @@ protected:
             "SetItemFromAsset", "CreatePlayer", "ReplaceCurrentItem", "RemoveCurrentItem", "ObserveItem",
             "UnobserveItem",    "ObservePlayer", "UnobservePlayer",   "AttachOutput",      "ClearOutput",
             "ShowNewestFrame",  "Shutdown"};
-        SlotEvents after;
-        bool from = false;
-        for (const std::string& event : events)
-        {
-            from = from || event.rfind("=> ", 0) == 0;
-            if (from && bookkeeping.count(event) == 0) after.push_back(event);
-        }
-        return after;
+        return VuEventsAfterCall(events, [](const std::string& event) { return bookkeeping.count(event) == 0; });
     }
 
     CVUTestFrameworkScope framework;

@@ -9,6 +9,7 @@
 
 #include "ScreenTestSupport.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 
 namespace screen_slot_calls
 {
@@ -247,6 +248,5 @@ TEST_P(ScreenSlotCalls, TheCallTakesEffectAndNothingOfADeletedObjectIsTouched)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ScreenSlotCalls, testing::ValuesIn(kScreenSlotRows),
-                         [](const testing::TestParamInfo<ScreenSlotRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ScreenSlotCalls, testing::ValuesIn(kScreenSlotRows), VuSlotRowName());
 }  // namespace screen_slot_calls

@@ -10,6 +10,7 @@
 
 #include "StateTestSupport.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 
 namespace state_slot_calls
 {
@@ -144,6 +145,5 @@ TEST_P(StateSlotCalls, TheCallTakesEffectAndNothingOfADeletedMachineIsTouched)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, StateSlotCalls, testing::ValuesIn(kStateRows),
-                         [](const testing::TestParamInfo<StateRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, StateSlotCalls, testing::ValuesIn(kStateRows), VuSlotRowName());
 }  // namespace state_slot_calls

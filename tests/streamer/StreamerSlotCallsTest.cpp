@@ -10,6 +10,7 @@
 #include "streamer/VuStreamedItem.h"
 #include "streamer/VuStreamer.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 
 namespace streamerslots
 {
@@ -173,7 +174,6 @@ const Row kRows[] = {
     {"EmptyFromDeletedItemsStreamOut", DELETE_FIRST, "a:StreamOut", EMPTY_STREAMER},
 };
 
-INSTANTIATE_TEST_SUITE_P(Calls, StreamerSlotCalls, testing::ValuesIn(kRows),
-                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Calls, StreamerSlotCalls, testing::ValuesIn(kRows), VuSlotRowName());
 
 }  // namespace streamerslots

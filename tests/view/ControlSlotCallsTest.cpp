@@ -19,6 +19,7 @@
 #include "animation/VuTimeline.h"
 #include "animation/VuTimelineBackingStore.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 #include "view/VuActivityIndicatorView.h"
 #include "view/VuAnimationToggleController.h"
 #include "view/VuRadioGroupView.h"
@@ -44,7 +45,7 @@ struct SlotRow {
 };
 
 std::ostream& operator<<(std::ostream& out, const SlotRow& row) {
-  return out << row.control << ", " << row.call << " from " << row.signal;
+  return VuPrintSlotRow(out, {row.control}, row.call, row.signal);
 }
 
 // One opacity track of 1000 ms for the controller's timelines.
@@ -298,13 +299,7 @@ TEST_P(ControlSlotCalls, TheCallStandsAndTheSignalsAfterItAgree) {
   VuRunInOwnProcess([this] {
     Run();
     const SlotRow& row = GetParam();
-    Events after;
-    bool from = false;
-    for (const std::string& e : events) {
-      from = from || e == std::string("=> ") + row.call;
-      if (from) after.push_back(e);
-    }
-    EXPECT_EQ(row.after, after);
+    EXPECT_EQ(row.after, VuEventsAfterCall(events));
     EXPECT_EQ(row.state, state);
     // The child's expectations print where the death test does not show them.
     if (HasFailure())

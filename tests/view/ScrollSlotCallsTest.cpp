@@ -18,6 +18,7 @@
 #include "renderer/VuMesh.h"
 #include "support/VuTestFonts.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 #include "view/VuDrawerView.h"
 #include "view/VuScrollBarView.h"
 #include "view/VuScrollingTextView.h"
@@ -44,7 +45,7 @@ struct SlotRow
 
 std::ostream& operator<<(std::ostream& out, const SlotRow& row)
 {
-    return out << row.view << ", " << row.scenario << ", " << row.call << " from " << row.signal;
+    return VuPrintSlotRow(out, {row.view, row.scenario}, row.call, row.signal);
 }
 
 const char* DrawerStateName(CVUDrawerView::DrawerState state)
@@ -388,18 +389,6 @@ protected:
         Pump();
     }
 
-    Events After() const
-    {
-        Events after;
-        bool from = false;
-        for (const std::string& event : events)
-        {
-            from = from || event.rfind("=> ", 0) == 0;
-            if (from) after.push_back(event);
-        }
-        return after;
-    }
-
     std::string State() const
     {
         char state[64] = "deleted";
@@ -437,7 +426,7 @@ TEST_P(ScrollSlotCalls, TakeEffectAndDropWhatWasLeftForTheOldState)
     VuRunInOwnProcess([this] {
         Run(GetParam().view, GetParam().scenario);
         ASSERT_TRUE(fired);
-        EXPECT_EQ(GetParam().after, After());
+        EXPECT_EQ(GetParam().after, VuEventsAfterCall(events));
         EXPECT_EQ(std::string(GetParam().state), State());
         delete drawer;
         delete scroller;

@@ -14,6 +14,7 @@
 #include "SceneViewTestSupport.h"
 #include "animation/VuAbstractTimeline.h"
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestSlotCalls.h"
 #include "view/VuStackView.h"
 
 using namespace viewtest;
@@ -38,7 +39,7 @@ struct SlotRow
 
 std::ostream& operator<<(std::ostream& out, const SlotRow& row)
 {
-    return out << row.scenario << ", " << row.call << " from " << row.signal;
+    return VuPrintSlotRow(out, {row.scenario}, row.call, row.signal);
 }
 
 // Each child view: "In" 0-500 ms and "Out" 500-1000 ms.
@@ -158,14 +159,13 @@ protected:
 
     Events After() const
     {
+        const Events calledOrStarted = VuEventsAfterCall(events, [](const std::string& event) {
+            return VuIsSlotCall(event) || (event.size() > 8 && event.compare(event.size() - 8, 8, " Started") == 0);
+        });
         Events after;
-        bool from = false;
-        for (const std::string& event : events)
+        for (const std::string& event : calledOrStarted)
         {
-            const bool call = event.rfind("=> ", 0) == 0;
-            from = from || call;
-            const bool started = event.size() > 8 && event.compare(event.size() - 8, 8, " Started") == 0;
-            if (from && (call || started) && std::find(after.begin(), after.end(), event) == after.end())
+            if (std::find(after.begin(), after.end(), event) == after.end())
                 after.push_back(event);
         }
         return after;

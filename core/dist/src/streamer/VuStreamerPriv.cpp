@@ -132,7 +132,7 @@ void CVUStreamerPriv::CenterAt(float centre)
     for (;;)
     {
         listWatch.Renew();
-        if (LeaveWindows(centre, watch, listWatch) && EnterWindows(centre, watch, listWatch))
+        if (CrossWindows<LEAVE>(centre, watch, listWatch) && CrossWindows<ENTER>(centre, watch, listWatch))
         {
             return;
         }
@@ -143,18 +143,19 @@ void CVUStreamerPriv::CenterAt(float centre)
     }
 }
 
-bool CVUStreamerPriv::LeaveWindows(float centre, const CVUCourse::Watch& watch, const CVUCourse::Watch& listWatch)
+template <CVUStreamerPriv::Pass pass>
+bool CVUStreamerPriv::CrossWindows(float centre, const CVUCourse::Watch& watch, const CVUCourse::Watch& listWatch)
 {
     const size_t n = m_items.size();
     bool visible = false;
     bool streamed = false;
     bool loaded = false;
-    // Every item leaves its windows, inner ones first. Items that leave no
-    // window are passed over in a tight scan; the range width is read again
-    // after any call out, which may change it. An item's range test may call
-    // out as well (an item that measures itself lays its list out, which is
-    // reported): the scan stops when the list changed or the streamer went,
-    // and the pass when the streamer was centred again.
+    // Items that cross no window's edge are passed over in a tight scan; the
+    // range width is read again after any call out, which may change it. An
+    // item's range test may call out as well (an item that measures itself
+    // lays its list out, which is reported): the scan stops when the list
+    // changed or the streamer went, and the pass when the streamer was
+    // centred again.
     size_t i = 0;
     while (i < n)
     {
@@ -169,7 +170,9 @@ bool CVUStreamerPriv::LeaveWindows(float centre, const CVUCourse::Watch& watch, 
             {
                 return false;
             }
-            if (__builtin_expect(((item->m_bVisible & !visible) | (item->m_bStreamedIn & !streamed) | (item->m_bLoaded & !loaded)) != 0, 0))
+            const bool crosses = Crosses<pass>(item->m_bVisible, visible) |
+                                 Crosses<pass>(item->m_bStreamedIn, streamed) | Crosses<pass>(item->m_bLoaded, loaded);
+            if (__builtin_expect(crosses, 0))
             {
                 break;
             }
@@ -183,102 +186,38 @@ bool CVUStreamerPriv::LeaveWindows(float centre, const CVUCourse::Watch& watch, 
             break;
         }
         ++i;
-        if (!visible && item->m_bVisible)
+        // Out of the inner windows first, into the outer ones first. A list
+        // within the streamed-items limit keeps its items streamed in.
+        if (pass == LEAVE)
         {
-            item->m_bVisible = false;
-            item->VisibleOut();
-            if (!watch.Holds() || !listWatch.Holds())
+            const bool streamOut = m_uMaxStreamedItems == 0 || n > m_uMaxStreamedItems;
+            if (!Cross<pass>(item, item->m_bVisible, visible, &CVUStreamedItem::VisibleOut, watch, listWatch) ||
+                (streamOut &&
+                 !Cross<pass>(item, item->m_bStreamedIn, streamed, &CVUStreamedItem::StreamOut, watch, listWatch)) ||
+                !Cross<pass>(item, item->m_bLoaded, loaded, &CVUStreamedItem::LoadOut, watch, listWatch))
             {
                 return false;
             }
         }
-        if (!streamed && item->m_bStreamedIn)
+        else if (!Cross<pass>(item, item->m_bLoaded, loaded, &CVUStreamedItem::LoadIn, watch, listWatch) ||
+                 !Cross<pass>(item, item->m_bStreamedIn, streamed, &CVUStreamedItem::StreamIn, watch, listWatch) ||
+                 !Cross<pass>(item, item->m_bVisible, visible, &CVUStreamedItem::VisibleIn, watch, listWatch))
         {
-            if (m_uMaxStreamedItems == 0 || n > m_uMaxStreamedItems)
-            {
-                item->m_bStreamedIn = false;
-                item->StreamOut();
-                if (!watch.Holds() || !listWatch.Holds())
-                {
-                    return false;
-                }
-            }
-        }
-        if (!loaded && item->m_bLoaded)
-        {
-            item->m_bLoaded = false;
-            item->LoadOut();
-            if (!watch.Holds() || !listWatch.Holds())
-            {
-                return false;
-            }
+            return false;
         }
     }
     return true;
 }
 
-bool CVUStreamerPriv::EnterWindows(float centre, const CVUCourse::Watch& watch, const CVUCourse::Watch& listWatch)
+template <CVUStreamerPriv::Pass pass>
+bool CVUStreamerPriv::Cross(CVUStreamedItem* item, bool& in, bool inRange, void (CVUStreamedItem::*tell)(),
+                            const CVUCourse::Watch& watch, const CVUCourse::Watch& listWatch)
 {
-    const size_t n = m_items.size();
-    bool visible = false;
-    bool streamed = false;
-    bool loaded = false;
-    // Then every item enters its windows, outer ones first.
-    size_t i = 0;
-    while (i < n)
+    if (!Crosses<pass>(in, inRange))
     {
-        CVUStreamedItem* const* items = m_items.data();
-        const float width = m_fRangeWidth;
-        CVUStreamedItem* item = nullptr;
-        for (; i < n; ++i)
-        {
-            item = items[i];
-            item->IsInRange(centre, width, visible, streamed, loaded);
-            if (__builtin_expect(!listWatch.Holds(), 0))
-            {
-                return false;
-            }
-            if (__builtin_expect(((loaded & !item->m_bLoaded) | (streamed & !item->m_bStreamedIn) | (visible & !item->m_bVisible)) != 0, 0))
-            {
-                break;
-            }
-        }
-        if (!watch.Holds())
-        {
-            return false;
-        }
-        if (i >= n)
-        {
-            break;
-        }
-        ++i;
-        if (loaded && !item->m_bLoaded)
-        {
-            item->m_bLoaded = true;
-            item->LoadIn();
-            if (!watch.Holds() || !listWatch.Holds())
-            {
-                return false;
-            }
-        }
-        if (streamed && !item->m_bStreamedIn)
-        {
-            item->m_bStreamedIn = true;
-            item->StreamIn();
-            if (!watch.Holds() || !listWatch.Holds())
-            {
-                return false;
-            }
-        }
-        if (visible && !item->m_bVisible)
-        {
-            item->m_bVisible = true;
-            item->VisibleIn();
-            if (!watch.Holds() || !listWatch.Holds())
-            {
-                return false;
-            }
-        }
+        return true;
     }
-    return true;
+    in = pass == ENTER;
+    (item->*tell)();
+    return watch.Holds() && listWatch.Holds();
 }

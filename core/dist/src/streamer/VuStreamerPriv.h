@@ -41,11 +41,30 @@ private:
 
     bool IsValidIndex(VU_INT32 index) const { return index >= 0 && index < static_cast<VU_INT32>(m_items.size()); }
 
-    // The two passes of CenterAt. Each is false when a call out ended it: the
-    // streamer is gone, centred again (the first watch), or its list changed
-    // (the second).
-    bool LeaveWindows(float centre, const CVUCourse::Watch& watch, const CVUCourse::Watch& listWatch);
-    bool EnterWindows(float centre, const CVUCourse::Watch& watch, const CVUCourse::Watch& listWatch);
+    // The two passes of CenterAt: every item leaves the windows it is out of
+    // range of, inner ones first, then enters those it is in range of, outer
+    // ones first. A pass is false when a call out ended it: the streamer is
+    // gone, centred again (the first watch), or its list changed (the second).
+    enum Pass
+    {
+        LEAVE,
+        ENTER
+    };
+    template <Pass pass>
+    bool CrossWindows(float centre, const CVUCourse::Watch& watch, const CVUCourse::Watch& listWatch);
+    // Whether an item crosses the edge of one window in a pass: out of a window
+    // it is in but out of range of, or into one it is in range of but not in.
+    template <Pass pass>
+    static bool Crosses(bool in, bool inRange)
+    {
+        return pass == ENTER ? (inRange & !in) : (in & !inRange);
+    }
+    // Moves an item across the edge of one window, if it crosses it in this
+    // pass: sets the flag, then tells the item. False when the call out ended
+    // the pass.
+    template <Pass pass>
+    static bool Cross(CVUStreamedItem* item, bool& in, bool inRange, void (CVUStreamedItem::*tell)(),
+                      const CVUCourse::Watch& watch, const CVUCourse::Watch& listWatch);
 
     std::vector<CVUStreamedItem*> m_items;
     // Changed by CenterAt: an item's call out that centres the streamer again
