@@ -328,6 +328,12 @@ protected:
             text->SetText(CVUString("a\nb\nc"));
         if (scenario == "narrower")
             text->SetText(CVUString("one two three four five six seven eight nine ten eleven twelve\nthirteen"));
+        if (scenario == "animated remove")
+        {
+            // The frames update the list through a parent, as a scene does.
+            holder = new CVUSceneNode();
+            holder->AddChild(list);
+        }
         if (scenario == "next page")
         {
             list->HighlightItem(4);
@@ -366,6 +372,8 @@ protected:
             list->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB());
         else if (scenario == "add")
             list->Add(Item(ItemTemplate(100, 100)), false);
+        else if (scenario == "animated remove")
+            list->Remove(0, true);
         else if (scenario == "page drag")
         {
             // The first move past the threshold crosses a page.
@@ -384,7 +392,11 @@ protected:
         }
         else
             ADD_FAILURE() << "unknown scenario " << scenario;
-        for (int i = 0; i < 30; ++i) Frame(50);
+        for (int i = 0; i < 30; ++i)
+        {
+            Frame(50);
+            if (holder != nullptr) holder->Update(false);
+        }
         Pump();
     }
 
@@ -424,6 +436,7 @@ protected:
     CVUListView* list = nullptr;
     CVUScrollingTextView* text = nullptr;
     CVUScrollBarView* bar = nullptr;
+    CVUSceneNode* holder = nullptr;
     BarListener first{this, "A"};
     BarListener second{this, "B"};
     Events events;
@@ -443,6 +456,7 @@ TEST_P(ScrollSlotCalls, TakeEffectAndDropWhatWasLeftForTheOldState)
         delete scroller;
         delete list;
         delete bar;
+        delete holder;
     });
 }
 
@@ -491,6 +505,9 @@ const SlotRow kInterrupting[] = {
     // The items the deletion streams out still report it.
     {"list", "focus", "Item OnStreamOut", "delete", {"=> delete", "Item OnStreamOut"}, "deleted"},
     {"list", "highlight", "Item Highlight(false)", "delete", {"=> delete"}, "deleted"},
+    // An item that the frame's update of the list shows, as the others move
+    // up after a removal.
+    {"list", "animated remove", "Item OnVisibleIn", "delete", {"=> delete"}, "deleted"},
     {"list", "highlight", "Item Highlight(false)", "Clear", {"=> Clear", "ContentSizeChanged(0)"}, "0 items, page 1"},
     {"list", "highlight", "Item Highlight(true)", "delete", {"=> delete"}, "deleted"},
     {"list", "highlight", "Item Highlight(false)", "Remove(0)", {"=> Remove(0)", "ContentSizeChanged(900)", "Item Highlight(false)", "ItemHighlighted(2)"},

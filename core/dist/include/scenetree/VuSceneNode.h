@@ -13,6 +13,7 @@
 #include "event/VuEventTarget.h"
 #include "logging/VuLog.h"
 #include "renderer/VuRenderAction.h"
+#include "signal/VuCourse.h"
 #include "signal/VuSignal.h"
 #include "signal/VuSignalHandler.h"
 #include "smartptr/VuRtti.h"
@@ -579,12 +580,18 @@ private:
     CVUSceneNode* GetNodeFromChildrenAfterTarget(const CVURuntimeTypeInfo& type, bool* found,
                                                  CVUSceneNode* target);
     void FireDirtyFlagChanged();
+    // Where the pass over the children goes on after the child at index has
+    // updated, when that update may have changed the list.
+    size_t NextChildIndex(size_t index, const CVUSceneNode* child) const;
     static void LogCastFailure(const CVUString& name, const CVURuntimeTypeInfo& type);
 
     // The manager that holds this node as a registered scene root (set and
     // cleared by the manager); the destructor tells it, so that it drops the
     // scene from its maps.
     CVUSceneManager* m_pSceneRegistry;
+
+    // Watched while Update runs the hooks, which may delete this node.
+    CVUCourse m_life;
 };
 
 template <class T>
