@@ -120,7 +120,9 @@ protected:
     private:
         void Hook(const char* name)
         {
-            if (name == std::string(m_pTest->GetParam().signal)) m_pTest->Reached(name);
+            if (name != std::string(m_pTest->GetParam().signal)) return;
+            m_pTest->hooked = this;
+            m_pTest->Reached(name);
         }
         ScrollSlotCalls* m_pTest;
     };
@@ -175,6 +177,8 @@ protected:
             list->Clear(false);
         else if (call == "Remove(0)")
             list->Remove(0, false);
+        else if (call == "Remove(the item)")
+            list->Remove(static_cast<VU_UINT32>(hooked->GetIndexInList()), false);
         else if (call == "RemoveListener(A)")
             bar->RemoveListener(&first);
         else
@@ -437,6 +441,8 @@ protected:
     CVUScrollingTextView* text = nullptr;
     CVUScrollBarView* bar = nullptr;
     CVUSceneNode* holder = nullptr;
+    // The item whose hook made the call.
+    CVUListItem* hooked = nullptr;
     BarListener first{this, "A"};
     BarListener second{this, "B"};
     Events events;
@@ -502,6 +508,8 @@ const SlotRow kInterrupting[] = {
     {"list", "animated page", "Item OnVisibleIn", "Clear", {"=> Clear", "ContentSizeChanged(0)"}, "0 items, page 1"},
     {"list", "focus", "Item OnStreamIn", "delete", {"=> delete"}, "deleted"},
     {"list", "focus", "Item OnStreamIn", "Clear", {"=> Clear", "ContentSizeChanged(0)"}, "0 items, page 1"},
+    {"list", "focus", "Item OnStreamIn", "Remove(the item)", {"=> Remove(the item)", "ContentSizeChanged(900)"},
+     "9 items, page 1"},
     // The items the deletion streams out still report it.
     {"list", "focus", "Item OnStreamOut", "delete", {"=> delete", "Item OnStreamOut"}, "deleted"},
     {"list", "highlight", "Item Highlight(false)", "delete", {"=> delete"}, "deleted"},

@@ -560,6 +560,10 @@ protected:
     mutable CVULayoutConfig* m_pLayoutConfig;
     CVULayoutState* m_pLayoutState;
     LayoutDirtyFlag m_eLayoutDirtyFlag;
+    // Ends with the node: watched around calls that may run an application's
+    // code, such as the update's hooks, which may delete it (also from const
+    // code).
+    mutable CVUCourse m_life;
 
 private:
     friend class CVUSceneManager;
@@ -589,9 +593,6 @@ private:
     // cleared by the manager); the destructor tells it, so that it drops the
     // scene from its maps.
     CVUSceneManager* m_pSceneRegistry;
-
-    // Watched while Update runs the hooks, which may delete this node.
-    CVUCourse m_life;
 };
 
 template <class T>
