@@ -28,7 +28,9 @@ namespace
 struct SlotRow
 {
     // "timeline" (100 ms), "timeline of 0 ms", "serial" or "parallel" (two
-    // children, 100 ms in all), "tween" (100 ms, two listeners).
+    // children, 100 ms in all), "tween" (100 ms, two listeners), "custom"
+    // (100 ms, a custom value of a node of the application's, then the
+    // opacity).
     const char* subject;
     // "start": armed for the start itself. "play": armed once started.
     // "pause", "abort", "finish": armed for that call, one frame into play.
@@ -89,6 +91,17 @@ protected:
         TimelineSlotCalls* m_pTest;
     };
 
+    // A node of the application's that hears its custom value as "Custom".
+    class CustomNode : public CVUSceneNode
+    {
+    public:
+        explicit CustomNode(TimelineSlotCalls* test) : m_pTest(test) {}
+        void SetCustomTimelineValue(unsigned int, const CVUVariant&) override { m_pTest->Reached("Custom"); }
+
+    private:
+        TimelineSlotCalls* m_pTest;
+    };
+
     void Reached(const std::string& signal)
     {
         if (fired)
@@ -105,6 +118,11 @@ protected:
             subject = nullptr;
             delete tween;
             tween = nullptr;
+        }
+        else if (call == "delete node")
+        {
+            delete custom;
+            custom = nullptr;
         }
         else if (call == "StartForward" || call == "StartForward, always")
             subject->StartForward();
@@ -138,6 +156,16 @@ protected:
         return store;
     }
 
+    // A custom track from 0 to 1 over 100 ms, then the opacity track.
+    static CVUSharedPtr<CVUTimelineBackingStore> CustomStore()
+    {
+        CVUSharedPtr<CVUTimelineBackingStore> store(new CVUTimelineBackingStore());
+        AddTrack(*store, 0, CVUTimelineTrack::ATTRIBUTE_CUSTOM, "effect", {{0, CVUVariant(0.0f)}, {100, CVUVariant(1.0f)}});
+        AddTrack(*store, 1, CVUTimelineTrack::ATTRIBUTE_OPACITY, "layer", {{0, CVUVariant(0.0f)}, {100, CVUVariant(1.0f)}});
+        store->Finalize();
+        return store;
+    }
+
     CVUTimeline* Child(VU_UINT64 start, VU_UINT64 length)
     {
         children.emplace_back(new CVUTimeline(store, start, length));
@@ -151,6 +179,15 @@ protected:
         {
             CVUTimeline* timeline = new CVUTimeline(store, 0, kind == "timeline" ? 100 : 0);
             timeline->SetTrackTargetNode(0, &node);
+            subject = timeline;
+        }
+        else if (kind == "custom")
+        {
+            store = CustomStore();
+            custom = new CustomNode(this);
+            CVUTimeline* timeline = new CVUTimeline(store, 0, 100);
+            timeline->SetTrackTargetNode(0, custom);
+            timeline->SetTrackTargetNode(1, &node);
             subject = timeline;
         }
         else if (kind == "serial")
@@ -235,6 +272,8 @@ protected:
         delete tween;
         tween = nullptr;
         children.clear();
+        delete custom;
+        custom = nullptr;
     }
 
     CVUSceneNode node;
@@ -242,6 +281,7 @@ protected:
     std::vector<std::unique_ptr<CVUTimeline> > children;
     CVUAbstractTimeline* subject = nullptr;
     CVUAnimation* tween = nullptr;
+    CustomNode* custom = nullptr;
     Hook hook{this};
     CVUAnimation::Listener second;
     Names events;
@@ -327,6 +367,12 @@ const std::vector<SlotRow> kInterrupting = Seq({
         // Stopped inside its start, the tween is not registered with the clock.
         {"tween", "start", "Begin", "Pause", {"=> Pause"}, "paused at 0", 0},
         {"tween", "start", "Begin", "Terminate", {"=> Terminate", "Animate", "End"}, "ended at 100", 0},
+        // A node's custom value that deletes the timeline applying it, or stops
+        // it: the rest of the frame's values are not written.
+        {"custom", "start", "Custom", "delete", kDeleted, "deleted"},
+        {"custom", "play", "Custom", "delete", kDeleted, "deleted"},
+        {"custom", "start", "Custom", "Abort", {"=> Abort", "Aborted"}, "stopped at 0, opacity 0.50"},
+        {"custom", "play", "Custom", "Pause", {"=> Pause", "PausedForward", "Paused"}, "stopped at 16, opacity 0.00"},
     }});
 INSTANTIATE_TEST_SUITE_P(Interrupting, TimelineSlotCalls, testing::ValuesIn(kInterrupting));
 
@@ -355,6 +401,9 @@ const SlotRow kHolding[] = {
      "ended at 112"},
     {"tween", "play", "Animate", "Terminate", {"=> Terminate", "Animate", "End"}, "ended at 100"},
     {"tween", "play", "Animate", "Pause", {"=> Pause"}, "paused at 16"},
+    // The node deleted from its own custom value: the timeline plays on.
+    {"custom", "play", "Custom", "delete node", Seq({{"=> delete node"}, kCompleteForward}),
+     "stopped at 100, opacity 1.00"},
 };
 INSTANTIATE_TEST_SUITE_P(Holding, TimelineSlotCalls, testing::ValuesIn(kHolding));
 }  // namespace

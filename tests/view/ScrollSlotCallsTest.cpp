@@ -121,7 +121,9 @@ protected:
     private:
         void Hook(const char* name)
         {
-            if (name == std::string(m_pTest->GetParam().signal)) m_pTest->Reached(name);
+            if (name != std::string(m_pTest->GetParam().signal)) return;
+            m_pTest->hooked = this;
+            m_pTest->Reached(name);
         }
         ScrollSlotCalls* m_pTest;
     };
@@ -176,6 +178,8 @@ protected:
             list->Clear(false);
         else if (call == "Remove(0)")
             list->Remove(0, false);
+        else if (call == "Remove(the item)")
+            list->Remove(static_cast<VU_UINT32>(hooked->GetIndexInList()), false);
         else if (call == "RemoveListener(A)")
             bar->RemoveListener(&first);
         else
@@ -329,6 +333,12 @@ protected:
             text->SetText(CVUString("a\nb\nc"));
         if (scenario == "narrower")
             text->SetText(CVUString("one two three four five six seven eight nine ten eleven twelve\nthirteen"));
+        if (scenario == "animated remove")
+        {
+            // The frames update the list through a parent, as a scene does.
+            holder = new CVUSceneNode();
+            holder->AddChild(list);
+        }
         if (scenario == "next page")
         {
             list->HighlightItem(4);
@@ -367,6 +377,8 @@ protected:
             list->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB());
         else if (scenario == "add")
             list->Add(Item(ItemTemplate(100, 100)), false);
+        else if (scenario == "animated remove")
+            list->Remove(0, true);
         else if (scenario == "page drag")
         {
             // The first move past the threshold crosses a page.
@@ -385,7 +397,11 @@ protected:
         }
         else
             ADD_FAILURE() << "unknown scenario " << scenario;
-        for (int i = 0; i < 30; ++i) Frame(50);
+        for (int i = 0; i < 30; ++i)
+        {
+            Frame(50);
+            if (holder != nullptr) holder->Update(false);
+        }
         Pump();
     }
 
@@ -413,6 +429,9 @@ protected:
     CVUListView* list = nullptr;
     CVUScrollingTextView* text = nullptr;
     CVUScrollBarView* bar = nullptr;
+    CVUSceneNode* holder = nullptr;
+    // The item whose hook made the call.
+    CVUListItem* hooked = nullptr;
     BarListener first{this, "A"};
     BarListener second{this, "B"};
     Events events;
@@ -432,6 +451,7 @@ TEST_P(ScrollSlotCalls, TakeEffectAndDropWhatWasLeftForTheOldState)
         delete scroller;
         delete list;
         delete bar;
+        delete holder;
     });
 }
 
@@ -477,9 +497,14 @@ const SlotRow kInterrupting[] = {
     {"list", "animated page", "Item OnVisibleIn", "Clear", {"=> Clear", "ContentSizeChanged(0)"}, "0 items, page 1"},
     {"list", "focus", "Item OnStreamIn", "delete", {"=> delete"}, "deleted"},
     {"list", "focus", "Item OnStreamIn", "Clear", {"=> Clear", "ContentSizeChanged(0)"}, "0 items, page 1"},
+    {"list", "focus", "Item OnStreamIn", "Remove(the item)", {"=> Remove(the item)", "ContentSizeChanged(900)"},
+     "9 items, page 1"},
     // The items the deletion streams out still report it.
     {"list", "focus", "Item OnStreamOut", "delete", {"=> delete", "Item OnStreamOut"}, "deleted"},
     {"list", "highlight", "Item Highlight(false)", "delete", {"=> delete"}, "deleted"},
+    // An item that the frame's update of the list shows, as the others move
+    // up after a removal.
+    {"list", "animated remove", "Item OnVisibleIn", "delete", {"=> delete"}, "deleted"},
     {"list", "highlight", "Item Highlight(false)", "Clear", {"=> Clear", "ContentSizeChanged(0)"}, "0 items, page 1"},
     {"list", "highlight", "Item Highlight(true)", "delete", {"=> delete"}, "deleted"},
     {"list", "highlight", "Item Highlight(false)", "Remove(0)", {"=> Remove(0)", "ContentSizeChanged(900)", "Item Highlight(false)", "ItemHighlighted(2)"},

@@ -13,6 +13,7 @@
 #include "event/VuEventTarget.h"
 #include "logging/VuLog.h"
 #include "renderer/VuRenderAction.h"
+#include "signal/VuCourse.h"
 #include "signal/VuSignal.h"
 #include "signal/VuSignalHandler.h"
 #include "smartptr/VuRtti.h"
@@ -559,6 +560,10 @@ protected:
     mutable CVULayoutConfig* m_pLayoutConfig;
     CVULayoutState* m_pLayoutState;
     LayoutDirtyFlag m_eLayoutDirtyFlag;
+    // Ends with the node: watched around calls that may run an application's
+    // code, such as the update's hooks, which may delete it (also from const
+    // code).
+    mutable CVUCourse m_life;
 
 private:
     friend class CVUSceneManager;
@@ -579,6 +584,9 @@ private:
     CVUSceneNode* GetNodeFromChildrenAfterTarget(const CVURuntimeTypeInfo& type, bool* found,
                                                  CVUSceneNode* target);
     void FireDirtyFlagChanged();
+    // Where the pass over the children goes on after the child at index has
+    // updated, when that update may have changed the list.
+    size_t NextChildIndex(size_t index, const CVUSceneNode* child) const;
     static void LogCastFailure(const CVUString& name, const CVURuntimeTypeInfo& type);
 
     // The manager that holds this node as a registered scene root (set and

@@ -270,6 +270,9 @@ protected:
 
     // Changed by every scroll, page, highlight or clear asked of the list.
     CVUCourse m_course;
+    // Changed by every insertion and removal of items; a focus search, which
+    // streams items in and out, watches it (from const code).
+    mutable CVUCourse m_itemsCourse;
 
 private:
     CVUListView(const CVUListView&) = delete;

@@ -168,8 +168,13 @@ bool CVUTimelinePriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
         }
     }
 
-    for (const TRACK_DATA* entry : m_tracks)
+    // A node's own code (a custom value, a change hook) may delete the
+    // timeline, stop or restart it, or delete its tracks: the frame goes on
+    // only while the watch holds, and takes the tracks by index.
+    CVUCourse::Watch watch(m_course);
+    for (size_t i = 0; i < m_tracks.size(); ++i)
     {
+        const TRACK_DATA* entry = m_tracks[i];
         if (!entry->m_pNodeProxy)
         {
             continue;
@@ -201,6 +206,11 @@ bool CVUTimelinePriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
             Trace(*entry, value, m_original);
         }
         Apply(*entry, value);
+        if (!watch.Holds())
+        {
+            // A start or a continue has kept the timeline with the clock.
+            return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
+        }
     }
 
     if (!finished)

@@ -859,8 +859,20 @@ void CVUSceneNode::Update(bool force)
     }
     m_uPreviousDirtyFlag = m_uFrameDirtyFlag;
     m_uFrameDirtyFlag = 0;
+    // Each hook may run an application's code, which may delete this node, a
+    // child, a sibling or an ancestor: after each one the node goes on only
+    // while it lives.
+    CVUCourse::Watch watch(m_life);
     UpdateBegin();
+    if (!watch.Lives())
+    {
+        return;
+    }
     OnUpdateBegin();
+    if (!watch.Lives())
+    {
+        return;
+    }
     if (!m_vEffects.empty())
     {
         m_vEffects.front()->SetNeedsUpdate(true);
@@ -868,10 +880,20 @@ void CVUSceneNode::Update(bool force)
     if ((m_uPreviousDirtyFlag & DIRTY_SHADER_UNIFORMS) != 0)
     {
         SetShaderUniforms();
+        if (!watch.Lives())
+        {
+            return;
+        }
     }
-    for (size_t i = 0; i < m_vChildren.size(); ++i)
+    for (size_t i = 0; i < m_vChildren.size();)
     {
-        m_vChildren[i]->Update(false);
+        CVUSceneNode* child = m_vChildren[i];
+        child->Update(false);
+        if (!watch.Lives())
+        {
+            return;
+        }
+        i = NextChildIndex(i, child);
     }
     for (const CachedValueStep& step : CACHED_VALUE_STEPS)
     {
@@ -882,13 +904,45 @@ void CVUSceneNode::Update(bool force)
         if ((m_uChangedValues & step.bit) != 0)
         {
             (this->*step.hook)();
+            if (!watch.Lives())
+            {
+                return;
+            }
             (this->*step.onHook)();
+            if (!watch.Lives())
+            {
+                return;
+            }
         }
     }
     m_uChangedValues = 0;
     m_uLiveDirtyFlag &= ~static_cast<VU_UINT32>(DIRTY_CHANGED | DIRTY_SHADER_UNIFORMS);
     UpdateEnd();
+    if (!watch.Lives())
+    {
+        return;
+    }
     OnUpdateEnd();
+}
+
+size_t CVUSceneNode::NextChildIndex(size_t index, const CVUSceneNode* child) const
+{
+    if (index < m_vChildren.size() && m_vChildren[index] == child)
+    {
+        return index + 1;
+    }
+    // The child's update added or removed children. The pass goes on after
+    // the child where it now stands; when it left, the child that took its
+    // place is next. A child moved before it is not updated twice, one added
+    // after it is updated in this pass.
+    for (size_t i = 0; i < m_vChildren.size(); ++i)
+    {
+        if (m_vChildren[i] == child)
+        {
+            return i + 1;
+        }
+    }
+    return index;
 }
 
 // ---- Transforms, opacity, visibility ----------------------------------------

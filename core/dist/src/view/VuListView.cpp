@@ -574,6 +574,7 @@ void CVUListView::Insert(const std::vector<CVUListItem*>& items, VU_INT32 index,
     {
         if (item != nullptr)
         {
+            m_itemsCourse.Change();
             item->SetListView(this);
             m_pStreamer->InsertItem(item, at);
             ++at;
@@ -602,6 +603,7 @@ void CVUListView::Remove(VU_UINT32 index, bool animate)
     const VU_INT32 i = static_cast<VU_INT32>(index);
     if (GetListItem(i) != nullptr)
     {
+        m_itemsCourse.Change();
         m_pStreamer->DeleteItem(i);
         const VU_INT32 count = static_cast<VU_INT32>(m_pStreamer->Count());
         for (VU_INT32 k = i; k < count; ++k)
@@ -626,6 +628,7 @@ void CVUListView::Clear(bool deleteLater)
 
 bool CVUListView::Empty(bool deleteLater)
 {
+    m_itemsCourse.Change();
     m_pStreamer->Empty(deleteLater);
     m_pStreamer->CenterAt(0.0f);
     if (m_pRootNode != nullptr)
@@ -1142,14 +1145,43 @@ namespace
 // A view this transparent or less does not take focus.
 const float MIN_FOCUS_OPACITY = 0.03f;
 
+// Whether the item may still be touched after its hooks ran: the list's items
+// are as they were, or the item still stands in the list.
+bool IsStillListed(const CVUListView* list, const CVUListItem* item, const CVUCourse::Watch& items)
+{
+    if (items.Holds())
+    {
+        return true;
+    }
+    if (!items.Lives())
+    {
+        return false;
+    }
+    const VU_INT32 count = static_cast<VU_INT32>(list->GetListItemCount());
+    for (VU_INT32 i = 0; i < count; ++i)
+    {
+        if (list->GetListItem(i) == item)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Hides the view again when it was hidden, and streams the item out again
-// when it was streamed in only for this attempt.
-void RestoreItem(CVUListItem* item, bool wasVisible, bool streamedHere)
+// when it was streamed in only for this attempt. The hooks may delete the list
+// or change its items: the caller asks its watch afterwards.
+void RestoreItem(const CVUListView* list, CVUListItem* item, bool wasVisible, bool streamedHere,
+                 const CVUCourse::Watch& items)
 {
     CVUSceneView* view = item->GetView();
     if (view != nullptr && !wasVisible)
     {
         view->Hide();
+        if (!IsStillListed(list, item, items))
+        {
+            return;
+        }
     }
     if (streamedHere)
     {
@@ -1159,9 +1191,13 @@ void RestoreItem(CVUListItem* item, bool wasVisible, bool streamedHere)
 
 // The view of the item that takes focus coming from the region in the
 // direction, streaming the item in for the attempt; null (and the item as it
-// was) when nothing in it can take focus.
-CVUSceneView* GetFocusableViewForItem(CVUListItem* item, const CVUAABB& region,
-                                      CVUSceneView::FOCUS_DIRECTION direction)
+// was) when nothing in it can take focus. The item's hooks may delete the list
+// or change its items: ended is then set, and the caller returns the view (the
+// item still stands in the list and takes the focus) or stops with nothing,
+// as the other items it meant to try may be gone.
+CVUSceneView* GetFocusableViewForItem(const CVUListView* list, CVUListItem* item, const CVUAABB& region,
+                                      CVUSceneView::FOCUS_DIRECTION direction, const CVUCourse::Watch& items,
+                                      bool& ended)
 {
     if (item == nullptr)
     {
@@ -1172,14 +1208,24 @@ CVUSceneView* GetFocusableViewForItem(CVUListItem* item, const CVUAABB& region,
     {
         // The streamed flag stays clear: the streamer still counts it out.
         item->StreamIn();
+        if (!IsStillListed(list, item, items))
+        {
+            ended = true;
+            return nullptr;
+        }
     }
     CVUSceneView* view = item->GetView();
-    bool wasVisible = false;
+    bool wasVisible = true;
     CVUSceneView* answer = nullptr;
     if (view != nullptr)
     {
         wasVisible = view->IsVisible();
         view->Show();
+        if (!IsStillListed(list, item, items))
+        {
+            ended = true;
+            return nullptr;
+        }
         if (view->IsFocusable() || view->HandlesFocusInDescendants())
         {
             CVUSceneManager* manager = view->GetSceneManager();
@@ -1196,7 +1242,11 @@ CVUSceneView* GetFocusableViewForItem(CVUListItem* item, const CVUAABB& region,
     }
     if (answer == nullptr)
     {
-        RestoreItem(item, wasVisible, streamedHere);
+        RestoreItem(list, item, wasVisible, streamedHere, items);
+    }
+    if (!items.Holds())
+    {
+        ended = true;
     }
     return answer;
 }
@@ -1313,8 +1363,11 @@ bool CVUListView::RequestFocus(FOCUS_DIRECTION direction, const CVUAABB& region)
     }
     const VU_INT32 count = static_cast<VU_INT32>(GetListItemCount());
     const bool backward = direction == FOCUS_BACKWARD;
-    // An item's stream hooks may delete the list or change it.
+    // An item's stream hooks may delete the list, clear it or change its
+    // items: the item in hand may still take the focus while it stands in the
+    // list, the others may be gone.
     CVUCourse::Watch watch(m_course);
+    CVUCourse::Watch items(m_itemsCourse);
     for (VU_INT32 n = 0; n < count; ++n)
     {
         CVUListItem* item = GetListItem(backward ? count - 1 - n : n);
@@ -1330,25 +1383,36 @@ bool CVUListView::RequestFocus(FOCUS_DIRECTION direction, const CVUAABB& region)
             {
                 return false;
             }
-        }
-        CVUSceneView* view = item->GetView();
-        if (view == nullptr)
-        {
-            RestoreItem(item, false, streamedHere);
-            if (!watch.Holds())
+            if (!IsStillListed(this, item, items))
             {
                 return false;
             }
-            continue;
         }
-        const bool wasVisible = view->IsVisible();
-        view->Show();
-        if (view->RequestFocus(FOCUS_FORWARD, CVUAABB()))
+        CVUSceneView* view = item->GetView();
+        bool wasVisible = false;
+        if (view != nullptr)
         {
-            return true;
+            wasVisible = view->IsVisible();
+            view->Show();
+            if (!IsStillListed(this, item, items))
+            {
+                return false;
+            }
+            if (view->RequestFocus(FOCUS_FORWARD, CVUAABB()))
+            {
+                return true;
+            }
+            if (!IsStillListed(this, item, items))
+            {
+                return false;
+            }
         }
-        RestoreItem(item, wasVisible, streamedHere);
+        RestoreItem(this, item, wasVisible, streamedHere, items);
         if (!watch.Holds())
+        {
+            return false;
+        }
+        if (!items.Holds())
         {
             return false;
         }
@@ -1361,6 +1425,10 @@ CVUSceneView* CVUListView::FindNextFocusInDescendants(const CVUSceneView* view, 
     CVUListItem* current = GetItemForView(view);
     const CVUAABB region = CVUFocus::GetScreenSpaceFocusRegion(view);
     const VU_INT32 count = static_cast<VU_INT32>(GetListItemCount());
+    // The items streamed in for a try run their hooks, which may delete the
+    // list or change its items: the search then ends with nothing found.
+    CVUCourse::Watch items(m_itemsCourse);
+    bool ended = false;
 
     // Relative moves walk the items without wrapping, also in a carousel.
     if (CVUFocus::IsRelativeDirection(direction))
@@ -1372,10 +1440,14 @@ CVUSceneView* CVUListView::FindNextFocusInDescendants(const CVUSceneView* view, 
         const VU_INT32 step = direction == FOCUS_FORWARD ? 1 : -1;
         for (VU_INT32 i = current->GetIndexInList() + step; i >= 0 && i < count; i += step)
         {
-            CVUSceneView* next = GetFocusableViewForItem(GetListItem(i), region, direction);
+            CVUSceneView* next = GetFocusableViewForItem(this, GetListItem(i), region, direction, items, ended);
             if (next != nullptr)
             {
                 return next;
+            }
+            if (ended)
+            {
+                return nullptr;
             }
         }
         return nullptr;
@@ -1409,10 +1481,14 @@ CVUSceneView* CVUListView::FindNextFocusInDescendants(const CVUSceneView* view, 
                 return nullptr;
             }
             CVUListItem* item = const_cast<CVUListItem*>(static_cast<const CVUListItem*>(pick.m_pView));
-            CVUSceneView* next = GetFocusableViewForItem(item, region, direction);
+            CVUSceneView* next = GetFocusableViewForItem(this, item, region, direction, items, ended);
             if (next != nullptr)
             {
                 return next;
+            }
+            if (ended)
+            {
+                return nullptr;
             }
             RemoveCandidate(candidates, item);
         }
@@ -1456,10 +1532,14 @@ CVUSceneView* CVUListView::FindNextFocusInDescendants(const CVUSceneView* view, 
         }
         const_cast<CVUListView*>(this)->m_eFocusItemLocation = location;
         CVUListItem* item = const_cast<CVUListItem*>(static_cast<const CVUListItem*>(taken));
-        CVUSceneView* next = GetFocusableViewForItem(item, region, direction);
+        CVUSceneView* next = GetFocusableViewForItem(this, item, region, direction, items, ended);
         if (next != nullptr)
         {
             return next;
+        }
+        if (ended)
+        {
+            return nullptr;
         }
         RemoveCandidate(after, item);
         RemoveCandidate(before, item);

@@ -679,9 +679,17 @@ CVUSceneView* CVUSceneView::FindNextFocus(FOCUS_DIRECTION direction) const
     {
         return linked == this ? nullptr : linked;
     }
+    // A handler's search may stream items in, whose hooks may delete this view
+    // or the handler: the search ends with nothing found when either is gone.
+    CVUCourse::Watch self(m_life);
     for (const CVUSceneView* handler = GetFocusHandler(); handler != nullptr; handler = handler->GetFocusHandler())
     {
+        CVUCourse::Watch handlerLife(handler->m_life);
         CVUSceneView* inside = handler->FindNextFocusInDescendants(this, direction);
+        if (!self.Lives() || !handlerLife.Lives())
+        {
+            return nullptr;
+        }
         if (inside != nullptr)
         {
             return inside;
