@@ -110,19 +110,8 @@ protected:
         env->WriteLayout("List", viewtest::Composition("List", 400, 100));
         asset = CVUViewTemplateFactory::CreateAssetFromPath(CVUString(env->LayoutPath("List").c_str()));
         ASSERT_TRUE(asset->Load());
-        list = new CVUListView();
-        ASSERT_TRUE(list->BuildFromTemplate(manager, asset));
-        list->SetName("List");
-        list->SetPosition(100.0f, 100.0f, 0.0f);
-        list->SetSize(glm::vec3(400.0f, 100.0f, 0.0f), false);
-        CVUSceneNode* root = new CVUSceneNode();
-        root->SetName("ListRoot");
-        root->SetSceneManager(manager);
-        list->AddChild(root);
-        scene->AddChild(list);
-        ASSERT_TRUE(list->Init());
-        list->SetType(CVUListView::TYPE_HORIZONTAL, carousel);
-        list->SetListLayout(new listtest::CellLayout(list, 100.0f, 100.0f));
+        CVUSceneNode* root = nullptr;
+        list = listtest::AddCellList(manager, scene, asset, carousel, &root);
         for (int i = 0; i < 10; ++i) list->Add(new Item(this, i), false);
         manager->Update(true);
     }

@@ -96,20 +96,8 @@ protected:
     // up by prepare, when given).
     CVUListView* List(bool carousel, void (*prepare)(std::vector<FocusItem*>&) = nullptr)
     {
-        list = new CVUListView();
-        EXPECT_TRUE(list->BuildFromTemplate(manager, asset));
-        list->SetName("List");
-        list->SetPosition(100.0f, 100.0f, 0.0f);
-        list->SetSize(glm::vec3(400.0f, 100.0f, 0.0f), false);
-        CVUSceneNode* root = new CVUSceneNode();
-        root->SetName("ListRoot");
-        root->SetSceneManager(manager);
-        list->AddChild(root);
-        scene->AddChild(list);
-        EXPECT_TRUE(list->Init());
-        list->SetType(CVUListView::TYPE_HORIZONTAL, carousel);
-        // One 100-unit cell per item, so that a carousel can wrap them.
-        list->SetListLayout(new listtest::CellLayout(list, 100.0f, 100.0f));
+        CVUSceneNode* root = nullptr;
+        list = listtest::AddCellList(manager, scene, asset, carousel, &root);
         for (int i = 0; i < 10; ++i) items.push_back(new FocusItem(i, root));
         if (prepare != nullptr) prepare(items);
         for (FocusItem* item : items) list->Add(item, false);

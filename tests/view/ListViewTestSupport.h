@@ -52,6 +52,28 @@ class CellLayout : public CVUListLayout {
   float m_cellHeight;
 };
 
+// The list of the focus scenes: 400 x 100 at (100, 100) under `scene`, built
+// from `asset`, with its "ListRoot" (returned in *root) and one 100-unit cell
+// per item along its horizontal axis (a carousel wraps them); no items yet.
+inline CVUListView* AddCellList(CVUSceneManager* manager, CVUSceneNode* scene,
+                                const CVUSharedPtr<CVUAssetViewTemplate>& asset, bool carousel,
+                                CVUSceneNode** root) {
+  CVUListView* list = new CVUListView();
+  EXPECT_TRUE(list->BuildFromTemplate(manager, asset));
+  list->SetName("List");
+  list->SetPosition(100.0f, 100.0f, 0.0f);
+  list->SetSize(glm::vec3(400.0f, 100.0f, 0.0f), false);
+  *root = new CVUSceneNode();
+  (*root)->SetName("ListRoot");
+  (*root)->SetSceneManager(manager);
+  list->AddChild(*root);
+  scene->AddChild(list);
+  EXPECT_TRUE(list->Init());
+  list->SetType(CVUListView::TYPE_HORIZONTAL, carousel);
+  list->SetListLayout(new CellLayout(list, 100.0f, 100.0f));
+  return list;
+}
+
 class ListFixture : public viewtest::SceneViewFixture {
  protected:
   // Deferred node deletions go through the main thread's dispatcher, which
