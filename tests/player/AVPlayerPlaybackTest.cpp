@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -282,6 +284,170 @@ TEST_F(AVPlayerPlayback, PausedLoadShowsFrameZeroAndAnExactSeekShowsItsFrame)
     EXPECT_NEAR(250, Centre(0), 8);
     EXPECT_NEAR(200, Centre(2), 8);
     EXPECT_FALSE(Saw("Playing"));
+    EXPECT_EQ("READY/PAUSED", State());
+}
+
+// Two seeks in a row on a paused clip, in the order a loaded machine may give:
+// the first seek's preroll is held at the video sink until the second seek
+// posts its mark, then lands before that seek has flushed; the second seek's
+// preroll is held until the case lets it go.
+class SeekOnSeek
+{
+public:
+    explicit SeekOnSeek(GstElement* pipeline) : m_pipeline(pipeline)
+    {
+        GstElement* sink = nullptr;
+        g_object_get(pipeline, "video-sink", &sink, nullptr);
+        m_pad = gst_element_get_static_pad(sink, "sink");
+        gst_object_unref(sink);
+        m_probe = gst_pad_add_probe(
+            m_pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH), OnData,
+            this, nullptr);
+        // A seek goes up from every sink; the first to see it stops it there.
+        for (const char* name : {"video-sink", "audio-sink"})
+        {
+            GstElement* element = nullptr;
+            g_object_get(pipeline, name, &element, nullptr);
+            GstPad* pad = gst_element_get_static_pad(element, "sink");
+            m_seekProbes.emplace_back(pad, gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, OnSeek, this, nullptr));
+            gst_object_unref(element);
+        }
+        m_bus = gst_element_get_bus(pipeline);
+        gst_bus_set_sync_handler(m_bus, OnMessage, this, nullptr);
+    }
+    ~SeekOnSeek()
+    {
+        Let(2);
+        gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);
+        gst_object_unref(m_bus);
+        gst_pad_remove_probe(m_pad, m_probe);
+        gst_object_unref(m_pad);
+        for (const auto& probe : m_seekProbes)
+        {
+            gst_pad_remove_probe(probe.first, probe.second);
+            gst_object_unref(probe.first);
+        }
+    }
+    // Lets the preroll after the given flush go on.
+    void Let(int flush)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_let = std::max(m_let, flush);
+        m_changed.notify_all();
+    }
+    // The second seek's preroll is held, and the bus holds nothing more.
+    bool SecondHeld()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_held == 2 && !gst_bus_have_pending(m_bus);
+    }
+
+private:
+    static GstPadProbeReturn OnData(GstPad*, GstPadProbeInfo* info, gpointer data)
+    {
+        SeekOnSeek* self = static_cast<SeekOnSeek*>(data);
+        std::unique_lock<std::mutex> lock(self->m_mutex);
+        if ((GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) == 0)
+        {
+            if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP)
+            {
+                ++self->m_flushes;
+                self->m_armed = true;
+            }
+            return GST_PAD_PROBE_OK;
+        }
+        if (self->m_armed)
+        {
+            self->m_armed = false;
+            const int flush = self->m_flushes;
+            self->m_held = flush;
+            self->m_changed.notify_all();
+            self->m_changed.wait_for(lock, std::chrono::seconds(90), [self, flush] { return self->m_let >= flush; });
+        }
+        return GST_PAD_PROBE_OK;
+    }
+    static GstBusSyncReply OnMessage(GstBus*, GstMessage* message, gpointer data)
+    {
+        SeekOnSeek* self = static_cast<SeekOnSeek*>(data);
+        std::unique_lock<std::mutex> lock(self->m_mutex);
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE && GST_MESSAGE_SRC(message) == GST_OBJECT(self->m_pipeline))
+        {
+            ++self->m_completions;
+            self->m_changed.notify_all();
+        }
+        return GST_BUS_PASS;
+    }
+    static GstPadProbeReturn OnSeek(GstPad*, GstPadProbeInfo* info, gpointer data)
+    {
+        SeekOnSeek* self = static_cast<SeekOnSeek*>(data);
+        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(event) != GST_EVENT_SEEK)
+        {
+            return GST_PAD_PROBE_OK;
+        }
+        std::unique_lock<std::mutex> lock(self->m_mutex);
+        const guint32 seqnum = gst_event_get_seqnum(event);
+        if (std::find(self->m_seeks.begin(), self->m_seeks.end(), seqnum) != self->m_seeks.end())
+        {
+            return GST_PAD_PROBE_OK;
+        }
+        self->m_seeks.push_back(seqnum);
+        if (self->m_seeks.size() == 2)
+        {
+            // The first seek lands after the second one's mark, before its flush.
+            self->m_changed.wait_for(lock, std::chrono::seconds(90), [self] { return self->m_held >= 1; });
+            self->m_let = std::max(self->m_let, 1);
+            self->m_changed.notify_all();
+            self->m_changed.wait_for(lock, std::chrono::seconds(90), [self] { return self->m_completions >= 1; });
+        }
+        return GST_PAD_PROBE_OK;
+    }
+
+    GstElement* m_pipeline;
+    GstPad* m_pad = nullptr;
+    gulong m_probe = 0;
+    GstBus* m_bus = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_flushes = 0;
+    bool m_armed = false;
+    int m_held = 0;
+    int m_let = 0;
+    int m_completions = 0;
+    std::vector<guint32> m_seeks;
+    std::vector<std::pair<GstPad*, gulong> > m_seekProbes;
+};
+
+// A seek asked for while the one before it still lands: only the last one is
+// reported, once it has landed, at its own time.
+TEST_F(AVPlayerPlayback, SeekAskedWhileTheLastOneLandsIsReportedOnceItHasLanded)
+{
+    Prepare(Clip(), Player::PLAYBACK_PAUSED);
+    ASSERT_TRUE(WaitFor("Ready"));
+    CVUTestLogCapture log;
+    const auto completions = [&log] {
+        int count = 0;
+        for (const std::string& text : log.Texts(VU_LOG_SEVERITY_DEBUG))
+        {
+            count += text.rfind("Seek Complete with result: ", 0) == 0 ? 1 : 0;
+        }
+        return count;
+    };
+    {
+        SeekOnSeek order(Observer()->GetPipeline());
+        player->Seek(500);
+        player->Seek(1000);
+        order.Let(1);
+        EXPECT_TRUE(Pump([&order] { return order.SecondHeld(); }));
+        PumpFor(0);
+        EXPECT_EQ(0, completions()) << "reported before the second seek had landed";
+        order.Let(2);
+        EXPECT_TRUE(Pump([&log] {
+            return log.Contains("Seek Complete with result: Success | Video time is 1000, we requested 1000");
+        }));
+    }
+    EXPECT_EQ(1, completions());
+    EXPECT_NEAR(250, Centre(0), 8);
     EXPECT_EQ("READY/PAUSED", State());
 }
 

@@ -185,6 +185,10 @@ CVUAVPlayerViewController_Linux::CVUAVPlayerViewController_Linux()
       m_bSeekPending(false),
       m_uSeeks(0),
       m_bSeekAccepted(false),
+      m_bSeekLanding(false),
+      m_bSeekWaiting(false),
+      m_nWaitingSeekTarget(0),
+      m_uWaitingSeekRequestedMs(0),
       m_nAudioWhenPlaying(-1),
       m_bPlayAfterRealign(false),
       m_uSeekRequestedMs(0),
@@ -338,6 +342,8 @@ void CVUAVPlayerViewController_Linux::ResetPipeline()
     m_bLoading = false;
     m_bSeekPending = false;
     m_bSeekAccepted = false;
+    m_bSeekLanding = false;
+    m_bSeekWaiting = false;
     m_nAudioWhenPlaying = -1;
     m_bPlayAfterRealign = false;
     m_bRateReportPending = false;
@@ -523,6 +529,25 @@ VU_INT32 CVUAVPlayerViewController_Linux::GetAssetTimeScale() const
 void CVUAVPlayerViewController_Linux::SeekToTime(double seconds, VU_INT32 /*timeScale*/, VU_UINT64 requestedMs)
 {
     const gint64 target = static_cast<gint64>(std::llround(seconds * 1e9));
+    if (m_pPlaybin != nullptr && m_bSeekLanding)
+    {
+        // A flushing seek of ours is still landing. Made now, this one could
+        // take that one's completion for its own (posted after this one's mark,
+        // before its flush), and report a time it has not reached. It is made
+        // once that one has landed (HandleAsyncDone); only the last one asked
+        // for is made and reported.
+        m_bSeekPending = false;
+        ++m_uSeeks;
+        m_bSeekWaiting = true;
+        m_nWaitingSeekTarget = target;
+        m_uWaitingSeekRequestedMs = requestedMs;
+        return;
+    }
+    StartSeek(target, requestedMs);
+}
+
+void CVUAVPlayerViewController_Linux::StartSeek(gint64 target, VU_UINT64 requestedMs)
+{
     // The seek lands at the first completion the bus brings after its mark;
     // one already waiting there (an earlier preroll's, or an earlier seek's)
     // is not this seek's.
@@ -552,6 +577,7 @@ void CVUAVPlayerViewController_Linux::SeekToTime(double seconds, VU_INT32 /*time
     }
     m_bAtEnd = false;
     m_bSeekAccepted = true;
+    m_bSeekLanding = true;
 }
 
 // ---- The bus -------------------------------------------------------------------------
@@ -679,6 +705,7 @@ void CVUAVPlayerViewController_Linux::HandleAsyncDone()
 {
     // The reports below may reach a slot that destroys the player.
     const std::shared_ptr<bool> alive = m_pAlive;
+    m_bSeekLanding = false;
     if (m_bLoading)
     {
         m_bLoading = false;
@@ -689,6 +716,17 @@ void CVUAVPlayerViewController_Linux::HandleAsyncDone()
         if (*alive && m_bHasItem && m_bObservingItem)
         {
             ShowPreroll(true);
+        }
+    }
+    else if (m_bSeekWaiting)
+    {
+        // The seek in flight has landed: the one asked for since is made now,
+        // and a Play that waits for a realignment waits for it too.
+        m_bSeekWaiting = false;
+        StartSeek(m_nWaitingSeekTarget, m_uWaitingSeekRequestedMs);
+        if (!*alive || m_bSeekLanding)
+        {
+            return;
         }
     }
     else if (m_bSeekPending)
@@ -775,6 +813,7 @@ bool CVUAVPlayerViewController_Linux::TakeAudioStream(int index)
                                                                            GST_SEEK_FLAG_ACCURATE),
                                                  position);
     g_object_set(m_pPlaybin, "current-audio", index, nullptr);
+    m_bSeekLanding = m_bSeekLanding || realign;
     return realign;
 }
 

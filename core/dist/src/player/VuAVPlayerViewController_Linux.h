@@ -113,6 +113,9 @@ private:
     // audio sink waits for data that never comes and the item never ends); not
     // reported as a seek. True when that realignment was started.
     bool TakeAudioStream(int index);
+    // Posts the seek's mark on the bus, then seeks; a refused seek is reported
+    // at once.
+    void StartSeek(gint64 target, VU_UINT64 requestedMs);
     void RequestState(GstState state);
     void PostRateReport();
     // Shows the preroll frame (and reports the size); once per preroll.
@@ -136,6 +139,12 @@ private:
     // passes each one's mark before its completion (see SeekToTime).
     VU_UINT64 m_uSeeks;
     bool m_bSeekAccepted;
+    // A flushing seek of ours (the application's or a realignment) has not
+    // landed yet; a seek asked for meanwhile waits for it (see SeekToTime).
+    bool m_bSeekLanding;
+    bool m_bSeekWaiting;
+    gint64 m_nWaitingSeekTarget;
+    VU_UINT64 m_uWaitingSeekRequestedMs;
     // The audio stream chosen while the pipeline was not playing, handed to it
     // when it plays (-1: none waiting).
     int m_nAudioWhenPlaying;
