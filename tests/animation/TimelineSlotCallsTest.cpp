@@ -49,10 +49,6 @@ std::ostream& operator<<(std::ostream& out, const SlotRow& row)
     return VuPrintSlotRow(out, {row.subject, row.scenario}, row.call, row.signal);
 }
 
-const char* const kSignalNames[] = {"Playing",       "Paused",         "Aborted",        "Started",
-                                    "Completed",     "PlayingForward", "PlayingReverse", "PausedForward",
-                                    "PausedReverse", "StartedForward", "StartedReverse", "CompletedForward",
-                                    "CompletedReverse"};
 
 class TimelineSlotCalls : public testing::TestWithParam<SlotRow>
 {
@@ -61,26 +57,11 @@ protected:
     {
     public:
         explicit Hook(TimelineSlotCalls* test) : m_pTest(test) {}
-        void Listen(CVUAbstractTimeline& t)
-        {
-            t.PlayingEvent.Connect(*this, &Hook::On<0>);
-            t.PausedEvent.Connect(*this, &Hook::On<1>);
-            t.AbortedEvent.Connect(*this, &Hook::On<2>);
-            t.StartedEvent.Connect(*this, &Hook::On<3>);
-            t.CompletedEvent.Connect(*this, &Hook::On<4>);
-            t.PlayingForwardEvent.Connect(*this, &Hook::On<5>);
-            t.PlayingReverseEvent.Connect(*this, &Hook::On<6>);
-            t.PausedForwardEvent.Connect(*this, &Hook::On<7>);
-            t.PausedReverseEvent.Connect(*this, &Hook::On<8>);
-            t.StartedForwardEvent.Connect(*this, &Hook::On<9>);
-            t.StartedReverseEvent.Connect(*this, &Hook::On<10>);
-            t.CompletedForwardEvent.Connect(*this, &Hook::On<11>);
-            t.CompletedReverseEvent.Connect(*this, &Hook::On<12>);
-        }
+        void Listen(CVUAbstractTimeline& t) { timeline_test::ConnectPlaySignals(t, *this); }
         template <int N>
         void On()
         {
-            m_pTest->Reached(kSignalNames[N]);
+            m_pTest->Reached(timeline_test::kPlaySignalNames[N]);
         }
         void OnChild(CVUAbstractTimeline*) { m_pTest->Reached("Child"); }
         void OnAnimationBegin(CVUAnimation*) override { m_pTest->Reached("Begin"); }

@@ -65,27 +65,39 @@ struct DeleteOnSignal : public CVUSignalHandler
     void DeleteChild(CVUAbstractTimeline*) { Delete(); }
 };
 
+// A timeline's thirteen play signals, by name, in the order of
+// ConnectPlaySignals.
+const char* const kPlaySignalNames[] = {"Playing",         "Paused",          "Aborted",        "Started",
+                                        "Completed",       "PlayingForward",  "PlayingReverse", "PausedForward",
+                                        "PausedReverse",   "StartedForward",  "StartedReverse", "CompletedForward",
+                                        "CompletedReverse"};
+
+// Connects each play signal of the timeline to handler.On<N>(), N its index
+// in kPlaySignalNames.
+template <typename Handler>
+void ConnectPlaySignals(CVUAbstractTimeline& t, Handler& handler)
+{
+    t.PlayingEvent.Connect(handler, &Handler::template On<0>);
+    t.PausedEvent.Connect(handler, &Handler::template On<1>);
+    t.AbortedEvent.Connect(handler, &Handler::template On<2>);
+    t.StartedEvent.Connect(handler, &Handler::template On<3>);
+    t.CompletedEvent.Connect(handler, &Handler::template On<4>);
+    t.PlayingForwardEvent.Connect(handler, &Handler::template On<5>);
+    t.PlayingReverseEvent.Connect(handler, &Handler::template On<6>);
+    t.PausedForwardEvent.Connect(handler, &Handler::template On<7>);
+    t.PausedReverseEvent.Connect(handler, &Handler::template On<8>);
+    t.StartedForwardEvent.Connect(handler, &Handler::template On<9>);
+    t.StartedReverseEvent.Connect(handler, &Handler::template On<10>);
+    t.CompletedForwardEvent.Connect(handler, &Handler::template On<11>);
+    t.CompletedReverseEvent.Connect(handler, &Handler::template On<12>);
+}
+
 // Records every play signal of the timelines it listens to, by name, in
 // emission order.
 class SignalRecorder : public CVUSignalHandler
 {
 public:
-    void Listen(CVUAbstractTimeline& t)
-    {
-        t.PlayingEvent.Connect(*this, &SignalRecorder::On<0>);
-        t.PausedEvent.Connect(*this, &SignalRecorder::On<1>);
-        t.AbortedEvent.Connect(*this, &SignalRecorder::On<2>);
-        t.StartedEvent.Connect(*this, &SignalRecorder::On<3>);
-        t.CompletedEvent.Connect(*this, &SignalRecorder::On<4>);
-        t.PlayingForwardEvent.Connect(*this, &SignalRecorder::On<5>);
-        t.PlayingReverseEvent.Connect(*this, &SignalRecorder::On<6>);
-        t.PausedForwardEvent.Connect(*this, &SignalRecorder::On<7>);
-        t.PausedReverseEvent.Connect(*this, &SignalRecorder::On<8>);
-        t.StartedForwardEvent.Connect(*this, &SignalRecorder::On<9>);
-        t.StartedReverseEvent.Connect(*this, &SignalRecorder::On<10>);
-        t.CompletedForwardEvent.Connect(*this, &SignalRecorder::On<11>);
-        t.CompletedReverseEvent.Connect(*this, &SignalRecorder::On<12>);
-    }
+    void Listen(CVUAbstractTimeline& t) { ConnectPlaySignals(t, *this); }
 
     // The names recorded since the last call.
     std::vector<std::string> Take()
@@ -95,17 +107,13 @@ public:
         return taken;
     }
 
-private:
     template <int N>
     void On()
     {
-        static const char* const names[] = {"Playing",        "Paused",          "Aborted",         "Started",
-                                            "Completed",      "PlayingForward",  "PlayingReverse",  "PausedForward",
-                                            "PausedReverse",  "StartedForward",  "StartedReverse",  "CompletedForward",
-                                            "CompletedReverse"};
-        m_names.push_back(names[N]);
+        m_names.push_back(kPlaySignalNames[N]);
     }
 
+private:
     std::vector<std::string> m_names;
 };
 

@@ -9,6 +9,7 @@
 #include "event/VuEventDispatcher.h"
 #include "renderer/VuBufferObject.h"
 #include "renderer/VuGPUEvent.h"
+#include "support/VuTestDispatcherListener.h"
 
 // A GPU object that writes every operation into a log, with the asset
 // content it saw on Load, and moves through the statuses as a GL object does.
@@ -83,7 +84,7 @@ private:
 };
 
 // Notes the kind and GPU object of every event the draw dispatcher delivers.
-class DeliveryRecorder : public IVUEventDispatcherListener
+class DeliveryRecorder : public CVUTestDispatcherListener
 {
 public:
     struct Delivery
@@ -104,22 +105,6 @@ public:
     {
         CVUGPUEvent* gpu = dynamic_cast<CVUGPUEvent*>(event);
         deliveries.push_back({event->GetType(), gpu != nullptr ? gpu->GetGPUObject().Get() : nullptr});
-    }
-    void OnEventLoopStarted(const CVUSharedPtr<CVUEventDispatcher>&) override {}
-    void OnEventLoopExited(const CVUSharedPtr<CVUEventDispatcher>&) override {}
-    void OnEventDispatchEnded(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*) override {}
-    void OnEventPreFilteredByDispatcher(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*) override {}
-    void OnEventPreFilteredByHandler(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*,
-                                     CVUEventHandler*) override
-    {
-    }
-    void OnEventHandled(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler*) override {}
-    void OnEventPostFilteredByHandler(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*,
-                                      CVUEventHandler*) override
-    {
-    }
-    void OnEventPostFilteredByDispatcher(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*) override
-    {
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "event/VuEventDispatcher.h"
 #include "event/VuEventDispatcherThread.h"
+#include "support/VuTestDispatcherListener.h"
 #include "support/VuTestThreads.h"
 
 #include <atomic>
@@ -77,26 +78,12 @@ TEST(EventDispatcherThread, RegisteredWhileRunningAndRemovedAfterwards)
 
 namespace
 {
-struct LoopListener : public IVUEventDispatcherListener
+struct LoopListener : public CVUTestDispatcherListener
 {
     std::atomic<int> started{0}, exited{0}, dispatched{0};
     void OnEventLoopStarted(const CVUSharedPtr<CVUEventDispatcher>&) override { ++started; }
     void OnEventLoopExited(const CVUSharedPtr<CVUEventDispatcher>&) override { ++exited; }
     void OnEventDispatchStarted(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*) override { ++dispatched; }
-    void OnEventDispatchEnded(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*) override {}
-    void OnEventPreFilteredByDispatcher(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*) override {}
-    void OnEventPreFilteredByHandler(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*,
-                                     CVUEventHandler*) override
-    {
-    }
-    void OnEventHandled(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler*) override {}
-    void OnEventPostFilteredByHandler(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*,
-                                      CVUEventHandler*) override
-    {
-    }
-    void OnEventPostFilteredByDispatcher(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*) override
-    {
-    }
 };
 }  // namespace
 

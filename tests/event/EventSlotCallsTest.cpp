@@ -16,6 +16,7 @@
 #include "event/VuEventDispatcher.h"
 #include "event/VuEventFilter.h"
 #include "event/VuEventHandler.h"
+#include "support/VuTestDispatcherListener.h"
 #include "support/VuTestOwnProcess.h"
 #include "support/VuTestSlotCalls.h"
 #include "support/VuTestThreads.h"
@@ -73,30 +74,12 @@ public:
     }
 };
 
-class NamedListener : public IVUEventDispatcherListener, public Named
+class NamedListener : public CVUTestDispatcherListener, public Named
 {
 public:
     static constexpr const char* kNames[2] = {"l1", "l2"};
     NamedListener(const char* name, Recorder* recorder) : Named(name, recorder) {}
     void OnEventDispatchStarted(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*) override { Reached(); }
-    void OnEventLoopStarted(const CVUSharedPtr<CVUEventDispatcher>&) override {}
-    void OnEventLoopExited(const CVUSharedPtr<CVUEventDispatcher>&) override {}
-    void OnEventDispatchEnded(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*) override {}
-    void OnEventPreFilteredByDispatcher(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*) override
-    {
-    }
-    void OnEventPreFilteredByHandler(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*,
-                                     CVUEventHandler*) override
-    {
-    }
-    void OnEventHandled(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler*) override {}
-    void OnEventPostFilteredByHandler(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*,
-                                      CVUEventHandler*) override
-    {
-    }
-    void OnEventPostFilteredByDispatcher(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*) override
-    {
-    }
 };
 
 struct EventRow
