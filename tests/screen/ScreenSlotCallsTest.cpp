@@ -265,6 +265,9 @@ const ScreenSlotRow kScreenSlotRows[] = {
          t.manager->PushScreen(b);
          t.Frames(8);
          EXPECT_EQ(nullptr, t.manager);
+         const Names events = t.log.Take();
+         ASSERT_FALSE(events.empty());
+         EXPECT_EQ("OnLoadingAnimationsStart B", events.back().substr(events.back().find(' ') + 1));
          EXPECT_FALSE(b->IsLoaded());
      }},
     {"DeleteManagerFromTheDelegatesPopScreenWhileClearingTheHistory",

@@ -136,6 +136,10 @@ protected:
         explicit ListListener(ScrollSlotCalls* test) : m_pTest(test) {}
         void OnScrollStarted(CVUListView*) override { m_pTest->Reached("OnScrollStarted"); }
         void OnScrollEnded(CVUListView*) override { m_pTest->Reached("OnScrollEnded"); }
+        void OnOutOfRangeAtStartSnapBack(CVUListView*, float) override
+        {
+            m_pTest->Reached("OnOutOfRangeAtStartSnapBack");
+        }
         void OnOutOfRangeAtEndSnapBack(CVUListView*, float) override { m_pTest->Reached("OnOutOfRangeAtEndSnapBack"); }
 
     private:
@@ -400,6 +404,17 @@ protected:
         }
         if (scenario == "carousel add")
             list->SetType(CVUListView::TYPE_VERTICAL, true);
+        if (scenario == "carousel shortened while moving back")
+        {
+            // Five items, just long enough to wrap, moving back past the
+            // start towards the last page.
+            list->SetType(CVUListView::TYPE_VERTICAL, true);
+            for (int i = 0; i < 5; ++i) list->Remove(0, false);
+            list->SetOutOfRangeListener(&listListener);
+            list->ShowPage(4, true, CVUListView::SCROLL_DIRECTION_BACKWARD, 500);
+            Frame(50);
+            Frame(50);
+        }
         if (scenario == "last removed at the end")
         {
             list->ShowPage(9, false, CVUListView::SCROLL_DIRECTION_ANY, 0);
@@ -463,6 +478,8 @@ protected:
             list->ShowPage(2, true, CVUListView::SCROLL_DIRECTION_ANY, 500);
         else if (scenario == "last removed at the end")
             list->Remove(9, false);
+        else if (scenario == "carousel shortened while moving back")
+            list->Remove(0, false);
         else if (scenario == "highlight")
             list->HighlightItem(2);
         else if (scenario == "focus")
@@ -614,6 +631,10 @@ const SlotRow kInterrupting[] = {
     {"list", "page on a page", "OnScrollEnded", "delete", {"=> delete"}, "deleted"},
     // Deleted as a carousel's new length wraps its items.
     {"list", "carousel add", "Item OnScrolled", "delete", {"=> delete"}, "deleted"},
+    // Deleted as a carousel too short to wrap any more snaps back from past
+    // its start, under way.
+    {"list", "carousel shortened while moving back", "OnOutOfRangeAtStartSnapBack", "delete", {"=> delete"},
+     "deleted"},
     // Deleted as the shorter list snaps back within its new end.
     {"list", "last removed at the end", "OnOutOfRangeAtEndSnapBack", "delete", {"=> delete"}, "deleted"},
     // An item's own follow of the scroll that deletes or empties the list.
