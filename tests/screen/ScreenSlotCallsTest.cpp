@@ -114,6 +114,12 @@ public:
         manager->PushScreen(screen);
         Settle();
     }
+    // The text of the last event logged, without its frame; the log is taken.
+    std::string LastEvent()
+    {
+        const std::vector<std::string> events = log.Take();
+        return events.empty() ? std::string() : events.back().substr(events.back().find(' ') + 1);
+    }
     std::vector<std::string> Stack() const
     {
         std::vector<std::string> names;
@@ -252,9 +258,7 @@ const ScreenSlotRow kScreenSlotRows[] = {
          t.manager->PushScreen(t.Connected("A"));
          t.Frames(8);
          EXPECT_EQ(nullptr, t.manager);
-         const Names events = t.log.Take();
-         ASSERT_FALSE(events.empty());
-         EXPECT_EQ("onPreloadStart A", events.back().substr(events.back().find(' ') + 1));
+         EXPECT_EQ("onPreloadStart A", t.LastEvent());
      }},
     {"DeleteManagerFromTheDelegatesLoadingAnimationsStart",
      [](ScreenSlotCalls& t) {
@@ -265,9 +269,7 @@ const ScreenSlotRow kScreenSlotRows[] = {
          t.manager->PushScreen(b);
          t.Frames(8);
          EXPECT_EQ(nullptr, t.manager);
-         const Names events = t.log.Take();
-         ASSERT_FALSE(events.empty());
-         EXPECT_EQ("OnLoadingAnimationsStart B", events.back().substr(events.back().find(' ') + 1));
+         EXPECT_EQ("OnLoadingAnimationsStart B", t.LastEvent());
          EXPECT_FALSE(b->IsLoaded());
      }},
     {"DeleteManagerFromTheDelegatesPopScreenWhileClearingTheHistory",
