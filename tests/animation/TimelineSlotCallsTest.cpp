@@ -34,6 +34,8 @@ struct SlotRow
     const char* subject;
     // "start": armed for the start itself. "play": armed once started.
     // "pause", "abort", "finish": armed for that call, one frame into play.
+    // "terminate paused" (a tween): armed for a Terminate, paused one frame
+    // into play.
     const char* scenario;
     const char* signal;
     const char* call;
@@ -214,7 +216,12 @@ protected:
         if (scenario != "start" && scenario != "play")
             clock->UpdateTime(16);
         armed = true;
-        if (scenario == "pause")
+        if (scenario == "terminate paused")
+        {
+            tween->Pause();
+            tween->Terminate();
+        }
+        else if (scenario == "pause")
             subject->Pause();
         else if (scenario == "abort")
             subject->Abort();
@@ -348,6 +355,13 @@ const std::vector<SlotRow> kInterrupting = Seq({
         // Stopped inside its start, the tween is not registered with the clock.
         {"tween", "start", "Begin", "Pause", {"=> Pause"}, "paused at 0", 0},
         {"tween", "start", "Begin", "Terminate", {"=> Terminate", "Animate", "End"}, "ended at 100", 0},
+        // Deleted, or started again, as a Terminate reports where the paused
+        // tween stands: nothing more of the Terminate.
+        {"tween", "terminate paused", "Animate", "delete", kDeleted, "deleted"},
+        {"tween", "terminate paused", "Animate", "Reset, Start",
+         {"=> Reset, Start", "Begin", "Animate", "Animate", "Animate", "Animate", "Animate", "Animate", "Animate",
+          "Animate", "End"},
+         "ended at 112"},
         // A node's custom value that deletes the timeline applying it, or stops
         // it: the rest of the frame's values are not written.
         {"custom", "start", "Custom", "delete", kDeleted, "deleted"},

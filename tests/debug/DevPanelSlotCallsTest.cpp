@@ -1,6 +1,7 @@
-// Calls made from the slots of the panel's user signal hook: each row makes one
-// call from the first activation or deactivation, in a process of its own, and
-// checks the signals that follow and the item's state.
+// Calls made from the slots of the panel's user signal hook, and from an
+// application's widget as its configure button is clicked: each row makes one
+// call from the first activation, deactivation or configure click, in a
+// process of its own, and checks the signals that follow and the item's state.
 
 #include "DevPanelTestSupport.h"
 
@@ -24,7 +25,7 @@ enum Call
 struct Row
 {
     const char* name;
-    char signal;  // 'A' or 'D': the first emission of it makes the call
+    char signal;  // 'A', 'D' or 'C' (configure): the first emission of it makes the call
     Call call;
     const char* log;  // the emissions of two clicks
     int state;        // the item's state after them (-1: the application is gone)
@@ -35,6 +36,7 @@ class Hook : public CVUSignalHandler
 public:
     void OnActivated() { Emitted('A'); }
     void OnDeactivated() { Emitted('D'); }
+    void OnConfigure() { Emitted('C'); }
 
     PanelApp* fixture = nullptr;
     Row row = {};
@@ -66,6 +68,18 @@ private:
     }
 };
 
+// An application's widget whose configure button tells the hook.
+class ConfiguredWidget : public CVUDevWidget
+{
+public:
+    explicit ConfiguredWidget(Hook* hook) : CVUDevWidget(CVUString("Configured"), CVUString("")), m_pHook(hook) {}
+    void OnPanelItemClicked() override {}
+    void OnConfigureButtonClicked() override { m_pHook->OnConfigure(); }
+
+private:
+    Hook* m_pHook;
+};
+
 class DevPanelSlotCalls : public testing::TestWithParam<Row>
 {
 };
@@ -81,10 +95,22 @@ TEST_P(DevPanelSlotCalls, TheCallStandsAndTheStateFollowsTheLastSignal)
         hook.row = row;
         fixture.panel->UserActivated.Connect(hook, &Hook::OnActivated);
         fixture.panel->UserDeactivated.Connect(hook, &Hook::OnDeactivated);
+        const unsigned int configured = static_cast<unsigned int>(fixture.panel->GetWidgets().size());
+        if (row.signal == 'C')
+        {
+            fixture.panel->AddWidget(new ConfiguredWidget(&hook), CVUDevPanel::INSERT_BACK);
+        }
         fixture.panel->Open();
         for (int i = 0; i < 2 && fixture.panel != nullptr; ++i)
         {
-            fixture.panel->SimulatePanelItemClicked(SIGNAL_INDEX);
+            if (row.signal == 'C')
+            {
+                fixture.panel->OnConfigureButtonClicked(static_cast<int>(configured));
+            }
+            else
+            {
+                fixture.panel->SimulatePanelItemClicked(SIGNAL_INDEX);
+            }
         }
         EXPECT_TRUE(hook.called);
         EXPECT_EQ(row.log, hook.log);
@@ -106,6 +132,7 @@ const Row kRows[] = {
     {"ClosePanelFromActivation", 'A', CLOSE_PANEL, "AD", CVUDevWidget::STATE_INACTIVE},
     {"EndApplicationFromActivation", 'A', END_APPLICATION, "A", -1},
     {"EndApplicationFromDeactivation", 'D', END_APPLICATION, "AD", -1},
+    {"EndApplicationFromConfigureButton", 'C', END_APPLICATION, "C", -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, DevPanelSlotCalls, testing::ValuesIn(kRows), VuSlotRowName());

@@ -8,12 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "event/VuEventDispatcher.h"
 #include "input/VuScrollController.h"
 #include "support/VuTestFrameworkScope.h"
 #include "support/VuTestOwnProcess.h"
 #include "support/VuTestSlotCalls.h"
-#include "thread/VuThread.h"
 #include "thread/VuTime.h"
 
 namespace
@@ -42,19 +40,7 @@ class ScrollControllerSlotCalls : public testing::TestWithParam<SlotRow>,
                                   public CVUScrollController::OutOfRangeListener
 {
 protected:
-    // A deleted controller's animation is deleted through the dispatcher.
-    ScrollControllerSlotCalls() : dispatcher(new CVUEventDispatcher())
-    {
-        CVUEventDispatcher::SetDispatcher(CVUThread::GetCurrentThreadId(), dispatcher);
-        CVUEventDispatcher::SetDefaultDispatcher(dispatcher);
-    }
-    ~ScrollControllerSlotCalls() override
-    {
-        delete controller;
-        dispatcher->ProcessAllEvents();
-        CVUEventDispatcher::RemoveDefaultDispatcher();
-        CVUEventDispatcher::RemoveDispatcher(CVUThread::GetCurrentThreadId());
-    }
+    ~ScrollControllerSlotCalls() override { delete controller; }
 
     void OnScrollStarted(CVUScrollController*) override { Reached("OnScrollStarted"); }
     void OnScrollEnded(CVUScrollController*) override { Reached("OnScrollEnded"); }
@@ -65,12 +51,25 @@ protected:
         Reached("OnOutOfRangeAtStartBegan");
     }
     void OnOutOfRangeAtStart(CVUScrollController*, float, float) override { Reached("OnOutOfRangeAtStart"); }
+    void OnOutOfRangeAtStartDirectionChanged(CVUScrollController*, float, float) override
+    {
+        Reached("OnOutOfRangeAtStartDirectionChanged");
+    }
     void OnOutOfRangeAtStartSnapBack(CVUScrollController*, float) override { Reached("OnOutOfRangeAtStartSnapBack"); }
+    void OnOutOfRangeAtStartFinished(CVUScrollController*) override { Reached("OnOutOfRangeAtStartFinished"); }
+    void OnOutOfRangeAtEndBegan(CVUScrollController*, float, float) override { Reached("OnOutOfRangeAtEndBegan"); }
+    void OnOutOfRangeAtEnd(CVUScrollController*, float, float) override { Reached("OnOutOfRangeAtEnd"); }
+    void OnOutOfRangeAtEndDirectionChanged(CVUScrollController*, float, float) override
+    {
+        Reached("OnOutOfRangeAtEndDirectionChanged");
+    }
+    void OnOutOfRangeAtEndSnapBack(CVUScrollController*, float) override { Reached("OnOutOfRangeAtEndSnapBack"); }
+    void OnOutOfRangeAtEndFinished(CVUScrollController*) override { Reached("OnOutOfRangeAtEndFinished"); }
 
     void Reached(const std::string& report)
     {
         if (events.empty() || events.back() != report) events.push_back(report);
-        if (fired || report != GetParam().report) return;
+        if (!armed || fired || report != GetParam().report) return;
         fired = true;
         const std::string call = GetParam().call;
         events.push_back("=> " + call);
@@ -102,17 +101,42 @@ protected:
         else if (scenario == "linear move")
             controller->MoveByAnimate(-500.0f, 500, &CVUTimeInterpolators::Linear);
         else if (scenario == "drag past the start")
+            Drag({100.0f, 130.0f, 160.0f});
+        else if (scenario == "drag past the start and back")
+            Drag({100.0f, 130.0f, 160.0f, 140.0f, 60.0f});
+        else if (scenario == "drag past the end")
         {
-            const float positions[] = {100.0f, 130.0f, 160.0f};
-            VU_UINT64 time = 1000;
-            controller->GestureStart(positions[0], time);
-            for (int i = 1; i < 3 && controller != nullptr; ++i) controller->GestureMove(positions[i], time += 16);
-            if (controller != nullptr) controller->GestureEnd(160.0f, time + 16);
+            controller->SetDataRange(-700.0f, 1000.0f);
+            Drag({300.0f, 270.0f, 240.0f});
+        }
+        else if (scenario == "drag past the end and back")
+        {
+            controller->SetDataRange(-700.0f, 1000.0f);
+            Drag({300.0f, 270.0f, 240.0f, 260.0f, 340.0f});
+        }
+        else if (scenario == "snap-back stopped")
+        {
+            // Released past the start, stopped one frame into its snap-back:
+            // the stop completes it with one report of the rest.
+            armed = false;
+            Drag({100.0f, 130.0f, 160.0f});
+            framework->GetTime()->UpdateTime(50);
+            armed = true;
+            controller->StopScrolling();
         }
         else
             ADD_FAILURE() << "unknown scenario " << scenario;
         for (int i = 0; i < 30; ++i) framework->GetTime()->UpdateTime(50);
-        dispatcher->ProcessAllEvents();
+    }
+
+    // A drag through the positions, 16 ms apart, released at the last.
+    void Drag(const std::vector<float>& positions)
+    {
+        VU_UINT64 time = 1000;
+        controller->GestureStart(positions[0], time);
+        for (size_t i = 1; i < positions.size() && controller != nullptr; ++i)
+            controller->GestureMove(positions[i], time += 16);
+        if (controller != nullptr) controller->GestureEnd(positions.back(), time + 16);
     }
 
     std::string State() const
@@ -125,9 +149,9 @@ protected:
     }
 
     CVUTestFrameworkScope framework;
-    CVUSharedPtr<CVUEventDispatcher> dispatcher;
     CVUScrollController* controller = nullptr;
     Events events;
+    bool armed = true;
     bool fired = false;
 };
 
@@ -148,6 +172,25 @@ const SlotRow kInterrupting[] = {
     {"linear move", "OnScrolled", "delete", {"=> delete"}, "deleted"},
     {"drag past the start", "OnOutOfRangeAtStartBegan", "delete", {"=> delete"}, "deleted"},
     {"drag past the start", "OnScrollAuto", "delete", {"=> delete"}, "deleted"},
+    // Every overpull report, and the snap-back's.
+    {"drag past the start", "OnOutOfRangeAtStart", "delete", {"=> delete"}, "deleted"},
+    {"drag past the start and back", "OnOutOfRangeAtStartDirectionChanged", "delete", {"=> delete"}, "deleted"},
+    {"drag past the start and back", "OnOutOfRangeAtStartFinished", "delete", {"=> delete"}, "deleted"},
+    {"drag past the start", "OnOutOfRangeAtStartSnapBack", "delete", {"=> delete"}, "deleted"},
+    {"drag past the end", "OnOutOfRangeAtEndBegan", "delete", {"=> delete"}, "deleted"},
+    {"drag past the end", "OnOutOfRangeAtEnd", "delete", {"=> delete"}, "deleted"},
+    {"drag past the end and back", "OnOutOfRangeAtEndDirectionChanged", "delete", {"=> delete"}, "deleted"},
+    {"drag past the end and back", "OnOutOfRangeAtEndFinished", "delete", {"=> delete"}, "deleted"},
+    {"drag past the end", "OnOutOfRangeAtEndSnapBack", "delete", {"=> delete"}, "deleted"},
+    // The stop's report of the rest of a snap-back comes once the snap-back is
+    // over: a second stop from it finds nothing left to complete, and a new
+    // move from it runs.
+    {"snap-back stopped", "OnScrolled", "StopScrolling", {"=> StopScrolling", "OnScrollEnded"}, "start 0"},
+    {"snap-back stopped",
+     "OnScrolled",
+     "MoveToPercentageAnimate(0.5, 500)",
+     {"=> MoveToPercentageAnimate(0.5, 500)", "OnScrollAuto", "OnScrolled", "OnScrollEnded"},
+     "start -350"},
     // Another move from the first step: it ends where it was asked to.
     {"animated move",
      "OnScrolled",

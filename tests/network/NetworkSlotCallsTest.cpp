@@ -20,6 +20,7 @@
 #include "support/VuTestSlotCalls.h"
 #include "view/VuSceneView.h"
 #include "view/VuTextEditView.h"
+#include "view/VuToggleButtonView.h"
 
 namespace networkslots
 {
@@ -32,17 +33,39 @@ enum Call
     DELETE_WEB_DRIVER
 };
 
+// Where the call is made from.
+enum Source
+{
+    FROM_COMMAND,       // the server's command signal; the clear empties the text field
+    FROM_TEXT_CHANGED,  // the text field the clear empties
+    FROM_TOGGLE_OFF     // the toggle button the clear turns off
+};
+
 struct Row
 {
     const char* name;
-    bool fromTextChanged;  // the call is made from the text field the clear empties
+    Source source;
     Call call;
     bool connectionEnds;  // the client's connection ends without a reply
     bool listening;       // a new client is served afterwards
 };
 
-// The automation server over a text field, and a slot on the server's command
-// signal (after the web driver's) and on the field's change.
+class World;
+
+// An application's toggle button that tells the world as it is turned off.
+class AppToggle : public CVUToggleButtonView
+{
+public:
+    explicit AppToggle(World* world) : m_pWorld(world) {}
+    void OnToggleOff(EMIT_SIGNALS emit) override;
+
+private:
+    World* m_pWorld;
+};
+
+// The automation server over a text field and a toggle button that is on, and
+// a slot on the server's command signal (after the web driver's) and on the
+// field's change.
 class World : public CVUSignalHandler
 {
 public:
@@ -60,6 +83,10 @@ public:
         edit->SetSceneManager(manager);
         scene->AddChild(edit);
         edit->SetValue("typed");
+        toggle = new AppToggle(this);
+        toggle->SetSceneManager(manager);
+        scene->AddChild(toggle);
+        toggle->ToggleOn();
         driver = new CVUWebDriver();
         driver->Start();
         server = driver->GetSocketServer();
@@ -76,20 +103,32 @@ public:
 
     void OnCommand(void*, const CVUString&)
     {
-        if (!row.fromTextChanged)
+        if (row.source == FROM_COMMAND)
             Make();
     }
     void OnTextChanged()
     {
-        if (row.fromTextChanged)
+        if (row.source == FROM_TEXT_CHANGED)
             Make();
     }
+    void OnToggledOff()
+    {
+        if (row.source == FROM_TOGGLE_OFF)
+            Make();
+    }
+    // What the clear acts on.
+    CVUSceneNode* Target() const
+    {
+        return row.source == FROM_TOGGLE_OFF ? static_cast<CVUSceneNode*>(toggle) : edit;
+    }
+    bool Cleared() const { return row.source == FROM_TOGGLE_OFF ? !toggle->IsToggledOn() : edit->GetValue().IsEmpty(); }
 
     InitializedApp app;
     Row row;
     CVUSceneManager* manager = nullptr;
     CVUSceneView* scene = nullptr;
     CVUTextEditView* edit = nullptr;
+    AppToggle* toggle = nullptr;
     CVUWebDriver* driver = nullptr;
     CVUSocketServer* server = nullptr;
     bool called = false;
@@ -119,6 +158,12 @@ private:
     }
 };
 
+void AppToggle::OnToggleOff(EMIT_SIGNALS emit)
+{
+    CVUToggleButtonView::OnToggleOff(emit);
+    m_pWorld->OnToggledOff();
+}
+
 class NetworkSlotCalls : public testing::TestWithParam<Row>
 {
 };
@@ -131,7 +176,7 @@ TEST_P(NetworkSlotCalls, TheCallStandsAndNothingOfADeletedServerIsTouched)
         World world(row);
         const int fd = nettest::Connect(nettest::ServerPort());
         ASSERT_GE(fd, 0);
-        const std::string handle = std::to_string(reinterpret_cast<std::uintptr_t>(world.edit));
+        const std::string handle = std::to_string(reinterpret_cast<std::uintptr_t>(world.Target()));
         ASSERT_TRUE(nettest::SendAll(fd, "{\"name\":\"clear\",\"args\":[\"" + handle + "\"]}"));
         std::string received;
         if (row.connectionEnds)
@@ -144,7 +189,7 @@ TEST_P(NetworkSlotCalls, TheCallStandsAndNothingOfADeletedServerIsTouched)
             EXPECT_EQ("{\"status\":0}" + END, received);
         }
         EXPECT_TRUE(world.called);
-        EXPECT_TRUE(world.edit->GetValue().IsEmpty());
+        EXPECT_TRUE(world.Cleared());
         ::close(fd);
         const int next = row.listening ? nettest::Connect(nettest::ServerPort()) : -1;
         if (row.listening)
@@ -162,11 +207,12 @@ TEST_P(NetworkSlotCalls, TheCallStandsAndNothingOfADeletedServerIsTouched)
 }
 
 const Row kRows[] = {
-    {"StopServerFromCommand", false, STOP_SERVER, true, false},
-    {"RestartServerFromCommand", false, RESTART_SERVER, true, true},
-    {"DeleteWebDriverFromCommand", false, DELETE_WEB_DRIVER, true, false},
-    {"StopServerFromTextChanged", true, STOP_SERVER, true, false},
-    {"DeleteWebDriverFromTextChanged", true, DELETE_WEB_DRIVER, true, false},
+    {"StopServerFromCommand", FROM_COMMAND, STOP_SERVER, true, false},
+    {"RestartServerFromCommand", FROM_COMMAND, RESTART_SERVER, true, true},
+    {"DeleteWebDriverFromCommand", FROM_COMMAND, DELETE_WEB_DRIVER, true, false},
+    {"StopServerFromTextChanged", FROM_TEXT_CHANGED, STOP_SERVER, true, false},
+    {"DeleteWebDriverFromTextChanged", FROM_TEXT_CHANGED, DELETE_WEB_DRIVER, true, false},
+    {"DeleteWebDriverFromToggleOff", FROM_TOGGLE_OFF, DELETE_WEB_DRIVER, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, NetworkSlotCalls, testing::ValuesIn(kRows), VuSlotRowName());

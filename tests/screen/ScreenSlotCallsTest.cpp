@@ -31,6 +31,30 @@ class ActingDelegate : public RecordingDelegate
 {
 public:
     explicit ActingDelegate(EventLog* log) : RecordingDelegate(log) {}
+    void onTransitionStart(CVUScreenTransitionManager* manager, CVUPersistentStore& state) override
+    {
+        RecordingDelegate::onTransitionStart(manager, state);
+        if (onStart) onStart();
+    }
+    void onPreloadStart(CVUScreenTransitionManager* manager, CVUAbstractScreenViewController* to,
+                        CVUBundle bundle) override
+    {
+        RecordingDelegate::onPreloadStart(manager, to, bundle);
+        if (onPreload) onPreload();
+    }
+    // The action in place of the default, which tells the manager that the
+    // application's loading is complete.
+    void OnLoadingAnimationsStart(CVUScreenTransitionManager* manager, CVUAbstractScreenViewController* to,
+                                  const CVUPersistentStore& state) override
+    {
+        if (!onLoading)
+        {
+            RecordingDelegate::OnLoadingAnimationsStart(manager, to, state);
+            return;
+        }
+        log->Add("OnLoadingAnimationsStart " + NameOf(to));
+        onLoading();
+    }
     void onTransitionError(CVUScreenTransitionManager* manager, CVUBundle bundle) override
     {
         RecordingDelegate::onTransitionError(manager, bundle);
@@ -41,6 +65,9 @@ public:
         RecordingDelegate::OnPopScreen(manager, screen);
         if (onPop) onPop();
     }
+    std::function<void()> onStart;
+    std::function<void()> onPreload;
+    std::function<void()> onLoading;
     std::function<void()> onError;
     std::function<void()> onPop;
 };
@@ -86,6 +113,12 @@ public:
     {
         manager->PushScreen(screen);
         Settle();
+    }
+    // The text of the last event logged, without its frame; the log is taken.
+    std::string LastEvent()
+    {
+        const std::vector<std::string> events = log.Take();
+        return events.empty() ? std::string() : events.back().substr(events.back().find(' ') + 1);
     }
     std::vector<std::string> Stack() const
     {
@@ -197,6 +230,47 @@ const ScreenSlotRow kScreenSlotRows[] = {
          t.manager->PushScreen(b);
          t.Frames(8);
          EXPECT_EQ(nullptr, t.manager);
+     }},
+    {"DeleteManagerFromTheDelegatesTransitionStart",
+     [](ScreenSlotCalls& t) {
+         t.MakeManager();
+         t.delegate.onStart = [&t] { t.DeleteManager(); };
+         t.manager->PushScreen(t.Connected("A"));
+         t.Frames(8);
+         EXPECT_EQ(nullptr, t.manager);
+         EXPECT_EQ((Names{"0 onTransitionStart"}), t.log.Take());
+     }},
+    {"DeleteManagerFromTheDelegatesTransitionStartOfPopAll",
+     [](ScreenSlotCalls& t) {
+         t.MakeManager();
+         t.PushSettled(t.Connected("A"));
+         t.log.Restart();
+         t.delegate.onStart = [&t] { t.DeleteManager(); };
+         t.manager->PopAllScreens();
+         t.Frames(8);
+         EXPECT_EQ(nullptr, t.manager);
+         EXPECT_EQ((Names{"0 onTransitionStart"}), t.log.Take());
+     }},
+    {"DeleteManagerFromTheDelegatesPreloadStart",
+     [](ScreenSlotCalls& t) {
+         t.MakeManager();
+         t.delegate.onPreload = [&t] { t.DeleteManager(); };
+         t.manager->PushScreen(t.Connected("A"));
+         t.Frames(8);
+         EXPECT_EQ(nullptr, t.manager);
+         EXPECT_EQ("onPreloadStart A", t.LastEvent());
+     }},
+    {"DeleteManagerFromTheDelegatesLoadingAnimationsStart",
+     [](ScreenSlotCalls& t) {
+         t.MakeManager();
+         t.PushSettled(t.Connected("A"));
+         FakeScreen* b = t.Connected("B");
+         t.delegate.onLoading = [&t] { t.DeleteManager(); };
+         t.manager->PushScreen(b);
+         t.Frames(8);
+         EXPECT_EQ(nullptr, t.manager);
+         EXPECT_EQ("OnLoadingAnimationsStart B", t.LastEvent());
+         EXPECT_FALSE(b->IsLoaded());
      }},
     {"DeleteManagerFromTheDelegatesPopScreenWhileClearingTheHistory",
      [](ScreenSlotCalls& t) {

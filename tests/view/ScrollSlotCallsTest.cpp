@@ -14,6 +14,7 @@
 
 #include "ListViewTestSupport.h"
 #include "event/VuActionEvent.h"
+#include "event/VuTrackpadEvent.h"
 #include "graphics/VuTextEngine.h"
 #include "renderer/VuMesh.h"
 #include "support/VuTestFonts.h"
@@ -128,6 +129,37 @@ protected:
         ScrollSlotCalls* m_pTest;
     };
 
+    // The list's scroll and overpull reports.
+    class ListListener : public CVUListView::ScrollListener, public CVUListView::OutOfRangeListener
+    {
+    public:
+        explicit ListListener(ScrollSlotCalls* test) : m_pTest(test) {}
+        void OnScrollStarted(CVUListView*) override { m_pTest->Reached("OnScrollStarted"); }
+        void OnScrollEnded(CVUListView*) override { m_pTest->Reached("OnScrollEnded"); }
+        void OnOutOfRangeAtStartSnapBack(CVUListView*, float) override
+        {
+            m_pTest->Reached("OnOutOfRangeAtStartSnapBack");
+        }
+        void OnOutOfRangeAtEndSnapBack(CVUListView*, float) override { m_pTest->Reached("OnOutOfRangeAtEndSnapBack"); }
+
+    private:
+        ScrollSlotCalls* m_pTest;
+    };
+
+    // An application's listener of the scrolling view's horizontal overpull.
+    class OverpullListener : public CVUScrollController::OutOfRangeListener
+    {
+    public:
+        explicit OverpullListener(ScrollSlotCalls* test) : m_pTest(test) {}
+        void OnOutOfRangeAtEndSnapBack(CVUScrollController*, float) override
+        {
+            m_pTest->Reached("Horizontal OnOutOfRangeAtEndSnapBack");
+        }
+
+    private:
+        ScrollSlotCalls* m_pTest;
+    };
+
     void DrawerState(CVUDrawerView::DrawerState state)
     {
         Reached(std::string("DrawerStateChanged(") + DrawerStateName(state) + ")");
@@ -138,6 +170,7 @@ protected:
     void HorizontalPosition(float) { Reached("HorizontalPositionChanged"); }
     void VerticalPosition(float) { Reached("VerticalPositionChanged"); }
     void Pressed() { Reached("Pressed"); }
+    void HorizontalOverflow(bool) { Reached("HorizontalOverflowChanged"); }
     void Page(VU_INT32 page, VU_INT32) { Reached("PageChanged(" + std::to_string(page) + ")"); }
     void Highlighted(CVUListItem* item) { Reached("ItemHighlighted(" + std::to_string(item->GetIndexInList()) + ")"); }
     void ContentSize(float size) { Reached("ContentSizeChanged(" + std::to_string(static_cast<int>(size)) + ")"); }
@@ -219,11 +252,14 @@ protected:
         scroller = Build<CVUScrollingView>(Template("Scroller", Composition("Scroller", 400, 300, 1000))).release();
         scroller->SetSceneManager(&manager);
         scroller->SetName(CVUString("Scroller"));
-        AddNode(scroller, "Content")->SetSize(glm::vec3(1000.0f, 1000.0f, 0.0f), false);
+        content = AddNode(scroller, "Content");
+        content->SetSize(glm::vec3(1000.0f, 1000.0f, 0.0f), false);
         ASSERT_TRUE(scroller->Init());
         scroller->HorizontalPositionChanged.Connect(*this, &ScrollSlotCalls::HorizontalPosition);
         scroller->VerticalPositionChanged.Connect(*this, &ScrollSlotCalls::VerticalPosition);
         scroller->Pressed.Connect(*this, &ScrollSlotCalls::Pressed);
+        scroller->HorizontalOverflowChanged.Connect(*this, &ScrollSlotCalls::HorizontalOverflow);
+        scroller->GetHorizontalController()->SetOutOfRangeListener(&overpullListener);
     }
     void ScrollerPointer(VU_EVENT_TYPE type, float x, float y)
     {
@@ -252,6 +288,7 @@ protected:
         list->PageChanged.Connect(*this, &ScrollSlotCalls::Page);
         list->ItemHighlighted.Connect(*this, &ScrollSlotCalls::Highlighted);
         list->ContentSizeChanged.Connect(*this, &ScrollSlotCalls::ContentSize);
+        list->SetScrollListener(&listListener);
     }
     using ListFixture::MakeList;
     // A 300 x 200 scrolling text view whose lines come from a 300 x 20
@@ -272,13 +309,28 @@ protected:
         info->set_boundsheight(20);
         env.WriteLayout("WrapLine", wrap);
         env.Publish();
-        text = Build<CVUScrollingTextView>(Template("Console", Composition("Console", 300, 200))).release();
+        // The trackpad reaches a view with a "FocusIn" marker.
+        aefilter::AETimeline timeline;
+        AddFloatTrack(&timeline, aefilter::OPACITY, 9, "Glow", {{0, 0}, {1, 1}});
+        AddMarker(&timeline, "FocusIn", 0, 1, 21);
+        text = Build<CVUScrollingTextView>(Template("Console", Composition("Console", 300, 200), &timeline)).release();
         list = text;
         AddNode(text, "ListRoot");
         ASSERT_TRUE(text->Init());
         const bool wraps = std::string(GetParam().scenario) == "narrower";
         ASSERT_TRUE(text->SetListItemTemplateName(CVUString(wraps ? "WrapLine" : "Line")));
         text->ContentSizeChanged.Connect(*this, &ScrollSlotCalls::ContentSize);
+        text->SetScrollListener(&listListener);
+    }
+
+    // A trackpad event at (0, y): upwards travel scrolls the text forward.
+    void Trackpad(VU_EVENT_TYPE type, float y)
+    {
+        CVUTrackpadEvent event(type);
+        event.SetPosition(glm::vec2(0.0f, y));
+        event.SetPhase(VU_EVENT_PHASE_AT_TARGET);
+        event.SetTimestamp(time += 16);
+        text->HandleEvent(CVUSharedPtr<CVUEventDispatcher>(), &event);
     }
 
     void ListPointer(VU_EVENT_TYPE type, int y)
@@ -344,6 +396,37 @@ protected:
             list->HighlightItem(4);
             list->ShowPage(4, false, CVUListView::SCROLL_DIRECTION_ANY, 0);
         }
+        if (scenario.rfind("trackpad", 0) == 0)
+        {
+            std::string lines;
+            for (int i = 0; i < 40; ++i) lines += "line\n";
+            text->SetText(CVUString(lines.c_str()));
+        }
+        if (scenario == "carousel add")
+            list->SetType(CVUListView::TYPE_VERTICAL, true);
+        if (scenario == "carousel shortened while moving back")
+        {
+            // Five items, just long enough to wrap, moving back past the
+            // start towards the last page.
+            list->SetType(CVUListView::TYPE_VERTICAL, true);
+            for (int i = 0; i < 5; ++i) list->Remove(0, false);
+            list->SetOutOfRangeListener(&listListener);
+            list->ShowPage(4, true, CVUListView::SCROLL_DIRECTION_BACKWARD, 500);
+            Frame(50);
+            Frame(50);
+        }
+        if (scenario == "last removed at the end")
+        {
+            list->ShowPage(9, false, CVUListView::SCROLL_DIRECTION_ANY, 0);
+            list->SetOutOfRangeListener(&listListener);
+        }
+        if (scenario == "larger" || scenario == "content shrinks at the end")
+            scroller->ScrollToPosition(glm::vec2(1.0f), 0, nullptr);
+        if (scenario == "page on a page")
+        {
+            list->ShowPage(5, true, CVUListView::SCROLL_DIRECTION_ANY, 500);
+            Frame(50);
+        }
         armed = true;
         if (scenario == "open")
             drawer->Open();
@@ -367,15 +450,41 @@ protected:
                 ScrollerPointer(VU_ACTION_MOVE, 300.0f - 20.0f * i, 250.0f - 20.0f * i);
             if (scroller != nullptr) ScrollerPointer(VU_ACTION_UP, 200.0f, 150.0f);
         }
+        else if (scenario == "larger")
+            scroller->SetSize(glm::vec3(600.0f, 500.0f, 0.0f), true);
+        else if (scenario == "content grows")
+        {
+            content->SetSize(glm::vec3(1200.0f, 1200.0f, 0.0f), false);
+            scroller->BoundingBoxesUpdated();
+        }
+        else if (scenario == "content shrinks at the end")
+        {
+            content->SetSize(glm::vec3(200.0f, 200.0f, 0.0f), false);
+            scroller->BoundingBoxesUpdated();
+        }
+        else if (scenario == "reveal the corner")
+        {
+            // A child at the far corner of the content: both axes move.
+            CVUSceneNode* corner = AddNode(scroller, "Corner");
+            corner->SetSize(glm::vec3(100.0f, 100.0f, 0.0f), false);
+            corner->SetPosition(800.0f, 800.0f, 0.0f);
+            scroller->RevealItem(corner, 0, nullptr);
+        }
         else if (scenario == "animated page")
             list->ShowPage(5, true, CVUListView::SCROLL_DIRECTION_ANY, 500);
         else if (scenario == "next page")
             list->ShowNextPage(false);
+        else if (scenario == "page on a page")
+            list->ShowPage(2, true, CVUListView::SCROLL_DIRECTION_ANY, 500);
+        else if (scenario == "last removed at the end")
+            list->Remove(9, false);
+        else if (scenario == "carousel shortened while moving back")
+            list->Remove(0, false);
         else if (scenario == "highlight")
             list->HighlightItem(2);
         else if (scenario == "focus")
             list->RequestFocus(CVUSceneView::FOCUS_FORWARD, CVUAABB());
-        else if (scenario == "add")
+        else if (scenario == "add" || scenario == "carousel add")
             list->Add(Item(ItemTemplate(100, 100)), false);
         else if (scenario == "animated remove")
             list->Remove(0, true);
@@ -390,6 +499,17 @@ protected:
             text->SetText(CVUString("d"));
         else if (scenario == "narrower")
             text->SetSize(glm::vec3(100.0f, 200.0f, 0.0f), true);
+        else if (scenario == "trackpad tap")
+        {
+            Trackpad(VU_TRACKPAD_DOWN, 0.0f);
+            if (text != nullptr) Trackpad(VU_TRACKPAD_UP, 0.0f);
+        }
+        else if (scenario == "trackpad pull at the top")
+        {
+            // Downwards at the top: the gesture ends and the event is left.
+            Trackpad(VU_TRACKPAD_DOWN, 0.0f);
+            if (text != nullptr) Trackpad(VU_TRACKPAD_MOVE, -0.5f);
+        }
         else if (scenario == "press and release")
         {
             BarPointer(VU_ACTION_DOWN, 100.0f);
@@ -426,12 +546,15 @@ protected:
 
     CVUDrawerView* drawer = nullptr;
     CVUScrollingView* scroller = nullptr;
+    CVUSceneNode* content = nullptr;
     CVUListView* list = nullptr;
     CVUScrollingTextView* text = nullptr;
     CVUScrollBarView* bar = nullptr;
     CVUSceneNode* holder = nullptr;
     // The item whose hook made the call.
     CVUListItem* hooked = nullptr;
+    ListListener listListener{this};
+    OverpullListener overpullListener{this};
     BarListener first{this, "A"};
     BarListener second{this, "B"};
     Events events;
@@ -470,6 +593,23 @@ const SlotRow kInterrupting[] = {
      "CLOSED at 700"},
     {"scroller", "animated scroll", "VerticalPositionChanged", "delete", {"=> delete"}, "deleted"},
     {"scroller", "diagonal drag", "HorizontalPositionChanged", "delete", {"=> delete"}, "deleted"},
+    // Deleted as a change of size, or of the content, moves or reports the
+    // first axis: the other one is not touched.
+    {"scroller", "larger", "HorizontalPositionChanged", "delete", {"=> delete"}, "deleted"},
+    {"scroller", "larger", "VerticalPositionChanged", "delete", {"=> delete"}, "deleted"},
+    {"scroller", "content grows", "HorizontalPositionChanged", "delete", {"=> delete"}, "deleted"},
+    {"scroller", "content grows", "HorizontalOverflowChanged", "delete", {"=> delete"}, "deleted"},
+    {"scroller", "content shrinks at the end", "Horizontal OnOutOfRangeAtEndSnapBack", "delete", {"=> delete"},
+     "deleted"},
+    // Deleted, or sent elsewhere, as a reveal moves the first axis: the
+    // second one is left alone.
+    {"scroller", "reveal the corner", "HorizontalPositionChanged", "delete", {"=> delete"}, "deleted"},
+    {"scroller",
+     "reveal the corner",
+     "HorizontalPositionChanged",
+     "ScrollToPosition(0, 0)",
+     {"=> ScrollToPosition(0, 0)", "HorizontalPositionChanged", "VerticalPositionChanged"},
+     "at 0, 0"},
     // Sent elsewhere from the first step of a scroll: it ends where the slot
     // asked.
     {"scroller",
@@ -487,6 +627,16 @@ const SlotRow kInterrupting[] = {
     {"list", "animated page", "PageChanged(2)", "delete", {"=> delete"}, "deleted"},
     {"list", "page drag", "PageChanged(2)", "delete", {"=> delete"}, "deleted"},
     {"list", "add", "ContentSizeChanged(1100)", "delete", {"=> delete"}, "deleted"},
+    // Deleted as an animated page ends the scroll under way.
+    {"list", "page on a page", "OnScrollEnded", "delete", {"=> delete"}, "deleted"},
+    // Deleted as a carousel's new length wraps its items.
+    {"list", "carousel add", "Item OnScrolled", "delete", {"=> delete"}, "deleted"},
+    // Deleted as a carousel too short to wrap any more snaps back from past
+    // its start, under way.
+    {"list", "carousel shortened while moving back", "OnOutOfRangeAtStartSnapBack", "delete", {"=> delete"},
+     "deleted"},
+    // Deleted as the shorter list snaps back within its new end.
+    {"list", "last removed at the end", "OnOutOfRangeAtEndSnapBack", "delete", {"=> delete"}, "deleted"},
     // An item's own follow of the scroll that deletes or empties the list.
     {"list", "animated page", "Item OnScrolled", "delete", {"=> delete"}, "deleted"},
     {"list", "animated page", "Item OnScrolled", "Clear", {"=> Clear", "ContentSizeChanged(0)"}, "0 items, page 1"},
@@ -522,6 +672,10 @@ const SlotRow kInterrupting[] = {
     {"text", "narrower", "ContentSizeChanged(71)", "delete", {"=> delete"}, "deleted"},
     {"text", "new text", "ContentSizeChanged(14)", "SetText(z)",
      {"=> SetText(z)", "ContentSizeChanged(0)", "ContentSizeChanged(14)"}, "1 lines of z"},
+    // Deleted as a trackpad gesture starts or ends.
+    {"text", "trackpad tap", "OnScrollStarted", "delete", {"=> delete"}, "deleted"},
+    {"text", "trackpad tap", "OnScrollEnded", "delete", {"=> delete"}, "deleted"},
+    {"text", "trackpad pull at the top", "OnScrollEnded", "delete", {"=> delete"}, "deleted"},
     // A listener that leaves as the drag starts: the next one is still told.
     {"bar",
      "press and release",

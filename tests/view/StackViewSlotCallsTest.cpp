@@ -27,7 +27,9 @@ typedef std::vector<std::string> Events;
 struct SlotRow
 {
     // "show A" (nothing shown before), "switch to B" (A shown), "switch to C
-    // while switching to B" (200 ms into A's Out).
+    // while switching to B" (200 ms into A's Out), "show A after its In
+    // played back" (the In left at its start, reversed: the switch's seek
+    // completes it).
     const char* scenario;
     const char* signal;
     const char* call;
@@ -152,6 +154,13 @@ protected:
             armed = true;
             stack->SetActiveView(children[2]);
         }
+        else if (scenario == "show A after its In played back")
+        {
+            children[0]->GetInTimeline()->StartReverse();
+            for (int i = 0; i < 12; ++i) Frame(50);
+            armed = true;
+            stack->SetActiveView(children[0]);
+        }
         else
             ADD_FAILURE() << "unknown scenario " << scenario;
         for (int i = 0; i < 30; ++i) Frame(50);
@@ -217,6 +226,8 @@ const SlotRow kInterrupting[] = {
      {"=> SetActiveView(A)", "B Out Started", "A In Started"},
      "active A; A"},
     {"switch to C while switching to B", "A Out Completed", "delete", {"=> delete"}, "deleted"},
+    // Deleted as a lone In is sought to its start, before it plays.
+    {"show A after its In played back", "A In Completed", "delete", {"=> delete"}, "deleted"},
     // The active or outgoing child deleted: the stack view forgets it.
     {"show A", "A In Started", "delete A", {"=> delete A"}, "active none;"},
     {"switch to B", "B In Started", "delete A", {"=> delete A"}, "active B; B"},

@@ -228,8 +228,6 @@ private:
     CVUInputInterpreter* m_pInputInterpreter;
     // Changed by every start or stop of a move, and by new rules.
     CVUCourse m_course;
-    // The animation's own calls under way (its start, its steps and its end).
-    VU_UINT32 m_uAnimationCalls;
 };
 
 #endif

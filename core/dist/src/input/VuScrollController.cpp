@@ -5,7 +5,6 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "event/VuEventDispatcher.h"
 #include "framework/VuFramework.h"
 #include "input/VuInputInterpreter.h"
 #include "thread/VuTime.h"
@@ -41,27 +40,6 @@ VU_INT32 Sign(float value)
 {
     return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0);
 }
-
-// Counts one of the animation's own calls while it runs, unless a listener
-// deleted the controller meanwhile.
-class AnimationCall
-{
-public:
-    AnimationCall(VU_UINT32& calls, CVUCourse& course) : m_watch(course), m_calls(calls) { ++m_calls; }
-    ~AnimationCall()
-    {
-        if (m_watch.Lives())
-        {
-            --m_calls;
-        }
-    }
-    AnimationCall(const AnimationCall&) = delete;
-    AnimationCall& operator=(const AnimationCall&) = delete;
-
-private:
-    CVUCourse::Watch m_watch;
-    VU_UINT32& m_calls;
-};
 }  // namespace
 
 CVUScrollController::CVUScrollController()
@@ -92,30 +70,17 @@ CVUScrollController::CVUScrollController()
       m_bAnimationInterruptible(false),
       m_pScrollListener(nullptr),
       m_pOutOfRangeListener(nullptr),
-      m_pInputInterpreter(new CVUInputInterpreter()),
-      m_uAnimationCalls(0)
+      m_pInputInterpreter(new CVUInputInterpreter())
 {
 }
 
 CVUScrollController::~CVUScrollController()
 {
-    if (m_pAnimation != nullptr)
-    {
-        // Unregisters from the frame clock without making a framework.
-        m_pAnimation->RemoveListener(this);
-        if (m_uAnimationCalls == 0)
-        {
-            delete m_pAnimation;
-        }
-        else
-        {
-            // Deleted by a listener from inside one of the animation's own
-            // calls, which goes on with it: stopped now, deleted later.
-            m_pAnimation->Reset();
-            VuDeleteLater(m_pAnimation);
-        }
-        m_pAnimation = nullptr;
-    }
+    // Deleted by a listener from inside one of the animation's own calls too:
+    // the animation ends that call once it finds itself deleted. Its deletion
+    // unregisters it from the frame clock without making a framework.
+    delete m_pAnimation;
+    m_pAnimation = nullptr;
     delete m_pInputInterpreter;
     m_pInputInterpreter = nullptr;
 }
@@ -658,11 +623,8 @@ bool CVUScrollController::Animate(float offset, VU_UINT64 durationMs, bool inter
     m_pAnimation->Reset();
     m_pAnimation->SetTimeInterpolator(interpolator != nullptr ? interpolator : &CVUTimeInterpolators::QuadEaseOut);
     m_pAnimation->SetDuration(durationMs);
-    {
-        // The start applies the first step.
-        const AnimationCall call(m_uAnimationCalls, m_course);
-        m_pAnimation->Start();
-    }
+    // The start applies the first step.
+    m_pAnimation->Start();
     if (!watch.Lives())
     {
         return false;
@@ -680,7 +642,6 @@ void CVUScrollController::OnAnimate(CVUAnimation*, float fraction)
     {
         return;
     }
-    const AnimationCall call(m_uAnimationCalls, m_course);
     const float target = m_fAnimationOffset * fraction;
     const float step = target - m_fAnimationApplied;
     const float position = m_fAnimationBasePos + target;
@@ -699,7 +660,6 @@ void CVUScrollController::OnAnimate(CVUAnimation*, float fraction)
 void CVUScrollController::OnAnimationEnd(CVUAnimation*)
 {
     // 3.
-    const AnimationCall call(m_uAnimationCalls, m_course);
     End();
 }
 
