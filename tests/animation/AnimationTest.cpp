@@ -6,7 +6,9 @@
 
 #include "animation/VuAnimation.h"
 #include "framework/VuFramework.h"
+#include "support/VuTestFrameworkScope.h"
 #include "support/VuTestLogCapture.h"
+#include "support/VuTestWalkRows.h"
 #include "thread/VuTime.h"
 
 namespace
@@ -400,3 +402,67 @@ TEST_F(Animation, DestroyedAfterTheFrameworkCreatesNoNewOne)
     delete animation;
     EXPECT_EQ(nullptr, CVUFramework::PeekInstance());
 }
+
+namespace
+{
+enum Report { BEGIN, ANIMATE, END };
+
+// The tween's walks over its listeners, one for each report: a listener added
+// twice hears each report twice, so the rows' members are each added once.
+template <Report report>
+class AnimationListeners : public VuTestWalk
+{
+public:
+    AnimationListeners()
+    {
+        for (int i = 0; i < 4; ++i)
+            members[i] = Member(this, i);
+        // A long tween for the frame's reports, a short one for the end.
+        animation.SetDuration(report == ANIMATE ? 1000000 : 10);
+        if (report == ANIMATE)
+            animation.Start();
+    }
+    void Register(int m) override { animation.AddListener(&members[m]); }
+    void Unregister(int m) override { animation.RemoveListener(&members[m]); }
+    void Walk() override
+    {
+        if (report == ANIMATE)
+        {
+            framework->GetTime()->UpdateTime(10);
+            return;
+        }
+        animation.Reset();
+        animation.Start();
+        if (report == END)
+            framework->GetTime()->UpdateTime(20);
+    }
+
+private:
+    class Member : public CVUAnimation::Listener
+    {
+    public:
+        Member() = default;
+        Member(VuTestWalk* walk, int member) : walk(walk), member(member) {}
+        void OnAnimationBegin(CVUAnimation*) override { Hear(BEGIN); }
+        void OnAnimate(CVUAnimation*, float) override { Hear(ANIMATE); }
+        void OnAnimationEnd(CVUAnimation*) override { Hear(END); }
+
+    private:
+        void Hear(Report heard)
+        {
+            if (heard == report)
+                walk->Reached(member);
+        }
+        VuTestWalk* walk = nullptr;
+        int member = 0;
+    };
+
+    CVUTestFrameworkScope framework;
+    CVUAnimation animation;
+    Member members[4];
+};
+
+VU_TEST_WALK_TABLE(AnimationBeginWalk, AnimationListeners<BEGIN>);
+VU_TEST_WALK_TABLE(AnimationAnimateWalk, AnimationListeners<ANIMATE>);
+VU_TEST_WALK_TABLE(AnimationEndWalk, AnimationListeners<END>);
+}  // namespace

@@ -63,10 +63,11 @@ class NamedFilter : public CVUEventFilter, public Named
 public:
     static constexpr const char* kNames[2] = {"f1", "f2"};
     NamedFilter(const char* name, Recorder* recorder) : Named(name, recorder) {}
+    bool consume = false;
     bool PreFilterEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler*) override
     {
         Reached();
-        return false;
+        return consume;
     }
     bool PostFilterEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler*) override
     {
@@ -134,6 +135,29 @@ const EventRow kEventRows[] = {
          h->RegisterEventFilter(&second);
          first.action = [h] { delete h; };
          d->SendEvent(new CVUEvent(VU_EVENT_NONE), h);
+     },
+     {"f1"}},
+    // The listeners are not told of a handler that is gone.
+    {"AHandlersFilterDeletesTheHandlerAndConsumesTheEvent",
+     [](const CVUSharedPtr<CVUEventDispatcher>& d, Recorder& r) {
+         struct Told : CVUTestDispatcherListener
+         {
+             explicit Told(Recorder* r) : r(r) {}
+             void OnEventPreFilteredByHandler(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter*,
+                                              CVUEventHandler*) override
+             {
+                 r->calls.push_back("told");
+             }
+             Recorder* r;
+         } told(&r);
+         d->RegisterEventDispatcherListener(&told);
+         NamedHandler* h = new NamedHandler("h", &r, true);
+         NamedFilter filter("f1", &r);
+         filter.consume = true;
+         h->RegisterEventFilter(&filter);
+         filter.action = [h] { delete h; };
+         d->SendEvent(new CVUEvent(VU_EVENT_NONE), h);
+         d->UnregisterEventDispatcherListener(&told);
      },
      {"f1"}},
     {"ADispatcherFilterUnregistersItself", FirstUnregisters<NamedFilter, ITSELF>, {"f1", "f2", "h"}},

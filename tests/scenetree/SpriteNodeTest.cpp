@@ -239,6 +239,75 @@ TEST_F(SpriteNode, UnknownOrEmptyAnimationsChangeNothing)
     EXPECT_EQ(CVUAnimation::STATUS_IDLE, node.GetStatus());
 }
 
+// A listener that deletes the node from one of its reports (a one-shot effect
+// that removes itself on its last frame): the node touches nothing of itself
+// afterwards, and its tween leaves the frame clock.
+TEST_F(SpriteNode, AListenerMayDeleteTheNodeFromEachReport)
+{
+    class Deleter : public Recorder
+    {
+    public:
+        Deleter(const std::string& report, CVUSpriteSceneNode** node) : m_Report(report), m_ppNode(node) {}
+        void OnSpriteFrameChanged(unsigned int animation, unsigned int position) override
+        {
+            Recorder::OnSpriteFrameChanged(animation, position);
+            DeleteOn("frame");
+        }
+        void OnSpriteAnimationBegin(unsigned int animation) override
+        {
+            Recorder::OnSpriteAnimationBegin(animation);
+            DeleteOn("begin");
+        }
+        void OnSpriteAnimationEnd(unsigned int animation) override
+        {
+            Recorder::OnSpriteAnimationEnd(animation);
+            DeleteOn("end");
+        }
+
+    private:
+        void DeleteOn(const char* report)
+        {
+            if (m_Report == report && *m_ppNode != nullptr)
+            {
+                delete *m_ppNode;
+                *m_ppNode = nullptr;
+            }
+        }
+        std::string m_Report;
+        CVUSpriteSceneNode** m_ppNode;
+    };
+    const struct
+    {
+        const char* report;
+        std::vector<std::string> calls;
+    } rows[] = {
+        {"begin", {"begin 0"}},
+        {"frame", {"begin 0", "frame 0:1"}},
+        {"end", {"begin 0", "frame 0:1", "frame 0:2", "frame 0:3", "end 0"}},
+    };
+    const size_t listening = clock->GetListenerCount();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.report);
+        CVUSpriteSceneNode* effect = new CVUSpriteSceneNode();
+        SpriteSheet* own = new SpriteSheet(Texture(256, 128), 64.0f, 64.0f);
+        effect->AddSpriteSheet(own);
+        Deleter deleter(row.report, &effect);
+        effect->SetListener(&deleter);
+        // 4 frames at 4 fps, played once.
+        effect->SetCurrentAnimation(effect->AddSpriteAnimation(new Animation(own, Frames(4), 4, 1)));
+        effect->Start();
+        for (int ticks = 0; effect != nullptr && ticks < 20; ++ticks)
+        {
+            clock->UpdateTime(100);
+        }
+        EXPECT_EQ(nullptr, effect);
+        EXPECT_EQ(row.calls, deleter.calls);
+        EXPECT_EQ(listening, clock->GetListenerCount());
+        delete effect;
+    }
+}
+
 TEST(SpriteNodeRegistry, EveryNodeKindIsCreatableByName)
 {
     CVUSceneNode::RegisterAllSceneNodes();

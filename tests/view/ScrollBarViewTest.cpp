@@ -10,6 +10,7 @@
 #include "animation/VuAbstractTimeline.h"
 #include "event/VuActionEvent.h"
 #include "support/VuTestLogCapture.h"
+#include "support/VuTestWalkRows.h"
 #include "view/VuScrollBarView.h"
 
 using namespace viewtest;
@@ -169,6 +170,56 @@ TEST_F(ScrollBar, DragMapsThePointerOntoTheTrackAndReportsInOrder)
                                         "signal position 0.000000", "second ended", "signal ended"}),
               log);
 }
+
+// The bar's walks over its listeners, through the one table of changes made
+// from a listener's call; a press starts the drag (the walk of OnDragStarted)
+// and a release ends it.
+class ScrollBarListenersWalk : public ScrollBar, public testing::WithParamInterface<VuTestWalkRow>
+{
+};
+
+TEST_P(ScrollBarListenersWalk, EveryListenerListedAtItsTurnHearsOnce)
+{
+    class BarWalk : public VuTestWalk
+    {
+    public:
+        explicit BarWalk(CVUScrollBarView* bar) : m_pBar(bar)
+        {
+            for (int i = 0; i < 4; ++i)
+                m_members[i] = Member(this, i);
+        }
+        void Register(int m) override { m_pBar->AddListener(&m_members[m]); }
+        void Unregister(int m) override { m_pBar->RemoveListener(&m_members[m]); }
+        void Walk() override
+        {
+            Pointer(m_pBar, VU_ACTION_DOWN, 100);
+            Pointer(m_pBar, VU_ACTION_UP, 100);
+        }
+
+    private:
+        class Member : public CVUScrollBarView::Listener
+        {
+        public:
+            Member() = default;
+            Member(VuTestWalk* walk, int member) : m_pWalk(walk), m_Member(member) {}
+            void OnPositionChanged(CVUScrollBarView*, float) override {}
+            void OnDragStarted(CVUScrollBarView*) override { m_pWalk->Reached(m_Member); }
+            void OnDragEnded(CVUScrollBarView*) override {}
+
+        private:
+            VuTestWalk* m_pWalk = nullptr;
+            int m_Member = 0;
+        };
+        CVUScrollBarView* m_pBar;
+        Member m_members[4];
+    };
+    std::unique_ptr<CVUScrollBarView> bar = Bar();
+    ASSERT_TRUE(bar->Init());
+    BarWalk walk(bar.get());
+    VuTestRunWalkRow(walk, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScrollBarListenersWalk, testing::ValuesIn(VuTestWalkRows()), VuSlotRowName());
 
 TEST_F(ScrollBar, RemovingANullListenerIsAnError)
 {

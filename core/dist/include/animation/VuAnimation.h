@@ -17,6 +17,7 @@
 #include "animation/VuInterpolateSigmoid.h"
 #include "animation/VuTimeInterpolator.h"
 #include "signal/VuCourse.h"
+#include "signal/VuMemberList.h"
 #include "thread/VuTime.h"
 #include "utility/VuTypes.h"
 
@@ -178,7 +179,7 @@ private:
     VU_UINT64 m_uDuration;
     VU_UINT64 m_uRepeatCount;
     REPEAT_MODE m_eRepeatMode;
-    std::vector<Listener*> m_listeners;
+    CVUMemberList<Listener*> m_listeners;
     CVUTimeInterpolator* m_pInterpolator;
     CVUAnimation** m_ppListHead;
     CVUAnimation* m_pNext;

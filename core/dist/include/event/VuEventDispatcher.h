@@ -6,7 +6,7 @@
 #include "event/VuEventHandler.h"
 #include "event/VuPriorityQueue.h"
 #include "logging/VuLog.h"
-#include "signal/VuCourse.h"
+#include "signal/VuMemberList.h"
 #include "signal/VuSignalHandler.h"
 #include "smartptr/VuEnableSharedFromThis.h"
 #include "smartptr/VuLazy.h"
@@ -113,8 +113,8 @@ public:
     void DiscardPostsIf(DiscardPredicate predicate);
 
     // A handler, filter or listener may register or unregister any of them from
-    // inside its own call: a walk over a list goes on with the members left, and
-    // one registered during the walk is reached by it.
+    // inside its own call; each walk over a list follows the rule of
+    // CVUMemberList.
     bool RegisterEventHandler(CVUEventHandler* handler);
     bool UnregisterEventHandler(CVUEventHandler* handler);
     bool RegisterEventFilter(CVUEventFilter* filter);
@@ -183,23 +183,22 @@ private:
     CVUSignalEmitEventHandler* m_pSignalEmitEventHandler;
     CVUDeferredDeletionEventHandler* m_pDeferredDeletionEventHandler;
     CVUTaskEventHandler* m_pTaskEventHandler;
-    std::vector<CVUSharedPtr<CVUEventHandlerProxy> > m_handlers;
-    std::vector<CVUSharedPtr<CVUEventFilterProxy> > m_filters;
-    std::vector<IVUEventDispatcherListener*> m_listeners;
+    typedef CVUMemberList<CVUSharedPtr<CVUEventHandlerProxy> > HandlerList;
+    typedef CVUMemberList<CVUSharedPtr<CVUEventFilterProxy> > FilterList;
+    typedef CVUMemberList<IVUEventDispatcherListener*> ListenerList;
+    HandlerList m_handlers;
+    FilterList m_filters;
+    ListenerList m_listeners;
     Queue m_queue;
     // Number of events of each type in m_queue, so that a unique post walks the
     // queue only when an event of its type is there (queue lock).
     std::unordered_map<VU_INT32, int> m_queuedTypes;
-    // Held around the calls into the lists' members; recursive, so that a
-    // handler, filter or listener may register or unregister from its call.
-    // Each list's course changes with it (under its lock): the walk then finds
-    // its place again.
+    // Held around the calls into the lists' members and around every change
+    // of the lists; recursive, so that a handler, filter or listener may
+    // register or unregister from its call.
     CVULazy<CVURecursiveMutex> m_handlerMutex;
     CVULazy<CVURecursiveMutex> m_filterMutex;
     CVULazy<CVURecursiveMutex> m_listenerMutex;
-    CVUCourse m_handlersCourse;
-    CVUCourse m_filtersCourse;
-    CVUCourse m_listenersCourse;
     mutable CVUMutex m_queueMutex;
     CVUWaitCondition m_waitCondition;
     // Counts the ends of the blocking loop, so that Exit and the destructor can tell

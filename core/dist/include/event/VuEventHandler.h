@@ -1,7 +1,7 @@
 #ifndef VUEVENTHANDLER_H
 #define VUEVENTHANDLER_H
 
-#include "signal/VuCourse.h"
+#include "signal/VuMemberList.h"
 #include "smartptr/VuSharedPtr.h"
 
 #include <vector>
@@ -14,8 +14,10 @@ class CVUEventHandlerProxy;
 
 // Base of everything that handles events. It owns an ordered list of its own
 // filters (their proxies) and an enable flag, and a proxy that queued posts hold
-// so that a post to a destroyed handler is skipped. A filter may delete the
-// handler: the filters after it are then not asked.
+// so that a post to a destroyed handler is skipped. A filter may register or
+// unregister filters of the handler (the walk follows the rule of
+// CVUMemberList) or delete the handler: the filters after it are then not
+// asked.
 class CVUEventHandler
 {
 public:
@@ -43,9 +45,8 @@ public:
 private:
     bool m_bEventsEnabled;
     CVUSharedPtr<CVUEventHandlerProxy> m_proxy;
-    std::vector<CVUSharedPtr<CVUEventFilterProxy> > m_filters;
-    // Watched across the calls of the filters: one may delete the handler.
-    CVUCourse m_course;
+    // Its walks end when a filter deletes the handler.
+    CVUMemberList<CVUSharedPtr<CVUEventFilterProxy> > m_filters;
 };
 
 // Shared indirection to a handler; null once the handler has been destroyed.

@@ -2,6 +2,7 @@
 #define VUEVENTTARGET_H
 
 #include "event/VuEvent.h"
+#include "signal/VuMemberList.h"
 #include "smartptr/VuSharedPtr.h"
 
 #include <vector>
@@ -59,11 +60,11 @@ public:
     void ClearSpecialTypeFlag(VU_SPECIAL_EVENT_TARGET_TYPE bit) { m_specialTypes &= ~(VU_UINT32)bit; }
     VU_UINT32 GetSpecialTypes() const { return m_specialTypes; }
 
-    const std::vector<EventListenerEntry>& GetEventListeners() const { return m_listeners; }
+    const std::vector<EventListenerEntry>& GetEventListeners() const { return m_listeners.Members(); }
 
 private:
     VU_UINT32 m_specialTypes;
-    std::vector<EventListenerEntry> m_listeners;
+    CVUMemberList<EventListenerEntry> m_listeners;
 };
 
 #endif

@@ -23,11 +23,6 @@
 //         ...
 //     }
 //
-// After an emission, test the watch on its own before reading anything of the
-// object: in `watch.Holds() && m_bFlag` the compiler may read the member ahead
-// of the test when the function read it before, which after a deletion is a
-// read of freed memory. A second condition belongs in a course of its own.
-//
 // Nothing is allocated: a watch is three words on the stack, linked into the
 // course's list until it ends, and the course's destructor marks every open
 // watch. A course and its watches belong to one thread, as the object's calls

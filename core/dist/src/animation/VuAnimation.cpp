@@ -274,7 +274,7 @@ void CVUAnimation::AddListener(Listener* listener)
 {
     if (listener != nullptr)
     {
-        m_listeners.push_back(listener);
+        m_listeners.Append(listener);
     }
 }
 
@@ -285,11 +285,7 @@ void CVUAnimation::RemoveListener(Listener* listener)
         VU_LOG("CVUAnimation::RemoveListener", VU_LOG_SEVERITY_ERROR, "No listener specified.");
         return;
     }
-    std::vector<Listener*>::iterator it = std::find(m_listeners.begin(), m_listeners.end(), listener);
-    if (it != m_listeners.end())
-    {
-        m_listeners.erase(it);
-    }
+    m_listeners.Remove(listener);
 }
 
 VU_UINT64 CVUAnimation::GetEndTime() const
@@ -341,10 +337,10 @@ bool CVUAnimation::OnFrameTimeUpdated(VU_UINT64 deltaMs)
     if (m_eStatus == STATUS_IDLE && m_uElapsed >= m_uStartTime)
     {
         m_eStatus = STATUS_RUNNING;
-        const size_t count = m_listeners.size();
-        for (size_t i = 0; i < count && i < m_listeners.size(); ++i)
+        CVUMemberList<Listener*>::Walk walk(m_listeners);
+        for (Listener* listener = nullptr; walk.Next(listener);)
         {
-            m_listeners[i]->OnAnimationBegin(this);
+            listener->OnAnimationBegin(this);
             if (!watch.Holds())
             {
                 return watch.Lives() && m_eStatus == STATUS_RUNNING;
@@ -352,17 +348,17 @@ bool CVUAnimation::OnFrameTimeUpdated(VU_UINT64 deltaMs)
         }
     }
     const bool finishing = m_eStatus == STATUS_RUNNING && end != VU_ANIMATION_TIME_UNDEFINED && m_uElapsed >= end;
-    if (m_eStatus == STATUS_RUNNING && !m_listeners.empty())
+    if (m_eStatus == STATUS_RUNNING && !m_listeners.IsEmpty())
     {
         float progress = GetProgress(finishing ? end : m_uElapsed);
         if (m_pInterpolator != nullptr)
         {
             progress = m_pInterpolator->Interpolate(progress);
         }
-        const size_t count = m_listeners.size();
-        for (size_t i = 0; i < count && i < m_listeners.size(); ++i)
+        CVUMemberList<Listener*>::Walk walk(m_listeners);
+        for (Listener* listener = nullptr; walk.Next(listener);)
         {
-            m_listeners[i]->OnAnimate(this, progress);
+            listener->OnAnimate(this, progress);
             if (!watch.Holds())
             {
                 return watch.Lives() && m_eStatus == STATUS_RUNNING;
@@ -375,10 +371,10 @@ bool CVUAnimation::OnFrameTimeUpdated(VU_UINT64 deltaMs)
     }
     Unregister();
     m_eStatus = STATUS_ENDED;
-    const size_t count = m_listeners.size();
-    for (size_t i = 0; i < count && i < m_listeners.size(); ++i)
+    CVUMemberList<Listener*>::Walk walk(m_listeners);
+    for (Listener* listener = nullptr; walk.Next(listener);)
     {
-        m_listeners[i]->OnAnimationEnd(this);
+        listener->OnAnimationEnd(this);
         if (!watch.Holds())
         {
             break;

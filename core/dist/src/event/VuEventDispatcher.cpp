@@ -65,50 +65,6 @@ void DeleteEvents(std::vector<CVUEvent*>& events)
     events.clear();
 }
 
-// Appends `item` unless the list holds it already; false when it did.
-template <typename T>
-bool AddUnique(std::vector<T>& list, const T& item)
-{
-    for (size_t i = 0; i < list.size(); ++i)
-    {
-        if (list[i] == item)
-        {
-            return false;
-        }
-    }
-    list.push_back(item);
-    return true;
-}
-
-// Where a walk over a list goes on after a call changed the list: just after
-// `current`, which stood at `at`, or at `at` again when it is gone.
-template <typename T, typename P>
-size_t Resume(const std::vector<T>& list, const P* current, size_t at)
-{
-    for (size_t i = 0; i < list.size(); ++i)
-    {
-        if (&*list[i] == current)
-        {
-            return i;
-        }
-    }
-    return at - 1;  // the loop's step brings it back to `at`
-}
-
-// Removes the first entry equal to `item`; false when there was none.
-template <typename T>
-bool RemoveFirst(std::vector<T>& list, const T& item)
-{
-    for (size_t i = 0; i < list.size(); ++i)
-    {
-        if (list[i] == item)
-        {
-            list.erase(list.begin() + i);
-            return true;
-        }
-    }
-    return false;
-}
 }  // namespace
 
 CVUEventDispatcher::CVUEventDispatcher()
@@ -593,8 +549,7 @@ bool CVUEventDispatcher::RegisterEventHandler(CVUEventHandler* handler)
     }
     const CVUSharedPtr<CVUEventHandlerProxy>& proxy = handler->GetEventHandlerProxy();
     CVUAutoMutex guard(*m_handlerMutex.Get());
-    m_handlersCourse.Change();
-    return AddUnique(m_handlers, proxy);
+    return m_handlers.Add(proxy);
 }
 
 bool CVUEventDispatcher::UnregisterEventHandler(CVUEventHandler* handler)
@@ -606,8 +561,7 @@ bool CVUEventDispatcher::UnregisterEventHandler(CVUEventHandler* handler)
     }
     const CVUSharedPtr<CVUEventHandlerProxy>& proxy = handler->GetEventHandlerProxy();
     CVUAutoMutex guard(*mutex);
-    m_handlersCourse.Change();
-    bool removed = RemoveFirst(m_handlers, proxy);
+    bool removed = m_handlers.Remove(proxy);
     DiscardPosts(handler);
     return removed;
 }
@@ -620,8 +574,7 @@ bool CVUEventDispatcher::RegisterEventFilter(CVUEventFilter* filter)
     }
     const CVUSharedPtr<CVUEventFilterProxy>& proxy = filter->GetEventFilterProxy();
     CVUAutoMutex guard(*m_filterMutex.Get());
-    m_filtersCourse.Change();
-    return AddUnique(m_filters, proxy);
+    return m_filters.Add(proxy);
 }
 
 bool CVUEventDispatcher::UnregisterEventFilter(CVUEventFilter* filter)
@@ -633,8 +586,7 @@ bool CVUEventDispatcher::UnregisterEventFilter(CVUEventFilter* filter)
     }
     const CVUSharedPtr<CVUEventFilterProxy>& proxy = filter->GetEventFilterProxy();
     CVUAutoMutex guard(*mutex);
-    m_filtersCourse.Change();
-    return RemoveFirst(m_filters, proxy);
+    return m_filters.Remove(proxy);
 }
 
 bool CVUEventDispatcher::RegisterEventDispatcherListener(IVUEventDispatcherListener* listener)
@@ -644,8 +596,7 @@ bool CVUEventDispatcher::RegisterEventDispatcherListener(IVUEventDispatcherListe
         return false;
     }
     CVUAutoMutex guard(*m_listenerMutex.Get());
-    m_listenersCourse.Change();
-    return AddUnique(m_listeners, listener);
+    return m_listeners.Add(listener);
 }
 
 bool CVUEventDispatcher::UnregisterEventDispatcherListener(IVUEventDispatcherListener* listener)
@@ -656,8 +607,7 @@ bool CVUEventDispatcher::UnregisterEventDispatcherListener(IVUEventDispatcherLis
         return false;
     }
     CVUAutoMutex guard(*mutex);
-    m_listenersCourse.Change();
-    return RemoveFirst(m_listeners, listener);
+    return m_listeners.Remove(listener);
 }
 
 bool CVUEventDispatcher::IsDeliveringOnCurrentThread() const
@@ -688,19 +638,13 @@ bool CVUEventDispatcher::DispatchEvent(CVUEvent* event, const CVUSharedPtr<CVUEv
         if (mutex != nullptr)
         {
             CVUAutoMutex guard(*mutex);
-            CVUCourse::Watch watch(m_handlersCourse);
-            for (size_t i = 0; i < m_handlers.size(); ++i)
+            HandlerList::Walk walk(m_handlers);
+            for (CVUSharedPtr<CVUEventHandlerProxy> handler; walk.Next(handler);)
             {
-                CVUSharedPtr<CVUEventHandlerProxy> handler = m_handlers[i];
                 if (ProcessEvent(event, handler))
                 {
                     result = true;
                     break;
-                }
-                if (!watch.Holds())
-                {
-                    watch.Renew();
-                    i = Resume(m_handlers, handler.Get(), i);
                 }
             }
         }
@@ -742,20 +686,14 @@ bool CVUEventDispatcher::PreFilter(CVUEvent* event, CVUEventHandler* handler)
     }
     CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
     CVUAutoMutex guard(*mutex);
-    CVUCourse::Watch watch(m_filtersCourse);
-    for (size_t i = 0; i < m_filters.size(); ++i)
+    FilterList::Walk walk(m_filters);
+    for (CVUSharedPtr<CVUEventFilterProxy> proxy; walk.Next(proxy);)
     {
-        CVUEventFilterProxy* proxy = m_filters[i].Get();
         CVUEventFilter* filter = proxy->GetFilter();
         if (proxy->PreFilterEvent(self, event, handler))
         {
             NotifyEventPreFilteredByDispatcher(event, filter);
             return true;
-        }
-        if (!watch.Holds())
-        {
-            watch.Renew();
-            i = Resume(m_filters, proxy, i);
         }
     }
     return false;
@@ -770,46 +708,34 @@ bool CVUEventDispatcher::PostFilter(CVUEvent* event, CVUEventHandler* handler)
     }
     CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
     CVUAutoMutex guard(*mutex);
-    CVUCourse::Watch watch(m_filtersCourse);
-    for (size_t i = 0; i < m_filters.size(); ++i)
+    FilterList::Walk walk(m_filters);
+    for (CVUSharedPtr<CVUEventFilterProxy> proxy; walk.Next(proxy);)
     {
-        CVUEventFilterProxy* proxy = m_filters[i].Get();
         CVUEventFilter* filter = proxy->GetFilter();
         if (proxy->PostFilterEvent(self, event, handler))
         {
             NotifyEventPostFilteredByDispatcher(event, filter);
             return true;
         }
-        if (!watch.Holds())
-        {
-            watch.Renew();
-            i = Resume(m_filters, proxy, i);
-        }
     }
     return false;
 }
 
-#define VU_NOTIFY_LISTENERS(call)                                   \
-    do                                                              \
-    {                                                               \
-        CVUMutex* mutex = m_listenerMutex.TryGet();                 \
-        if (mutex == nullptr)                                       \
-        {                                                           \
-            return;                                                 \
-        }                                                           \
-        CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();   \
-        CVUAutoMutex guard(*mutex);                                 \
-        CVUCourse::Watch watch(m_listenersCourse);                  \
-        for (size_t i = 0; i < m_listeners.size(); ++i)             \
-        {                                                           \
-            IVUEventDispatcherListener* listener = m_listeners[i];  \
-            listener->call;                                         \
-            if (!watch.Holds())                                     \
-            {                                                       \
-                watch.Renew();                                      \
-                i = Resume(m_listeners, listener, i);               \
-            }                                                       \
-        }                                                           \
+#define VU_NOTIFY_LISTENERS(call)                                                  \
+    do                                                                             \
+    {                                                                              \
+        CVUMutex* mutex = m_listenerMutex.TryGet();                                \
+        if (mutex == nullptr)                                                      \
+        {                                                                          \
+            return;                                                                \
+        }                                                                          \
+        CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();                  \
+        CVUAutoMutex guard(*mutex);                                                \
+        ListenerList::Walk walk(m_listeners);                                      \
+        for (IVUEventDispatcherListener* listener = nullptr; walk.Next(listener);) \
+        {                                                                          \
+            listener->call;                                                        \
+        }                                                                          \
     } while (false)
 
 void CVUEventDispatcher::NotifyEventLoopStarted()

@@ -25,62 +25,30 @@ CVUEventHandler::~CVUEventHandler()
 
 bool CVUEventHandler::RegisterEventFilter(CVUEventFilter* filter)
 {
-    if (filter == nullptr)
-    {
-        return false;
-    }
-    const CVUSharedPtr<CVUEventFilterProxy>& proxy = filter->GetEventFilterProxy();
-    for (size_t i = 0; i < m_filters.size(); ++i)
-    {
-        if (m_filters[i] == proxy)
-        {
-            return false;
-        }
-    }
-    m_filters.push_back(proxy);
-    return true;
+    return filter != nullptr && m_filters.Add(filter->GetEventFilterProxy());
 }
 
 bool CVUEventHandler::UnregisterEventFilter(CVUEventFilter* filter)
 {
-    if (filter == nullptr)
-    {
-        return false;
-    }
-    const CVUSharedPtr<CVUEventFilterProxy>& proxy = filter->GetEventFilterProxy();
-    for (size_t i = 0; i < m_filters.size(); ++i)
-    {
-        if (m_filters[i] == proxy)
-        {
-            m_filters.erase(m_filters.begin() + i);
-            return true;
-        }
-    }
-    return false;
+    return filter != nullptr && m_filters.Remove(filter->GetEventFilterProxy());
 }
 
 bool CVUEventHandler::PreFilter(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event)
 {
-    if (m_filters.empty())
+    if (m_filters.IsEmpty())
     {
         return false;
     }
-    CVUCourse::Watch watch(m_course);
-    const size_t end = m_filters.size();
-    for (size_t i = 0; i < end && i < m_filters.size(); ++i)
+    CVUMemberList<CVUSharedPtr<CVUEventFilterProxy> >::Walk walk(m_filters);
+    for (CVUSharedPtr<CVUEventFilterProxy> proxy; walk.Next(proxy);)
     {
-        CVUSharedPtr<CVUEventFilterProxy> proxy = m_filters[i];
         if (proxy->PreFilterEvent(dispatcher, event, this))
         {
-            if (dispatcher && watch.Lives())
+            if (dispatcher && walk.Lives())
             {
                 dispatcher->NotifyEventPreFilteredByHandler(event, proxy->GetFilter(), this);
             }
             return true;
-        }
-        if (!watch.Lives())
-        {
-            return false;  // a filter deleted the handler
         }
     }
     return false;
@@ -88,26 +56,20 @@ bool CVUEventHandler::PreFilter(const CVUSharedPtr<CVUEventDispatcher>& dispatch
 
 bool CVUEventHandler::PostFilter(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event)
 {
-    if (m_filters.empty())
+    if (m_filters.IsEmpty())
     {
         return false;
     }
-    CVUCourse::Watch watch(m_course);
-    const size_t end = m_filters.size();
-    for (size_t i = 0; i < end && i < m_filters.size(); ++i)
+    CVUMemberList<CVUSharedPtr<CVUEventFilterProxy> >::Walk walk(m_filters);
+    for (CVUSharedPtr<CVUEventFilterProxy> proxy; walk.Next(proxy);)
     {
-        CVUSharedPtr<CVUEventFilterProxy> proxy = m_filters[i];
         if (proxy->PostFilterEvent(dispatcher, event, this))
         {
-            if (dispatcher && watch.Lives())
+            if (dispatcher && walk.Lives())
             {
                 dispatcher->NotifyEventPostFilteredByHandler(event, proxy->GetFilter(), this);
             }
             return true;
-        }
-        if (!watch.Lives())
-        {
-            return false;  // a filter deleted the handler
         }
     }
     return false;

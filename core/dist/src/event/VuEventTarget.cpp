@@ -2,54 +2,12 @@
 
 #include "event/VuEventHandler.h"
 
-namespace
-{
-// One listener walk in progress on this thread. Walks nest (a listener may
-// deliver another event, to the same target or another): they form a chain
-// from the innermost outwards. A target's destructor marks its own walks
-// dead, and a walk that finds itself dead returns without reading the
-// target again.
-struct Delivery
-{
-    const CVUEventTarget* pTarget;
-    bool bAlive;
-    Delivery* pOuter;
-};
-
-thread_local Delivery* t_pInnermost = nullptr;
-
-// Keeps the chain right however the walk ends.
-class DeliveryScope
-{
-public:
-    explicit DeliveryScope(const CVUEventTarget* target) : m_delivery{target, true, t_pInnermost}
-    {
-        t_pInnermost = &m_delivery;
-    }
-    ~DeliveryScope() { t_pInnermost = m_delivery.pOuter; }
-    bool IsAlive() const { return m_delivery.bAlive; }
-
-private:
-    DeliveryScope(const DeliveryScope&) = delete;
-    DeliveryScope& operator=(const DeliveryScope&) = delete;
-
-    Delivery m_delivery;
-};
-}  // namespace
-
 CVUEventTarget::CVUEventTarget() : m_specialTypes(0)
 {
 }
 
 CVUEventTarget::~CVUEventTarget()
 {
-    for (Delivery* delivery = t_pInnermost; delivery != nullptr; delivery = delivery->pOuter)
-    {
-        if (delivery->pTarget == this)
-        {
-            delivery->bAlive = false;
-        }
-    }
 }
 
 bool CVUEventTarget::AddEventListener(VU_EVENT_TYPE type, CVUEventHandler* handler, EVENT_PHASE phase)
@@ -58,30 +16,14 @@ bool CVUEventTarget::AddEventListener(VU_EVENT_TYPE type, CVUEventHandler* handl
     {
         return false;
     }
-    EventListenerEntry entry = {type, phase, handler};
-    for (size_t i = 0; i < m_listeners.size(); ++i)
-    {
-        if (m_listeners[i] == entry)
-        {
-            return false;
-        }
-    }
-    m_listeners.push_back(entry);
-    return true;
+    const EventListenerEntry entry = {type, phase, handler};
+    return m_listeners.Add(entry);
 }
 
 bool CVUEventTarget::RemoveEventListener(VU_EVENT_TYPE type, CVUEventHandler* handler, EVENT_PHASE phase)
 {
-    EventListenerEntry entry = {type, phase, handler};
-    for (size_t i = 0; i < m_listeners.size(); ++i)
-    {
-        if (m_listeners[i] == entry)
-        {
-            m_listeners.erase(m_listeners.begin() + i);
-            return true;
-        }
-    }
-    return false;
+    const EventListenerEntry entry = {type, phase, handler};
+    return m_listeners.Remove(entry);
 }
 
 bool CVUEventTarget::ProcessEvent(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event)
@@ -91,13 +33,12 @@ bool CVUEventTarget::ProcessEvent(const CVUSharedPtr<CVUEventDispatcher>& dispat
         return false;
     }
     bool handled = false;
-    // A listener may delete this target: the walk then ends at once.
-    const DeliveryScope delivery(this);
-    // The length is read again before every step: listeners added during the
-    // delivery are reached in the same walk.
-    for (size_t i = 0; i < m_listeners.size(); ++i)
+    // A listener may add or remove listeners (the walk follows the rule of
+    // CVUMemberList) or delete this target: the list goes with it, and the
+    // walk ends at once.
+    CVUMemberList<EventListenerEntry>::Walk walk(m_listeners);
+    for (EventListenerEntry entry = EventListenerEntry(); walk.Next(entry);)
     {
-        EventListenerEntry entry = m_listeners[i];
         if (entry.pHandler == nullptr || !entry.pHandler->AreEventsEnabled() || entry.type != event->GetType())
         {
             continue;
@@ -122,7 +63,7 @@ bool CVUEventTarget::ProcessEvent(const CVUSharedPtr<CVUEventDispatcher>& dispat
             continue;
         }
         entry.pHandler->PreFilter(dispatcher, event);
-        if (!delivery.IsAlive())
+        if (!walk.Lives())
         {
             return handled;
         }
@@ -131,13 +72,13 @@ bool CVUEventTarget::ProcessEvent(const CVUSharedPtr<CVUEventDispatcher>& dispat
             event->SetHandled(true);
             handled = true;
         }
-        if (!delivery.IsAlive())
+        if (!walk.Lives())
         {
             // The handler may have gone with the target: no post-filter.
             return handled;
         }
         entry.pHandler->PostFilter(dispatcher, event);
-        if (!delivery.IsAlive())
+        if (!walk.Lives())
         {
             return handled;
         }

@@ -153,7 +153,14 @@ void CVUSpriteSceneNode::OnAnimate(CVUAnimation*, float progress)
         m_nFramePosition = position;
         if (m_pListener != nullptr)
         {
+            // The listener may delete the node (an effect that removes itself
+            // on its last frame); any other call of its leaves a frame to show.
+            CVUCourse::Watch life(m_life);
             m_pListener->OnSpriteFrameChanged(m_pCurrentAnimation->GetIndex(), static_cast<unsigned int>(position));
+            if (!life.Lives())
+            {
+                return;
+            }
         }
     }
     UpdateSpriteFrame();

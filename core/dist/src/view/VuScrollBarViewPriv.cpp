@@ -125,7 +125,7 @@ void CVUScrollBarViewPriv::AddListener(CVUScrollBarView::Listener* listener)
 {
     if (listener != nullptr)
     {
-        m_Listeners.push_back(listener);
+        m_Listeners.Append(listener);
     }
 }
 
@@ -136,12 +136,7 @@ void CVUScrollBarViewPriv::RemoveListener(CVUScrollBarView::Listener* listener)
         VU_LOG("CVUScrollBarView::RemoveListener", VU_LOG_SEVERITY_ERROR, "No listener specified.");
         return;
     }
-    std::vector<CVUScrollBarView::Listener*>::iterator it =
-        std::find(m_Listeners.begin(), m_Listeners.end(), listener);
-    if (it != m_Listeners.end())
-    {
-        m_Listeners.erase(it);
-    }
+    m_Listeners.Remove(listener);
 }
 
 void CVUScrollBarViewPriv::SetAutoHideTimeout(VU_UINT64 ms)
@@ -206,23 +201,13 @@ float CVUScrollBarViewPriv::MapEventToRangePercentage(const glm::vec3* position)
 template <typename Call>
 bool CVUScrollBarViewPriv::TellListeners(Call call)
 {
-    CVUCourse::Watch watch(m_course);
-    for (size_t i = 0; i < m_Listeners.size();)
+    // The list ends with the bar: the walk tells of its deletion.
+    CVUMemberList<CVUScrollBarView::Listener*>::Walk walk(m_Listeners);
+    for (CVUScrollBarView::Listener* listener = nullptr; walk.Next(listener);)
     {
-        CVUScrollBarView::Listener* listener = m_Listeners[i];
         call(listener);
-        if (!watch.Lives())
-        {
-            return false;
-        }
-        // A listener that removed itself or an earlier one leaves the next
-        // one at this index.
-        if (i < m_Listeners.size() && m_Listeners[i] == listener)
-        {
-            ++i;
-        }
     }
-    return true;
+    return walk.Lives();
 }
 
 bool CVUScrollBarViewPriv::OnDragMove(CVUActionEvent* event)

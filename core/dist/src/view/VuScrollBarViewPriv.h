@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "signal/VuCourse.h"
+#include "signal/VuMemberList.h"
 #include "signal/VuSignalHandler.h"
 #include "view/VuScrollBarView.h"
 
@@ -44,8 +45,8 @@ private:
     bool IsActive() const { return m_pThumb != nullptr && m_pThumbPositionTimeline != nullptr; }
     // False when a listener or slot deleted the bar.
     bool OnDragMove(CVUActionEvent* event);
-    // Tells every listener in order, also when one adds or removes listeners
-    // (itself included); false when one deleted the bar.
+    // Tells the listeners (the walk follows the rule of CVUMemberList); false
+    // when one deleted the bar.
     template <typename Call>
     bool TellListeners(Call call);
 
@@ -56,7 +57,7 @@ private:
     CVUAbstractTimeline* m_pHideTimeline;
     CVUAbstractTimeline* m_pThumbSizeTimeline;
     CVUScrollBarView* m_pPub;
-    std::vector<CVUScrollBarView::Listener*> m_Listeners;
+    CVUMemberList<CVUScrollBarView::Listener*> m_Listeners;
     glm::vec3 m_RangeStart;
     glm::vec3 m_RangeEnd;
     float m_fThumbSize;
