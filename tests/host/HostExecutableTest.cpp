@@ -22,11 +22,25 @@
 
 namespace
 {
-// How long an exit on SIGTERM may take: the host sees the signal on its poll
-// loop within a frame, tears the application down and LeakSanitizer checks the
-// heap, well under a second in the sanitizer build even on two busy cores. The
-// bound is that of the behaviour under test, not a start-up's deadline.
+// How long the program's own exit on SIGTERM may take, from the signal to
+// the return from main: the host sees the signal on its poll loop within a
+// frame and tears the application down, well under a second in the sanitizer
+// build even on two busy cores. The bound is that of the behaviour under
+// test, not a start-up's deadline. The leak check that the sanitizer build
+// runs after main is not part of it: it scans the heap (seconds on a loaded
+// machine) and is waited for as a child's end, its report failing the case
+// by the exit status and the log.
 constexpr int kHostSignalExitMs = 10000;
+
+// The line the test program writes once main has returned, before the leak
+// check (VU_TEST_APP_EXIT_LINE=1).
+const char* const kMainReturned = "The host test program has returned from main.";
+
+// The line the test program writes once its first frame has been presented:
+// its start-up is over. Until then the main thread builds that frame (the
+// shaders compiled for its first draw: seconds on a loaded machine) and sees
+// a signal only after it.
+const char* const kFirstFramePresented = "First frame presented";
 
 // The host test program run as a child with its standard error on a pipe.
 class Child
@@ -66,10 +80,11 @@ public:
     }
 
     // Reads standard error until the text appears (true), or false when the
-    // time of a wait on a started program is up or the output ends.
-    bool WaitFor(const std::string& text)
+    // time (by default that of a wait on a started program) is up or the
+    // output ends.
+    bool WaitFor(const std::string& text, int timeoutMs = kVuTestProgramDeadlineMs)
     {
-        const auto end = VuTestProgramDeadline();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (m_error.find(text) == std::string::npos)
         {
             const int left = static_cast<int>(
@@ -106,11 +121,27 @@ public:
 
     void Signal(int number) { kill(m_pid, number); }
 
-    // Sends SIGTERM and waits for the exit within the bound of that behaviour.
+    // Sends SIGTERM once the program runs its frames (its first frame
+    // presented, a wait on the start-up) and waits for the exit: the return
+    // from main within the bound of that behaviour, then the end of the leak
+    // check as a wait on a child. A program that did not start, or whose main
+    // has not returned within the bound, is killed (-1).
     int Terminate()
     {
+        if (!WaitFor(kFirstFramePresented))
+        {
+            m_error += "\n(no first frame presented)";
+            Wait(0);
+            return -1;
+        }
         Signal(SIGTERM);
-        return Wait(kHostSignalExitMs);
+        if (!WaitFor(kMainReturned, kHostSignalExitMs))
+        {
+            m_error += "\n(main did not return within " + std::to_string(kHostSignalExitMs) + " ms of SIGTERM)";
+            Wait(0);
+            return -1;
+        }
+        return Wait();
     }
     const std::string& Error() const { return m_error; }
 
@@ -141,7 +172,7 @@ std::vector<std::string> HeadlessArguments(const CVUHostTestHome& dir)
 
 std::vector<std::string> Environment(const CVUHostTestHome& dir)
 {
-    return {"XDG_DATA_HOME=" + dir.GetPath()};
+    return {"XDG_DATA_HOME=" + dir.GetPath(), "VU_TEST_APP_EXIT_LINE=1"};
 }
 
 size_t Find(const std::string& text, const std::string& what)

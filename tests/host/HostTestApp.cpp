@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -24,7 +25,7 @@ CVUHostTestApp::Control& CVUHostTestApp::GetControl()
     return s_control;
 }
 
-CVUHostTestApp::CVUHostTestApp() : m_bScreenShown(false)
+CVUHostTestApp::CVUHostTestApp() : m_bScreenShown(false), m_bFramePresentedSaid(false)
 {
 }
 
@@ -91,6 +92,14 @@ void CVUHostTestApp::ButtonLogger::OnClicked()
 void CVUHostTestApp::UserUpdate()
 {
     Control& control = GetControl();
+    // The first update after a draw: that frame has been presented, and the
+    // start-up's work on the main thread (the first frame's shaders and
+    // buffers) is over.
+    if (!m_bFramePresentedSaid && control.nDraws > 0)
+    {
+        m_bFramePresentedSaid = true;
+        VU_LOG("CVUHostTestApp", VU_LOG_SEVERITY_INFO, "First frame presented");
+    }
     if (++control.nUpdates == control.nStopAtUpdate)
         raise(SIGTERM);
 }
@@ -126,8 +135,25 @@ bool CVUHostTestApp::PreFilterEvent(const CVUSharedPtr<CVUEventDispatcher>& disp
     return false;
 }
 
+namespace
+{
+// Written to standard error by an exit handler once main has returned: the
+// program's own teardown is over. The sanitizer build's leak check runs
+// after it (its handler was installed before main began).
+void SayMainReturned()
+{
+    static const char line[] = "The host test program has returned from main.\n";
+    ssize_t ignored = write(2, line, sizeof(line) - 1);
+    (void)ignored;
+}
+}  // namespace
+
 CVUApp* vu_create_app_from_factory()
 {
+    static bool s_bExitLine = false;
+    const char* exitLine = getenv("VU_TEST_APP_EXIT_LINE");
+    if (!s_bExitLine && exitLine != nullptr && strcmp(exitLine, "1") == 0)
+        s_bExitLine = atexit(SayMainReturned) == 0;
     return new CVUHostTestApp();
 }
 

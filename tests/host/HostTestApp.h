@@ -10,11 +10,14 @@
 // The host tests' application, made by the test factory: its UserInit answers
 // what the test chose, every drawn frame clears to the test's colour, and it
 // records its updates, its draws and the pointer events that reach its
-// dispatcher and its key events. In a child process VU_TEST_APP_USERINIT_FAILS=1
+// dispatcher and its key events; it logs "First frame presented" at the first
+// update after a draw. In a child process VU_TEST_APP_USERINIT_FAILS=1
 // makes UserInit fail, and VU_TEST_APP_SCREEN=<name> loads that layout of the
 // assets folder through the scene manager and stages it; a push button
 // "Btn-Log" of that screen logs "Test button clicked" when clicked, and the
-// key F12 logs the error "Test error line" on demand.
+// key F12 logs the error "Test error line" on demand. VU_TEST_APP_EXIT_LINE=1
+// makes the program write "The host test program has returned from main." on
+// standard error at exit, before the leak check of the sanitizer build.
 class CVUHostTestApp : public CVUApp, public CVUEventFilter
 {
 public:
@@ -82,6 +85,7 @@ private:
     ButtonLogger m_buttonLogger;
     CVUSharedPtr<CVUEventDispatcher> m_pDispatcher;
     bool m_bScreenShown;
+    bool m_bFramePresentedSaid;
 };
 
 #endif

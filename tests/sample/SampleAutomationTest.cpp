@@ -36,15 +36,17 @@ double MedianRoundTripUs(Driver& driver, const std::string& name, const std::vec
     return times[times.size() / 2];
 }
 
-// A loopback peer of one connection that answers each command, after the
-// delay given, with the end marker behind the value given, or behind the
-// command's number ("1", "2"...) when none is given. Without a delay and with
-// a short value it is the floor of a round trip on this machine; with a delay,
-// a round trip of a known length.
+// A loopback peer of one connection that answers each command, from the
+// command numbered delayedFrom on after the delay given (those before at
+// once), with the end marker behind the value given, or behind the command's
+// number ("1", "2"...) when none is given. Without a delay and with a short
+// value it is the floor of a round trip on this machine; with a delay, a round
+// trip of a known length.
 class LoopbackPeer
 {
 public:
-    explicit LoopbackPeer(std::chrono::milliseconds delay, const std::string& value = std::string())
+    explicit LoopbackPeer(std::chrono::milliseconds delay, const std::string& value = std::string(),
+                          int delayedFrom = 1)
     {
         m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address = {};
@@ -55,7 +57,7 @@ public:
         ::listen(m_listen, 1);
         ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this, delay, value] {
+        m_thread = std::thread([this, delay, value, delayedFrom] {
             const int fd = ::accept(m_listen, nullptr, nullptr);
             char buffer[16384];
             const std::string fixed = "{\"status\":0,\"value\":\"" + value + "\"}" + END;
@@ -63,7 +65,7 @@ public:
             while (fd >= 0 && ::recv(fd, buffer, sizeof(buffer), 0) > 0)
             {
                 ++number;
-                if (delay.count() > 0)
+                if (delay.count() > 0 && number >= delayedFrom)
                     std::this_thread::sleep_for(delay);
                 const std::string reply =
                     value.empty() ? "{\"status\":0,\"value\":\"" + std::to_string(number) + "\"}" + END : fixed;
@@ -151,9 +153,7 @@ TEST(SampleAutomation, DriverChangesScreenReadsTextsAndTakesAScreenshot)
     }
 
     // 2. The main screen's page button appears; the button screen is not staged.
-    const std::string buttons =
-        Handle(PollUntil(driver, "getelementbyname", {"Buttons", ""},
-                         [](const std::string& r) { return !Handle(r).empty(); }, kVuTestProgramDeadlineMs));
+    const std::string buttons = WaitForTheMainScreen(driver);
     ASSERT_FALSE(buttons.empty());
     EXPECT_EQ("{\"status\":7,\"value\":\"\"}", driver.Command("getelementbyname", {"PushButton", ""}));
     // Pushes during a running change are dropped: the first change ends with
@@ -281,6 +281,23 @@ TEST(SampleAutomation, AStoppedSampleFailsTheDriversPollWithinAReplysBoundWithIt
     EXPECT_LT(seconds, 15.0);
 }
 
+// Until the program is ready, each command waits on its start-up: a reply
+// that comes 10.5 s after its command, longer than a reply's bound (the
+// first screen built on a loaded machine), is taken, after a first reply that
+// came at once; the connection stays open.
+TEST(SampleAutomation, BeforeTheProgramIsReadyEachReplyWaitsOnTheStartUp)
+{
+    LoopbackPeer peer(std::chrono::milliseconds(10500), std::string(), 2);
+    Driver driver(peer.GetPort(), AF_INET, [] { return std::string("the peer's log"); });
+    ASSERT_TRUE(driver.IsConnected());
+    EXPECT_FALSE(driver.IsReady());
+    EXPECT_EQ("{\"status\":0,\"value\":\"1\"}", driver.Command("getelementbyname", {"Buttons", ""}));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ("{\"status\":0,\"value\":\"2\"}", driver.Command("getelementbyname", {"Buttons", ""}));
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.4);
+    EXPECT_TRUE(driver.IsConnected());
+}
+
 // A change that does not come (a label polled for a text that no click asked
 // for, a second change of screen that nothing started) fails its wait within
 // a change's bound, 10 s, the poll with the sample's log: a lost click is
@@ -346,6 +363,7 @@ TEST(SampleAutomation, APollsLastCommandKeepsItsOwnReplyBoundWhateverIsLeftOfThe
         LoopbackPeer peer(std::chrono::milliseconds(20));
         Driver driver(peer.GetPort(), AF_INET, [] { return std::string("the peer's log"); });
         ASSERT_TRUE(driver.IsConnected());
+        driver.SetReady();
         MovedClock::s_now = MovedClock::time_point();
         int replies = 0;
         testing::TestPartResultArray failures;

@@ -27,13 +27,17 @@ namespace sampledriver
 // The end marker of every reply.
 const std::string END = "vuroend";
 
-// How long a reply may take. The server handles each command on the main
-// thread between two frames and answers before the next one (a screenshot
-// encodes its PNG there): milliseconds in the sanitizer build, a screenshot
-// about a tenth of a second, a few times that on two loaded cores. A reply
-// that has not come within 10 s is a hung program. The first reply of a
-// connection may also wait on the start-up (the server listens before the
-// first screen is up): it has a start-up's deadline.
+// How long a reply may take once the sample is ready. The server handles each
+// command on the main thread between two frames and answers before the next
+// one (a screenshot encodes its PNG there): milliseconds in the sanitizer
+// build, a screenshot about a tenth of a second, a few times that on two
+// loaded cores. A reply that has not come within 10 s is a hung program.
+// Before the sample is ready a command waits on its start-up: the server
+// listens before the application has finished its launch, and the main thread
+// then builds the first screen over the first frames (its views, its glyph
+// atlas, the shaders compiled for the first draws), answering only between
+// them; on a loaded machine one such step takes seconds. Those replies have a
+// start-up's deadline.
 constexpr int kReplyBoundMs = 10000;
 
 // Whether the text is exactly one JSON object (strings and escapes honoured).
@@ -72,7 +76,8 @@ inline bool IsOneJsonObject(const std::string& text)
 // A reply that does not come within its bound, or a connection closed before
 // it, is a failure of the case, reported with the program's log; the
 // connection is then closed (a late reply would be taken for the next
-// command's) and every later command gets "" at once.
+// command's) and every later command gets "" at once. Until the driver is
+// told that the program is ready, each reply waits on its start-up.
 class Driver
 {
 public:
@@ -85,6 +90,11 @@ public:
     bool IsConnected() const { return m_fd >= 0; }
     std::string Log() const { return m_log ? m_log() : std::string(); }
 
+    // The program has started (the sample's first screen is up): each reply
+    // from now on keeps its own bound.
+    void SetReady() { m_bReady = true; }
+    bool IsReady() const { return m_bReady; }
+
     // The command's reply without its end marker, or "" when none came within
     // the reply's bound.
     std::string Command(const std::string& name, const std::vector<std::string>& args)
@@ -95,7 +105,7 @@ public:
         for (size_t i = 0; i < args.size(); ++i)
             text += (i ? ",\"" : "\"") + args[i] + "\"";
         text += "]}";
-        const int boundMs = m_bAnswered ? kReplyBoundMs : kVuTestProgramDeadlineMs;
+        const int boundMs = m_bReady ? kReplyBoundMs : kVuTestProgramDeadlineMs;
         const auto start = std::chrono::steady_clock::now();
         std::string reply;
         const char* fault = nullptr;
@@ -104,10 +114,7 @@ public:
         else
             fault = Read(name == "getscreenshot", start + std::chrono::milliseconds(boundMs), reply);
         if (fault == nullptr)
-        {
-            m_bAnswered = true;
             return reply;
-        }
         const long long waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         ADD_FAILURE() << "the command " << text << " " << fault << " (after " << waited << " ms; "
@@ -162,7 +169,7 @@ private:
 
     int m_fd;
     std::function<std::string()> m_log;
-    bool m_bAnswered = false;
+    bool m_bReady = false;
 };
 
 // A driver connected on the family given to the port that the started sample
@@ -239,10 +246,24 @@ std::string PollUntil(Driver& driver, const std::string& name, const std::vector
     return reply;
 }
 
+// Polls the driver until the sample's main screen is up, a wait on the
+// start-up: its page button "Buttons" is found on a staged screen. The driver
+// is ready from then on. The button's handle, or empty (with the failure
+// recorded) when it did not come.
+inline std::string WaitForTheMainScreen(Driver& driver)
+{
+    const std::string buttons = Handle(PollUntil(
+        driver, "getelementbyname", {"Buttons", ""}, [](const std::string& r) { return !Handle(r).empty(); },
+        kVuTestProgramDeadlineMs));
+    if (!buttons.empty())
+        driver.SetReady();
+    return buttons;
+}
+
 // Waits until the started sample is active, connects a driver to its
 // automation port and finds the main screen's "Buttons", each a wait on the
-// start-up: its handle, or empty (with the failure recorded) when a step did
-// not come.
+// start-up: its handle, the driver ready, or empty (with the failure
+// recorded) when a step did not come.
 inline std::string MainScreenButtons(SampleProcess& sample, std::unique_ptr<Driver>& driver)
 {
     driver = ConnectTo(sample);
@@ -253,9 +274,7 @@ inline std::string MainScreenButtons(SampleProcess& sample, std::unique_ptr<Driv
         ADD_FAILURE() << sample.Error();
         return std::string();
     }
-    return Handle(PollUntil(
-        *driver, "getelementbyname", {"Buttons", ""}, [](const std::string& r) { return !Handle(r).empty(); },
-        kVuTestProgramDeadlineMs));
+    return WaitForTheMainScreen(*driver);
 }
 
 // Whether the element's location was the same for three polls in a row,

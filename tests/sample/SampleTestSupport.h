@@ -17,16 +17,22 @@
 
 #include "support/VuTestProgramWait.h"
 
-// How long the sample may take to end after SIGTERM or SIGINT. The host sees
-// the signal on its poll loop within a frame (1/60 s), leaves its loop and
-// tears the application down (the screens, the automation server's sockets,
-// the thread pools, the GL surface); LeakSanitizer then checks the heap at
-// exit. The sanitizer build does all of it in about 0.4 s on an idle machine,
-// a few times that on two cores busy with other test programs: 10 s leaves a
-// margin for that and still fails a teardown that hangs. This bounds the
-// behaviour under test, a clean exit on the signal; it is not a start-up's
-// deadline.
+// How long the sample may take to answer SIGTERM or SIGINT with the start of
+// its teardown: the host sees the signal on its poll loop within a frame
+// (1/60 s), leaves its loop and says "Application will terminate", the last
+// line of the application's lifecycle; well under a second in the sanitizer
+// build, a few times that on two cores busy with other test programs. 10 s
+// leaves a margin for that and still fails a program that does not answer.
+// The rest of the exit is waited for as a child's end (a start-up's
+// deadline, which only bounds a hang): the teardown (the screens, the
+// automation server's sockets, the thread pools, the GL surface), whose
+// time in the same host is bounded by the host's own exit tests, and the
+// LeakSanitizer check of the heap at exit, seconds on a loaded machine,
+// which the exit status and the log still report.
 constexpr int kSampleSignalExitMs = 10000;
+
+// The sample's last lifecycle line, written as its teardown begins.
+const char* const kSampleTerminating = "Application will terminate";
 
 // How long a change that a test brought about may take to show: a screen
 // change after a click (a few frames and the screens' 250 ms fades), a
@@ -132,13 +138,20 @@ public:
     }
 
     // Sends a termination signal and waits for the exit: its status, or -1
-    // after a signal, when it does not end within the time (by default the
-    // bound of an exit on a termination signal) or when there is no child.
+    // after a signal, when the teardown has not begun within the time (by
+    // default the bound of an answer to a termination signal), when the
+    // program does not end within a start-up's deadline after that, or when
+    // there is no child.
     int Stop(int number, int timeoutMs = kSampleSignalExitMs)
     {
         if (!Signal(number))
             return -1;
-        return Wait(timeoutMs);
+        if (!WaitFor(kSampleTerminating, 1, timeoutMs))
+        {
+            Wait(0);
+            return -1;
+        }
+        return Wait();
     }
 
     // Waits for the exit without a signal: its status, or -1 after a signal,

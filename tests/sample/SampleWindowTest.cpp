@@ -189,8 +189,7 @@ void StartWindowedSample(const CVUHostTestXvfb& xvfb, const std::vector<std::str
     ASSERT_TRUE(VuTestWaitForProgram([&] {
         return (out->window = FindProgramWindow(out->display, DefaultRootWindow(out->display), width, height)) != 0;
     }));
-    out->buttons = Handle(PollUntil(*out->driver, "getelementbyname", {"Buttons", ""},
-                                    [](const std::string& r) { return !Handle(r).empty(); }, kVuTestProgramDeadlineMs));
+    out->buttons = WaitForTheMainScreen(*out->driver);
     ASSERT_FALSE(out->buttons.empty());
     ASSERT_TRUE(out->sample->WaitFor(kSampleChangeEnded, 1, kVuTestProgramDeadlineMs)) << out->sample->Error();
 }
