@@ -207,6 +207,17 @@ TEST_F(AVPlayerPlayback, PlaysATaggedClipToItsEnd)
     EXPECT_EQ(1, CountOf("Playing"));
 }
 
+// The sink pad of one of the pipeline's sinks ("video-sink", "audio-sink"), a
+// reference.
+GstPad* SinkPadOf(GstElement* pipeline, const char* sink)
+{
+    GstElement* element = nullptr;
+    g_object_get(pipeline, sink, &element, nullptr);
+    GstPad* pad = gst_element_get_static_pad(element, "sink");
+    gst_object_unref(element);
+    return pad;
+}
+
 // The pipeline's target state at each completion it posts, in order.
 class CompletionTargets
 {
@@ -248,12 +259,8 @@ private:
 class HeardStreams
 {
 public:
-    explicit HeardStreams(GstElement* pipeline)
+    explicit HeardStreams(GstElement* pipeline) : m_pad(SinkPadOf(pipeline, "audio-sink"))
     {
-        GstElement* sink = nullptr;
-        g_object_get(pipeline, "audio-sink", &sink, nullptr);
-        m_pad = gst_element_get_static_pad(sink, "sink");
-        gst_object_unref(sink);
         m_probe = gst_pad_add_probe(
             m_pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH), OnData,
             this, nullptr);
@@ -405,23 +412,16 @@ TEST_F(AVPlayerPlayback, PausedLoadShowsFrameZeroAndAnExactSeekShowsItsFrame)
 class SeekOnSeek
 {
 public:
-    explicit SeekOnSeek(GstElement* pipeline) : m_pipeline(pipeline)
+    explicit SeekOnSeek(GstElement* pipeline) : m_pipeline(pipeline), m_pad(SinkPadOf(pipeline, "video-sink"))
     {
-        GstElement* sink = nullptr;
-        g_object_get(pipeline, "video-sink", &sink, nullptr);
-        m_pad = gst_element_get_static_pad(sink, "sink");
-        gst_object_unref(sink);
         m_probe = gst_pad_add_probe(
             m_pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH), OnData,
             this, nullptr);
         // A seek goes up from every sink; the first to see it stops it there.
         for (const char* name : {"video-sink", "audio-sink"})
         {
-            GstElement* element = nullptr;
-            g_object_get(pipeline, name, &element, nullptr);
-            GstPad* pad = gst_element_get_static_pad(element, "sink");
+            GstPad* pad = SinkPadOf(pipeline, name);
             m_seekProbes.emplace_back(pad, gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, OnSeek, this, nullptr));
-            gst_object_unref(element);
         }
         m_bus = gst_element_get_bus(pipeline);
         gst_bus_set_sync_handler(m_bus, OnMessage, this, nullptr);
