@@ -32,6 +32,7 @@
 #include "renderer/VuMaterial.h"
 #include "support/VuTestFrameworkScope.h"
 #include "support/VuTestLogCapture.h"
+#include "support/VuTestServices.h"
 #include "thread/VuTime.h"
 
 // GLib and GStreamer keep some allocations for the life of the process.
@@ -206,17 +207,134 @@ TEST_F(AVPlayerPlayback, PlaysATaggedClipToItsEnd)
     EXPECT_EQ(1, CountOf("Playing"));
 }
 
-// Switched while paused, the other track is realigned once the clip plays: it
-// goes on to its end.
+// The sink pad of one of the pipeline's sinks ("video-sink", "audio-sink"), a
+// reference.
+GstPad* SinkPadOf(GstElement* pipeline, const char* sink)
+{
+    GstElement* element = nullptr;
+    g_object_get(pipeline, sink, &element, nullptr);
+    GstPad* pad = gst_element_get_static_pad(element, "sink");
+    gst_object_unref(element);
+    return pad;
+}
+
+// The pipeline's target state at each completion it posts, in order.
+class CompletionTargets
+{
+public:
+    explicit CompletionTargets(GstElement* pipeline) : m_pipeline(pipeline), m_bus(gst_element_get_bus(pipeline))
+    {
+        gst_bus_set_sync_handler(m_bus, OnMessage, this, nullptr);
+    }
+    ~CompletionTargets()
+    {
+        gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);
+        gst_object_unref(m_bus);
+    }
+    std::vector<std::string> Targets()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_targets;
+    }
+
+private:
+    static GstBusSyncReply OnMessage(GstBus*, GstMessage* message, gpointer data)
+    {
+        CompletionTargets* self = static_cast<CompletionTargets*>(data);
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE && GST_MESSAGE_SRC(message) == GST_OBJECT(self->m_pipeline))
+        {
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            self->m_targets.push_back(gst_element_state_get_name(GST_STATE_TARGET(self->m_pipeline)));
+        }
+        return GST_BUS_PASS;
+    }
+    GstElement* m_pipeline;
+    GstBus* m_bus;
+    std::mutex m_mutex;
+    std::vector<std::string> m_targets;
+};
+
+// The streams whose data reach the audio sink after its next flush, by their
+// stream ids, in order of first arrival.
+class HeardStreams
+{
+public:
+    explicit HeardStreams(GstElement* pipeline) : m_pad(SinkPadOf(pipeline, "audio-sink"))
+    {
+        m_probe = gst_pad_add_probe(
+            m_pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH), OnData,
+            this, nullptr);
+    }
+    ~HeardStreams()
+    {
+        gst_pad_remove_probe(m_pad, m_probe);
+        gst_object_unref(m_pad);
+    }
+    std::vector<std::string> Streams()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_streams;
+    }
+    // The stream id of one of the pipeline's audio streams.
+    static std::string StreamOf(GstElement* pipeline, int stream)
+    {
+        GstPad* pad = nullptr;
+        g_signal_emit_by_name(pipeline, "get-audio-pad", stream, &pad);
+        gchar* id = pad != nullptr ? gst_pad_get_stream_id(pad) : nullptr;
+        const std::string text = id != nullptr ? id : "";
+        g_free(id);
+        if (pad != nullptr) gst_object_unref(pad);
+        return text;
+    }
+
+private:
+    static GstPadProbeReturn OnData(GstPad* pad, GstPadProbeInfo* info, gpointer data)
+    {
+        HeardStreams* self = static_cast<HeardStreams*>(data);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if ((GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) == 0)
+        {
+            self->m_bFlushed = self->m_bFlushed || GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP;
+            return GST_PAD_PROBE_OK;
+        }
+        if (self->m_bFlushed)
+        {
+            gchar* id = gst_pad_get_stream_id(pad);
+            const std::string text = id != nullptr ? id : "";
+            g_free(id);
+            if (std::find(self->m_streams.begin(), self->m_streams.end(), text) == self->m_streams.end())
+            {
+                self->m_streams.push_back(text);
+            }
+        }
+        return GST_PAD_PROBE_OK;
+    }
+    GstPad* m_pad;
+    gulong m_probe;
+    std::mutex m_mutex;
+    bool m_bFlushed = false;
+    std::vector<std::string> m_streams;
+};
+
+// Switched while paused, the other track is realigned once the clip plays, and
+// the pipeline plays only once that realignment has landed: only the chosen
+// track reaches the audio sink from there, and the clip goes on to its end.
 TEST_F(AVPlayerPlayback, TrackSwitchedWhilePausedPlaysToTheEnd)
 {
     Prepare(Clip(), Player::PLAYBACK_PAUSED);
     ASSERT_TRUE(WaitFor("Ready")) << State();
     ASSERT_TRUE(WaitFor("AvailableAudioTracksChanged(0,1)"));
     EXPECT_TRUE(player->SelectAudioTrack(1));
-    player->Play();
-    ASSERT_TRUE(WaitFor("Playing")) << State();
+    GstElement* pipeline = Observer()->GetPipeline();
+    HeardStreams heard(pipeline);
+    {
+        CompletionTargets completions(pipeline);
+        player->Play();
+        ASSERT_TRUE(WaitFor("Playing")) << State();
+        EXPECT_EQ(std::vector<std::string>({"PAUSED"}), completions.Targets());
+    }
     ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
+    EXPECT_EQ(std::vector<std::string>({HeardStreams::StreamOf(pipeline, 1)}), heard.Streams());
     EXPECT_EQ(Player::AudioTrackInfo(1, "Deutsch"), player->GetActiveAudioTrack());
 }
 
@@ -294,23 +412,16 @@ TEST_F(AVPlayerPlayback, PausedLoadShowsFrameZeroAndAnExactSeekShowsItsFrame)
 class SeekOnSeek
 {
 public:
-    explicit SeekOnSeek(GstElement* pipeline) : m_pipeline(pipeline)
+    explicit SeekOnSeek(GstElement* pipeline) : m_pipeline(pipeline), m_pad(SinkPadOf(pipeline, "video-sink"))
     {
-        GstElement* sink = nullptr;
-        g_object_get(pipeline, "video-sink", &sink, nullptr);
-        m_pad = gst_element_get_static_pad(sink, "sink");
-        gst_object_unref(sink);
         m_probe = gst_pad_add_probe(
             m_pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH), OnData,
             this, nullptr);
         // A seek goes up from every sink; the first to see it stops it there.
         for (const char* name : {"video-sink", "audio-sink"})
         {
-            GstElement* element = nullptr;
-            g_object_get(pipeline, name, &element, nullptr);
-            GstPad* pad = gst_element_get_static_pad(element, "sink");
+            GstPad* pad = SinkPadOf(pipeline, name);
             m_seekProbes.emplace_back(pad, gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, OnSeek, this, nullptr));
-            gst_object_unref(element);
         }
         m_bus = gst_element_get_bus(pipeline);
         gst_bus_set_sync_handler(m_bus, OnMessage, this, nullptr);
@@ -335,12 +446,13 @@ public:
         m_let = std::max(m_let, flush);
         m_changed.notify_all();
     }
-    // The second seek's preroll is held, and the bus holds nothing more.
-    bool SecondHeld()
+    // The preroll after the given flush is held, and the bus holds nothing more.
+    bool Held(int flush)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_held == 2 && !gst_bus_have_pending(m_bus);
+        return m_held == flush && !gst_bus_have_pending(m_bus);
     }
+    bool SecondHeld() { return Held(2); }
 
 private:
     static GstPadProbeReturn OnData(GstPad*, GstPadProbeInfo* info, gpointer data)
@@ -418,37 +530,205 @@ private:
     std::vector<std::pair<GstPad*, gulong> > m_seekProbes;
 };
 
+// The seek reports the log has seen, in order.
+std::vector<std::string> SeekReports(const CVUTestLogCapture& log)
+{
+    std::vector<std::string> reports;
+    for (const std::string& text : log.Texts(VU_LOG_SEVERITY_DEBUG))
+    {
+        if (text.rfind("Seek Complete with result: ", 0) == 0) reports.push_back(text);
+    }
+    return reports;
+}
+
 // A seek asked for while the one before it still lands: only the last one is
-// reported, once it has landed, at its own time.
+// reported, once it has landed, at its own time; also with a completion that
+// is no seek's unread on the bus when the first seek is asked for.
 TEST_F(AVPlayerPlayback, SeekAskedWhileTheLastOneLandsIsReportedOnceItHasLanded)
 {
     Prepare(Clip(), Player::PLAYBACK_PAUSED);
     ASSERT_TRUE(WaitFor("Ready"));
+    for (const bool unrelated : {false, true})
+    {
+    SCOPED_TRACE(unrelated ? "with an unrelated completion unread" : "alone");
     CVUTestLogCapture log;
-    const auto completions = [&log] {
-        int count = 0;
-        for (const std::string& text : log.Texts(VU_LOG_SEVERITY_DEBUG))
-        {
-            count += text.rfind("Seek Complete with result: ", 0) == 0 ? 1 : 0;
-        }
-        return count;
-    };
+    const auto completions = [&log] { return SeekReports(log).size(); };
+    player->Seek(0);
+    ASSERT_TRUE(Pump([&log] { return log.Contains("Seek Complete with result: Success | Video time is 0, we requested 0"); }));
+    log.Clear();
     {
         SeekOnSeek order(Observer()->GetPipeline());
+        GstElement* pipeline = Observer()->GetPipeline();
+        if (unrelated)
+        {
+            gst_element_post_message(pipeline, gst_message_new_async_done(GST_OBJECT(pipeline), GST_CLOCK_TIME_NONE));
+        }
         player->Seek(500);
         player->Seek(1000);
         order.Let(1);
         EXPECT_TRUE(Pump([&order] { return order.SecondHeld(); }));
         PumpFor(0);
-        EXPECT_EQ(0, completions()) << "reported before the second seek had landed";
+        EXPECT_EQ(0u, completions()) << "reported before the second seek had landed";
         order.Let(2);
         EXPECT_TRUE(Pump([&log] {
             return log.Contains("Seek Complete with result: Success | Video time is 1000, we requested 1000");
         }));
     }
-    EXPECT_EQ(1, completions());
+    EXPECT_EQ(1u, completions());
     EXPECT_NEAR(250, Centre(0), 8);
     EXPECT_EQ("READY/PAUSED", State());
+    }
+}
+
+// A paused switch, a seek that lands while the host loop is kept busy (its
+// completion unread), then Play (which takes the track) and another seek: the
+// second seek waits for the first, the switch goes with it, and it is
+// reported once, at its own time; the clip then plays to its end on the
+// chosen track.
+TEST_F(AVPlayerPlayback, ASeekAfterAPlayThatTakesATrackReportsItsOwnTime)
+{
+    Prepare(Clip(), Player::PLAYBACK_PAUSED);
+    ASSERT_TRUE(WaitFor("Ready")) << State();
+    ASSERT_TRUE(WaitFor("AvailableAudioTracksChanged(0,1)"));
+    CVUTestLogCapture log;
+    EXPECT_TRUE(player->SelectAudioTrack(1));
+    player->Seek(500);
+    GstElement* pipeline = Observer()->GetPipeline();
+    // Landed, without a pass over the bus.
+    ASSERT_EQ(GST_STATE_CHANGE_SUCCESS, gst_element_get_state(pipeline, nullptr, nullptr, 90 * GST_SECOND));
+    {
+        // A realignment made at Play would land after the second seek's mark
+        // and before its flush; the second seek's preroll is held until the
+        // bus has been read.
+        SeekOnSeek order(pipeline);
+        player->Play();
+        player->Seek(1000);
+        EXPECT_TRUE(Pump([&order, &log] { return order.Held(1) || order.SecondHeld() || !SeekReports(log).empty(); }));
+        PumpFor(0);
+        order.Let(2);
+        ASSERT_TRUE(Pump([&log] { return !SeekReports(log).empty(); })) << State();
+        EXPECT_EQ(std::vector<std::string>({"Seek Complete with result: Success | Video time is 1000, we requested 1000"}),
+                  SeekReports(log));
+    }
+    ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
+    EXPECT_EQ(1u, SeekReports(log).size());
+    EXPECT_EQ(Player::AudioTrackInfo(1, "Deutsch"), player->GetActiveAudioTrack());
+    gint current = -1;
+    g_object_get(pipeline, "current-audio", &current, nullptr);
+    EXPECT_EQ(1, current);
+}
+
+// A Stop drops the seek that waited for another to land: the next load's seek
+// reports its own time.
+TEST_F(AVPlayerPlayback, AStopDropsAWaitingSeek)
+{
+    const std::string clip = Clip();
+    Prepare(clip, Player::PLAYBACK_PAUSED);
+    ASSERT_TRUE(WaitFor("Ready")) << State();
+    player->Seek(500);
+    player->Seek(1000);
+    player->Stop();
+    events.clear();
+    Prepare(clip, Player::PLAYBACK_PAUSED);
+    ASSERT_TRUE(WaitFor("Ready")) << State();
+    CVUTestLogCapture log;
+    player->Seek(1500);
+    ASSERT_TRUE(Pump([&log] { return !SeekReports(log).empty(); })) << State();
+    PumpFor(100);
+    EXPECT_EQ(std::vector<std::string>({"Seek Complete with result: Success | Video time is 1500, we requested 1500"}),
+              SeekReports(log));
+}
+
+// A private sound server for a case, with this process's PULSE_SERVER as it
+// was afterwards, and the player's output set to it.
+class SoundServerScope
+{
+public:
+    SoundServerScope()
+    {
+        const char* before = std::getenv("PULSE_SERVER");
+        m_bHadServer = before != nullptr;
+        m_before = before != nullptr ? before : "";
+        m_bStarted = m_server.Start();
+        CVUHostSettings::GetInstance().SetSilentAudioOutput(!m_bStarted);
+    }
+    ~SoundServerScope()
+    {
+        m_server.Stop();
+        if (m_bHadServer)
+            setenv("PULSE_SERVER", m_before.c_str(), 1);
+        else
+            unsetenv("PULSE_SERVER");
+        CVUHostSettings::GetInstance().SetSilentAudioOutput(true);
+    }
+    bool Started() const { return m_bStarted; }
+    bool Missing() const { return m_server.IsMissing(); }
+    const std::string& Error() const { return m_server.GetError(); }
+
+private:
+    CVUTestSoundServer m_server;
+    bool m_bStarted = false;
+    bool m_bHadServer = false;
+    std::string m_before;
+};
+
+// The element of the pipeline that has the property (a reference), or null.
+GstElement* ElementWith(GstElement* pipeline, const char* property)
+{
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    GstElement* found = nullptr;
+    while (found == nullptr && gst_iterator_next(it, &item) == GST_ITERATOR_OK)
+    {
+        GstElement* element = GST_ELEMENT(g_value_get_object(&item));
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), property) != nullptr)
+        {
+            found = GST_ELEMENT(gst_object_ref(element));
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return found;
+}
+
+// An enumerated property's value by its nick.
+std::string EnumNick(GstElement* element, const char* property)
+{
+    GValue value = G_VALUE_INIT;
+    g_value_init(&value, G_PARAM_SPEC_VALUE_TYPE(g_object_class_find_property(G_OBJECT_GET_CLASS(element), property)));
+    g_object_get_property(G_OBJECT(element), property, &value);
+    GEnumClass* type = G_ENUM_CLASS(g_type_class_ref(G_VALUE_TYPE(&value)));
+    const GEnumValue* entry = g_enum_get_value(type, g_value_get_enum(&value));
+    const std::string nick = entry != nullptr ? entry->value_nick : "?";
+    g_type_class_unref(type);
+    g_value_unset(&value);
+    return nick;
+}
+
+// Playing into a sound server, the pipeline runs on the system clock, and the
+// server's sink does not follow the pipeline's clock through its own.
+TEST_F(AVPlayerPlayback, IntoASoundServerThePipelineRunsOnTheSystemClock)
+{
+    SoundServerScope server;
+    if (!server.Started())
+    {
+        if (server.Missing()) GTEST_SKIP() << server.Error();
+        FAIL() << server.Error();
+    }
+    Prepare(Clip(), Player::PLAYBACK_PLAYING);
+    ASSERT_TRUE(WaitFor("Playing")) << State();
+    GstElement* pipeline = Observer()->GetPipeline();
+    GstClock* clock = gst_pipeline_get_clock(GST_PIPELINE(pipeline));
+    GstClock* system = gst_system_clock_obtain();
+    EXPECT_EQ(system, clock) << (clock != nullptr ? G_OBJECT_TYPE_NAME(clock) : "no clock");
+    gst_object_unref(system);
+    if (clock != nullptr) gst_object_unref(clock);
+    GstElement* sink = ElementWith(pipeline, "slave-method");
+    ASSERT_NE(nullptr, sink) << "no audio sink that follows a clock";
+    EXPECT_EQ("none", EnumNick(sink, "slave-method")) << G_OBJECT_TYPE_NAME(sink);
+    gst_object_unref(sink);
+    player->Stop();
 }
 
 TEST_F(AVPlayerPlayback, MissingFileReportsAnErrorAndUnloads)
@@ -771,6 +1051,7 @@ public:
     }
     void OnError(Player::Error) { Delete(); }
     void OnComplete() { Delete(); }
+    void OnReady() { Delete(); }
     void Delete()
     {
         if (*m_ppPlayer == nullptr) return;
@@ -783,7 +1064,7 @@ private:
 };
 
 // The application deletes the playing back end from a slot of its
-// state-changed, error or end signal, reached from the bus pass: the pass, the
+// state-changed, ready, error or end signal, reached from the bus pass: the pass, the
 // rest of the emission and the frame clock touch nothing of it afterwards
 // (under AddressSanitizer), and it leaves no descriptor or clock listener.
 TEST_F(AVPlayerPlayback, DeletingThePlayerFromItsSlotsIsSafe)
@@ -792,7 +1073,7 @@ TEST_F(AVPlayerPlayback, DeletingThePlayerFromItsSlotsIsSafe)
     CVUPollLoop& loop = CVUPollLoop::GetInstance();
     const size_t descriptors = loop.GetDescriptorCount();
     const size_t listeners = clock->GetListenerCount();
-    for (const std::string which : {"StateChanged", "ErrorOccurred", "PlaybackComplete"})
+    for (const std::string which : {"StateChanged", "Ready", "ErrorOccurred", "PlaybackComplete"})
     {
         SCOPED_TRACE(which);
         CVUAVPlayer* other = new CVUAVPlayer();
@@ -801,6 +1082,8 @@ TEST_F(AVPlayerPlayback, DeletingThePlayerFromItsSlotsIsSafe)
         SignalRecorder* watcher = new SignalRecorder(*other, &seen);
         if (which == "StateChanged")
             other->StateChanged.Connect(deleter, &AVPlayerDeleter::OnState);
+        else if (which == "Ready")
+            other->Ready.Connect(deleter, &AVPlayerDeleter::OnReady);
         else if (which == "ErrorOccurred")
             other->ErrorOccurred.Connect(deleter, &AVPlayerDeleter::OnError);
         else

@@ -46,9 +46,22 @@ using playertest::Player;
 const char* const kAttemptVariable = "VU_TRACK_SWITCH_SEEK_ATTEMPT";
 const VU_UINT64 kSeekMs = 1000;
 
+// What the attempt does.
+enum TrackSwitchScript
+{
+    // Loads paused (or playing, then pauses), switches, (waits,) seeks to 1 s.
+    SWITCH_THEN_SEEK,
+    // Plays; 300 ms, switches; 500 ms, pauses; 300 ms, switches twice at
+    // once (away and back); 300 ms, plays.
+    SWITCHES_WHILE_PAUSED,
+    // Plays; 300 ms, switches and seeks to 1.5 s at once.
+    SWITCH_AND_SEEK_WHILE_PLAYING
+};
+
 struct TrackSwitchSeekCase
 {
     const char* name;
+    TrackSwitchScript script;
     // Playing first, then paused before the switch.
     bool pausedWhilePlaying;
     // The host loop runs this long between the switch and the seek.
@@ -240,14 +253,68 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
                     kVuTestProgramDeadlineMs);
     };
     const auto step = [&](bool done, const std::string& what) {
-        if (!done) Answer("failed: " + what + " (" + playertest::StateText(player.GetPlayerState()) + ")");
+        if (!done)
+            Answer("failed: " + what + " (" + playertest::StateText(player.GetPlayerState()) + " at " +
+                   std::to_string(player.GetCurrentTimeMs()) + " ms)");
         return done;
+    };
+    // The seek's report, once it has come (empty: not within the bound).
+    const auto seekReport = [&] {
+        std::string seek;
+        pump(
+            [&] {
+                for (const std::string& text : log.Texts(VU_LOG_SEVERITY_DEBUG))
+                {
+                    if (text.rfind("Seek Complete with result: ", 0) == 0) seek = text;
+                }
+                return !seek.empty();
+            },
+            kVuTestProgramDeadlineMs);
+        return seek;
     };
 
     player.Init();
     player.Prepare(CVUUrl(CVUString(("file://" + clip).c_str())), static_cast<Player::STREAMING_FORMAT>(0),
-                   attempt.pausedWhilePlaying ? Player::PLAYBACK_PLAYING : Player::PLAYBACK_PAUSED);
+                   attempt.pausedWhilePlaying || attempt.script != SWITCH_THEN_SEEK ? Player::PLAYBACK_PLAYING
+                                                                                    : Player::PLAYBACK_PAUSED);
     if (!step(waitFor("Ready") && waitFor("AvailableAudioTracksChanged(0,1)"), "no Ready and track list")) return;
+    if (attempt.script != SWITCH_THEN_SEEK)
+    {
+        if (!step(waitFor("Playing"), "not playing")) return;
+        const auto wait = [&](int ms) { pump([] { return false; }, ms); };
+        wait(300);
+        std::string first = "steps done";
+        if (attempt.script == SWITCHES_WHILE_PAUSED)
+        {
+            if (!step(player.SelectAudioTrack(1), "track 1 not selected")) return;
+            wait(500);
+            player.Pause();
+            wait(300);
+            if (!step(player.SelectAudioTrack(0) && player.SelectAudioTrack(1), "tracks not selected")) return;
+            wait(300);
+            events.clear();
+            player.Play();
+        }
+        else
+        {
+            events.clear();
+            if (!step(player.SelectAudioTrack(1), "track 1 not selected")) return;
+            player.Seek(1500);
+            const std::string seek = seekReport();
+            if (!step(!seek.empty(), "the seek did not complete")) return;
+            first = seek.substr(0, seek.find(" | Video time"));
+        }
+        Answer(first);
+        if (!step(waitFor("PlaybackComplete"), "the clip did not play to its end")) return;
+        GstElement* pipeline = static_cast<CVUAVPlayerViewController_Linux*>(player.GetPriv()->GetViewController())
+                                   ->GetPipeline();
+        std::ostringstream played;
+        played << "active " << player.GetActiveAudioTrack().id << " | selected " << SelectedStream(pipeline)
+               << " | criticals " << playertest::MediaCriticals::Count();
+        Answer(played.str());
+        player.Stop();
+        return;
+    }
     if (attempt.pausedWhilePlaying)
     {
         if (!step(waitFor("Playing"), "not playing")) return;
@@ -277,16 +344,7 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
     if (attempt.waitBeforeSeekMs > 0) pump([] { return false; }, attempt.waitBeforeSeekMs);
     player.Seek(kSeekMs);
     // The seek returned.
-    std::string seek;
-    pump(
-        [&] {
-            for (const std::string& text : log.Texts(VU_LOG_SEVERITY_DEBUG))
-            {
-                if (text.rfind("Seek Complete with result: ", 0) == 0) seek = text;
-            }
-            return !seek.empty();
-        },
-        kVuTestProgramDeadlineMs);
+    const std::string seek = seekReport();
     if (!step(!seek.empty(), "the seek did not complete")) return;
     Answer(seek + " | now " + std::to_string(player.GetCurrentTimeMs()) + " | " +
            playertest::StateText(player.GetPlayerState()));
@@ -352,8 +410,8 @@ TEST_P(AVPlayerTrackSwitchSeek, SeekReturnsAtItsTimeAndTheChosenTrackPlays)
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     CVUTestChild child;
     // The child runs only this case, in one shard.
-    ASSERT_TRUE(child.Start({ThisProgram(), std::string("--gtest_filter=") + info->test_suite_name() + "." +
-                                                info->name()},
+    ASSERT_TRUE(child.Start({ThisProgram(), "--gtest_also_run_disabled_tests",
+                             std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name()},
                             {std::string(kAttemptVariable) + "=1", "GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0"},
                             std::string(), true));
     const auto asked = std::chrono::steady_clock::now();
@@ -383,22 +441,37 @@ TEST_P(AVPlayerTrackSwitchSeek, SeekReturnsAtItsTimeAndTheChosenTrackPlays)
     ASSERT_FALSE(hung) << "no answer from the child within " << kVuTestProgramDeadline.count()
                        << " s: the seek never returned";
     ASSERT_FALSE(seek.empty()) << "the child ended without an answer, wait status " << status;
-    EXPECT_EQ("Seek Complete with result: Success | Video time is 1000, we requested 1000 | now 1000 | "
-              "READY/PAUSED",
+    EXPECT_EQ(attempt.script == SWITCHES_WHILE_PAUSED             ? "steps done"
+              : attempt.script == SWITCH_AND_SEEK_WHILE_PLAYING ? "Seek Complete with result: Success"
+                                                                : "Seek Complete with result: Success | Video time is "
+                                                                  "1000, we requested 1000 | now 1000 | READY/PAUSED",
               seek);
-    EXPECT_EQ("active 1 | selected 1 | audio buffers some | criticals 0", played);
+    EXPECT_EQ(attempt.script == SWITCH_THEN_SEEK ? "active 1 | selected 1 | audio buffers some | criticals 0"
+                                                 : "active 1 | selected 1 | criticals 0",
+              played);
 }
 
 const TrackSwitchSeekCase kTrackSwitchSeekCases[] = {
-    {"SwitchThenSeek", false, 0, false},
-    {"SwitchThenSeekWithSoundServer", false, 0, true},
-    {"SwitchWaitThenSeek", false, 1000, false},
-    {"SwitchWaitThenSeekWithSoundServer", false, 1000, true},
-    {"PauseSwitchThenSeek", true, 0, false},
-    {"PauseSwitchThenSeekWithSoundServer", true, 0, true},
+    {"SwitchThenSeek", SWITCH_THEN_SEEK, false, 0, false},
+    {"SwitchThenSeekWithSoundServer", SWITCH_THEN_SEEK, false, 0, true},
+    {"SwitchWaitThenSeek", SWITCH_THEN_SEEK, false, 1000, false},
+    {"SwitchWaitThenSeekWithSoundServer", SWITCH_THEN_SEEK, false, 1000, true},
+    {"PauseSwitchThenSeek", SWITCH_THEN_SEEK, true, 0, false},
+    {"PauseSwitchThenSeekWithSoundServer", SWITCH_THEN_SEEK, true, 0, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Attempts, AVPlayerTrackSwitchSeek, testing::ValuesIn(kTrackSwitchSeekCases),
+                         [](const testing::TestParamInfo<TrackSwitchSeekCase>& info) { return info.param.name; });
+
+// Attempts measured many at a time (scripts/stress.sh, with
+// GTEST_ALSO_RUN_DISABLED_TESTS=1 in the environment), not in the test run: a
+// user's switches and seeks into a sound server while the clip plays.
+const TrackSwitchSeekCase kPlayingSwitchCases[] = {
+    {"SwitchesWhilePausedWithSoundServer", SWITCHES_WHILE_PAUSED, false, 0, true},
+    {"SwitchAndSeekWhilePlayingWithSoundServer", SWITCH_AND_SEEK_WHILE_PLAYING, false, 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Measured, AVPlayerTrackSwitchSeek, testing::ValuesIn(kPlayingSwitchCases),
                          [](const testing::TestParamInfo<TrackSwitchSeekCase>& info) { return info.param.name; });
 
 }  // namespace

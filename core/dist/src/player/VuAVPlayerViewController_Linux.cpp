@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include <gst/app/gstappsink.h>
 #include <gst/tag/tag.h>
@@ -23,9 +24,9 @@ const char* const LOG_TAG = "CVUAVPlayer";
 const guint PLAY_FLAG_TEXT = 0x04;
 const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 const char* const RATE_REPORT = "vu-rate-report";
-// Posted on the bus just before a seek: what the bus holds before it predates
-// the seek.
-const char* const SEEK_MARK = "vu-seek-mark";
+// Posted on the bus just before a flushing seek of ours, with its number: a
+// completion the bus holds before it predates that seek.
+const char* const FLUSH_MARK = "vu-flush-mark";
 
 // GStreamer is set up once per process; false when it cannot be.
 bool InitGStreamer(CVUString* error)
@@ -87,6 +88,48 @@ void KeepOffTheSoundServerClock(GstElement* playbin)
     gst_object_unref(clock);
     g_signal_connect(playbin, "deep-element-added", G_CALLBACK(OnElementAdded), nullptr);
 }
+
+GstPadProbeReturn DropData(GstPad* /*pad*/, GstPadProbeInfo* /*info*/, gpointer /*data*/)
+{
+    return GST_PAD_PROBE_DROP;
+}
+
+// While it lives, the data of an audio stream no longer reach playbin's audio
+// selector. Held over a realigning flush and the switch right after it: the
+// old stream starts again as soon as the flush is over, and what it sent
+// before the switch (the realignment's preroll among it) was played after the
+// switch, the old track heard before the new one.
+class StreamMute
+{
+public:
+    StreamMute(GstElement* playbin, int stream) : m_pPad(nullptr), m_uProbe(0)
+    {
+        g_signal_emit_by_name(playbin, "get-audio-pad", stream, &m_pPad);
+        if (m_pPad != nullptr)
+        {
+            m_uProbe = gst_pad_add_probe(
+                m_pPad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                DropData, nullptr, nullptr);
+        }
+    }
+    ~StreamMute()
+    {
+        if (m_pPad != nullptr)
+        {
+            if (m_uProbe != 0)
+            {
+                gst_pad_remove_probe(m_pPad, m_uProbe);
+            }
+            gst_object_unref(m_pPad);
+        }
+    }
+    StreamMute(const StreamMute&) = delete;
+    StreamMute& operator=(const StreamMute&) = delete;
+
+private:
+    GstPad* m_pPad;
+    gulong m_uProbe;
+};
 
 std::string TagString(const GstTagList* tags, const char* tag)
 {
@@ -182,16 +225,16 @@ CVUAVPlayerViewController_Linux::CVUAVPlayerViewController_Linux()
       m_bObservingItem(false),
       m_bObservingPlayer(false),
       m_bOutput(false),
-      m_bSeekPending(false),
-      m_uSeeks(0),
-      m_bSeekAccepted(false),
-      m_bSeekLanding(false),
+      m_uFlushes(0),
+      m_uFlushMarked(0),
+      m_uFlushLanded(0),
+      m_uReportedFlush(0),
+      m_uSeekRequestedMs(0),
       m_bSeekWaiting(false),
       m_nWaitingSeekTarget(0),
       m_uWaitingSeekRequestedMs(0),
       m_nAudioWhenPlaying(-1),
       m_bPlayAfterRealign(false),
-      m_uSeekRequestedMs(0),
       m_fRate(0.0f),
       m_bRateReportPending(false),
       m_bBufferingPaused(false),
@@ -340,9 +383,11 @@ void CVUAVPlayerViewController_Linux::ResetPipeline()
     ReleasePipeline();
     m_bHasItem = false;
     m_bLoading = false;
-    m_bSeekPending = false;
-    m_bSeekAccepted = false;
-    m_bSeekLanding = false;
+    // The marks went with the pipeline's bus.
+    m_uFlushes = 0;
+    m_uFlushMarked = 0;
+    m_uFlushLanded = 0;
+    m_uReportedFlush = 0;
     m_bSeekWaiting = false;
     m_nAudioWhenPlaying = -1;
     m_bPlayAfterRealign = false;
@@ -459,6 +504,14 @@ void CVUAVPlayerViewController_Linux::RequestState(GstState state)
     }
     m_bRateReportPending = true;
     m_bPlayAfterRealign = false;
+    if (state == GST_STATE_PLAYING && m_nAudioWhenPlaying >= 0 && !m_bLoading && IsFlushLanding())
+    {
+        // The stream is taken, and the pipeline plays, once the flushing seek
+        // in flight has landed (HandleAsyncDone): a realignment made now would
+        // share its preroll.
+        m_bPlayAfterRealign = true;
+        return;
+    }
     if (state == GST_STATE_PLAYING && m_nAudioWhenPlaying >= 0 && !m_bLoading && current == GST_STATE_PAUSED &&
         pending == GST_STATE_VOID_PENDING)
     {
@@ -529,15 +582,14 @@ VU_INT32 CVUAVPlayerViewController_Linux::GetAssetTimeScale() const
 void CVUAVPlayerViewController_Linux::SeekToTime(double seconds, VU_INT32 /*timeScale*/, VU_UINT64 requestedMs)
 {
     const gint64 target = static_cast<gint64>(std::llround(seconds * 1e9));
-    if (m_pPlaybin != nullptr && m_bSeekLanding)
+    if (m_pPlaybin != nullptr && IsFlushLanding())
     {
-        // A flushing seek of ours is still landing. Made now, this one could
-        // take that one's completion for its own (posted after this one's mark,
-        // before its flush), and report a time it has not reached. It is made
-        // once that one has landed (HandleAsyncDone); only the last one asked
-        // for is made and reported.
-        m_bSeekPending = false;
-        ++m_uSeeks;
+        // A flushing seek of ours is still landing. Made now, this one would
+        // share that one's preroll, or take that one's completion (posted after
+        // this one's mark, before its flush) for its own, and report a time it
+        // had not reached. It is made once that one has landed
+        // (HandleAsyncDone); only the last one asked for is made and reported.
+        m_uReportedFlush = 0;
         m_bSeekWaiting = true;
         m_nWaitingSeekTarget = target;
         m_uWaitingSeekRequestedMs = requestedMs;
@@ -546,21 +598,16 @@ void CVUAVPlayerViewController_Linux::SeekToTime(double seconds, VU_INT32 /*time
     StartSeek(target, requestedMs);
 }
 
-void CVUAVPlayerViewController_Linux::StartSeek(gint64 target, VU_UINT64 requestedMs)
+bool CVUAVPlayerViewController_Linux::StartFlush(gint64 target)
 {
-    // The seek lands at the first completion the bus brings after its mark;
-    // one already waiting there (an earlier preroll's, or an earlier seek's)
-    // is not this seek's.
-    m_bSeekPending = false;
-    m_bSeekAccepted = false;
-    ++m_uSeeks;
+    ++m_uFlushes;
     if (m_pPlaybin != nullptr)
     {
-        gst_element_post_message(m_pPlaybin, gst_message_new_application(
-                                                 GST_OBJECT(m_pPlaybin),
-                                                 gst_structure_new(SEEK_MARK, "seek", G_TYPE_UINT64, m_uSeeks,
-                                                                   "requested", G_TYPE_UINT64,
-                                                                   static_cast<guint64>(requestedMs), nullptr)));
+        gst_element_post_message(m_pPlaybin,
+                                 gst_message_new_application(GST_OBJECT(m_pPlaybin),
+                                                             gst_structure_new(FLUSH_MARK, "flush", G_TYPE_UINT64,
+                                                                               static_cast<guint64>(m_uFlushes),
+                                                                               nullptr)));
     }
     const bool accepted =
         m_pPlaybin != nullptr && gst_element_seek_simple(m_pPlaybin, GST_FORMAT_TIME,
@@ -569,6 +616,25 @@ void CVUAVPlayerViewController_Linux::StartSeek(gint64 target, VU_UINT64 request
                                                          target);
     if (!accepted)
     {
+        // Nothing lands.
+        m_uFlushLanded = m_uFlushes;
+    }
+    return accepted;
+}
+
+void CVUAVPlayerViewController_Linux::StartSeek(gint64 target, VU_UINT64 requestedMs)
+{
+    m_uReportedFlush = 0;
+    // A Play that waits to take a stream: this seek realigns the streams, and
+    // the switch goes right after its flush (see SwitchAudioStream).
+    const int stream = m_bPlayAfterRealign ? m_nAudioWhenPlaying : -1;
+    std::optional<StreamMute> mute;
+    if (stream >= 0 && m_pPlaybin != nullptr)
+    {
+        mute.emplace(m_pPlaybin, IntProperty(m_pPlaybin, "current-audio"));
+    }
+    if (!StartFlush(target))
+    {
         if (GetPriv() != nullptr)
         {
             GetPriv()->OnSeekComplete(false, requestedMs);
@@ -576,8 +642,13 @@ void CVUAVPlayerViewController_Linux::StartSeek(gint64 target, VU_UINT64 request
         return;
     }
     m_bAtEnd = false;
-    m_bSeekAccepted = true;
-    m_bSeekLanding = true;
+    m_uReportedFlush = m_uFlushes;
+    m_uSeekRequestedMs = requestedMs;
+    if (stream >= 0)
+    {
+        g_object_set(m_pPlaybin, "current-audio", stream, nullptr);
+        m_nAudioWhenPlaying = -1;
+    }
 }
 
 // ---- The bus -------------------------------------------------------------------------
@@ -657,18 +728,12 @@ void CVUAVPlayerViewController_Linux::HandleMessage(GstMessage* message)
         {
             ObserveRate();
         }
-        else if (gst_message_has_name(message, SEEK_MARK))
+        else if (gst_message_has_name(message, FLUSH_MARK))
         {
-            // Only the last seek asked for is reported, once it has landed; a
-            // refused one reported its failure at once.
-            const GstStructure* mark = gst_message_get_structure(message);
-            guint64 seek = 0;
-            guint64 requested = 0;
-            if (gst_structure_get_uint64(mark, "seek", &seek) && seek == m_uSeeks && m_bSeekAccepted &&
-                gst_structure_get_uint64(mark, "requested", &requested))
+            guint64 flush = 0;
+            if (gst_structure_get_uint64(gst_message_get_structure(message), "flush", &flush))
             {
-                m_bSeekPending = true;
-                m_uSeekRequestedMs = requested;
+                m_uFlushMarked = flush;
             }
         }
         break;
@@ -705,7 +770,15 @@ void CVUAVPlayerViewController_Linux::HandleAsyncDone()
 {
     // The reports below may reach a slot that destroys the player.
     const std::shared_ptr<bool> alive = m_pAlive;
-    m_bSeekLanding = false;
+    // The flushing seek in flight lands at the first completion the bus
+    // brings after its mark; one ahead of the mark (an earlier preroll's, the
+    // seek before it) is not its own. None is made while another lands, so
+    // this one is the last made.
+    const bool landed = IsFlushLanding() && m_uFlushMarked == m_uFlushes;
+    if (landed)
+    {
+        m_uFlushLanded = m_uFlushes;
+    }
     if (m_bLoading)
     {
         m_bLoading = false;
@@ -718,20 +791,24 @@ void CVUAVPlayerViewController_Linux::HandleAsyncDone()
             ShowPreroll(true);
         }
     }
+    else if (!landed)
+    {
+        return;
+    }
     else if (m_bSeekWaiting)
     {
-        // The seek in flight has landed: the one asked for since is made now,
-        // and a Play that waits for a realignment waits for it too.
+        // The seek asked for meanwhile is made now; a Play that waits for a
+        // realignment waits for it too.
         m_bSeekWaiting = false;
         StartSeek(m_nWaitingSeekTarget, m_uWaitingSeekRequestedMs);
-        if (!*alive || m_bSeekLanding)
+        if (!*alive || IsFlushLanding())
         {
             return;
         }
     }
-    else if (m_bSeekPending)
+    else if (m_uReportedFlush == m_uFlushLanded)
     {
-        m_bSeekPending = false;
+        m_uReportedFlush = 0;
         const VU_UINT64 requested = m_uSeekRequestedMs;
         if (GetPriv() != nullptr)
         {
@@ -742,19 +819,38 @@ void CVUAVPlayerViewController_Linux::HandleAsyncDone()
             ShowPreroll(false);
         }
     }
-    if (!*alive)
+    if (!*alive || m_pPlaybin == nullptr)
     {
         return;
     }
-    // The realignment of a track switch completes here too: nothing to
-    // report, and a Play that waited for it takes effect.
     if (m_bPlayAfterRealign)
     {
+        // A Play that waited: it takes its stream now if it still has one to
+        // take (plays once that realignment has landed), and plays.
+        if (m_fRate == 0.0f)
+        {
+            m_bPlayAfterRealign = false;
+            return;
+        }
+        if (m_nAudioWhenPlaying >= 0)
+        {
+            const int index = m_nAudioWhenPlaying;
+            m_nAudioWhenPlaying = -1;
+            if (TakeAudioStream(index))
+            {
+                return;
+            }
+        }
         m_bPlayAfterRealign = false;
-        if (m_fRate != 0.0f && m_pPlaybin != nullptr && !m_bBufferingPaused)
+        if (!m_bBufferingPaused)
         {
             gst_element_set_state(m_pPlaybin, GST_STATE_PLAYING);
         }
+    }
+    else if (m_nAudioWhenPlaying >= 0)
+    {
+        // Chosen while playing as this one landed.
+        SwitchAudioStream(m_nAudioWhenPlaying);
     }
 }
 
@@ -789,9 +885,10 @@ void CVUAVPlayerViewController_Linux::SwitchAudioStream(int index)
     GstState state = GST_STATE_VOID_PENDING;
     GstState pending = GST_STATE_VOID_PENDING;
     gst_element_get_state(m_pPlaybin, &state, &pending, 0);
-    if (state != GST_STATE_PLAYING || pending != GST_STATE_VOID_PENDING)
+    if (state != GST_STATE_PLAYING || pending != GST_STATE_VOID_PENDING || IsFlushLanding())
     {
-        // Taken at Play; chosen back, nothing waits.
+        // Taken at Play, or once the flushing seek in flight has landed;
+        // chosen back, nothing waits.
         m_nAudioWhenPlaying = index != current ? index : -1;
         return;
     }
@@ -801,19 +898,17 @@ void CVUAVPlayerViewController_Linux::SwitchAudioStream(int index)
 
 bool CVUAVPlayerViewController_Linux::TakeAudioStream(int index)
 {
-    if (index == IntProperty(m_pPlaybin, "current-audio"))
+    const int current = IntProperty(m_pPlaybin, "current-audio");
+    if (index == current)
     {
         return false;
     }
+    const StreamMute mute(m_pPlaybin, current);
     gint64 position = 0;
     const bool realign = !m_bLoading && !m_bAtEnd &&
                          gst_element_query_position(m_pPlaybin, GST_FORMAT_TIME, &position) && position >= 0 &&
-                         gst_element_seek_simple(m_pPlaybin, GST_FORMAT_TIME,
-                                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH |
-                                                                           GST_SEEK_FLAG_ACCURATE),
-                                                 position);
+                         StartFlush(position);
     g_object_set(m_pPlaybin, "current-audio", index, nullptr);
-    m_bSeekLanding = m_bSeekLanding || realign;
     return realign;
 }
 

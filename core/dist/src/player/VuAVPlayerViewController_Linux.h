@@ -113,8 +113,12 @@ private:
     // audio sink waits for data that never comes and the item never ends); not
     // reported as a seek. True when that realignment was started.
     bool TakeAudioStream(int index);
-    // Posts the seek's mark on the bus, then seeks; a refused seek is reported
-    // at once.
+    // Posts the next flushing seek's mark on the bus, then makes it; false
+    // (and nothing landing) when the pipeline refused it.
+    bool StartFlush(gint64 target);
+    // A flushing seek of ours has not landed yet.
+    bool IsFlushLanding() const { return m_uFlushLanded != m_uFlushes; }
+    // The application's seek; a refused one is reported at once.
     void StartSeek(gint64 target, VU_UINT64 requestedMs);
     void RequestState(GstState state);
     void PostRateReport();
@@ -133,24 +137,28 @@ private:
     bool m_bObservingItem;
     bool m_bObservingPlayer;
     bool m_bOutput;
-    // A seek was asked for and has not landed.
-    bool m_bSeekPending;
-    // The seeks asked for so far, and whether the last was accepted; the bus
-    // passes each one's mark before its completion (see SeekToTime).
-    VU_UINT64 m_uSeeks;
-    bool m_bSeekAccepted;
-    // A flushing seek of ours (the application's or a realignment) has not
-    // landed yet; a seek asked for meanwhile waits for it (see SeekToTime).
-    bool m_bSeekLanding;
+    // The flushing seeks of ours (the application's and the realignments of
+    // track switches), numbered from 1 as they are made: the last one made,
+    // the last whose mark the bus has passed, and the last that has landed.
+    // One is made only once the one before it has landed (see SeekToTime).
+    VU_UINT64 m_uFlushes;
+    VU_UINT64 m_uFlushMarked;
+    VU_UINT64 m_uFlushLanded;
+    // The flushing seek that is the application's last seek, reported when it
+    // lands (0: none), and the time it asked for.
+    VU_UINT64 m_uReportedFlush;
+    VU_UINT64 m_uSeekRequestedMs;
+    // A seek asked for while a flushing seek landed, made once that has.
     bool m_bSeekWaiting;
     gint64 m_nWaitingSeekTarget;
     VU_UINT64 m_uWaitingSeekRequestedMs;
-    // The audio stream chosen while the pipeline was not playing, handed to it
-    // when it plays (-1: none waiting).
+    // The audio stream chosen while the pipeline was not playing (or while a
+    // flushing seek of ours landed), handed to it when it plays, or once that
+    // seek has landed (-1: none waiting).
     int m_nAudioWhenPlaying;
-    // Play waits for the realignment of a stream taken at Play to preroll.
+    // Play waits for the realignment of a stream taken at Play to preroll
+    // (and for a flushing seek still landing when it was asked for).
     bool m_bPlayAfterRealign;
-    VU_UINT64 m_uSeekRequestedMs;
     // The rate the back end asked for: 1 playing, 0 paused.
     float m_fRate;
     bool m_bRateReportPending;
