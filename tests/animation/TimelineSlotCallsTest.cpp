@@ -133,6 +133,11 @@ protected:
             subject != nullptr ? subject->Pause() : tween->Pause();
         else if (call == "Abort")
             subject->Abort();
+        else if (call == "Pause, ContinueForward")
+        {
+            subject->Pause();
+            subject->ContinueForward();
+        }
         else if (call == "Finish")
             subject->Finish();
         else if (call == "Reset, Start")
@@ -446,6 +451,12 @@ const SlotRow kPausedFromAChild[] = {
      "stopped at 50, opacity 0.50; first child stopped"},
     {"parallel, first child heard", "play", "FirstStarted", "Pause", {"=> Pause", "PausedForward", "Paused"},
      "stopped at 16, opacity 0.50; first child stopped"},
+    // The child paused with the group is continued with it, from the next frame.
+    {"parallel, first child heard", "play", "FirstStarted", "Pause, ContinueForward",
+     Seq({{"=> Pause, ContinueForward", "PausedForward", "Paused", "PlayingForward", "Playing", "Child",
+           "FirstCompleted", "Child"},
+          kCompleteForward}),
+     "stopped at 100, opacity 1.00; first child stopped"},
     {"parallel, first child heard", "play", "FirstCompleted", "Pause", {"=> Pause", "PausedForward", "Paused"},
      "stopped at 100, opacity 1.00; first child stopped"},
     {"serial", "play", "Child", "Pause", {"=> Pause", "PausedForward", "Paused"}, "stopped at 50, opacity 0.50"},
