@@ -46,6 +46,8 @@ const int kPlaying = 0;
 const int kPaused = 1;
 const int kAborted = 2;
 const int kCompleted = 4;
+const int kPlayingForward = 5;
+const int kPlayingReverse = 6;
 
 class Composition;
 
@@ -66,6 +68,8 @@ struct Member : public CVUSignalHandler
     int lastGeneric = -1;
     // Started or continued by the test's own call on it (not by its group).
     bool startedByTest = false;
+    // Under a finish or seek of the test when that call began.
+    int finishing = 0;
     // This frame: a signal came, or a call of the test reached it.
     bool signalled = false;
     bool touched = false;
@@ -132,7 +136,8 @@ public:
             std::fprintf(stderr, "%*s%d %s at %llu\n", 2 * m_depth, "", m.id, kPlaySignalNames[signal],
                          static_cast<unsigned long long>(m.timeline->GetCurrentTime()));
         }
-        if (signal == kPlaying)
+        // A slot of the directional signal may end the emission before the generic one.
+        if (signal == kPlaying || signal == kPlayingForward || signal == kPlayingReverse)
         {
             m.inPlay = true;
             m.startedByTest = m_depth > 0 && m_target == m.id;
@@ -341,8 +346,15 @@ private:
         {
             return;
         }
+        // The call reaches the member, what is under it, and the times of the
+        // groups above it (a list change shortens them).
         std::vector<int> under;
         Subtree(target, &under);
+        const size_t below = under.size();
+        for (int above = m.parent; above >= 0; above = m_members[above]->parent)
+        {
+            under.push_back(above);
+        }
         const bool completes = what == 6 || what == 7;
         for (int id : under)
         {
@@ -351,6 +363,10 @@ private:
         if (completes)
         {
             m_finishing.push_back(target);
+            for (size_t i = 0; i < below; ++i)
+            {
+                ++m_members[under[i]]->finishing;
+            }
         }
         if (m_trace)
         {
@@ -436,12 +452,21 @@ private:
         if (completes)
         {
             m_finishing.pop_back();
+            for (size_t i = 0; i < below; ++i)
+            {
+                --m_members[under[i]]->finishing;
+            }
         }
     }
 
-    // Inside a finish or a seek of the test on the member or a group above it.
+    // Inside a finish or a seek of the test on the member or a group above it
+    // (then or now).
     bool InFinishOrSeek(int id) const
     {
+        if (m_members[id]->finishing > 0)
+        {
+            return true;
+        }
         for (; id >= 0; id = m_members[id]->parent)
         {
             for (int finishing : m_finishing)
