@@ -6,7 +6,7 @@ TEST_DIR  := build/test
 TSAN_DIR  := build/tsan
 REL_DIR   := build/release
 
-.PHONY: all setup build test test-asan test-tsan bench run fuzz clean
+.PHONY: all setup build test test-asan test-tsan timeline-seeds bench run fuzz clean
 
 all: build
 
@@ -34,6 +34,13 @@ test-asan: setup
 
 test-tsan: setup
 	@bash scripts/test.sh tsan
+
+# The random play of timelines and groups over many seeds in the test build,
+# each seed in a process of its own (docs/testing.md); SEEDS=first-last picks them.
+SEEDS ?= 1-250
+timeline-seeds: setup
+	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DVU_SANITIZE=address -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVU_BUILD_BENCHMARKS=ON
+	VU_TIMELINE_SEEDS=$(SEEDS) $(CMAKE) --build $(TEST_DIR) -j $(JOBS) --target timeline_seeds
 
 bench: setup
 	$(CMAKE) -S . -B $(REL_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Release -DVU_SANITIZE=none -DVU_BUILD_TESTS=OFF

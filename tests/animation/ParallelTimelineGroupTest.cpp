@@ -5,6 +5,7 @@
 
 #include "TimelineGroupSupport.h"
 #include "animation/VuParallelTimelineGroup.h"
+#include "animation/VuSerialTimelineGroup.h"
 #include "scenetree/VuSceneNode.h"
 #include "support/VuTestLogCapture.h"
 
@@ -205,14 +206,20 @@ TEST_F(ParallelTimelineGroup, ContinueReverseTurnsARunningChild)
     EXPECT_EQ(384u, group.GetCurrentTime());
 }
 
-TEST_F(ParallelTimelineGroup, WithoutFinalizeTheGroupCompletesInItsFirstFrame)
+// The end stays 0 until Finalize: the child is reached in the first frame and
+// played to its own end, and the group completes with it.
+TEST_F(ParallelTimelineGroup, WithoutFinalizeTheGroupPlaysItsChildrenToTheirEnds)
 {
     group.AddTimeline(&a);
     ListenAll();
     group.StartForward();
     Frame(16);
-    EXPECT_EQ(Names({"G:Started", "G:PausedForward", "G:Paused", "G:CompletedForward", "G:Completed"}), log.Take());
+    EXPECT_EQ(Names({"G:Started", "A:Started"}), log.Take());
     EXPECT_EQ(0u, a.GetCurrentTime());
+    Frame(1000);
+    EXPECT_EQ(Names({"A:PausedForward", "A:Paused", "A:CompletedForward", "A:Completed", "G:Child(A)",
+                     "G:PausedForward", "G:Paused", "G:CompletedForward", "G:Completed"}),
+              log.Take());
 }
 
 TEST_F(ParallelTimelineGroup, PassesBindingOperationsToEveryChild)
@@ -228,23 +235,28 @@ TEST_F(ParallelTimelineGroup, PassesBindingOperationsToEveryChild)
     EXPECT_TRUE(group.ClearTargetPositions(&node));
 }
 
-TEST_F(ParallelTimelineGroup, CompletesInAGapBeforeLaterChildren)
+TEST_F(ParallelTimelineGroup, WaitsForLaterChildrenAfterAGap)
 {
     // C (100 ms) at 0 and B (500 ms) at 300: nothing runs between 100 and 300.
     group.AddTimeline(&c);
     group.AddTimelineWithOffset(&b, 300);
     group.Finalize();
     ListenAll();
+    log.Listen(c, "C");
     log.Name(c, "C");
     group.StartForward();
-    FramesTo(96);
+    FramesTo(112);
+    EXPECT_EQ(Names({"G:Started", "C:Started", "C:PausedForward", "C:Paused", "C:CompletedForward", "C:Completed",
+                     "G:Child(C)"}),
+              log.Take());
     EXPECT_EQ(CVUAbstractTimeline::STATUS_PLAYING, group.GetStatus());
-    Frame(16);  // C completes; B is still to come at 300
+    FramesTo(304);
+    EXPECT_EQ(Names({"B:Started"}), log.Take());
+    EXPECT_EQ(4u, b.GetCurrentTime());
+    FramesTo(800);
     EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, group.GetStatus());
-    EXPECT_EQ(0u, b.GetCurrentTime());
-    Names events = log.Take();
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ("G:Completed", events.back());
+    EXPECT_EQ(500u, b.GetCurrentTime());
+    EXPECT_EQ("G:Completed", log.Take().back());
 }
 
 TEST_F(ParallelTimelineGroup, ZeroStepKeepsAPlayingGroupRegistered)
@@ -342,4 +354,41 @@ TEST_F(ParallelTimelineGroup, ChildWhoseSlotRemovesAnEarlierSiblingStillPlays)
     EXPECT_EQ(CVUAbstractTimeline::STATUS_PLAYING, group.GetStatus());
     EXPECT_EQ(16u, a.GetCurrentTime());
     group.Abort();
+}
+
+// A serial group of two 50 ms timelines inside a parallel group: the serial
+// group carries each frame's remainder into its second child, so every level
+// reaches its end in the same frame, and none is left playing.
+TEST_F(ParallelTimelineGroup, NestedGroupsEndTogether)
+{
+    CVUTimeline k2(store, 0, 50);
+    CVUTimeline k3(store, 50, 50);
+    CVUSerialTimelineGroup inner;
+    inner.AddTimeline(&k2);
+    inner.AddTimeline(&k3);
+    group.AddTimeline(&inner);
+    group.Finalize();
+    log.Listen(group, "P");
+    log.Listen(inner, "B");
+    log.Listen(k3, "k3");
+    group.StartForward();
+    for (int i = 0; i < 6; ++i)
+    {
+        Frame(16);
+    }
+    EXPECT_EQ(46u, k3.GetCurrentTime());
+    EXPECT_EQ(96u, inner.GetCurrentTime());
+    log.Take();
+    Frame(16);
+    EXPECT_EQ(Names({"k3:PausedForward", "k3:Paused", "k3:CompletedForward", "k3:Completed", "B:PausedForward",
+                     "B:Paused", "B:CompletedForward", "B:Completed", "P:PausedForward", "P:Paused",
+                     "P:CompletedForward", "P:Completed"}),
+              log.Take());
+    for (const CVUAbstractTimeline* t : {static_cast<CVUAbstractTimeline*>(&group),
+                                         static_cast<CVUAbstractTimeline*>(&inner), static_cast<CVUAbstractTimeline*>(&k2),
+                                         static_cast<CVUAbstractTimeline*>(&k3)})
+    {
+        EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, t->GetStatus());
+    }
+    group.RemoveAllTimelines();
 }

@@ -114,7 +114,7 @@ TEST_F(SerialTimelineGroup, ChildrenNotInTheGroupAreRefusedWithAnError)
     }
 }
 
-TEST_F(SerialTimelineGroup, SeekPlacesChildrenAndLeavesTheWait)
+TEST_F(SerialTimelineGroup, SeekPlacesChildrenAndTheWait)
 {
     Build();
     group.SeekToTime(1200);
@@ -122,12 +122,14 @@ TEST_F(SerialTimelineGroup, SeekPlacesChildrenAndLeavesTheWait)
     EXPECT_EQ(1000u, first.GetCurrentTime());
     EXPECT_EQ(0u, second.GetCurrentTime());
     // 300 ms of wait: a frame that leaves 10 ms of it feeds nobody, the next
-    // 16 ms frame ends it and gives the child all 16 ms.
+    // 16 ms frame ends it and gives the child the 6 ms after it.
     group.ContinueForward();
     Frame(290);
     EXPECT_EQ(0u, second.GetCurrentTime());
+    EXPECT_EQ(1490u, group.GetCurrentTime());
     Frame(16);
-    EXPECT_EQ(16u, second.GetCurrentTime());
+    EXPECT_EQ(6u, second.GetCurrentTime());
+    EXPECT_EQ(1506u, group.GetCurrentTime());
     group.Pause();
 
     group.SeekToTime(2000);
@@ -139,6 +141,8 @@ TEST_F(SerialTimelineGroup, SeekPlacesChildrenAndLeavesTheWait)
     EXPECT_EQ(2000u, second.GetCurrentTime());
 }
 
+// Each child starts when the wait before it has passed, in the frame in which
+// it passes, and takes the rest of that frame.
 TEST_F(SerialTimelineGroup, ForwardPlayRunsChildrenInTurnWithTheWait)
 {
     Build();
@@ -146,13 +150,15 @@ TEST_F(SerialTimelineGroup, ForwardPlayRunsChildrenInTurnWithTheWait)
     group.StartForward();
     EXPECT_EQ(Names({"G:Started", "A:Started"}), log.Take());
     Frame(1000);
-    EXPECT_EQ(Names({"A:PausedForward", "A:Paused", "A:CompletedForward", "A:Completed", "B:Started", "G:Child(A)"}),
+    EXPECT_EQ(Names({"A:PausedForward", "A:Paused", "A:CompletedForward", "A:Completed", "G:Child(A)"}),
               log.Take());
     Frame(499);
-    EXPECT_EQ(0u, second.GetCurrentTime());
-    Frame(1);
-    EXPECT_EQ(1u, second.GetCurrentTime());
-    Frame(1998);
+    EXPECT_TRUE(log.Take().empty());
+    EXPECT_EQ(1499u, group.GetCurrentTime());
+    Frame(3);
+    EXPECT_EQ(Names({"B:Started"}), log.Take());
+    EXPECT_EQ(2u, second.GetCurrentTime());
+    Frame(1997);
     EXPECT_TRUE(log.Take().empty());
     EXPECT_EQ(CVUAbstractTimeline::STATUS_PLAYING, group.GetStatus());
     Frame(100);
@@ -160,6 +166,7 @@ TEST_F(SerialTimelineGroup, ForwardPlayRunsChildrenInTurnWithTheWait)
                      "G:PausedForward", "G:Paused", "G:CompletedForward", "G:Completed"}),
               log.Take());
     EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, group.GetStatus());
+    EXPECT_EQ(3500u, group.GetCurrentTime());
     // The clock dropped the group: further frames change nothing.
     Frame(100);
     EXPECT_TRUE(log.Take().empty());
@@ -172,27 +179,56 @@ TEST_F(SerialTimelineGroup, ReversePlayRunsTheSequenceBackwards)
     group.StartReverse();
     EXPECT_EQ(Names({"G:Started", "B:Started"}), log.Take());
     Frame(2000);
-    EXPECT_EQ(Names({"B:PausedReverse", "B:Paused", "B:CompletedReverse", "B:Completed", "A:Started", "G:Child(B)"}),
+    EXPECT_EQ(Names({"B:PausedReverse", "B:Paused", "B:CompletedReverse", "B:Completed", "G:Child(B)"}),
               log.Take());
-    EXPECT_EQ(CVUAbstractTimeline::DIRECTION_REVERSE, first.GetDirection());
     Frame(499);
-    EXPECT_EQ(1000u, first.GetCurrentTime());
+    EXPECT_TRUE(log.Take().empty());
+    EXPECT_EQ(1001u, group.GetCurrentTime());
     Frame(401);
-    EXPECT_EQ(599u, first.GetCurrentTime());
-    Frame(599);
+    EXPECT_EQ(Names({"A:Started"}), log.Take());
+    EXPECT_EQ(CVUAbstractTimeline::DIRECTION_REVERSE, first.GetDirection());
+    EXPECT_EQ(600u, first.GetCurrentTime());
+    Frame(600);
     EXPECT_EQ(Names({"A:PausedReverse", "A:Paused", "A:CompletedReverse", "A:Completed", "G:Child(A)",
                      "G:PausedReverse", "G:Paused", "G:CompletedReverse", "G:Completed"}),
               log.Take());
 }
 
-TEST_F(SerialTimelineGroup, EmptyGroupStartsSilentlyAndIsDropped)
+// A start of an empty group does nothing at all: it does not register with
+// the clock, and a child added later is not played by the stopped group.
+TEST_F(SerialTimelineGroup, EmptyGroupStartDoesNothing)
 {
     ListenAll();
+    const size_t listeners = clock->GetListenerCount();
     group.Start();
     EXPECT_TRUE(log.Take().empty());
     EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, group.GetStatus());
+    EXPECT_EQ(listeners, clock->GetListenerCount());
+    group.AddTimeline(&first);
     Frame(16);
     EXPECT_TRUE(log.Take().empty());
+    EXPECT_EQ(0u, first.GetCurrentTime());
+}
+
+// A child of no length completes inside its start, once; the next child
+// starts in the same call.
+TEST_F(SerialTimelineGroup, ZeroLengthChildCompletesOnce)
+{
+    CVUTimeline empty(store, 0, 0);
+    log.Name(empty, "Z");
+    group.AddTimeline(&empty);
+    group.AddTimeline(&first);
+    log.Listen(empty, "Z");
+    log.Listen(first, "A");
+    log.ListenToChildren(group, "G");
+    group.StartForward();
+    EXPECT_EQ(Names({"Z:Started", "Z:PausedForward", "Z:Paused", "Z:CompletedForward", "Z:Completed", "G:Child(Z)",
+                     "A:Started"}),
+              log.Take());
+    Frame(16);
+    EXPECT_TRUE(log.Take().empty());
+    EXPECT_EQ(16u, first.GetCurrentTime());
+    group.Abort();
 }
 
 TEST_F(SerialTimelineGroup, PassesBindingOperationsToEveryChild)
@@ -221,24 +257,23 @@ TEST_F(SerialTimelineGroup, PassesBindingOperationsToEveryChild)
     EXPECT_FALSE(group.ClearTargetPositions(nullptr));
 }
 
-TEST_F(SerialTimelineGroup, OpenPointsStayAsDesigned)
+TEST_F(SerialTimelineGroup, TheCurrentTimeFollowsThePlayAndAContinueTurnsTheRunningChild)
 {
     Build();
-    // The current time moves only on start and seek.
     group.StartForward();
     Frame(400);
-    EXPECT_EQ(0u, group.GetCurrentTime());
+    EXPECT_EQ(400u, group.GetCurrentTime());
     EXPECT_EQ(400u, first.GetCurrentTime());
 
-    // A continue that turns the group leaves the running child's direction
-    // alone until that child completes.
     group.ContinueReverse();
     Frame(100);
-    EXPECT_EQ(CVUAbstractTimeline::DIRECTION_FORWARD, first.GetDirection());
-    EXPECT_EQ(500u, first.GetCurrentTime());
+    EXPECT_EQ(CVUAbstractTimeline::DIRECTION_REVERSE, first.GetDirection());
+    EXPECT_EQ(300u, first.GetCurrentTime());
+    EXPECT_EQ(300u, group.GetCurrentTime());
     group.Pause();
+    EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, first.GetStatus());
 
-    // A seek inside a child leaves a wait pending from earlier play in place.
+    // A seek inside a child ends a wait pending from earlier play.
     group.StartForward();
     Frame(1000);  // A completes; 500 ms wait before B
     Frame(100);   // 400 ms of it left
@@ -246,10 +281,10 @@ TEST_F(SerialTimelineGroup, OpenPointsStayAsDesigned)
     group.SeekToTime(2000);
     EXPECT_EQ(500u, second.GetCurrentTime());
     group.ContinueForward();
-    Frame(399);
-    EXPECT_EQ(500u, second.GetCurrentTime());
     Frame(16);
     EXPECT_EQ(516u, second.GetCurrentTime());
+    EXPECT_EQ(2016u, group.GetCurrentTime());
+    group.Abort();
 }
 
 TEST_F(SerialTimelineGroup, NullChildIsRefusedWithAnError)

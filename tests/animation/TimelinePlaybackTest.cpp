@@ -115,17 +115,48 @@ TEST_F(TimelinePlayback, FramesTable)
     }
 }
 
-TEST_F(TimelinePlayback, ZeroLengthCompletesInsideStartAndAgainAtTheFirstTick)
+// Completed inside its start, it leaves the clock there: the next frame finds
+// nothing to do.
+TEST_F(TimelinePlayback, ZeroLengthCompletesOnceInsideItsStart)
 {
     std::unique_ptr<CVUTimeline> timeline = Bound(new CVUTimeline(MotionStore(), 500, 0));
+    const size_t listeners = clock->GetListenerCount();
     timeline->StartForward();
     EXPECT_EQ(Join(kStartForward, kCompleteForward), recorder.Take());
     EXPECT_FLOAT_EQ(50.0f, node.GetPosition().x);
     EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, timeline->GetStatus());
-    Frame(16);
-    EXPECT_EQ(kCompleteForward, recorder.Take());
+    EXPECT_EQ(listeners, clock->GetListenerCount());
     Frame(16);
     EXPECT_TRUE(recorder.Take().empty());
+}
+
+// Each of a chain of 100 timelines of no length is started from the previous
+// one's CompletedEvent: 100 completions in all, inside the first start.
+TEST_F(TimelinePlayback, AChainOfZeroLengthTimelinesCompletesOnceEach)
+{
+    struct Chain : public CVUSignalHandler
+    {
+        std::vector<std::unique_ptr<CVUTimeline> > links;
+        int completions = 0;
+        void OnCompleted()
+        {
+            const size_t next = static_cast<size_t>(completions++) + 1;
+            if (next < links.size())
+                links[next]->StartForward();
+        }
+    } chain;
+    CVUSharedPtr<CVUTimelineBackingStore> store = MotionStore();
+    for (int i = 0; i < 100; ++i)
+    {
+        chain.links.emplace_back(new CVUTimeline(store, 0, 0));
+        chain.links.back()->CompletedEvent.Connect(chain, &Chain::OnCompleted);
+    }
+    const size_t listeners = clock->GetListenerCount();
+    chain.links.front()->StartForward();
+    EXPECT_EQ(100, chain.completions);
+    EXPECT_EQ(listeners, clock->GetListenerCount());
+    Frame(16);
+    EXPECT_EQ(100, chain.completions);
 }
 
 TEST_F(TimelinePlayback, SeeksOnAStoppedTimeline)

@@ -28,11 +28,15 @@ namespace
 struct SlotRow
 {
     // "timeline" (100 ms), "timeline of 0 ms", "serial" or "parallel" (two
-    // children, 100 ms in all), "tween" (100 ms, two listeners), "custom"
-    // (100 ms, a custom value of a node of the application's, then the
-    // opacity).
+    // children, 100 ms in all; "serial, first child heard" and "parallel,
+    // first child heard" also hear their first child's StartedEvent and
+    // CompletedEvent as "FirstStarted" and "FirstCompleted", and their state
+    // tells the first child's status), "tween" (100 ms, two
+    // listeners), "custom" (100 ms, a custom value of a node of the
+    // application's, then the opacity).
     const char* subject;
-    // "start": armed for the start itself. "play": armed once started.
+    // "start": armed for the start itself ("start reverse" for StartReverse).
+    // "play": armed once started.
     // "pause", "abort", "finish": armed for that call, one frame into play.
     // "terminate paused" (a tween): armed for a Terminate, paused one frame
     // into play.
@@ -66,6 +70,8 @@ protected:
             m_pTest->Reached(timeline_test::kPlaySignalNames[N]);
         }
         void OnChild(CVUAbstractTimeline*) { m_pTest->Reached("Child"); }
+        void OnFirstStarted() { m_pTest->Reached("FirstStarted"); }
+        void OnFirstCompleted() { m_pTest->Reached("FirstCompleted"); }
         void OnAnimationBegin(CVUAnimation*) override { m_pTest->Reached("Begin"); }
         void OnAnimate(CVUAnimation*, float) override { m_pTest->Reached("Animate"); }
         void OnAnimationEnd(CVUAnimation*) override { m_pTest->Reached("End"); }
@@ -113,10 +119,27 @@ protected:
             subject->StartReverse();
         else if (call == "ContinueForward")
             subject->ContinueForward();
+        else if (call == "ContinueReverse")
+            subject->ContinueReverse();
+        else if (call == "SeekToEnd")
+            subject->SeekToPercentage(1.0f);
+        else if (call == "remove last child")
+            static_cast<CVUTimelineGroup*>(subject)->RemoveTimeline(children.back().get());
+        else if (call == "delete last child")
+            children.pop_back();
+        else if (call == "remove all children")
+            static_cast<CVUTimelineGroup*>(subject)->RemoveAllTimelines();
+        else if (call == "StartForward first child")
+            children.front()->StartForward();
         else if (call == "Pause")
             subject != nullptr ? subject->Pause() : tween->Pause();
         else if (call == "Abort")
             subject->Abort();
+        else if (call == "Pause, ContinueForward")
+        {
+            subject->Pause();
+            subject->ContinueForward();
+        }
         else if (call == "Finish")
             subject->Finish();
         else if (call == "Reset, Start")
@@ -173,14 +196,14 @@ protected:
             timeline->SetTrackTargetNode(1, &node);
             subject = timeline;
         }
-        else if (kind == "serial")
+        else if (kind == "serial" || kind == "serial, first child heard")
         {
             CVUSerialTimelineGroup* group = new CVUSerialTimelineGroup();
             group->AddTimeline(Child(0, 50));
             group->AddTimeline(Child(50, 50));
             subject = group;
         }
-        else if (kind == "parallel")
+        else if (kind == "parallel" || kind == "parallel, first child heard")
         {
             CVUParallelTimelineGroup* group = new CVUParallelTimelineGroup();
             group->AddTimeline(Child(0, 100));
@@ -200,6 +223,11 @@ protected:
             ADD_FAILURE() << "unknown subject " << kind;
         if (subject == nullptr)
             return;
+        if (kind.find("first child heard") != std::string::npos)
+        {
+            children.front()->StartedEvent.Connect(hook, &Hook::OnFirstStarted);
+            children.front()->CompletedEvent.Connect(hook, &Hook::OnFirstCompleted);
+        }
         hook.Listen(*subject);
         if (CVUTimelineGroup* group = dynamic_cast<CVUTimelineGroup*>(subject))
             group->ChildTimelineCompletedEvent.Connect(hook, &Hook::OnChild);
@@ -208,12 +236,14 @@ protected:
     void Run(const std::string& scenario)
     {
         CVUTime* clock = CVUFramework::GetInstance()->GetTime();
-        armed = scenario == "start";
+        armed = scenario == "start" || scenario == "start reverse";
         if (tween != nullptr)
             tween->Start();
+        else if (scenario == "start reverse")
+            subject->StartReverse();
         else
             subject->StartForward();
-        if (scenario != "start" && scenario != "play")
+        if (!armed && scenario != "play")
             clock->UpdateTime(16);
         armed = true;
         if (scenario == "terminate paused")
@@ -240,6 +270,10 @@ protected:
                           subject->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING ? "playing" : "stopped",
                           static_cast<unsigned long long>(subject->GetCurrentTime()),
                           static_cast<double>(node.GetLocalOpacity()));
+            if (std::string(GetParam().subject).find("first child heard") != std::string::npos)
+                return text + std::string(children.front()->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING
+                                              ? "; first child playing"
+                                              : "; first child stopped");
             return text;
         }
         if (tween != nullptr)
@@ -327,7 +361,7 @@ std::vector<SlotRow> Restarts(const char* subject, const Names& children, const 
 // start that recursed, or a group or a tween touched after a slot deleted it.
 const std::vector<SlotRow> kInterrupting = Seq({
     Restarts("timeline", {}, "stopped at 100, opacity 1.00", "stopped at 0, opacity 0.00"),
-    Restarts("serial", kChildren, "stopped at 0, opacity 1.00", "stopped at 100, opacity 0.00"),
+    Restarts("serial", kChildren, "stopped at 100, opacity 1.00", "stopped at 0, opacity 0.00"),
     Restarts("parallel", kChildren, "stopped at 100, opacity 1.00", "stopped at 0, opacity 0.00"),
     {
         // A pause or an abort inside the start stops it before a frame is written.
@@ -370,6 +404,79 @@ const std::vector<SlotRow> kInterrupting = Seq({
         {"custom", "play", "Custom", "Pause", {"=> Pause", "PausedForward", "Paused"}, "stopped at 16, opacity 0.00"},
     }});
 INSTANTIATE_TEST_SUITE_P(Interrupting, TimelineSlotCalls, testing::ValuesIn(kInterrupting));
+
+// A continue that turns the start round, a Finish from the completion's own
+// PausedForwardEvent, and a continue from CompletedEvent at the end.
+std::vector<SlotRow> Promises(const char* subject, const char* turnedEnd)
+{
+    return {
+        {subject, "start", "StartedForward", "ContinueReverse",
+         Seq({{"=> ContinueReverse", "Started"}, kCompleteReverse}), turnedEnd},
+        {subject, "play", "PausedForward", "Finish", Seq({{"=> Finish"}, kCompleteForward}),
+         "stopped at 100, opacity 1.00"},
+        {subject, "play", "Completed", "ContinueForward",
+         Seq({{"=> ContinueForward", "PlayingForward", "Playing"}, kCompleteForward}), "stopped at 100, opacity 1.00"},
+    };
+}
+
+const Names kShortened = {"Child", "PausedForward", "Paused", "CompletedForward", "Completed"};
+const Names kShortenedReverse = {"Child", "PausedReverse", "Paused", "CompletedReverse", "Completed"};
+
+// Each of these broke a promise before: a completion outside the clock's frame
+// came again with the next frame; a Finish from the completion's paused signal
+// swallowed the completion; a continue at the end left the serial group
+// playing for ever; the serial group read past its list or called a child a
+// slot of its start signals removed or deleted; a child looping itself inside
+// a serial group was driven twice.
+const std::vector<SlotRow> kPromises = Seq({
+    Promises("timeline", "stopped at 0, opacity 0.00"),
+    Promises("serial", "stopped at 0, opacity 0.50"),
+    Promises("parallel", "stopped at 0, opacity 0.50"),
+    {
+        {"timeline", "start", "StartedForward", "SeekToEnd", Seq({{"=> SeekToEnd"}, kCompleteForward}),
+         "stopped at 100, opacity 1.00"},
+        {"serial", "start", "Started", "remove last child", Seq({{"=> remove last child"}, kShortened}),
+         "stopped at 50, opacity 0.50"},
+        {"serial", "start", "PlayingForward", "delete last child",
+         Seq({{"=> delete last child", "Playing", "StartedForward", "Started"}, kShortened}),
+         "stopped at 50, opacity 0.50"},
+        {"serial", "start reverse", "StartedReverse", "delete last child",
+         Seq({{"=> delete last child", "Started"}, kShortenedReverse}), "stopped at 0, opacity 0.00"},
+        {"serial", "start reverse", "Playing", "remove last child",
+         Seq({{"=> remove last child", "StartedReverse", "Started"}, kShortenedReverse}), "stopped at 0, opacity 0.00"},
+        {"serial", "play", "Child", "remove all children", Seq({{"=> remove all children"}, kCompleteForward}),
+         "stopped at 0, opacity 0.50"},
+        {"parallel", "play", "Child", "remove all children", Seq({{"=> remove all children"}, kCompleteForward}),
+         "stopped at 0, opacity 1.00"},
+        {"serial, first child heard", "play", "FirstCompleted", "StartForward first child",
+         Seq({{"=> StartForward first child", "FirstStarted", "Child", "FirstCompleted", "Child", "Child"},
+              kCompleteForward}),
+         "stopped at 100, opacity 1.00; first child stopped"},
+    }});
+INSTANTIATE_TEST_SUITE_P(Promises, TimelineSlotCalls, testing::ValuesIn(kPromises));
+
+// A group paused from a slot of its child's signals, or of its own
+// ChildTimelineCompletedEvent, goes no further with that frame: it names no
+// completion, starts and feeds no child, and leaves none playing.
+const SlotRow kPausedFromAChild[] = {
+    {"serial, first child heard", "start", "FirstStarted", "Pause", {"=> Pause", "PausedForward", "Paused"},
+     "stopped at 0, opacity 0.50; first child stopped"},
+    {"serial, first child heard", "play", "FirstCompleted", "Pause", {"=> Pause", "PausedForward", "Paused"},
+     "stopped at 50, opacity 0.50; first child stopped"},
+    {"parallel, first child heard", "play", "FirstStarted", "Pause", {"=> Pause", "PausedForward", "Paused"},
+     "stopped at 16, opacity 0.50; first child stopped"},
+    // The child paused with the group is continued with it, from the next frame.
+    {"parallel, first child heard", "play", "FirstStarted", "Pause, ContinueForward",
+     Seq({{"=> Pause, ContinueForward", "PausedForward", "Paused", "PlayingForward", "Playing", "Child",
+           "FirstCompleted", "Child"},
+          kCompleteForward}),
+     "stopped at 100, opacity 1.00; first child stopped"},
+    {"parallel, first child heard", "play", "FirstCompleted", "Pause", {"=> Pause", "PausedForward", "Paused"},
+     "stopped at 100, opacity 1.00; first child stopped"},
+    {"serial", "play", "Child", "Pause", {"=> Pause", "PausedForward", "Paused"}, "stopped at 50, opacity 0.50"},
+    {"parallel", "play", "Child", "Pause", {"=> Pause", "PausedForward", "Paused"}, "stopped at 100, opacity 1.00"},
+};
+INSTANTIATE_TEST_SUITE_P(PausedFromAChild, TimelineSlotCalls, testing::ValuesIn(kPausedFromAChild));
 
 // These held before and keep holding: deletion from every kind of signal, and
 // a tween restarted or ended from its own callbacks.

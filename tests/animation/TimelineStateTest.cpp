@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "TimelineTestSupport.h"
+#include "animation/VuParallelTimelineGroup.h"
+#include "animation/VuSerialTimelineGroup.h"
 #include "scenetree/VuSceneNode.h"
 
 using namespace timeline_test;
@@ -302,5 +304,161 @@ TEST_F(TimelineState, LongRangesSeekToTheirEnd)
         longer.SeekToPercentage(1.0f);
         EXPECT_EQ(c.total, longer.GetCurrentTime());
         EXPECT_EQ(kCompleteForward, recorder.Take());
+    }
+}
+
+namespace
+{
+// Every kind of timeline, 100 ms long: a key-framed timeline, and a serial and
+// a parallel group of two 50 ms timelines (one after the other, or the second
+// from 50 ms).
+struct Kind
+{
+    explicit Kind(const std::string& name) : kind(name)
+    {
+        if (kind == "timeline")
+        {
+            top.reset(new CVUTimeline(store, 1000, 100));
+            return;
+        }
+        children.emplace_back(new CVUTimeline(store, 1000, 50));
+        children.emplace_back(new CVUTimeline(store, 1050, 50));
+        if (kind == "serial")
+        {
+            CVUSerialTimelineGroup* group = new CVUSerialTimelineGroup();
+            group->AddTimeline(children[0].get());
+            group->AddTimeline(children[1].get());
+            top.reset(group);
+        }
+        else
+        {
+            CVUParallelTimelineGroup* group = new CVUParallelTimelineGroup();
+            group->AddTimeline(children[0].get());
+            group->AddTimelineWithOffset(children[1].get(), 50);
+            group->Finalize();
+            top.reset(group);
+        }
+    }
+    CVUTimelineGroup* Group() const { return static_cast<CVUTimelineGroup*>(top.get()); }
+
+    std::string kind;
+    CVUSharedPtr<CVUTimelineBackingStore> store = OpacityStore();
+    // Declared first: destroyed after the group.
+    std::vector<std::unique_ptr<CVUTimeline> > children;
+    std::unique_ptr<CVUAbstractTimeline> top;
+};
+
+const char* const kKinds[] = {"timeline", "serial", "parallel"};
+}  // namespace
+
+// Whatever the status (never started, paused, completed), Finish seeks to the
+// end and completes, once.
+TEST_F(TimelineState, FinishCompletesEveryKindWhateverItsStatus)
+{
+    for (const char* name : kKinds)
+    {
+        for (const std::string before : {"never started", "paused", "completed"})
+        {
+            Kind k(name);
+            SignalRecorder heard;
+            heard.Listen(*k.top);
+            if (before != "never started")
+            {
+                k.top->StartForward();
+                Frame(before == "paused" ? 16 : 112);
+                k.top->Pause();
+                heard.Take();
+            }
+            k.top->Finish();
+            EXPECT_EQ(kCompleteForward, heard.Take()) << name << ", " << before;
+            EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, k.top->GetStatus()) << name << ", " << before;
+            EXPECT_EQ(100u, k.top->GetCurrentTime()) << name << ", " << before;
+            Frame(16);
+            EXPECT_TRUE(heard.Take().empty()) << name << ", " << before;
+        }
+    }
+}
+
+// A continue at the end of the play direction completes again with the next
+// frame, for every kind, and then leaves the clock.
+TEST_F(TimelineState, AContinueAtTheEndCompletesAgainWithTheNextFrame)
+{
+    for (const char* name : kKinds)
+    {
+        Kind k(name);
+        SignalRecorder heard;
+        heard.Listen(*k.top);
+        k.top->StartForward();
+        for (int i = 0; i < 7; ++i)
+        {
+            Frame(16);
+        }
+        EXPECT_EQ(Join(kStartForward, kCompleteForward), heard.Take()) << name;
+        k.top->ContinueForward();
+        EXPECT_EQ(Names({"PlayingForward", "Playing"}), heard.Take()) << name;
+        Frame(16);
+        EXPECT_EQ(kCompleteForward, heard.Take()) << name;
+        EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, k.top->GetStatus()) << name;
+        EXPECT_EQ(100u, k.top->GetCurrentTime()) << name;
+        Frame(16);
+        EXPECT_TRUE(heard.Take().empty()) << name;
+    }
+}
+
+// A seek onto the end while playing completes there, once: the timeline leaves
+// the clock with it.
+TEST_F(TimelineState, ASeekOntoTheEndWhilePlayingCompletesOnce)
+{
+    const size_t listeners = clock->GetListenerCount();
+    timeline->StartForward();
+    Frame(16);
+    recorder.Take();
+    timeline->SeekToTime(2000);
+    EXPECT_EQ(kCompleteForward, recorder.Take());
+    EXPECT_EQ(listeners, clock->GetListenerCount());
+    Frame(16);
+    EXPECT_TRUE(recorder.Take().empty());
+}
+
+// A child removed from a playing group, or left when every child is removed,
+// plays on with the clock to its end; an emptied group completes with the next
+// frame.
+TEST_F(TimelineState, ChildrenRemovedFromAPlayingGroupPlayOnWithTheClock)
+{
+    for (const char* name : {"serial", "parallel"})
+    {
+        for (const bool all : {false, true})
+        {
+            Kind k(name);
+            SignalRecorder group;
+            SignalRecorder child;
+            group.Listen(*k.top);
+            child.Listen(*k.children[0]);
+            k.top->StartForward();
+            Frame(16);
+            if (all)
+            {
+                k.Group()->RemoveAllTimelines();
+            }
+            else
+            {
+                k.Group()->RemoveTimeline(k.children[0].get());
+            }
+            EXPECT_EQ(CVUAbstractTimeline::STATUS_PLAYING, k.children[0]->GetStatus()) << name << all;
+            Frame(16);
+            EXPECT_EQ(32u, k.children[0]->GetCurrentTime()) << name << all;
+            Frame(16);
+            Frame(16);
+            EXPECT_EQ(Join(kStartForward, kCompleteForward), child.Take()) << name << all;
+            EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, k.children[0]->GetStatus()) << name << all;
+            Frame(16);
+            EXPECT_TRUE(child.Take().empty()) << name << all;
+            if (all)
+            {
+                EXPECT_EQ(Join(kStartForward, kCompleteForward), group.Take()) << name;
+                EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, k.top->GetStatus()) << name;
+            }
+            k.top->Abort();
+        }
     }
 }

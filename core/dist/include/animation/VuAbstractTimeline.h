@@ -25,9 +25,14 @@ struct CVUTimelineProxy
 // the timeline groups. It holds the play signals and the proxy; the play
 // state, the times and the frame-clock listener live in the private part,
 // whose hooks the concrete timelines override. Every operation forwards to
-// the private part; the play operations first register the private part with
-// the framework's frame clock (start, continue) or unregister it (pause,
-// abort, finish). Main thread only; no locks.
+// the private part. Main thread only; no locks.
+//
+// One owner moves a timeline: the framework's frame clock, or the group that
+// started it. A timeline is with the clock exactly while it plays and no group
+// drives it, whichever call, frame or slot changed its status. A timeline
+// that reports STATUS_PLAYING moves every frame or completes; nothing moves
+// while it is stopped; CompletedEvent comes once for each play that reaches
+// its end (a start, a continue, or a Finish), never for one that does not.
 //
 // Every signal pair is emitted direction-specific first, then generic.
 //
@@ -73,14 +78,17 @@ public:
     void StartForward();
     // Plays in reverse from the end time; the first frame is written at once.
     void StartReverse();
-    // Plays on from the current position in the current direction.
+    // Plays on from the current position in the current direction; at the end
+    // of that direction it completes again with the next frame (every kind
+    // does the same).
     void Continue();
     void ContinueForward();
     void ContinueReverse();
     void Pause();
     // Stops where it stands; only AbortedEvent.
     void Abort();
-    // Seeks to the end of the play direction and completes.
+    // Seeks to the end of the play direction and completes, whatever the status
+    // (a stopped or never started timeline or group included).
     void Finish();
     // ms after the start of the range, clamped into it. Registration is unchanged.
     void SeekToTime(VU_UINT64 ms);
@@ -142,9 +150,6 @@ protected:
 private:
     CVUAbstractTimeline(const CVUAbstractTimeline&) = delete;
     CVUAbstractTimeline& operator=(const CVUAbstractTimeline&) = delete;
-
-    void Register();
-    void Unregister();
 
     CVUSharedPtr<CVUTimelineProxy> m_pProxy;
 };

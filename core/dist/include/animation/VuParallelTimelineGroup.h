@@ -6,7 +6,12 @@
 // Plays its children together, each from its own start offset in group time,
 // given absolutely or relative to a child already in the group. The range runs
 // from 0 to the latest child end. After adding children or changing offsets
-// or children's ranges, Finalize before playing or seeking.
+// or children's ranges, Finalize before playing or seeking. A child starts in
+// the frame in which the group's time reaches its start (its end in reverse)
+// and gets the part of the frame after that point; the group completes once
+// its time is at the end and none of the children it started still plays (a
+// child still to come after a stretch without children is waited for).
+// Finish and a continue at the end: see CVUTimelineGroup.
 class CVUParallelTimelineGroup : public CVUTimelineGroup
 {
 public:

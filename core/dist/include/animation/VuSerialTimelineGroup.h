@@ -5,7 +5,13 @@
 
 // Plays its children one after another; each child but the first may wait an
 // offset (ms) after the end of the previous one. Reverse play runs the
-// sequence backwards. AddTimeline appends.
+// sequence backwards. The part of a frame left when a child ends goes on to
+// the wait and the next child, so the group ends on the frame a timeline of
+// its length would. A child started again from a slot of its own completion
+// keeps the group on it. A list change while the group is stopped makes it
+// begin again at the first child; while it plays, it goes on from the child it
+// plays. Finish and a continue at the end: see CVUTimelineGroup. AddTimeline
+// appends.
 class CVUSerialTimelineGroup : public CVUTimelineGroup
 {
 public:

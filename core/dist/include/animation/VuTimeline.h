@@ -23,6 +23,10 @@ class CVUTimelinePriv;
 // node is skipped. The store outlives every timeline made from it. Main
 // thread only; no locks.
 //
+// Finish writes the values at the end of the play direction and completes,
+// playing or not; so does a seek onto that end. A continue at the end
+// completes again with the next frame.
+//
 // Entries are made for the store's track ids 0 up to its track count, in id
 // order; a marker's track selection may leave some out. A track id below is
 // the store's id of a track, an index is a position among this timeline's

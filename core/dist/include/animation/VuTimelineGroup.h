@@ -7,10 +7,18 @@
 
 class CVUTimelineGroupPriv;
 
-// A timeline made of child timelines, each placed by an offset in ms. Only the
-// group is registered with the frame clock: it starts, seeks and advances its
-// children itself. Children are not owned; each must stay alive while it is in
-// the group, must not be null, and a group must never contain itself.
+// A timeline made of child timelines, each placed by an offset in ms. The
+// group starts, seeks and advances its children itself: a child it started
+// leaves the frame clock until it completes, stops or leaves the group (a
+// child removed while it plays, or left by a group being destroyed, plays on
+// with the clock). A start of an empty group does nothing at all. The group
+// completes only when every child it started has completed, and leaves none
+// playing; a pause or abort of the group pauses or aborts the children it
+// plays, and a continue takes them on again. Finish finishes the children in
+// play, seeks the others to their ends and completes the group, whatever its
+// status; a continue at the end completes it again with the next frame.
+// Children are not owned; each must stay alive while it is in the group, must
+// not be null, and a group must never contain itself.
 class CVUTimelineGroup : public CVUAbstractTimeline
 {
 public:

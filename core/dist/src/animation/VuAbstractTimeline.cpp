@@ -1,8 +1,6 @@
 #include "animation/VuAbstractTimeline.h"
 
 #include "animation/VuAbstractTimelinePriv.h"
-#include "framework/VuFramework.h"
-#include "thread/VuTime.h"
 
 CVUAbstractTimeline::CVUAbstractTimeline(CVUAbstractTimelinePriv* priv) : m_pPriv(priv), m_pProxy(new CVUTimelineProxy())
 {
@@ -14,10 +12,7 @@ CVUAbstractTimeline::CVUAbstractTimeline(CVUAbstractTimelinePriv* priv) : m_pPri
 // and the listener base leaves any clock it still remembers.
 CVUAbstractTimeline::~CVUAbstractTimeline()
 {
-    if (CVUFramework* framework = CVUFramework::PeekInstance())
-    {
-        framework->GetTime()->UnregisterTimeUpdateListener(m_pPriv);
-    }
+    m_pPriv->Retire();
     // No group keeps a pointer to a destroyed child.
     m_pPriv->LeaveAllGroups();
     delete m_pPriv;
@@ -25,69 +20,50 @@ CVUAbstractTimeline::~CVUAbstractTimeline()
     m_pProxy->m_pTimeline = nullptr;
 }
 
-void CVUAbstractTimeline::Register()
-{
-    CVUFramework::GetInstance()->GetTime()->RegisterTimeUpdateListener(m_pPriv);
-}
-
-void CVUAbstractTimeline::Unregister()
-{
-    CVUFramework::GetInstance()->GetTime()->UnregisterTimeUpdateListener(m_pPriv);
-}
-
-// The registration changes before the hook emits: a slot of its signals may
-// start, stop or delete the timeline, and the registration it leaves stands.
+// The private part keeps the registration with the frame clock in step with
+// the status, whichever call, frame or slot changes it.
 void CVUAbstractTimeline::Start()
 {
-    Register();
     m_pPriv->Start();
 }
 
 void CVUAbstractTimeline::StartForward()
 {
-    Register();
     m_pPriv->StartForward();
 }
 
 void CVUAbstractTimeline::StartReverse()
 {
-    Register();
     m_pPriv->StartReverse();
 }
 
 void CVUAbstractTimeline::Continue()
 {
-    Register();
     m_pPriv->Continue();
 }
 
 void CVUAbstractTimeline::ContinueForward()
 {
-    Register();
     m_pPriv->ContinueForward();
 }
 
 void CVUAbstractTimeline::ContinueReverse()
 {
-    Register();
     m_pPriv->ContinueReverse();
 }
 
 void CVUAbstractTimeline::Pause()
 {
-    Unregister();
     m_pPriv->Pause();
 }
 
 void CVUAbstractTimeline::Abort()
 {
-    Unregister();
     m_pPriv->Abort();
 }
 
 void CVUAbstractTimeline::Finish()
 {
-    Unregister();
     m_pPriv->Finish();
 }
 

@@ -3,25 +3,26 @@
 #include <algorithm>
 
 #include "animation/VuTimelineGroupPriv.h"
+#include "framework/VuFramework.h"
 
 CVUAbstractTimelinePriv::CVUAbstractTimelinePriv()
     : m_pPub(nullptr), m_eStatus(CVUAbstractTimeline::STATUS_STOPPED),
       m_eDirection(CVUAbstractTimeline::DIRECTION_FORWARD), m_uCurrentTime(0), m_uStartTime(0), m_uEndTime(0),
-      m_bDisablesInput(false), m_bTrace(false), m_bApplyingStart(false)
+      m_bDisablesInput(false), m_bTrace(false), m_pDriver(nullptr), m_uCompletions(0), m_bApplyingStart(false)
 {
 }
 
 CVUAbstractTimelinePriv::CVUAbstractTimelinePriv(VU_UINT64 total)
     : m_pPub(nullptr), m_eStatus(CVUAbstractTimeline::STATUS_STOPPED),
       m_eDirection(CVUAbstractTimeline::DIRECTION_FORWARD), m_uCurrentTime(0), m_uStartTime(0), m_uEndTime(total),
-      m_bDisablesInput(false), m_bTrace(false), m_bApplyingStart(false)
+      m_bDisablesInput(false), m_bTrace(false), m_pDriver(nullptr), m_uCompletions(0), m_bApplyingStart(false)
 {
 }
 
 CVUAbstractTimelinePriv::CVUAbstractTimelinePriv(VU_UINT64 start, VU_UINT64 end)
     : m_pPub(nullptr), m_eStatus(CVUAbstractTimeline::STATUS_STOPPED),
       m_eDirection(CVUAbstractTimeline::DIRECTION_FORWARD), m_uCurrentTime(start), m_uStartTime(start),
-      m_uEndTime(end), m_bDisablesInput(false), m_bTrace(false), m_bApplyingStart(false)
+      m_uEndTime(end), m_bDisablesInput(false), m_bTrace(false), m_pDriver(nullptr), m_uCompletions(0), m_bApplyingStart(false)
 {
 }
 
@@ -35,6 +36,75 @@ bool CVUAbstractTimelinePriv::GetDisablesInput() const
 {
     return m_bDisablesInput;
 }
+
+bool CVUAbstractTimelinePriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
+{
+    if (m_pDriver != nullptr || m_eStatus != CVUAbstractTimeline::STATUS_PLAYING)
+    {
+        return false;
+    }
+    // A timeline that stops, is taken over or is deleted in its frame has left
+    // the clock already; one started again has stayed or come back.
+    CVUCourse::Watch watch(m_course);
+    Advance(deltaMs);
+    if (!watch.Lives())
+    {
+        return false;
+    }
+    return IsRegistered();
+}
+
+void CVUAbstractTimelinePriv::SyncRegistration()
+{
+    const bool wanted = m_eStatus == CVUAbstractTimeline::STATUS_PLAYING && m_pDriver == nullptr;
+    if (wanted == IsRegistered())
+    {
+        return;
+    }
+    if (wanted)
+    {
+        CVUFramework::GetInstance()->GetTime()->RegisterTimeUpdateListener(this);
+    }
+    else if (CVUFramework* framework = CVUFramework::PeekInstance())
+    {
+        framework->GetTime()->UnregisterTimeUpdateListener(this);
+    }
+}
+
+void CVUAbstractTimelinePriv::SetStatus(CVUAbstractTimeline::STATUS status)
+{
+    m_eStatus = status;
+    SyncRegistration();
+}
+
+void CVUAbstractTimelinePriv::Drive(CVUTimelineGroupPriv* driver)
+{
+    m_pDriver = driver;
+    SyncRegistration();
+}
+
+void CVUAbstractTimelinePriv::Release(const CVUTimelineGroupPriv* driver)
+{
+    if (m_pDriver == driver && driver != nullptr)
+    {
+        Drive(nullptr);
+    }
+}
+
+void CVUAbstractTimelinePriv::Retire()
+{
+    m_eStatus = CVUAbstractTimeline::STATUS_STOPPED;
+    m_pDriver = nullptr;
+    SyncRegistration();
+}
+
+VU_UINT64 CVUAbstractTimelinePriv::GetRemainingTime() const
+{
+    return m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD ? m_uEndTime - m_uCurrentTime
+                                                                   : m_uCurrentTime - m_uStartTime;
+}
+
+void CVUAbstractTimelinePriv::StopChildren(bool) {}
 
 void CVUAbstractTimelinePriv::Start()
 {
@@ -62,8 +132,8 @@ bool CVUAbstractTimelinePriv::StartFrom(CVUAbstractTimeline::DIRECTION direction
 {
     m_course.Change();
     CVUCourse::Watch watch(m_course);
-    m_eStatus = CVUAbstractTimeline::STATUS_PLAYING;
     m_eDirection = direction;
+    SetStatus(CVUAbstractTimeline::STATUS_PLAYING);
     m_uCurrentTime = direction == CVUAbstractTimeline::DIRECTION_FORWARD ? m_uStartTime : m_uEndTime;
     if (!SendPlayingEvent() || !SendTimelineStartedEvent())
     {
@@ -76,7 +146,7 @@ bool CVUAbstractTimelinePriv::StartFrom(CVUAbstractTimeline::DIRECTION direction
         return true;
     }
     m_bApplyingStart = true;
-    OnFrameTimeUpdated(0);
+    Advance(0);
     if (!watch.Lives())
     {
         return false;
@@ -85,13 +155,18 @@ bool CVUAbstractTimelinePriv::StartFrom(CVUAbstractTimeline::DIRECTION direction
     return watch.Holds();
 }
 
+// A group stops the children it drives once its own signals are out, unless
+// a slot took the group on another course.
 void CVUAbstractTimelinePriv::Pause()
 {
     if (m_eStatus == CVUAbstractTimeline::STATUS_PLAYING)
     {
         m_course.Change();
-        m_eStatus = CVUAbstractTimeline::STATUS_STOPPED;
-        SendPausedEvent();
+        SetStatus(CVUAbstractTimeline::STATUS_STOPPED);
+        if (SendPausedEvent())
+        {
+            StopChildren(false);
+        }
     }
 }
 
@@ -113,7 +188,7 @@ void CVUAbstractTimelinePriv::ContinueForward()
     if (m_eStatus != CVUAbstractTimeline::STATUS_PLAYING)
     {
         m_course.Change();
-        m_eStatus = CVUAbstractTimeline::STATUS_PLAYING;
+        SetStatus(CVUAbstractTimeline::STATUS_PLAYING);
         SendPlayingEvent();
     }
 }
@@ -124,20 +199,20 @@ void CVUAbstractTimelinePriv::ContinueReverse()
     if (m_eStatus != CVUAbstractTimeline::STATUS_PLAYING)
     {
         m_course.Change();
-        m_eStatus = CVUAbstractTimeline::STATUS_PLAYING;
+        SetStatus(CVUAbstractTimeline::STATUS_PLAYING);
         SendPlayingEvent();
     }
 }
 
-// A key-framed timeline completes inside the seek; a group's seek never
-// completes the group, so a playing group is completed here. A slot of the
-// seek's signals may have restarted or stopped it: that stands.
+// A key-framed timeline completes inside the seek to its end, whatever its
+// status (groups finish their own way). A slot of the seek's signals may have
+// restarted or stopped it: that stands.
 void CVUAbstractTimelinePriv::Finish()
 {
     m_course.Change();
     CVUCourse::Watch watch(m_course);
     SeekToPercentage(m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD ? 1.0f : 0.0f);
-    if (watch.Holds() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING)
+    if (watch.Holds())
     {
         Complete();
     }
@@ -145,16 +220,20 @@ void CVUAbstractTimelinePriv::Finish()
 
 bool CVUAbstractTimelinePriv::Complete()
 {
-    m_eStatus = CVUAbstractTimeline::STATUS_STOPPED;
+    ++m_uCompletions;
+    SetStatus(CVUAbstractTimeline::STATUS_STOPPED);
     m_course.Change();
     CVUCourse::Watch watch(m_course);
     if (SendPausedEvent() && SendTimelineCompletedEvent())
     {
         return false;
     }
-    // Deleted, or a slot took it on another course; a start or a continue has
-    // kept it with the clock.
-    return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
+    // Deleted, or a slot took it on another course.
+    if (!watch.Lives())
+    {
+        return false;
+    }
+    return m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
 }
 
 void CVUAbstractTimelinePriv::Abort()
@@ -162,8 +241,11 @@ void CVUAbstractTimelinePriv::Abort()
     if (m_eStatus == CVUAbstractTimeline::STATUS_PLAYING)
     {
         m_course.Change();
-        m_eStatus = CVUAbstractTimeline::STATUS_STOPPED;
-        SendAbortedEvent();
+        SetStatus(CVUAbstractTimeline::STATUS_STOPPED);
+        if (SendAbortedEvent())
+        {
+            StopChildren(true);
+        }
     }
 }
 

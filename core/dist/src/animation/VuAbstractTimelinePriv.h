@@ -13,10 +13,14 @@
 class CVUSceneNode;
 class CVUTimelineGroupPriv;
 
-// The state of a timeline and the hooks its kinds override. It is the frame
-// clock's listener: OnFrameTimeUpdated advances the timeline by one frame and
-// returns false on the frame that completes it. Subclasses read and write the
-// time and state fields directly.
+// The state of a timeline and the hooks its kinds override. Subclasses read
+// and write the time and state fields directly.
+//
+// One owner moves a timeline: the frame clock, or the group that started it
+// (its driver). The registration with the clock follows the status: every
+// change of the status or of the driver goes through SetStatus or Drive,
+// which register the timeline while it plays without a driver and unregister
+// it otherwise, whichever call, frame or slot made the change.
 //
 // A slot may delete the timeline or call any of its operations. Every play
 // operation and every completion changes the course; code that emits goes on
@@ -33,10 +37,16 @@ public:
     CVUAbstractTimelinePriv(VU_UINT64 start, VU_UINT64 end);
     virtual ~CVUAbstractTimelinePriv();
 
-    // Advances by deltaMs in the current direction; a start and every seek
-    // call it with 0. False when this update completed the timeline.
-    virtual bool OnFrameTimeUpdated(VU_UINT64 deltaMs) override = 0;
+    // The clock's frame: Advance, then stay registered while the timeline
+    // plays without a driver.
+    virtual bool OnFrameTimeUpdated(VU_UINT64 deltaMs) override final;
     virtual bool GetDisablesInput() const override;
+
+    // Moves a playing timeline by deltaMs in the current direction (nothing
+    // moves while it is stopped). A start applies its first frame with 0; a
+    // key-framed timeline's seek too. The result of the frame shows in the
+    // status and in the completion count.
+    virtual void Advance(VU_UINT64 deltaMs) = 0;
 
     virtual void Start();
     virtual void StartForward();
@@ -56,6 +66,19 @@ public:
     virtual bool SetTargetPositions(CVUSceneNode* node, const glm::vec3& position) = 0;
     virtual bool ClearTargetPositions(CVUSceneNode* node) = 0;
     virtual void Finalize();
+
+    // A group takes the timeline over (null: the clock moves it while it plays).
+    void Drive(CVUTimelineGroupPriv* driver);
+    // Lets go of the timeline when that group drives it.
+    void Release(const CVUTimelineGroupPriv* driver);
+    bool IsDrivenBy(const CVUTimelineGroupPriv* driver) const { return m_pDriver == driver; }
+    bool IsPlaying() const { return m_eStatus == CVUAbstractTimeline::STATUS_PLAYING; }
+    // Counts the completions: a group tells by it that a child completed.
+    VU_UINT64 GetCompletionCount() const { return m_uCompletions; }
+    // What is left to play in the current direction, in ms.
+    VU_UINT64 GetRemainingTime() const;
+    // A timeline being destroyed stops quietly and leaves the clock.
+    void Retire();
 
     void SetPub(CVUAbstractTimeline* pub) { m_pPub = pub; }
     CVUAbstractTimeline* GetPub() const { return m_pPub; }
@@ -88,13 +111,17 @@ public:
     void LeaveAllGroups();
 
 protected:
+    // Sets the status and registers or unregisters the timeline to match.
+    void SetStatus(CVUAbstractTimeline::STATUS status);
+    // A group stops (pause or abort) or continues the children it drives after
+    // its own status changed; nothing for a key-framed timeline.
+    virtual void StopChildren(bool abort);
     // Status, direction and position of a start, the start signals, then the
     // first frame. False when a slot deleted the timeline or took it on another
     // course.
     bool StartFrom(CVUAbstractTimeline::DIRECTION direction);
-    // Stops at the end of the play direction: the paused and completed signals.
-    // The result is what the frame update returns: true only when a slot
-    // started or continued the timeline again.
+    // Stops at the end of the play direction: the paused and completed signals,
+    // one completion more. True when a slot started or continued it again.
     bool Complete();
 
     // Changed by every play operation and completion; watched around emissions.
@@ -110,6 +137,11 @@ protected:
     bool m_bTrace;
 
 private:
+    void SyncRegistration();
+
+    // The group moving this timeline, or null.
+    CVUTimelineGroupPriv* m_pDriver;
+    VU_UINT64 m_uCompletions;
     // While a start applies its first frame. A start from a slot of the
     // completion that frame made (a range of no length, looped) leaves the frame
     // to the clock, so the loop does not recurse.

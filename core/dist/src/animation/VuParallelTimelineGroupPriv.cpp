@@ -4,7 +4,10 @@
 
 #include "logging/VuLog.h"
 
-CVUParallelTimelineGroupPriv::CVUParallelTimelineGroupPriv() : CVUTimelineGroupPriv() {}
+CVUParallelTimelineGroupPriv::CVUParallelTimelineGroupPriv()
+    : CVUTimelineGroupPriv(), m_ePass(CVUAbstractTimeline::DIRECTION_FORWARD)
+{
+}
 
 CVUParallelTimelineGroupPriv::~CVUParallelTimelineGroupPriv() {}
 
@@ -15,6 +18,8 @@ CVUParallelTimelineGroupPriv::TimelineItem CVUParallelTimelineGroupPriv::MakeTim
     item.m_pTimeline = child;
     item.m_offsets[0] = offsetMs;
     item.m_offsets[1] = 0;
+    item.m_eState = PLAY_IDLE;
+    item.m_bFinished = false;
     return item;
 }
 
@@ -117,16 +122,22 @@ void CVUParallelTimelineGroupPriv::RemoveTimeline(CVUAbstractTimelinePriv* child
     }
     child->LeaveGroup(this);
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
+    if (FindTimeline(child) == m_items.size())
+    {
+        child->Release(this);
+    }
 }
 
 void CVUParallelTimelineGroupPriv::RemoveAllTimelines()
 {
-    for (TimelineItem& item : m_items)
+    ItemList items;
+    items.swap(m_items);
+    m_uEndTime = 0;
+    for (TimelineItem& item : items)
     {
         item.m_pTimeline->LeaveGroup(this);
+        item.m_pTimeline->Release(this);
     }
-    m_items.clear();
-    m_uEndTime = 0;
 }
 
 void CVUParallelTimelineGroupPriv::Finalize()
@@ -146,9 +157,14 @@ void CVUParallelTimelineGroupPriv::Finalize()
     }
 }
 
+VU_UINT64 CVUParallelTimelineGroupPriv::EndOf(const TimelineItem& item) const
+{
+    return m_uEndTime > item.m_offsets[1] ? m_uEndTime - item.m_offsets[1] : 0;
+}
+
 void CVUParallelTimelineGroupPriv::StartForward()
 {
-    if (!m_items.empty())
+    if (!m_items.empty() && Restart(CVUAbstractTimeline::DIRECTION_FORWARD))
     {
         CVUAbstractTimelinePriv::StartForward();
     }
@@ -156,122 +172,236 @@ void CVUParallelTimelineGroupPriv::StartForward()
 
 void CVUParallelTimelineGroupPriv::StartReverse()
 {
-    if (!m_items.empty())
+    if (!m_items.empty() && Restart(CVUAbstractTimeline::DIRECTION_REVERSE))
     {
         CVUAbstractTimelinePriv::StartReverse();
     }
 }
 
-bool CVUParallelTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
+bool CVUParallelTimelineGroupPriv::Restart(CVUAbstractTimeline::DIRECTION direction)
 {
-    if (m_items.empty())
+    CVUCourse::Watch watch(m_course);
+    StopChildren(true);
+    if (!watch.Holds())
     {
         return false;
     }
-    if (deltaMs == 0)
+    for (TimelineItem& item : m_items)
     {
-        // A step of no time changes nothing: a playing group stays registered.
-        return m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
+        item.m_eState = PLAY_IDLE;
     }
-    // Slots run inside this update may remove or destroy children, destroy the
-    // group or call its play operations: after each call that emits, the group
-    // checks its list, and goes on only while its course holds. When it does
-    // not, a start or a continue has kept the group with the clock.
+    m_ePass = direction;
+    return true;
+}
+
+void CVUParallelTimelineGroupPriv::StopChildren(bool abort)
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+    {
+        if (m_items[i].m_eState != PLAY_IN_PLAY)
+        {
+            continue;
+        }
+        m_items[i].m_eState = PLAY_RESUME;
+        CVUAbstractTimelinePriv* child = m_items[i].m_pTimeline;
+        const size_t count = m_items.size();
+        if (!child->IsDrivenBy(this))
+        {
+            continue;
+        }
+        if (!StopChild(child, abort ? STOP_ABORT : STOP_PAUSE))
+        {
+            return;
+        }
+        StillHolds(i, child, count);
+    }
+}
+
+bool CVUParallelTimelineGroupPriv::HoldsInPlay(const CVUAbstractTimelinePriv* child) const
+{
+    const size_t at = FindTimeline(child);
+    return at < m_items.size() && m_items[at].m_eState == PLAY_IN_PLAY;
+}
+
+void CVUParallelTimelineGroupPriv::FinishChildren()
+{
+    for (TimelineItem& item : m_items)
+    {
+        item.m_bFinished = false;
+    }
+    for (size_t i = 0; i < m_items.size(); ++i)
+    {
+        const PLAY_STATE state = m_items[i].m_eState;
+        m_items[i].m_eState = PLAY_DONE;
+        CVUAbstractTimelinePriv* child = m_items[i].m_pTimeline;
+        if (state != PLAY_IN_PLAY || !child->IsDrivenBy(this))
+        {
+            continue;
+        }
+        m_items[i].m_bFinished = true;
+        const size_t count = m_items.size();
+        if (!StopChild(child, STOP_FINISH))
+        {
+            return;
+        }
+        StillHolds(i, child, count);
+    }
+}
+
+// Slots run inside this update may remove or destroy children, destroy the
+// group or call its play operations: after each call that emits, the group
+// goes on only while its course holds, and follows its list by index.
+void CVUParallelTimelineGroupPriv::Advance(VU_UINT64 deltaMs)
+{
+    if (m_eStatus != CVUAbstractTimeline::STATUS_PLAYING || deltaMs == 0)
+    {
+        return;  // a start leaves its children to the first frame
+    }
     CVUCourse::Watch watch(m_course);
-    bool done = true;
-    const VU_UINT64 previous = m_uCurrentTime;
     const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
+    if (m_ePass != m_eDirection)
+    {
+        // Turned: what this pass left behind is ahead again.
+        m_ePass = m_eDirection;
+        for (TimelineItem& item : m_items)
+        {
+            item.m_eState = item.m_eState == PLAY_DONE ? PLAY_IDLE : item.m_eState;
+        }
+    }
+    const VU_UINT64 previous = m_uCurrentTime > m_uEndTime ? m_uEndTime : m_uCurrentTime;
     if (forward)
     {
-        m_uCurrentTime = previous < m_uEndTime && m_uEndTime - previous > deltaMs ? previous + deltaMs : m_uEndTime;
+        m_uCurrentTime = m_uEndTime - previous > deltaMs ? previous + deltaMs : m_uEndTime;
     }
     else
     {
         m_uCurrentTime = deltaMs > previous ? 0 : previous - deltaMs;
     }
     const VU_UINT64 current = m_uCurrentTime;
-
-    // Indexed with the size read each time: a slot may change the list.
     for (size_t i = 0; i < m_items.size(); ++i)
     {
-        const size_t count = m_items.size();
-        CVUAbstractTimelinePriv* child = m_items[i].m_pTimeline;
-        const VU_UINT64 start = m_items[i].m_offsets[0];
-        const VU_UINT64 tail = m_items[i].m_offsets[1];
-        const VU_UINT64 end = m_uEndTime > tail ? m_uEndTime - tail : 0;
-        VU_UINT64 childDelta = deltaMs;
-        if (previous <= start && current > start)
+        if (!Feed(i, previous, current, deltaMs))
         {
-            child->StartForward();
-            childDelta = deltaMs - (start - previous);
+            return;
         }
-        else if (previous >= end && current < end)
-        {
-            child->StartReverse();
-            childDelta = deltaMs - (previous - end);
-        }
-        if (!watch.Holds())
-        {
-            return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
-        }
-        if (!StillHolds(i, child, count))
-        {
-            continue;
-        }
-        const bool takesPart = (current > start && previous < end) || (previous > start && current < end);
-        if (!takesPart)
-        {
-            continue;
-        }
-        if (child->GetDirection() != m_eDirection)
-        {
-            // A running child turns with the group.
-            if (forward)
-            {
-                child->ContinueForward();
-            }
-            else
-            {
-                child->ContinueReverse();
-            }
-            if (!watch.Holds())
-            {
-                return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
-            }
-            if (!StillHolds(i, child, count))
-            {
-                continue;
-            }
-        }
-        const bool running = child->OnFrameTimeUpdated(childDelta);
-        if (!watch.Holds())
-        {
-            return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
-        }
-        if (!StillHolds(i, child, count))
-        {
-            continue;  // the child left the group (destroyed by a slot, as a rule)
-        }
-        if (!running)
-        {
-            if (!SendChildTimelineCompletedEvent(child->GetPub()))
-            {
-                return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
-            }
-            if (!StillHolds(i, child, count))
-            {
-                continue;
-            }
-        }
-        done = done && !running;
     }
-    if (!done)
+    if (current != (forward ? m_uEndTime : 0))
+    {
+        return;
+    }
+    for (const TimelineItem& item : m_items)
+    {
+        if (item.m_eState == PLAY_IN_PLAY || item.m_eState == PLAY_RESUME)
+        {
+            return;
+        }
+    }
+    Complete();
+}
+
+bool CVUParallelTimelineGroupPriv::Feed(size_t& i, VU_UINT64 previous, VU_UINT64 current, VU_UINT64 deltaMs)
+{
+    CVUCourse::Watch watch(m_course);
+    const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
+    const size_t count = m_items.size();
+    TimelineItem& item = m_items[i];
+    CVUAbstractTimelinePriv* child = item.m_pTimeline;
+    const VU_UINT64 start = item.m_offsets[0];
+    const VU_UINT64 end = EndOf(item);
+    VU_UINT64 childDelta = deltaMs;
+    VU_UINT64 completions = child->GetCompletionCount();
+    if (item.m_eState == PLAY_DONE)
     {
         return true;
     }
-    return Complete();
+    if (item.m_eState == PLAY_IDLE)
+    {
+        // Reached when the frame's stretch of group time meets the child's span
+        // (a span of no length included).
+        const bool reached = forward ? start <= current && (previous < end || (previous == end && start == end))
+                                     : current <= end && (previous > start || (previous == start && start == end));
+        if (!reached)
+        {
+            return true;
+        }
+        item.m_eState = PLAY_IN_PLAY;
+        child->Drive(this);
+        if (forward ? previous <= start : previous >= end)
+        {
+            childDelta = forward ? current - start : end - current;
+            if (forward)
+            {
+                child->StartForward();
+            }
+            else
+            {
+                child->StartReverse();
+            }
+        }
+        else
+        {
+            // The group turned, or was sought, inside the child's span.
+            childDelta = forward ? current - previous : previous - current;
+            ContinueChild(child);
+        }
+    }
+    else if (item.m_eState == PLAY_RESUME)
+    {
+        item.m_eState = PLAY_IN_PLAY;
+        ContinueChild(child);
+    }
+    else if (!child->IsPlaying() || !child->IsDrivenBy(this))
+    {
+        // Stopped, taken over or restarted elsewhere since the last frame.
+        item.m_eState = PLAY_DONE;
+        child->Release(this);
+        return true;
+    }
+    else if (child->GetDirection() != m_eDirection)
+    {
+        ContinueChild(child);  // a running child turns with the group
+    }
+    if (!watch.Holds())
+    {
+        return false;
+    }
+    if (!StillHolds(i, child, count))
+    {
+        return true;
+    }
+    ChildFate fate = FateOf(child, completions);
+    if (fate == FATE_PLAYS && childDelta > 0)
+    {
+        completions = child->GetCompletionCount();
+        child->Advance(childDelta);
+        if (!watch.Holds())
+        {
+            return false;
+        }
+        if (!StillHolds(i, child, count))
+        {
+            return true;
+        }
+        fate = FateOf(child, completions);
+    }
+    if (fate == FATE_PLAYS)
+    {
+        return true;
+    }
+    if (fate != FATE_LOOPED)
+    {
+        m_items[i].m_eState = PLAY_DONE;
+    }
+    if (!Settle(child, fate))
+    {
+        return false;
+    }
+    StillHolds(i, child, count);
+    return true;
 }
-
+// Every child is placed at the group's time; a child in play stays in play
+// only while the group plays and the time lies inside its span, any other is
+// paused and let go. What comes next in a pass follows the time.
 void CVUParallelTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
 {
     if (m_items.empty())
@@ -279,17 +409,50 @@ void CVUParallelTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         return;
     }
     const VU_UINT64 t = ms > m_uEndTime ? m_uEndTime : ms;
+    const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
+    m_ePass = m_eDirection;
     CVUCourse::Watch watch(m_course);
     // Indexed: a child that completes in its seek runs slots, which may change
     // the list, destroy the group, or start or stop it (which stands).
     for (size_t i = 0; i < m_items.size(); ++i)
     {
-        const TimelineItem& item = m_items[i];
-        CVUAbstractTimelinePriv* child = item.m_pTimeline;
-        const VU_UINT64 start = item.m_offsets[0];
+        const size_t count = m_items.size();
+        CVUAbstractTimelinePriv* child = m_items[i].m_pTimeline;
+        const VU_UINT64 start = m_items[i].m_offsets[0];
         const VU_UINT64 total = child->GetTotalTime();
-        const VU_UINT64 end = m_uEndTime > item.m_offsets[1] ? m_uEndTime - item.m_offsets[1] : 0;
-        if (start < t && t < end)
+        const VU_UINT64 end = EndOf(m_items[i]);
+        const bool inside = start < t && t < end;
+        const PLAY_STATE was = m_items[i].m_eState;
+        if (forward ? t >= end : t <= start)
+        {
+            m_items[i].m_eState = PLAY_DONE;
+        }
+        else if (inside)
+        {
+            m_items[i].m_eState = was == PLAY_IN_PLAY && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING
+                                      ? PLAY_IN_PLAY
+                                      : PLAY_RESUME;
+        }
+        else
+        {
+            m_items[i].m_eState = PLAY_IDLE;
+        }
+        if (m_bFinishing && m_items[i].m_bFinished)
+        {
+            continue;
+        }
+        if (was == PLAY_IN_PLAY && m_items[i].m_eState != PLAY_IN_PLAY && child->IsDrivenBy(this))
+        {
+            if (!StopChild(child, STOP_PAUSE))
+            {
+                return;
+            }
+            if (!StillHolds(i, child, count))
+            {
+                continue;
+            }
+        }
+        if (inside)
         {
             child->SeekToTime(t - start);
         }
@@ -309,7 +472,7 @@ void CVUParallelTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         {
             return;  // not even the list is read again
         }
+        StillHolds(i, child, count);
     }
     m_uCurrentTime = t;
-    OnFrameTimeUpdated(0);
 }

@@ -8,7 +8,9 @@
 // The children in insertion order, each with its start S in group time and
 // its tail R (the group's end minus the child's end, set by Finalize). The end
 // time is computed only by Finalize. A child is started only when the group's
-// time passes its start (its end in reverse play).
+// time reaches its start (its end in reverse play), and fed the whole part of
+// each frame after that point; the group completes once its time is at the
+// end of the play direction and none of the children it started is in play.
 class CVUParallelTimelineGroupPriv : public CVUTimelineGroupPriv
 {
 public:
@@ -26,7 +28,7 @@ public:
     CVUParallelTimelineGroupPriv();
     virtual ~CVUParallelTimelineGroupPriv();
 
-    virtual bool OnFrameTimeUpdated(VU_UINT64 deltaMs) override;
+    virtual void Advance(VU_UINT64 deltaMs) override;
     virtual void StartForward() override;
     virtual void StartReverse() override;
     virtual void SeekToTime(VU_UINT64 ms) override;
@@ -50,13 +52,36 @@ public:
 
 protected:
     virtual CVUAbstractTimelinePriv* GetChildAt(VU_UINT32 index) const override;
+    virtual void StopChildren(bool abort) override;
+    virtual void FinishChildren() override;
+    virtual bool HoldsInPlay(const CVUAbstractTimelinePriv* child) const override;
 
 private:
+    // Where a child stands in the group's present pass.
+    enum PLAY_STATE
+    {
+        PLAY_IDLE,     // not reached yet
+        PLAY_IN_PLAY,  // started (or continued) and driven by the group
+        PLAY_RESUME,   // to be continued by the next frame (the group stopped it, or a seek put it inside its span)
+        PLAY_DONE      // completed, stopped or passed in this pass
+    };
     struct TimelineItem
     {
         CVUAbstractTimelinePriv* m_pTimeline;
         offsets m_offsets;
+        PLAY_STATE m_eState;
+        // Finished by the group's Finish, which does not seek it again.
+        bool m_bFinished;
     };
+
+    // A start of the group: the children in play are aborted, every item is
+    // to be reached again. False when a slot destroyed the group or took it
+    // on another course.
+    bool Restart(CVUAbstractTimeline::DIRECTION direction);
+    // The frame's part for one item; false when the group must return.
+    bool Feed(size_t& index, VU_UINT64 previous, VU_UINT64 current, VU_UINT64 deltaMs);
+    // The child's end in group time.
+    VU_UINT64 EndOf(const TimelineItem& item) const;
     typedef std::vector<TimelineItem> ItemList;
 
     static TimelineItem MakeTimelineItem(CVUAbstractTimelinePriv* child, VU_UINT64 offsetMs);
@@ -64,6 +89,9 @@ private:
     static VU_UINT64 PercentageOf(const CVUAbstractTimelinePriv* child, float percentage);
 
     ItemList m_items;
+    // The direction of the present pass: a turn makes the passed items
+    // reachable again.
+    CVUAbstractTimeline::DIRECTION m_ePass;
 };
 
 #endif

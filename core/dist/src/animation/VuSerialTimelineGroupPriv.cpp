@@ -3,7 +3,8 @@
 #include "logging/VuLog.h"
 
 CVUSerialTimelineGroupPriv::CVUSerialTimelineGroupPriv()
-    : CVUTimelineGroupPriv(), m_current(0), m_uRemainingWait(0), m_bCurrentValid(false)
+    : CVUTimelineGroupPriv(), m_current(0), m_eStep(STEP_START), m_uRemainingWait(0), m_pFinished(nullptr),
+      m_ePass(CVUAbstractTimeline::DIRECTION_FORWARD)
 {
 }
 
@@ -18,10 +19,70 @@ CVUSerialTimelineGroupPriv::TimelineItem CVUSerialTimelineGroupPriv::MakeTimelin
     return item;
 }
 
-void CVUSerialTimelineGroupPriv::RewindToFirst()
+void CVUSerialTimelineGroupPriv::Inserted(size_t at)
 {
-    m_current = 0;
-    m_bCurrentValid = true;
+    // A child in play keeps its place also while the group stops it.
+    if (m_eStatus != CVUAbstractTimeline::STATUS_PLAYING && m_eStep != STEP_IN_PLAY)
+    {
+        m_current = 0;
+        m_eStep = STEP_START;
+        m_uRemainingWait = 0;
+    }
+    else if (at <= m_current && m_eStep != STEP_DONE)
+    {
+        ++m_current;
+    }
+}
+
+void CVUSerialTimelineGroupPriv::Removed(size_t at, CVUAbstractTimelinePriv* child)
+{
+    if (FindTimeline(child) == m_items.size())
+    {
+        child->Release(this);
+    }
+    if (m_eStatus != CVUAbstractTimeline::STATUS_PLAYING && m_eStep != STEP_IN_PLAY)
+    {
+        m_current = 0;
+        m_eStep = STEP_START;
+        m_uRemainingWait = 0;
+        return;
+    }
+    if (m_eStep == STEP_DONE)
+    {
+        return;
+    }
+    if (at > m_current)
+    {
+        if (at == m_current + 1 && m_eStep == STEP_START && m_eDirection == CVUAbstractTimeline::DIRECTION_REVERSE)
+        {
+            m_uRemainingWait = 0;  // the wait before the removed child
+        }
+        return;
+    }
+    if (at < m_current)
+    {
+        --m_current;
+        return;
+    }
+    // The current child left: the one in its place is next (the previous one
+    // in reverse play), without a wait.
+    m_eStep = STEP_START;
+    m_uRemainingWait = 0;
+    if (m_eDirection == CVUAbstractTimeline::DIRECTION_REVERSE)
+    {
+        if (m_current == 0)
+        {
+            m_eStep = STEP_DONE;
+        }
+        else
+        {
+            --m_current;
+        }
+    }
+    else if (m_current >= m_items.size())
+    {
+        m_eStep = STEP_DONE;
+    }
 }
 
 CVUAbstractTimelinePriv* CVUSerialTimelineGroupPriv::GetChildAt(VU_UINT32 index) const
@@ -62,7 +123,7 @@ void CVUSerialTimelineGroupPriv::AddTimelineToEndWithOffset(CVUAbstractTimelineP
     }
     m_items.push_back(MakeTimelineItem(child, offsetMs));
     child->JoinGroup(this);
-    RewindToFirst();
+    Inserted(m_items.size() - 1);
 }
 
 void CVUSerialTimelineGroupPriv::AddTimelineToStart(CVUAbstractTimelinePriv* child)
@@ -79,7 +140,7 @@ void CVUSerialTimelineGroupPriv::AddTimelineToStart(CVUAbstractTimelinePriv* chi
     m_items.insert(m_items.begin(), MakeTimelineItem(child, 0));
     child->JoinGroup(this);
     m_uEndTime += child->GetTotalTime();
-    RewindToFirst();
+    Inserted(0);
 }
 
 void CVUSerialTimelineGroupPriv::AddTimelineAfter(CVUAbstractTimelinePriv* child, CVUAbstractTimelinePriv* previous)
@@ -104,7 +165,7 @@ void CVUSerialTimelineGroupPriv::AddTimelineAfterWithOffset(CVUAbstractTimelineP
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at + 1), MakeTimelineItem(child, offsetMs));
     child->JoinGroup(this);
     m_uEndTime += child->GetTotalTime() + offsetMs;
-    RewindToFirst();
+    Inserted(at + 1);
 }
 
 void CVUSerialTimelineGroupPriv::RemoveTimeline(CVUAbstractTimelinePriv* child)
@@ -131,19 +192,22 @@ void CVUSerialTimelineGroupPriv::RemoveTimeline(CVUAbstractTimelinePriv* child)
     }
     child->LeaveGroup(this);
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
-    RewindToFirst();
+    Removed(at, child);
 }
 
 void CVUSerialTimelineGroupPriv::RemoveAllTimelines()
 {
-    for (TimelineItem& item : m_items)
+    ItemList items;
+    items.swap(m_items);
+    m_uEndTime = 0;
+    m_current = 0;
+    m_uRemainingWait = 0;
+    m_eStep = m_eStatus == CVUAbstractTimeline::STATUS_PLAYING ? STEP_DONE : STEP_START;
+    for (TimelineItem& item : items)
     {
         item.m_pTimeline->LeaveGroup(this);
+        item.m_pTimeline->Release(this);
     }
-    m_uEndTime = 0;
-    m_items.clear();
-    m_current = 0;
-    m_bCurrentValid = true;
 }
 
 void CVUSerialTimelineGroupPriv::UpdateOffsetOfTimeline(CVUAbstractTimelinePriv* child, VU_UINT64 offsetMs)
@@ -177,127 +241,309 @@ void CVUSerialTimelineGroupPriv::Finalize()
     }
 }
 
-// The first child starts last: its signals' slots may delete the group.
 void CVUSerialTimelineGroupPriv::StartForward()
 {
-    if (m_items.empty() || !StartFrom(CVUAbstractTimeline::DIRECTION_FORWARD))
+    if (!m_items.empty() && Restart(CVUAbstractTimeline::DIRECTION_FORWARD))
     {
-        return;
+        CVUAbstractTimelinePriv::StartForward();
     }
-    m_current = 0;
-    m_bCurrentValid = true;
-    m_uRemainingWait = 0;
-    m_items[m_current].m_pTimeline->StartForward();
 }
 
 void CVUSerialTimelineGroupPriv::StartReverse()
 {
-    if (m_items.empty() || !StartFrom(CVUAbstractTimeline::DIRECTION_REVERSE))
+    if (!m_items.empty() && Restart(CVUAbstractTimeline::DIRECTION_REVERSE))
     {
-        return;
+        CVUAbstractTimelinePriv::StartReverse();
     }
-    m_current = m_items.size() - 1;
-    m_bCurrentValid = true;
-    m_uRemainingWait = 0;
-    m_items[m_current].m_pTimeline->StartReverse();
 }
 
-bool CVUSerialTimelineGroupPriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
+// The first child starts in the start's own frame, after the group's signals.
+bool CVUSerialTimelineGroupPriv::Restart(CVUAbstractTimeline::DIRECTION direction)
 {
-    if (m_items.empty())
+    CVUCourse::Watch watch(m_course);
+    StopChildren(true);
+    if (!watch.Holds() || m_items.empty())
     {
         return false;
     }
-    if (deltaMs == 0)
-    {
-        // A step of no time changes nothing: a playing group stays registered.
-        return m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
-    }
-    if (m_uRemainingWait > 0)
-    {
-        if (m_uRemainingWait > deltaMs)
-        {
-            m_uRemainingWait -= deltaMs;
-            return true;
-        }
-        // The wait ends in this frame; the child still gets the whole frame.
-        m_uRemainingWait = 0;
-    }
-    if (!m_bCurrentValid || m_current >= m_items.size())
-    {
-        // The sequence is done: a continued group feeds nobody.
-        return true;
-    }
-    // Slots run inside this update may remove or destroy children, destroy the
-    // group or call its play operations: after each call that emits, the group
-    // goes on only while its course holds. When it does not, a start or a
-    // continue has kept the group with the clock.
-    CVUCourse::Watch watch(m_course);
-    CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
-    const bool running = child->OnFrameTimeUpdated(deltaMs);
-    if (!watch.Holds())
-    {
-        return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
-    }
-    if (running)
-    {
-        return true;
-    }
-    if (m_current >= m_items.size() || m_items[m_current].m_pTimeline != child)
-    {
-        // The child left the group while it completed (a removal rewinds the
-        // sequence); the group goes on from there with the next frame.
-        return true;
-    }
+    m_ePass = direction;
+    m_current = direction == CVUAbstractTimeline::DIRECTION_FORWARD ? 0 : m_items.size() - 1;
+    m_eStep = STEP_START;
+    m_uRemainingWait = 0;
+    return true;
+}
 
-    CVUAbstractTimeline* completed = child->GetPub();
-    bool done = false;
-    if (m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD)
+void CVUSerialTimelineGroupPriv::StopChildren(bool abort)
+{
+    if (m_eStep != STEP_IN_PLAY || m_current >= m_items.size())
     {
-        ++m_current;
-        if (m_current == m_items.size())
+        return;
+    }
+    m_eStep = STEP_CONTINUE;
+    CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
+    if (!child->IsDrivenBy(this))
+    {
+        return;
+    }
+    StopChild(child, abort ? STOP_ABORT : STOP_PAUSE);
+}
+
+void CVUSerialTimelineGroupPriv::FinishChildren()
+{
+    m_pFinished = nullptr;
+    if (m_eStep != STEP_IN_PLAY || m_current >= m_items.size())
+    {
+        return;
+    }
+    CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
+    m_eStep = STEP_DONE;
+    if (!child->IsDrivenBy(this))
+    {
+        return;
+    }
+    m_pFinished = child;
+    StopChild(child, STOP_FINISH);
+}
+
+bool CVUSerialTimelineGroupPriv::HoldsInPlay(const CVUAbstractTimelinePriv* child) const
+{
+    return m_eStep == STEP_IN_PLAY && m_current < m_items.size() && m_items[m_current].m_pTimeline == child;
+}
+
+VU_UINT64 CVUSerialTimelineGroupPriv::StartOf(size_t index) const
+{
+    VU_UINT64 start = 0;
+    for (size_t i = 0; i < index && i < m_items.size(); ++i)
+    {
+        start += m_items[i].m_pTimeline->GetTotalTime();
+        if (i + 1 < m_items.size())
         {
-            done = true;
-            m_bCurrentValid = false;
+            start += m_items[i + 1].m_uOffset;
         }
-        else
-        {
-            // The next child sits at its start, playing, during the wait.
-            m_uRemainingWait = m_items[m_current].m_uOffset;
-            m_items[m_current].m_pTimeline->StartForward();
-        }
+    }
+    return start;
+}
+
+void CVUSerialTimelineGroupPriv::UpdateCurrentTime()
+{
+    const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
+    VU_UINT64 t;
+    if (m_eStep == STEP_DONE || m_current >= m_items.size())
+    {
+        t = forward ? m_uEndTime : 0;
     }
     else
     {
-        m_uRemainingWait = m_items[m_current].m_uOffset;
-        if (m_current == 0)
+        const VU_UINT64 start = StartOf(m_current);
+        const CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
+        if (m_eStep != STEP_START)
         {
-            done = true;
-            m_bCurrentValid = false;
+            t = start + child->GetCurrentTime();
+        }
+        else if (forward)
+        {
+            t = start > m_uRemainingWait ? start - m_uRemainingWait : 0;
         }
         else
         {
-            --m_current;
-            m_items[m_current].m_pTimeline->StartReverse();
+            t = start + child->GetTotalTime() + m_uRemainingWait;
         }
     }
-    if (!watch.Holds())
-    {
-        return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
-    }
-    // The completed child is named only while it is still in the group (the next
-    // child's start signals may have removed or destroyed it).
-    if (FindTimeline(child) < GetTimelineCount() && !SendChildTimelineCompletedEvent(completed))
-    {
-        return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
-    }
-    if (!done)
-    {
-        return true;
-    }
-    return Complete();
+    m_uCurrentTime = t > m_uEndTime ? m_uEndTime : t;
 }
 
+void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
+{
+    m_ePass = m_eDirection;
+    m_eStep = STEP_DONE;
+    m_uRemainingWait = 0;
+    const size_t count = m_items.size();
+    if (m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            const VU_UINT64 start = StartOf(i);
+            if (t <= start || t < start + m_items[i].m_pTimeline->GetTotalTime())
+            {
+                m_current = i;
+                m_eStep = t <= start ? STEP_START : STEP_CONTINUE;
+                m_uRemainingWait = t < start ? start - t : 0;
+                return;
+            }
+        }
+        return;
+    }
+    for (size_t i = count; i-- > 0;)
+    {
+        const VU_UINT64 start = StartOf(i);
+        const VU_UINT64 end = start + m_items[i].m_pTimeline->GetTotalTime();
+        if (t >= end || t > start)
+        {
+            m_current = i;
+            m_eStep = t >= end ? STEP_START : STEP_CONTINUE;
+            m_uRemainingWait = t > end ? t - end : 0;
+            return;
+        }
+    }
+}
+
+void CVUSerialTimelineGroupPriv::StepOn()
+{
+    m_eStep = STEP_START;
+    if (m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD)
+    {
+        ++m_current;
+        if (m_current >= m_items.size())
+        {
+            m_eStep = STEP_DONE;
+            return;
+        }
+        m_uRemainingWait = m_items[m_current].m_uOffset;
+        return;
+    }
+    if (m_current == 0 || m_current >= m_items.size())
+    {
+        m_eStep = STEP_DONE;
+        return;
+    }
+    m_uRemainingWait = m_items[m_current].m_uOffset;
+    --m_current;
+}
+
+// Slots run inside this update may change the list (which moves the current
+// child with it), destroy the group or call its play operations: after each
+// call that emits, the group goes on only while its course holds.
+void CVUSerialTimelineGroupPriv::Advance(VU_UINT64 deltaMs)
+{
+    if (m_eStatus != CVUAbstractTimeline::STATUS_PLAYING)
+    {
+        return;
+    }
+    CVUCourse::Watch watch(m_course);
+    VU_UINT64 left = deltaMs;
+    const bool holds = Play(left);
+    if (!watch.Lives())
+    {
+        return;
+    }
+    // Where a slot left the sequence (a stop, a seek, a restart), the time follows it.
+    UpdateCurrentTime();
+    if (holds && m_eStep == STEP_DONE)
+    {
+        Complete();
+    }
+}
+
+bool CVUSerialTimelineGroupPriv::Play(VU_UINT64& left)
+{
+    CVUCourse::Watch watch(m_course);
+    const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
+    if (m_ePass != m_eDirection && m_eStep != STEP_IN_PLAY)
+    {
+        Locate(m_uCurrentTime);  // turned outside a child
+    }
+    m_ePass = m_eDirection;
+    while (m_eStep != STEP_DONE)
+    {
+        if (m_current >= m_items.size())
+        {
+            m_eStep = STEP_DONE;
+            break;
+        }
+        CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
+        VU_UINT64 completions = child->GetCompletionCount();
+        bool called = true;
+        if (m_eStep == STEP_START)
+        {
+            const VU_UINT64 waited = m_uRemainingWait < left ? m_uRemainingWait : left;
+            m_uRemainingWait -= waited;
+            left -= waited;
+            if (m_uRemainingWait > 0)
+            {
+                return true;
+            }
+            m_eStep = STEP_IN_PLAY;
+            child->Drive(this);
+            if (forward)
+            {
+                child->StartForward();
+            }
+            else
+            {
+                child->StartReverse();
+            }
+        }
+        else if (m_eStep == STEP_CONTINUE)
+        {
+            m_eStep = STEP_IN_PLAY;
+            ContinueChild(child);
+        }
+        else if (!child->IsPlaying() || !child->IsDrivenBy(this))
+        {
+            // Stopped, taken over or restarted elsewhere since the last frame.
+            child->Release(this);
+            StepOn();
+            continue;
+        }
+        else if (child->GetDirection() != m_eDirection)
+        {
+            ContinueChild(child);  // the child turns with the group
+        }
+        else
+        {
+            called = false;
+        }
+        if (called && !watch.Holds())
+        {
+            return false;
+        }
+        if (m_current >= m_items.size() || m_items[m_current].m_pTimeline != child || m_eStep != STEP_IN_PLAY)
+        {
+            continue;  // the list changed around the child
+        }
+        ChildFate fate = FateOf(child, completions);
+        if (fate == FATE_PLAYS && left > 0)
+        {
+            const VU_UINT64 remaining = child->GetRemainingTime();
+            completions = child->GetCompletionCount();
+            child->Advance(left);
+            if (!watch.Holds())
+            {
+                return false;
+            }
+            if (m_current >= m_items.size() || m_items[m_current].m_pTimeline != child || m_eStep != STEP_IN_PLAY)
+            {
+                continue;
+            }
+            fate = FateOf(child, completions);
+            if (fate == FATE_COMPLETED)
+            {
+                left -= remaining < left ? remaining : left;
+            }
+        }
+        if (fate == FATE_PLAYS)
+        {
+            return true;
+        }
+        if (fate != FATE_LOOPED)
+        {
+            StepOn();
+        }
+        if (!Settle(child, fate))
+        {
+            return false;
+        }
+        if (fate == FATE_LOOPED)
+        {
+            return true;  // the rest of the frame is dropped: a loop of no length would not end
+        }
+    }
+    return true;
+}
+
+// Every child is placed at the group's time. The child in play stays in play
+// only while the group plays and the time lies inside it; otherwise it is
+// paused and let go. What comes next in the sequence follows the time.
 void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
 {
     const VU_UINT64 t = ms > m_uEndTime ? m_uEndTime : ms;
@@ -306,6 +552,22 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         return;
     }
     CVUCourse::Watch watch(m_course);
+    CVUAbstractTimelinePriv* inPlay =
+        m_eStep == STEP_IN_PLAY && m_current < m_items.size() ? m_items[m_current].m_pTimeline : nullptr;
+    Locate(t);
+    if (inPlay != nullptr)
+    {
+        const bool stays = m_eStatus == CVUAbstractTimeline::STATUS_PLAYING && m_eStep == STEP_CONTINUE &&
+                           m_items[m_current].m_pTimeline == inPlay;
+        if (stays)
+        {
+            m_eStep = STEP_IN_PLAY;
+        }
+        else if (inPlay->IsDrivenBy(this) && !StopChild(inPlay, STOP_PAUSE))
+        {
+            return;
+        }
+    }
     VU_UINT64 childStart = 0;
     // After every seek of a child the group is checked before its list is read
     // again: a child's completion in its seek may have destroyed the group, or
@@ -317,42 +579,25 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         {
             childStart += m_items[i].m_uOffset;
         }
-        const bool inWait = t < childStart;
         const VU_UINT64 childEnd = childStart + child->GetTotalTime();
-        if (inWait || t < childEnd)
+        if (m_bFinishing && child == m_pFinished)
         {
-            m_current = i;
-            m_bCurrentValid = true;
-            if (inWait)
-            {
-                m_uRemainingWait = childStart - t;
-                child->SeekToTime(0);
-            }
-            else
-            {
-                child->SeekToTime(t - childStart);
-            }
-            if (!watch.Holds())
-            {
-                return;
-            }
-            for (size_t later = i + 1; later < m_items.size(); ++later)
-            {
-                m_items[later].m_pTimeline->SeekToTime(0);
-                if (!watch.Holds())
-                {
-                    return;
-                }
-            }
-            break;
+            childStart = childEnd;
+            continue;
         }
-        child->SeekToPercentage(1.0f);
+        if (t < childEnd)
+        {
+            child->SeekToTime(t > childStart ? t - childStart : 0);
+        }
+        else
+        {
+            child->SeekToPercentage(1.0f);
+        }
         if (!watch.Holds())
         {
             return;
         }
         childStart = childEnd;
     }
-    m_uCurrentTime = t;
-    OnFrameTimeUpdated(0);
+    UpdateCurrentTime();
 }

@@ -8,14 +8,18 @@
 // The children in play order, each after a wait (its offset) from the end of
 // the previous one; the first child's offset is kept but never counted. The
 // group's end time is always the sum of the children's totals and of every
-// offset but the first. Its current time moves only on start and seek.
+// offset but the first. The group plays one child at a time: the part of a
+// frame left when a child ends goes to the wait and the next child, so the
+// group keeps time with a single timeline of its length. A child started
+// again from a slot of its own completion keeps the group on it. The current
+// time follows the play.
 class CVUSerialTimelineGroupPriv : public CVUTimelineGroupPriv
 {
 public:
     CVUSerialTimelineGroupPriv();
     virtual ~CVUSerialTimelineGroupPriv();
 
-    virtual bool OnFrameTimeUpdated(VU_UINT64 deltaMs) override;
+    virtual void Advance(VU_UINT64 deltaMs) override;
     virtual void StartForward() override;
     virtual void StartReverse() override;
     virtual void SeekToTime(VU_UINT64 ms) override;
@@ -37,8 +41,19 @@ public:
 
 protected:
     virtual CVUAbstractTimelinePriv* GetChildAt(VU_UINT32 index) const override;
+    virtual void StopChildren(bool abort) override;
+    virtual void FinishChildren() override;
+    virtual bool HoldsInPlay(const CVUAbstractTimelinePriv* child) const override;
 
 private:
+    // Where the group stands with its current child.
+    enum STEP
+    {
+        STEP_START,     // the child starts once the remaining wait has passed
+        STEP_CONTINUE,  // the child is continued by the next frame
+        STEP_IN_PLAY,   // the child plays, driven by the group
+        STEP_DONE       // the sequence has ended in the play direction
+    };
     struct TimelineItem
     {
         CVUAbstractTimelinePriv* m_pTimeline;
@@ -48,14 +63,34 @@ private:
     typedef std::vector<TimelineItem> ItemList;
 
     static TimelineItem MakeTimelineItem(CVUAbstractTimelinePriv* child, VU_UINT64 offsetMs);
-    // After a list change play begins again at the first child.
-    void RewindToFirst();
+    // A list change: a stopped group begins again at the first child; a
+    // playing one goes on with its current child (a removed current child is
+    // let go, and the one in its place is next).
+    void Inserted(size_t at);
+    void Removed(size_t at, CVUAbstractTimelinePriv* child);
+    // A start of the group: its child in play is aborted. False when a slot
+    // destroyed the group or took it on another course.
+    bool Restart(CVUAbstractTimeline::DIRECTION direction);
+    // Where the sequence stands at group time t in the present direction.
+    void Locate(VU_UINT64 t);
+    // The group time at which the child at index starts.
+    VU_UINT64 StartOf(size_t index) const;
+    // The current time from where the sequence stands.
+    void UpdateCurrentTime();
+    // On to the next child of the play direction (or the end).
+    void StepOn();
+    // The frame's time spent on the sequence; false when the group must return.
+    bool Play(VU_UINT64& left);
 
     ItemList m_items;
-    // The child being played; the list's size for none.
+    // The child the group stands at, below the list's size unless done.
     size_t m_current;
+    STEP m_eStep;
     VU_UINT64 m_uRemainingWait;
-    bool m_bCurrentValid;
+    // The child FinishChildren finished, or null.
+    CVUAbstractTimelinePriv* m_pFinished;
+    // The direction the sequence stands in; a turn outside a child relocates it.
+    CVUAbstractTimeline::DIRECTION m_ePass;
 };
 
 #endif

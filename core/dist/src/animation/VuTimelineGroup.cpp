@@ -4,11 +4,13 @@
 
 CVUTimelineGroup::CVUTimelineGroup(CVUTimelineGroupPriv* priv) : CVUAbstractTimeline(priv) {}
 
-// A group in groups of its own leaves them first, while its length is whole (a
+// A group being destroyed stops quietly and leaves the clock; a group in groups
+// of its own leaves them first, while its length is whole (a
 // serial parent takes that length off its own); then its children are let go
 // while the private part is whole, so that none keeps a record of it.
 CVUTimelineGroup::~CVUTimelineGroup()
 {
+    GroupPriv()->Retire();
     GroupPriv()->LeaveAllGroups();
     GroupPriv()->RemoveAllTimelines();
 }

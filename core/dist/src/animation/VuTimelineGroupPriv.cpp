@@ -5,7 +5,7 @@
 #include "animation/VuTimelineGroup.h"
 #include "logging/VuLog.h"
 
-CVUTimelineGroupPriv::CVUTimelineGroupPriv() : CVUAbstractTimelinePriv() {}
+CVUTimelineGroupPriv::CVUTimelineGroupPriv() : CVUAbstractTimelinePriv(), m_bFinishing(false) {}
 
 CVUTimelineGroupPriv::~CVUTimelineGroupPriv() {}
 
@@ -139,4 +139,89 @@ void CVUTimelineGroupPriv::SeekToPercentage(float percentage)
 {
     const float clamped = std::isnan(percentage) || percentage < 0.0f ? 0.0f : (percentage > 1.0f ? 1.0f : percentage);
     SeekToTime(static_cast<VU_UINT64>(clamped * static_cast<float>(m_uEndTime)));
+}
+
+void CVUTimelineGroupPriv::Finish()
+{
+    m_course.Change();
+    CVUCourse::Watch watch(m_course);
+    FinishChildren();
+    if (!watch.Holds())
+    {
+        return;
+    }
+    m_bFinishing = true;
+    SeekToPercentage(m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD ? 1.0f : 0.0f);
+    if (!watch.Lives())
+    {
+        return;
+    }
+    m_bFinishing = false;
+    if (watch.Holds())
+    {
+        Complete();
+    }
+}
+
+CVUTimelineGroupPriv::ChildFate CVUTimelineGroupPriv::FateOf(const CVUAbstractTimelinePriv* child,
+                                                             VU_UINT64 completionsBefore) const
+{
+    const bool plays = child->IsPlaying() && child->IsDrivenBy(this);
+    if (child->GetCompletionCount() != completionsBefore)
+    {
+        return plays ? FATE_LOOPED : FATE_COMPLETED;
+    }
+    return plays ? FATE_PLAYS : FATE_STOPPED;
+}
+
+bool CVUTimelineGroupPriv::Settle(CVUAbstractTimelinePriv* child, ChildFate fate)
+{
+    if (fate != FATE_LOOPED)
+    {
+        child->Release(this);
+    }
+    if (fate == FATE_COMPLETED || fate == FATE_LOOPED)
+    {
+        return SendChildTimelineCompletedEvent(child->GetPub());
+    }
+    return true;
+}
+
+void CVUTimelineGroupPriv::ContinueChild(CVUAbstractTimelinePriv* child)
+{
+    child->Drive(this);
+    if (m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD)
+    {
+        child->ContinueForward();
+    }
+    else
+    {
+        child->ContinueReverse();
+    }
+}
+
+bool CVUTimelineGroupPriv::StopChild(CVUAbstractTimelinePriv* child, STOP how)
+{
+    CVUCourse::Watch watch(m_course);
+    if (how == STOP_PAUSE)
+    {
+        child->Pause();
+    }
+    else if (how == STOP_ABORT)
+    {
+        child->Abort();
+    }
+    else
+    {
+        child->Finish();
+    }
+    if (!watch.Lives())
+    {
+        return false;
+    }
+    if (FindTimeline(child) < GetTimelineCount() && !HoldsInPlay(child))
+    {
+        child->Release(this);
+    }
+    return watch.Holds();
 }

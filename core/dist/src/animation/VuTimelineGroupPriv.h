@@ -6,6 +6,14 @@
 // The common private part of the groups: range 0..total, start time always 0.
 // The child list belongs to each kind; the operations passed on to every
 // child are shared here.
+//
+// A group drives the children it starts (they leave the frame clock while it
+// does) until each completes, stops or leaves the group. A group completes
+// only when none of the children it started is still in play; a pause or an
+// abort of the group stops those children the same way and a continue takes
+// them on again; Finish finishes them and completes the group, whatever its
+// status. A child removed from a playing group, or left by a group being
+// destroyed, plays on with the clock.
 class CVUTimelineGroupPriv : public CVUAbstractTimelinePriv
 {
 public:
@@ -20,6 +28,9 @@ public:
     virtual bool ClearTargetPositions(CVUSceneNode* node) override;
     // Clamped to 0..1 of the end time, truncated to ms, then SeekToTime.
     virtual void SeekToPercentage(float percentage) override;
+    // The children in play finish, every other child is sought to its end of
+    // the play direction, then the group completes, whatever its status.
+    virtual void Finish() override;
 
     virtual VU_UINT32 GetTimelineCount() const = 0;
     virtual void AddTimeline(CVUAbstractTimelinePriv* child) = 0;
@@ -35,6 +46,39 @@ public:
     void ForgetTimeline(CVUAbstractTimelinePriv* child);
 
 protected:
+    // What became of a child the group drives after a call that ran its slots.
+    enum ChildFate
+    {
+        FATE_PLAYS,      // still playing, driven by this group
+        FATE_COMPLETED,  // completed, and stopped
+        FATE_LOOPED,     // completed, and started again by a slot: still in play
+        FATE_STOPPED     // stopped, taken over or restarted elsewhere
+    };
+    ChildFate FateOf(const CVUAbstractTimelinePriv* child, VU_UINT64 completionsBefore) const;
+    // A child's completion is named; one no longer in play is let go. False
+    // when a slot destroyed the group or took it on another course.
+    bool Settle(CVUAbstractTimelinePriv* child, ChildFate fate);
+    // How the group stops a child it drives.
+    enum STOP
+    {
+        STOP_PAUSE,
+        STOP_ABORT,
+        STOP_FINISH
+    };
+    // Stops the child, then lets go of it unless a slot of its signals put it
+    // in play again (a restart of the group). False when a slot destroyed the
+    // group or took it on another course.
+    bool StopChild(CVUAbstractTimelinePriv* child, STOP how);
+    // Each kind: whether the child is in play in the group now.
+    virtual bool HoldsInPlay(const CVUAbstractTimelinePriv* child) const = 0;
+    // Takes the child over and continues it in the group's direction.
+    void ContinueChild(CVUAbstractTimelinePriv* child);
+    // Each kind: the children in play finish (Finish) and are let go; their
+    // items are marked, and while m_bFinishing the seek that follows leaves
+    // them where their finish put them.
+    virtual void FinishChildren() = 0;
+    bool m_bFinishing;
+
     // False, with an error line, for a null child.
     static bool IsChildGiven(const CVUAbstractTimelinePriv* child);
 

@@ -136,8 +136,12 @@ void CVUTimelinePriv::Init(CVUSharedPtr<CVUTimelineBackingStore> store, CVUMarke
 
 // ---- Frame update -------------------------------------------------------------
 
-bool CVUTimelinePriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
+void CVUTimelinePriv::Advance(VU_UINT64 deltaMs)
 {
+    if (deltaMs > 0 && m_eStatus != CVUAbstractTimeline::STATUS_PLAYING)
+    {
+        return;  // nothing moves while stopped
+    }
     bool finished = false;
     if (m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD)
     {
@@ -208,20 +212,19 @@ bool CVUTimelinePriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
         Apply(*entry, value);
         if (!watch.Holds())
         {
-            // A start or a continue has kept the timeline with the clock.
-            return watch.Lives() && m_eStatus == CVUAbstractTimeline::STATUS_PLAYING;
+            return;
         }
     }
 
     if (!finished)
     {
-        return true;
+        return;
     }
     if (m_bTrace)
     {
         VU_LOG(TRACE_TAG, VU_LOG_SEVERITY_DEBUG, "%6d - COMPLETE", TraceTime(m_uCurrentTime));
     }
-    return Complete();
+    Complete();
 }
 
 void CVUTimelinePriv::Apply(const TRACK_DATA& entry, const CVUVariant& value) const
@@ -322,7 +325,7 @@ void CVUTimelinePriv::SeekToTime(VU_UINT64 ms)
 {
     const VU_UINT64 total = m_uEndTime - m_uStartTime;
     m_uCurrentTime = m_uStartTime + (ms < total ? ms : total);
-    OnFrameTimeUpdated(0);
+    Advance(0);
 }
 
 void CVUTimelinePriv::SeekToPercentage(float percentage)
@@ -344,7 +347,7 @@ void CVUTimelinePriv::SeekToPercentage(float percentage)
     // In single precision a long range may round up past its end.
     const float offset = fraction * static_cast<float>(total);
     m_uCurrentTime = m_uStartTime + (offset < static_cast<float>(total) ? static_cast<VU_UINT64>(offset) : total);
-    OnFrameTimeUpdated(0);
+    Advance(0);
 }
 
 void CVUTimelinePriv::SetFrameModes(CVUAbstractTimeline::VU_FRAME_MODE startMode,

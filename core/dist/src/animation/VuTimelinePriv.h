@@ -49,7 +49,7 @@ public:
     // selects).
     void Init(CVUSharedPtr<CVUTimelineBackingStore> store, CVUMarkerData* marker);
 
-    virtual bool OnFrameTimeUpdated(VU_UINT64 deltaMs) override;
+    virtual void Advance(VU_UINT64 deltaMs) override;
     virtual void SeekToTime(VU_UINT64 ms) override;
     virtual void SeekToPercentage(float percentage) override;
     virtual void SetFrameModes(CVUAbstractTimeline::VU_FRAME_MODE startMode,

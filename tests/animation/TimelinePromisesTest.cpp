@@ -1,0 +1,620 @@
+// A seeded random play of key-framed timelines and serial and parallel groups
+// (nested two levels deep, 0 to 200 ms), driven by the frame clock in 16 ms
+// frames, with random calls from the test and from slots of every play
+// signal: starts, continues, pauses, aborts, finishes, seeks, loops and
+// ping-pongs, children added and removed, deletions. Through the public API
+// alone it checks what every timeline promises, after every frame and at every
+// completion:
+// - a timeline that reports STATUS_PLAYING moves every frame or completes (a
+//   group: its time moves, or a child of it plays);
+// - nothing moves while stopped;
+// - CompletedEvent comes once for a play that reaches its end (or a finish or
+//   a seek onto the end), never twice;
+// - a group completes only when no child it started still plays.
+// Each seed runs in a process of its own; VU_TIMELINE_SEEDS="first-last" picks
+// the seeds (docs/testing.md), a few fixed ones run by default.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TimelineGroupSupport.h"
+#include "animation/VuParallelTimelineGroup.h"
+#include "animation/VuSerialTimelineGroup.h"
+#include "support/VuTestOwnProcess.h"
+
+using namespace timeline_test;
+
+// Named: the test programs compile their sources in batches.
+namespace timeline_promises
+{
+enum Kind
+{
+    LEAF,
+    SERIAL,
+    PARALLEL
+};
+
+// Indices into kPlaySignalNames of the generic signals.
+const int kPlaying = 0;
+const int kPaused = 1;
+const int kAborted = 2;
+const int kCompleted = 4;
+const int kPlayingForward = 5;
+const int kPlayingReverse = 6;
+
+class Composition;
+
+// One timeline of the run, the handler of its signals, and what the checks
+// know of it. It outlives its timeline, which a call may delete.
+struct Member : public CVUSignalHandler
+{
+    Composition* run = nullptr;
+    int id = 0;
+    Kind kind = LEAF;
+    CVUAbstractTimeline* timeline = nullptr;
+    int parent = -1;
+    std::vector<int> children;
+    // Between a PlayingEvent and the end of that play.
+    bool inPlay = false;
+    // The last PausedEvent ended a play: a completion may follow.
+    bool pausedInPlay = false;
+    int lastGeneric = -1;
+    // Started or continued by the test's own call on it (not by its group).
+    bool startedByTest = false;
+    // Under a finish or seek of the test when that call began.
+    int finishing = 0;
+    // This frame: a signal came, or a call of the test reached it.
+    bool signalled = false;
+    bool touched = false;
+    bool wasPlaying = false;
+    VU_UINT64 timeBefore = 0;
+
+    template <int N>
+    void On();
+    void OnChild(CVUAbstractTimeline*) { signalled = true; }
+};
+
+class Composition
+{
+public:
+    explicit Composition(unsigned seed)
+        : m_seed(seed), m_random(seed), m_store(GroupStore()), m_trace(std::getenv("VU_TIMELINE_TRACE") != nullptr)
+    {
+    }
+
+    ~Composition()
+    {
+        for (std::unique_ptr<Member>& m : m_members)
+        {
+            delete m->timeline;
+            m->timeline = nullptr;
+        }
+    }
+
+    void Play(int frames)
+    {
+        m_clock = CVUFramework::GetInstance()->GetTime();
+        Build();
+        for (int root : Roots())
+        {
+            Call(root, Pick(2));
+        }
+        for (m_frame = 0; m_frame < frames && !m_failed; ++m_frame)
+        {
+            Remember();
+            if (Pick(4) == 0)
+            {
+                RandomCall();
+            }
+            if (Pick(10) == 0 && !Roots().empty())
+            {
+                const std::vector<int> roots = Roots();
+                Call(roots[Pick(roots.size())], Pick(2));
+            }
+            m_budget = 30;
+            if (m_trace)
+            {
+                std::fprintf(stderr, "frame %d\n", m_frame);
+            }
+            m_clock->UpdateTime(16);
+            Check();
+        }
+    }
+
+    void Heard(Member& m, int signal)
+    {
+        m.signalled = true;
+        if (m_trace)
+        {
+            std::fprintf(stderr, "%*s%d %s at %llu\n", 2 * m_depth, "", m.id, kPlaySignalNames[signal],
+                         static_cast<unsigned long long>(m.timeline->GetCurrentTime()));
+        }
+        // A slot of the directional signal may end the emission before the generic one.
+        if (signal == kPlaying || signal == kPlayingForward || signal == kPlayingReverse)
+        {
+            m.inPlay = true;
+            m.startedByTest = m_depth > 0 && m_target == m.id;
+        }
+        else if (signal == kAborted)
+        {
+            m.inPlay = false;
+        }
+        else if (signal == kPaused)
+        {
+            m.pausedInPlay = m.inPlay;
+            m.inPlay = false;
+        }
+        else if (signal == kCompleted)
+        {
+            const bool completes = m.lastGeneric == kPaused && m.pausedInPlay;
+            if (!completes && !InFinishOrSeek(m.id))
+            {
+                Fail(m, "completed without a play that reached its end (a second completion)");
+            }
+            m.pausedInPlay = false;
+            for (int child : m.children)
+            {
+                const Member& c = *m_members[child];
+                if (c.timeline != nullptr && c.timeline->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING &&
+                    !c.startedByTest)
+                {
+                    Fail(m, "completed while its child " + std::to_string(c.id) + " plays");
+                }
+            }
+        }
+        if (signal <= kCompleted)
+        {
+            m.lastGeneric = signal;
+        }
+        if (m_depth < 3 && m_budget > 0 && Pick(10) == 0)
+        {
+            --m_budget;
+            RandomCall(m.id);
+        }
+    }
+
+private:
+    unsigned Pick(size_t n) { return n == 0 ? 0 : static_cast<unsigned>(m_random() % n); }
+
+    int Add(Kind kind, VU_UINT64 length)
+    {
+        if (m_trace)
+        {
+            std::fprintf(stderr, "member %zu: kind %d, %llu ms\n", m_members.size(), kind,
+                         static_cast<unsigned long long>(length));
+        }
+        m_members.emplace_back(new Member());
+        Member& m = *m_members.back();
+        m.run = this;
+        m.id = static_cast<int>(m_members.size()) - 1;
+        m.kind = kind;
+        if (kind == LEAF)
+        {
+            m.timeline = new CVUTimeline(m_store, Pick(1000), length);
+        }
+        else
+        {
+            CVUTimelineGroup* group = kind == SERIAL ? static_cast<CVUTimelineGroup*>(new CVUSerialTimelineGroup())
+                                                     : new CVUParallelTimelineGroup();
+            group->ChildTimelineCompletedEvent.Connect(m, &Member::OnChild);
+            m.timeline = group;
+        }
+        ConnectPlaySignals(*m.timeline, m);
+        return m.id;
+    }
+
+    VU_UINT64 Length()
+    {
+        static const VU_UINT64 lengths[] = {0, 16, 30, 50, 100, 150, 200};
+        return Pick(3) == 0 ? Pick(201) : lengths[Pick(7)];
+    }
+
+    // A leaf, or a group of one to three children, nested up to two levels.
+    int Make(int levels)
+    {
+        const unsigned kind = levels > 0 ? Pick(3) : 0;
+        if (kind == 0)
+        {
+            return Add(LEAF, Length());
+        }
+        const int group = Add(kind == 1 ? SERIAL : PARALLEL, 0);
+        const unsigned count = 1 + Pick(3);
+        for (unsigned i = 0; i < count; ++i)
+        {
+            Adopt(group, Make(levels - 1));
+        }
+        return group;
+    }
+
+    void Build()
+    {
+        const unsigned roots = 1 + Pick(2);
+        for (unsigned i = 0; i < roots; ++i)
+        {
+            m_members[Make(2)]->timeline->Finalize();
+        }
+        // Spare leaves for the additions.
+        for (int i = 0; i < 3; ++i)
+        {
+            Add(LEAF, Length());
+        }
+    }
+
+    void Adopt(int group, int child)
+    {
+        Member& g = *m_members[group];
+        Member& c = *m_members[child];
+        if (g.kind == SERIAL)
+        {
+            static_cast<CVUSerialTimelineGroup*>(g.timeline)->AddTimelineToEndWithOffset(c.timeline,
+                                                                                         Pick(2) ? 0 : Pick(51));
+        }
+        else
+        {
+            static_cast<CVUParallelTimelineGroup*>(g.timeline)->AddTimelineWithOffset(c.timeline, Pick(101));
+        }
+        c.parent = group;
+        g.children.push_back(child);
+        if (m_trace)
+        {
+            std::fprintf(stderr, "%d joins %d\n", child, group);
+        }
+    }
+
+    void Disown(int group, int child)
+    {
+        std::vector<int>& children = m_members[group]->children;
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            if (children[i] == child)
+            {
+                children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+        m_members[child]->parent = -1;
+    }
+
+    std::vector<int> Alive(bool parentlessLeaves) const
+    {
+        std::vector<int> alive;
+        for (const std::unique_ptr<Member>& m : m_members)
+        {
+            if (m->timeline != nullptr && (!parentlessLeaves || (m->kind == LEAF && m->parent < 0)))
+            {
+                alive.push_back(m->id);
+            }
+        }
+        return alive;
+    }
+
+    std::vector<int> Roots() const
+    {
+        std::vector<int> roots;
+        for (const std::unique_ptr<Member>& m : m_members)
+        {
+            if (m->timeline != nullptr && m->parent < 0 && m->kind != LEAF)
+            {
+                roots.push_back(m->id);
+            }
+        }
+        return roots;
+    }
+
+    int Root(int id) const
+    {
+        while (m_members[id]->parent >= 0)
+        {
+            id = m_members[id]->parent;
+        }
+        return id;
+    }
+
+    // The member and everything under it.
+    void Subtree(int id, std::vector<int>* ids) const
+    {
+        ids->push_back(id);
+        for (int child : m_members[id]->children)
+        {
+            Subtree(child, ids);
+        }
+    }
+
+    void RandomCall(int near = -1)
+    {
+        const std::vector<int> alive = Alive(false);
+        if (alive.empty())
+        {
+            return;
+        }
+        const int target = near >= 0 && Pick(2) == 0 ? near : alive[Pick(alive.size())];
+        Call(target, Pick(14));
+    }
+
+    // One call of the test on a timeline; the member may be deleted by it.
+    void Call(int target, unsigned what)
+    {
+        Member& m = *m_members[target];
+        if (m.timeline == nullptr)
+        {
+            return;
+        }
+        // The call reaches the member, what is under it, and the times of the
+        // groups above it (a list change shortens them).
+        std::vector<int> under;
+        Subtree(target, &under);
+        const size_t below = under.size();
+        for (int above = m.parent; above >= 0; above = m_members[above]->parent)
+        {
+            under.push_back(above);
+        }
+        const bool completes = what == 6 || what == 7;
+        for (int id : under)
+        {
+            m_members[id]->touched = true;
+        }
+        if (completes)
+        {
+            m_finishing.push_back(target);
+            for (size_t i = 0; i < below; ++i)
+            {
+                ++m_members[under[i]]->finishing;
+            }
+        }
+        if (m_trace)
+        {
+            std::fprintf(stderr, "%*sframe %d: call %u on %d\n", 2 * m_depth, "", m_frame, what, target);
+        }
+        const int outerTarget = m_target;
+        m_target = target;
+        ++m_depth;
+        CVUAbstractTimeline* t = m.timeline;
+        CVUTimelineGroup* group = m.kind == LEAF ? nullptr : static_cast<CVUTimelineGroup*>(t);
+        switch (what)
+        {
+        case 0:
+            t->StartForward();
+            break;
+        case 1:
+            t->StartReverse();
+            break;
+        case 2:
+            t->ContinueForward();
+            break;
+        case 3:
+            t->ContinueReverse();
+            break;
+        case 4:
+            t->Pause();
+            break;
+        case 5:
+            t->Abort();
+            break;
+        case 6:
+            t->Finish();
+            break;
+        case 7:
+            t->SeekToPercentage(static_cast<float>(Pick(5)) / 4.0f);
+            break;
+        case 8:
+            if (m_deletions < 3)
+            {
+                ++m_deletions;
+                Delete(target);
+            }
+            break;
+        case 9:
+        case 10:
+            if (group != nullptr && !m.children.empty())
+            {
+                const int child = m.children[Pick(m.children.size())];
+                m_members[child]->touched = true;
+                Disown(target, child);
+                group->RemoveTimeline(m_members[child]->timeline);
+            }
+            break;
+        case 11:
+        case 12:
+            if (group != nullptr)
+            {
+                const std::vector<int> spare = Alive(true);
+                if (!spare.empty())
+                {
+                    const int child = spare[Pick(spare.size())];
+                    m_members[child]->touched = true;
+                    Adopt(target, child);
+                    m_members[Root(target)]->timeline->Finalize();
+                }
+            }
+            break;
+        default:
+            if (group != nullptr && Pick(3) == 0)
+            {
+                const std::vector<int> children = m.children;
+                for (int child : children)
+                {
+                    m_members[child]->touched = true;
+                    Disown(target, child);
+                }
+                group->RemoveAllTimelines();
+            }
+            break;
+        }
+        --m_depth;
+        m_target = outerTarget;
+        if (completes)
+        {
+            m_finishing.pop_back();
+            for (size_t i = 0; i < below; ++i)
+            {
+                --m_members[under[i]]->finishing;
+            }
+        }
+    }
+
+    // Inside a finish or a seek of the test on the member or a group above it
+    // (then or now).
+    bool InFinishOrSeek(int id) const
+    {
+        if (m_members[id]->finishing > 0)
+        {
+            return true;
+        }
+        for (; id >= 0; id = m_members[id]->parent)
+        {
+            for (int finishing : m_finishing)
+            {
+                if (finishing == id)
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    void Delete(int id)
+    {
+        Member& m = *m_members[id];
+        if (m.parent >= 0)
+        {
+            Disown(m.parent, id);
+        }
+        const std::vector<int> children = m.children;
+        for (int child : children)
+        {
+            Disown(id, child);
+        }
+        CVUAbstractTimeline* doomed = m.timeline;
+        m.timeline = nullptr;
+        delete doomed;
+    }
+
+    void Remember()
+    {
+        for (std::unique_ptr<Member>& m : m_members)
+        {
+            m->signalled = false;
+            m->touched = false;
+            if (m->timeline != nullptr)
+            {
+                m->wasPlaying = m->timeline->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING;
+                m->timeBefore = m->timeline->GetCurrentTime();
+            }
+        }
+    }
+
+    bool AnyChildPlays(const Member& m) const
+    {
+        for (int child : m.children)
+        {
+            const CVUAbstractTimeline* t = m_members[child]->timeline;
+            if (t != nullptr && t->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Check()
+    {
+        for (std::unique_ptr<Member>& m : m_members)
+        {
+            if (m->timeline == nullptr || m->touched || m->signalled)
+            {
+                continue;
+            }
+            const bool playing = m->timeline->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING;
+            const bool moved = m->timeline->GetCurrentTime() != m->timeBefore;
+            if (m->wasPlaying && playing && !moved && (m->kind == LEAF || !AnyChildPlays(*m)))
+            {
+                Fail(*m, "reports STATUS_PLAYING but did not move");
+            }
+            if (!m->wasPlaying && !playing && moved)
+            {
+                Fail(*m, "moved while stopped");
+            }
+        }
+    }
+
+    void Fail(const Member& m, const std::string& what)
+    {
+        if (m_failed)
+        {
+            return;
+        }
+        m_failed = true;
+        static const char* const kinds[] = {"timeline", "serial group", "parallel group"};
+        ADD_FAILURE() << "seed " << m_seed << ", frame " << m_frame << ": " << kinds[m.kind] << " " << m.id
+                      << " (at " << (m.timeline != nullptr ? m.timeline->GetCurrentTime() : 0) << " of "
+                      << (m.timeline != nullptr ? m.timeline->GetTotalTime() : 0) << ") " << what;
+    }
+
+    unsigned m_seed;
+    std::mt19937 m_random;
+    CVUSharedPtr<CVUTimelineBackingStore> m_store;
+    CVUTime* m_clock = nullptr;
+    std::vector<std::unique_ptr<Member> > m_members;
+    int m_frame = 0;
+    int m_depth = 0;
+    int m_target = -1;
+    int m_budget = 0;
+    int m_deletions = 0;
+    // The targets of the finishes and seeks under way.
+    std::vector<int> m_finishing;
+    bool m_failed = false;
+    // VU_TIMELINE_TRACE set: every call, frame and signal on standard error.
+    bool m_trace;
+};
+
+template <int N>
+void Member::On()
+{
+    run->Heard(*this, N);
+}
+
+// VU_TIMELINE_SEEDS="first-last" (or one number), else the fixed seeds.
+std::vector<unsigned> Seeds()
+{
+    const char* text = std::getenv("VU_TIMELINE_SEEDS");
+    if (text == nullptr || *text == '\0')
+    {
+        return {3, 17, 42, 108};
+    }
+    char* rest = nullptr;
+    const unsigned long first = std::strtoul(text, &rest, 10);
+    unsigned long last = first;
+    if (rest != nullptr && *rest == '-')
+    {
+        last = std::strtoul(rest + 1, nullptr, 10);
+    }
+    std::vector<unsigned> seeds;
+    for (unsigned long seed = first; seed <= last && seeds.size() < 100000; ++seed)
+    {
+        seeds.push_back(static_cast<unsigned>(seed));
+    }
+    return seeds;
+}
+
+class TimelinePromises : public testing::TestWithParam<unsigned>
+{
+};
+
+TEST_P(TimelinePromises, HoldInEveryFrameOfARandomPlay)
+{
+    VuRunInOwnProcess([this] {
+        Composition run(GetParam());
+        run.Play(250);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TimelinePromises, testing::ValuesIn(Seeds()));
+}  // namespace timeline_promises
