@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -73,4 +76,50 @@ TEST(ThreadConcurrency, TimedJoinRacesWithTheEndOfTheThread)
         capture.Finish();
         EXPECT_FALSE(thread.IsRunning());
     }
+}
+
+// A listener removed on another thread while its call runs: the removal returns
+// once the call has returned (the caller may then destroy the listener), and the
+// listener hears nothing more.
+TEST(ThreadConcurrency, RemovalWaitsForTheListenersCallOnAnotherThread)
+{
+    struct Holding : CVUThread::Listener
+    {
+        void OnThreadStarted(CVUThread*) override
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ++calls;
+            entered = true;
+            changed.notify_all();
+            // Holds the call for as long as a removal that does not wait needs to
+            // return, by far.
+            changed.wait_for(lock, std::chrono::milliseconds(500), [this] { return removed; });
+            removedDuringCall = removed;
+        }
+        std::mutex mutex;
+        std::condition_variable changed;
+        int calls = 0;
+        bool entered = false;
+        bool removed = false;
+        bool removedDuringCall = false;
+    } listener;
+    CFunctionThread thread("Holding", nullptr);
+    ASSERT_TRUE(thread.AddThreadListener(&listener));
+    ASSERT_TRUE(thread.StartThread(CVUThread::VU_START_TYPE_NO_WAIT));
+    {
+        std::unique_lock<std::mutex> lock(listener.mutex);
+        ASSERT_TRUE(listener.changed.wait_for(lock, std::chrono::seconds(10), [&] { return listener.entered; }));
+    }
+    EXPECT_TRUE(thread.RemoveThreadListener(&listener));
+    {
+        std::lock_guard<std::mutex> lock(listener.mutex);
+        listener.removed = true;
+        listener.changed.notify_all();
+    }
+    EXPECT_TRUE(thread.Join());
+    EXPECT_FALSE(listener.removedDuringCall);
+    ASSERT_TRUE(thread.StartThread());
+    EXPECT_TRUE(thread.Join());
+    std::lock_guard<std::mutex> lock(listener.mutex);
+    EXPECT_EQ(1, listener.calls);
 }

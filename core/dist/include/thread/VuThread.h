@@ -42,8 +42,10 @@ public:
     };
 
     // Hooks a thread calls. Started and terminated/finished run on the thread itself
-    // with its lock held (a hook must not add or remove listeners of that thread);
-    // destroyed runs on the destroying thread, and the pointer is then only an identity.
+    // with its lock held; destroyed runs on the destroying thread, and the pointer is
+    // then only an identity. A hook may add or remove listeners of that thread,
+    // itself included: every listener listed when the notification began and still
+    // listed at its turn hears it once, and one added meanwhile hears the next.
     class Listener
     {
     public:

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "logging/VuLog.h"
+#include "signal/VuMemberList.h"
 #include "smartptr/VuLazy.h"
 #include "thread/VuAtomic.h"
 #include "thread/VuMutex.h"
@@ -80,6 +81,7 @@ public:
     void WaitWhileStarting();
     void Notify(VU_THREAD_LISTENER_EVENT event);
     CVUMutex* GetListenerMutex(bool create);
+    bool IsCalledElsewhere(CVUThread::Listener* listener) const;
     bool IsActive() const { return m_state == STATE_STARTING || m_state == STATE_RUNNING; }
 
     CVUString m_name;
@@ -94,7 +96,19 @@ public:
     CVURecursiveMutex m_lock;
     CVUWaitCondition m_started;
     CVUWaitCondition m_finished;
-    std::vector<CVUThread::Listener*> m_listeners;
+    // A listener's call in progress, on the stack of the walk that makes it.
+    struct ListenerCall
+    {
+        CVUThread::Listener* pListener;  // null between two calls
+        pthread_t thread;
+        ListenerCall* pNext;
+    };
+
+    // The listeners, the calls in progress and the end of a call are guarded by the
+    // listener lock.
+    CVUMemberList<CVUThread::Listener*> m_listeners;
+    ListenerCall* m_pCalls = nullptr;
+    CVUWaitCondition m_callEnded;
     CVULazy<CVUMutex> m_listenerMutex;  // created by the first AddThreadListener
     CVUThread* m_pPublic;
 };
@@ -104,22 +118,52 @@ CVUMutex* CVUThreadPriv::GetListenerMutex(bool create)
     return create ? m_listenerMutex.Get() : m_listenerMutex.TryGet();
 }
 
+bool CVUThreadPriv::IsCalledElsewhere(CVUThread::Listener* listener) const
+{
+    for (const ListenerCall* call = m_pCalls; call != nullptr; call = call->pNext)
+    {
+        if (call->pListener == listener && !pthread_equal(call->thread, pthread_self()))
+            return true;
+    }
+    return false;
+}
+
+// The listener lock guards the list but is released around each call: a listener
+// may add or remove listeners, itself included, from its call. Every listener listed
+// when the walk began and still listed at its turn is called once; one added
+// meanwhile waits for the next walk. A removal made on another thread waits until
+// the listener's call in progress has returned (see RemoveThreadListener).
 void CVUThreadPriv::Notify(VU_THREAD_LISTENER_EVENT event)
 {
     CVUMutex* mutex = GetListenerMutex(false);
     if (mutex == nullptr)
         return;
-    CVUAutoMutex lock(*mutex);
-    for (CVUThread::Listener* listener : m_listeners)
+    mutex->Lock();
     {
-        switch (event)
+        ListenerCall call = {nullptr, pthread_self(), m_pCalls};
+        m_pCalls = &call;
+        CVUMemberList<CVUThread::Listener*>::Walk walk(m_listeners);
+        for (CVUThread::Listener* listener = nullptr; walk.Next(listener);)
         {
-        case VU_THREAD_LISTENER_EVENT_STARTED: listener->OnThreadStarted(m_pPublic); break;
-        case VU_THREAD_LISTENER_EVENT_TERMINATED: listener->OnThreadTerminated(m_pPublic); break;
-        case VU_THREAD_LISTENER_EVENT_FINISHED: listener->OnThreadFinished(m_pPublic); break;
-        case VU_THREAD_LISTENER_EVENT_DESTROYED: listener->OnThreadDestroyed(m_pPublic); break;
+            call.pListener = listener;
+            mutex->Unlock();
+            switch (event)
+            {
+            case VU_THREAD_LISTENER_EVENT_STARTED: listener->OnThreadStarted(m_pPublic); break;
+            case VU_THREAD_LISTENER_EVENT_TERMINATED: listener->OnThreadTerminated(m_pPublic); break;
+            case VU_THREAD_LISTENER_EVENT_FINISHED: listener->OnThreadFinished(m_pPublic); break;
+            case VU_THREAD_LISTENER_EVENT_DESTROYED: listener->OnThreadDestroyed(m_pPublic); break;
+            }
+            mutex->Lock();
+            call.pListener = nullptr;
+            m_callEnded.WakeAll();
         }
+        ListenerCall** link = &m_pCalls;
+        while (*link != &call)
+            link = &(*link)->pNext;
+        *link = call.pNext;
     }
+    mutex->Unlock();
 }
 
 void CVUThreadPriv::WaitWhileStarting()
@@ -466,19 +510,22 @@ bool CVUThread::AddThreadListener(Listener* listener)
     CVUMutex* mutex = m_pPriv->GetListenerMutex(true);
     if (mutex == nullptr || !mutex->Lock())
         return false;
-    std::vector<Listener*>& listeners = m_pPriv->m_listeners;
-    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
-        listeners.push_back(listener);
+    m_pPriv->m_listeners.Add(listener);
     return mutex->Unlock();
 }
 
+// Once the removal returns the listener is not called again, and a call of it in
+// progress on another thread has returned: the caller may destroy it. A listener
+// removed from its own call (or from another listener's call on the same thread)
+// finishes that call.
 bool CVUThread::RemoveThreadListener(Listener* listener)
 {
     CVUMutex* mutex = m_pPriv->GetListenerMutex(false);
     if (mutex == nullptr || !mutex->Lock())
         return false;
-    std::vector<Listener*>& listeners = m_pPriv->m_listeners;
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+    m_pPriv->m_listeners.Remove(listener);
+    while (m_pPriv->IsCalledElsewhere(listener))
+        m_pPriv->m_callEnded.Wait(*mutex);
     return mutex->Unlock();
 }
 
