@@ -598,7 +598,7 @@ const SlotRow kInterrupting[] = {
     {"scroller", "larger", "HorizontalPositionChanged", "delete", {"=> delete"}, "deleted"},
     {"scroller", "larger", "VerticalPositionChanged", "delete", {"=> delete"}, "deleted"},
     {"scroller", "content grows", "HorizontalPositionChanged", "delete", {"=> delete"}, "deleted"},
-    {"scroller", "content grows", "HorizontalOverflowChanged", "delete", {"=> delete"}, "deleted"},
+    {"scroller", "content shrinks at the end", "HorizontalOverflowChanged", "delete", {"=> delete"}, "deleted"},
     {"scroller", "content shrinks at the end", "Horizontal OnOutOfRangeAtEndSnapBack", "delete", {"=> delete"},
      "deleted"},
     // Deleted, or sent elsewhere, as a reveal moves the first axis: the

@@ -332,23 +332,57 @@ TEST_F(ScrollingView, ContentThatFitsMovesOnlyWithOverpullAlways)
     EXPECT_NEAR(rest.x, pulled->GetCamera()->GetPosition().x, 1e-3f);
 }
 
+// The overflow a content or size change reports is measured against the one
+// last reported, or against the one found at Init: content that overflowed
+// from the start and still does reports nothing, and content that then fits
+// reports it.
 TEST_F(ScrollingView, OverflowSignalsFireOnlyOnChangeHorizontalFirst)
 {
-    std::unique_ptr<CVUScrollingView> view = View({}, {{0, 0, 100, 100}});
-    ASSERT_TRUE(view->Init());
-    Recorder recorder;
-    view->HorizontalOverflowChanged.Connect(recorder, &Recorder::Horizontal);
-    view->VerticalOverflowChanged.Connect(recorder, &Recorder::Vertical);
-    CVUSceneNode* content = view->GetChild(1);
-    content->SetSize(glm::vec3(500, 400, 0), false);
-    view->BoundingBoxesUpdated();
-    EXPECT_EQ(std::vector<std::string>({"horizontal true", "vertical true"}), recorder.events);
-    content->SetSize(glm::vec3(500, 450, 0), false);
-    view->BoundingBoxesUpdated();
-    EXPECT_EQ(2u, recorder.events.size()) << "still overflowing: nothing";
-    content->SetSize(glm::vec3(300, 450, 0), false);
-    view->BoundingBoxesUpdated();
-    EXPECT_EQ(std::vector<std::string>({"horizontal true", "vertical true", "horizontal false"}), recorder.events);
+    struct Step
+    {
+        bool resizeView;  // else the content
+        float width, height;
+    };
+    const struct
+    {
+        const char* name;
+        Content content;
+        std::vector<Step> steps;
+        std::vector<std::string> events;
+    } rows[] = {
+        {"fits, grows past both edges, grows taller, then narrower",
+         {0, 0, 100, 100},
+         {{false, 500, 400}, {false, 500, 450}, {false, 300, 450}},
+         {"horizontal true", "vertical true", "horizontal false"}},
+        {"overflows from the start and grows", {0, 0, 500, 400}, {{false, 600, 450}}, {}},
+        {"overflows from the start, then fits", {0, 0, 500, 400}, {{false, 300, 200}},
+         {"horizontal false", "vertical false"}},
+        {"overflows across from the start and grows taller", {0, 0, 500, 200}, {{false, 500, 400}},
+         {"vertical true"}},
+        {"overflows downwards from the start, then fits", {0, 0, 300, 400}, {{false, 200, 250}},
+         {"vertical false"}},
+        {"overflows from the start, the view smaller", {0, 0, 500, 400}, {{true, 350, 250}}, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CVUScrollingView> view = View({}, {row.content});
+        ASSERT_TRUE(view->Init());
+        Recorder recorder;
+        view->HorizontalOverflowChanged.Connect(recorder, &Recorder::Horizontal);
+        view->VerticalOverflowChanged.Connect(recorder, &Recorder::Vertical);
+        for (const Step& step : row.steps)
+        {
+            if (step.resizeView)
+            {
+                view->SetSize(glm::vec3(step.width, step.height, 0), true);
+                continue;
+            }
+            view->GetChild(1)->SetSize(glm::vec3(step.width, step.height, 0), false);
+            view->BoundingBoxesUpdated();
+        }
+        EXPECT_EQ(row.events, recorder.events);
+    }
 }
 
 // Content that shrinks while the view is scrolled to its end leaves the view

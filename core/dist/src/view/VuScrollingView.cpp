@@ -88,6 +88,8 @@ bool CVUScrollingView::Init()
 
     ParseProperties();
     m_ScrollableRegion = CalculateScrollableRegion();
+    // The overflow signals report changes from here on.
+    StoreOverflow();
     if (!ConfigureScrollControllers() || !InitializeScrollPosition())
     {
         return false;
