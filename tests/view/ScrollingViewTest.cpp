@@ -8,6 +8,9 @@
 #include "SceneViewTestSupport.h"
 #include "event/VuActionEvent.h"
 #include "event/VuKeyEvent.h"
+#include "renderer/VuRenderTarget.h"
+#include "renderer/VuScreenRenderTarget.h"
+#include "renderer/VuViewport.h"
 #include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "support/VuTestLogCapture.h"
 #include "view/VuScrollingView.h"
@@ -408,6 +411,57 @@ TEST_F(ScrollingView, ContentThatShrinksLeavesTheViewWithinItsEnd)
     view->BoundingBoxesUpdated();
     EXPECT_NEAR(top, view->GetCamera()->GetPosition().y, 1e-3f) << "content that fits shows from its start";
     EXPECT_FALSE(view->HasVerticalOverflow());
+}
+
+// A view resized by the application, then brought up to date by the frame's
+// update that follows, scrolls over its new extent: grown past its content
+// it no longer scrolls (the content shows from its start), shrunk below the
+// content that fitted it scrolls to the content's end and no further. Its
+// overflow is reported against its new size, once, at the resize.
+TEST_F(ScrollingView, AResizedViewScrollsOverItsNewExtent)
+{
+    const struct
+    {
+        const char* name;
+        float contentHeight;
+        float viewHeight;  // the new one; the view starts 300 high
+        float range;
+        bool overflow;
+        float scrolledAtTheEnd;
+        std::vector<std::string> events;
+    } rows[] = {
+        {"grown past its content", 900, 1000, 1000, false, 0, {"vertical false"}},
+        {"shrunk below the content that fitted", 200, 100, 200, true, 100, {"vertical true"}},
+        {"shrunk, the content still longer", 900, 250, 900, true, 650, {}},
+        {"shrunk, the content still fits", 200, 250, 250, false, 0, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CVUScrollingView> view =
+            View({{"horizontal-scroll", "false"}}, {{0, 0, 400, row.contentHeight}});
+        ASSERT_TRUE(view->Init());
+        view->SetRenderTarget(CVUSharedPtr<CVURenderTarget>(CVURenderTarget::CreateScreenTarget(CVUViewport())));
+        ASSERT_TRUE(manager.AddScene("Scroller", view.get(), 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr));
+        manager.Update(true);
+        Recorder recorder;
+        view->VerticalOverflowChanged.Connect(recorder, &Recorder::Vertical);
+
+        view->SetSize(glm::vec3(400, row.viewHeight, 0), true);
+        EXPECT_EQ(row.overflow, view->HasVerticalOverflow()) << "at the resize";
+        manager.Update(false);
+        CVUScrollController* controller = view->GetVerticalController();
+        float start = 0.0f;
+        float range = 0.0f;
+        controller->GetDataRange(&start, &range);
+        EXPECT_FLOAT_EQ(row.range, range);
+        EXPECT_EQ(row.overflow, view->HasVerticalOverflow());
+        EXPECT_EQ(row.events, recorder.events);
+        view->ScrollToVerticalPosition(1.0f, 0, nullptr);
+        manager.Update(false);
+        EXPECT_NEAR(row.scrolledAtTheEnd, -controller->GetDataStart(), 1e-3f);
+        EXPECT_TRUE(manager.RemoveScene("Scroller"));
+    }
 }
 
 // A drag pulled past the end keeps its content under the pointer while the

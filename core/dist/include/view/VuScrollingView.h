@@ -143,6 +143,8 @@ private:
     void SetOverpullDistanceFromText(const CVUString& value, DIRECTION first, DIRECTION last);
     void SetScrollingFromText(const CVUString& value, DIRECTION first, DIRECTION last);
     void StoreOverflow();
+    // Recomputes the scrollable region; true when it changed.
+    bool RecalculateScrollableRegion();
     // The direction's overpull distance when its rule lets it apply, else 0.
     float OverpullLimit(DIRECTION direction) const;
     // After a change of the direction's overpull distance, rule or region:
