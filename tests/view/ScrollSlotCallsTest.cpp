@@ -452,6 +452,8 @@ protected:
         }
         else if (scenario == "larger")
             scroller->SetSize(glm::vec3(600.0f, 500.0f, 0.0f), true);
+        else if (scenario == "larger than the content")
+            scroller->SetSize(glm::vec3(1200.0f, 1100.0f, 0.0f), true);
         else if (scenario == "content grows")
         {
             content->SetSize(glm::vec3(1200.0f, 1200.0f, 0.0f), false);
@@ -597,8 +599,10 @@ const SlotRow kInterrupting[] = {
     // first axis: the other one is not touched.
     {"scroller", "larger", "HorizontalPositionChanged", "delete", {"=> delete"}, "deleted"},
     {"scroller", "larger", "VerticalPositionChanged", "delete", {"=> delete"}, "deleted"},
+    {"scroller", "larger than the content", "HorizontalPositionChanged", "delete", {"=> delete"}, "deleted"},
+    {"scroller", "larger than the content", "VerticalPositionChanged", "delete", {"=> delete"}, "deleted"},
     {"scroller", "content grows", "HorizontalPositionChanged", "delete", {"=> delete"}, "deleted"},
-    {"scroller", "content grows", "HorizontalOverflowChanged", "delete", {"=> delete"}, "deleted"},
+    {"scroller", "content shrinks at the end", "HorizontalOverflowChanged", "delete", {"=> delete"}, "deleted"},
     {"scroller", "content shrinks at the end", "Horizontal OnOutOfRangeAtEndSnapBack", "delete", {"=> delete"},
      "deleted"},
     // Deleted, or sent elsewhere, as a reveal moves the first axis: the

@@ -8,6 +8,9 @@
 #include "SceneViewTestSupport.h"
 #include "event/VuActionEvent.h"
 #include "event/VuKeyEvent.h"
+#include "renderer/VuRenderTarget.h"
+#include "renderer/VuScreenRenderTarget.h"
+#include "renderer/VuViewport.h"
 #include "scenetree/VuPerspectiveCameraSceneNode.h"
 #include "support/VuTestLogCapture.h"
 #include "view/VuScrollingView.h"
@@ -332,23 +335,57 @@ TEST_F(ScrollingView, ContentThatFitsMovesOnlyWithOverpullAlways)
     EXPECT_NEAR(rest.x, pulled->GetCamera()->GetPosition().x, 1e-3f);
 }
 
+// The overflow a content or size change reports is measured against the one
+// last reported, or against the one found at Init: content that overflowed
+// from the start and still does reports nothing, and content that then fits
+// reports it.
 TEST_F(ScrollingView, OverflowSignalsFireOnlyOnChangeHorizontalFirst)
 {
-    std::unique_ptr<CVUScrollingView> view = View({}, {{0, 0, 100, 100}});
-    ASSERT_TRUE(view->Init());
-    Recorder recorder;
-    view->HorizontalOverflowChanged.Connect(recorder, &Recorder::Horizontal);
-    view->VerticalOverflowChanged.Connect(recorder, &Recorder::Vertical);
-    CVUSceneNode* content = view->GetChild(1);
-    content->SetSize(glm::vec3(500, 400, 0), false);
-    view->BoundingBoxesUpdated();
-    EXPECT_EQ(std::vector<std::string>({"horizontal true", "vertical true"}), recorder.events);
-    content->SetSize(glm::vec3(500, 450, 0), false);
-    view->BoundingBoxesUpdated();
-    EXPECT_EQ(2u, recorder.events.size()) << "still overflowing: nothing";
-    content->SetSize(glm::vec3(300, 450, 0), false);
-    view->BoundingBoxesUpdated();
-    EXPECT_EQ(std::vector<std::string>({"horizontal true", "vertical true", "horizontal false"}), recorder.events);
+    struct Step
+    {
+        bool resizeView;  // else the content
+        float width, height;
+    };
+    const struct
+    {
+        const char* name;
+        Content content;
+        std::vector<Step> steps;
+        std::vector<std::string> events;
+    } rows[] = {
+        {"fits, grows past both edges, grows taller, then narrower",
+         {0, 0, 100, 100},
+         {{false, 500, 400}, {false, 500, 450}, {false, 300, 450}},
+         {"horizontal true", "vertical true", "horizontal false"}},
+        {"overflows from the start and grows", {0, 0, 500, 400}, {{false, 600, 450}}, {}},
+        {"overflows from the start, then fits", {0, 0, 500, 400}, {{false, 300, 200}},
+         {"horizontal false", "vertical false"}},
+        {"overflows across from the start and grows taller", {0, 0, 500, 200}, {{false, 500, 400}},
+         {"vertical true"}},
+        {"overflows downwards from the start, then fits", {0, 0, 300, 400}, {{false, 200, 250}},
+         {"vertical false"}},
+        {"overflows from the start, the view smaller", {0, 0, 500, 400}, {{true, 350, 250}}, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CVUScrollingView> view = View({}, {row.content});
+        ASSERT_TRUE(view->Init());
+        Recorder recorder;
+        view->HorizontalOverflowChanged.Connect(recorder, &Recorder::Horizontal);
+        view->VerticalOverflowChanged.Connect(recorder, &Recorder::Vertical);
+        for (const Step& step : row.steps)
+        {
+            if (step.resizeView)
+            {
+                view->SetSize(glm::vec3(step.width, step.height, 0), true);
+                continue;
+            }
+            view->GetChild(1)->SetSize(glm::vec3(step.width, step.height, 0), false);
+            view->BoundingBoxesUpdated();
+        }
+        EXPECT_EQ(row.events, recorder.events);
+    }
 }
 
 // Content that shrinks while the view is scrolled to its end leaves the view
@@ -374,6 +411,57 @@ TEST_F(ScrollingView, ContentThatShrinksLeavesTheViewWithinItsEnd)
     view->BoundingBoxesUpdated();
     EXPECT_NEAR(top, view->GetCamera()->GetPosition().y, 1e-3f) << "content that fits shows from its start";
     EXPECT_FALSE(view->HasVerticalOverflow());
+}
+
+// A view resized by the application, then brought up to date by the frame's
+// update that follows, scrolls over its new extent: grown past its content
+// it no longer scrolls (the content shows from its start), shrunk below the
+// content that fitted it scrolls to the content's end and no further. Its
+// overflow is reported against its new size, once, at the resize.
+TEST_F(ScrollingView, AResizedViewScrollsOverItsNewExtent)
+{
+    const struct
+    {
+        const char* name;
+        float contentHeight;
+        float viewHeight;  // the new one; the view starts 300 high
+        float range;
+        bool overflow;
+        float scrolledAtTheEnd;
+        std::vector<std::string> events;
+    } rows[] = {
+        {"grown past its content", 900, 1000, 1000, false, 0, {"vertical false"}},
+        {"shrunk below the content that fitted", 200, 100, 200, true, 100, {"vertical true"}},
+        {"shrunk, the content still longer", 900, 250, 900, true, 650, {}},
+        {"shrunk, the content still fits", 200, 250, 250, false, 0, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CVUScrollingView> view =
+            View({{"horizontal-scroll", "false"}}, {{0, 0, 400, row.contentHeight}});
+        ASSERT_TRUE(view->Init());
+        view->SetRenderTarget(CVUSharedPtr<CVURenderTarget>(CVURenderTarget::CreateScreenTarget(CVUViewport())));
+        ASSERT_TRUE(manager.AddScene("Scroller", view.get(), 0, CVUSceneManager::VU_LAYER_OPAQUE, nullptr));
+        manager.Update(true);
+        Recorder recorder;
+        view->VerticalOverflowChanged.Connect(recorder, &Recorder::Vertical);
+
+        view->SetSize(glm::vec3(400, row.viewHeight, 0), true);
+        EXPECT_EQ(row.overflow, view->HasVerticalOverflow()) << "at the resize";
+        manager.Update(false);
+        CVUScrollController* controller = view->GetVerticalController();
+        float start = 0.0f;
+        float range = 0.0f;
+        controller->GetDataRange(&start, &range);
+        EXPECT_FLOAT_EQ(row.range, range);
+        EXPECT_EQ(row.overflow, view->HasVerticalOverflow());
+        EXPECT_EQ(row.events, recorder.events);
+        view->ScrollToVerticalPosition(1.0f, 0, nullptr);
+        manager.Update(false);
+        EXPECT_NEAR(row.scrolledAtTheEnd, -controller->GetDataStart(), 1e-3f);
+        EXPECT_TRUE(manager.RemoveScene("Scroller"));
+    }
 }
 
 // A drag pulled past the end keeps its content under the pointer while the

@@ -49,12 +49,16 @@ public:
     CVUSignal<float> HorizontalPositionChanged;
     CVUSignal<float> VerticalPositionChanged;
     CVUSignal<> Released;
+    // The new overflow, when a change of the content or of the view's size
+    // changed it from what Init found or the last report gave (horizontal
+    // first). Init reports nothing: HasOverflow tells the overflow then.
     CVUSignal<bool> HorizontalOverflowChanged;
     CVUSignal<bool> VerticalOverflowChanged;
 
     // Clipping and hit zone, the view's Init, the camera, the properties, the
-    // controllers sized to the content, the start position and the pointer
-    // listeners. A template that brings its own camera stops the process.
+    // scrollable region and its overflow, the controllers sized to the
+    // content, the start position and the pointer listeners. A template that
+    // brings its own camera stops the process.
     bool Init() override;
     void FocusGainedInDescendants() override;
     void FocusChangedInDescendants() override;
@@ -139,6 +143,8 @@ private:
     void SetOverpullDistanceFromText(const CVUString& value, DIRECTION first, DIRECTION last);
     void SetScrollingFromText(const CVUString& value, DIRECTION first, DIRECTION last);
     void StoreOverflow();
+    // Recomputes the scrollable region; true when it changed.
+    bool RecalculateScrollableRegion();
     // The direction's overpull distance when its rule lets it apply, else 0.
     float OverpullLimit(DIRECTION direction) const;
     // After a change of the direction's overpull distance, rule or region:
@@ -166,6 +172,7 @@ private:
     bool m_bVerticalScrollingEnabled;
     OVERPULL_RULE m_eOverpullRule[2];
     float m_fOverpullDistance[2];
+    // Overflow per direction as found at Init or last reported.
     bool m_bHadOverflow[2];
     CVUAABB m_ScrollableRegion;
     CVUPerspectiveCameraSceneNode* m_pCamera;

@@ -88,6 +88,8 @@ bool CVUScrollingView::Init()
 
     ParseProperties();
     m_ScrollableRegion = CalculateScrollableRegion();
+    // The overflow signals report changes from here on.
+    StoreOverflow();
     if (!ConfigureScrollControllers() || !InitializeScrollPosition())
     {
         return false;
@@ -390,6 +392,18 @@ bool CVUScrollingView::InitializeScrollPosition()
     return watch.Lives();
 }
 
+bool CVUScrollingView::RecalculateScrollableRegion()
+{
+    const CVUAABB region = CalculateScrollableRegion();
+    if (region.GetTopLeft() == m_ScrollableRegion.GetTopLeft() &&
+        region.GetBottomRight() == m_ScrollableRegion.GetBottomRight())
+    {
+        return false;
+    }
+    m_ScrollableRegion = region;
+    return true;
+}
+
 void CVUScrollingView::BoundingBoxesUpdated()
 {
     CVUSceneView::BoundingBoxesUpdated();
@@ -397,13 +411,10 @@ void CVUScrollingView::BoundingBoxesUpdated()
     {
         return;
     }
-    const CVUAABB region = CalculateScrollableRegion();
-    if (region.GetTopLeft() == m_ScrollableRegion.GetTopLeft() &&
-        region.GetBottomRight() == m_ScrollableRegion.GetBottomRight())
+    if (!RecalculateScrollableRegion())
     {
         return;
     }
-    m_ScrollableRegion = region;
     // An axis being dragged, flung or snapped back keeps its motion: its
     // controller takes the new range and overpull limits as it goes, the
     // content stays under the pointer, and the release or the running
@@ -458,6 +469,15 @@ void CVUScrollingView::SizeChanged()
     const glm::vec3& position = m_pCamera->GetPosition();
     m_pCamera->SetPosition(position.x - horizontalStart, position.y - verticalStart, position.z);
     OffsetCameraByRegionTopLeft();
+    // The region covers the view itself: a view grown past its content or
+    // shrunk below it scrolls over the new extent, and its overflow is
+    // reported against it, not against the old size.
+    if (RecalculateScrollableRegion() &&
+        (!ConfigureScrollingRange(DIRECTION_HORIZONTAL, m_ScrollableRegion.GetWidth()) ||
+         !ConfigureScrollingRange(DIRECTION_VERTICAL, m_ScrollableRegion.GetHeight())))
+    {
+        return;
+    }
     if (!ConfigureOverpull(DIRECTION_HORIZONTAL, size.x) || !ConfigureOverpull(DIRECTION_VERTICAL, size.y))
     {
         return;
