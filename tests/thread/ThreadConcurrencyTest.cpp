@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -122,4 +124,76 @@ TEST(ThreadConcurrency, RemovalWaitsForTheListenersCallOnAnotherThread)
     EXPECT_TRUE(thread.Join());
     std::lock_guard<std::mutex> lock(listener.mutex);
     EXPECT_EQ(1, listener.calls);
+}
+
+// A listener of the ending thread joins it and deletes it from its hook, on the
+// thread itself: the end of the thread touches nothing of the deleted object, and
+// the operating-system thread is reclaimed without a join. One row per ending,
+// each run several times: the thread that started the run may still be taking the
+// thread's lock back when the ending begins, and that race is lost only at times.
+TEST(ThreadConcurrency, EndingHookMayJoinAndDeleteTheThread)
+{
+    struct Row
+    {
+        const char* name;
+        bool terminate;
+        const char* hook;
+    };
+    const Row rows[] = {
+        {"Returns", false, "finished"},
+        {"Cancelled", true, "terminated"},
+    };
+    struct Deleting : CVUThread::Listener
+    {
+        void OnThreadFinished(CVUThread* thread) override { End("finished", thread); }
+        void OnThreadTerminated(CVUThread* thread) override { End("terminated", thread); }
+        void OnThreadDestroyed(CVUThread*) override { ++destroyed; }
+        void End(const char* name, CVUThread* thread)
+        {
+            const bool joinedHere = thread->Join();
+            delete thread;
+            std::lock_guard<std::mutex> lock(mutex);
+            hook = name;
+            joined = joinedHere;
+            ended = true;
+            changed.notify_all();
+        }
+        std::mutex mutex;
+        std::condition_variable changed;
+        const char* hook = "";
+        int destroyed = 0;
+        bool joined = false;
+        bool ended = false;
+    };
+    for (int round = 0; round < 20; ++round)
+    {
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            Deleting listener;
+            CStderrCapture capture;  // the cancelled thread's warning
+            CFunctionThread* thread = new CFunctionThread("Deleted", [](CFunctionThread& self) {
+                // Cancelled at a cancellation point of its own: one inside a
+                // blocking call would hide the ending's synchronisation from the
+                // race detector.
+                while (self.IsTerminationEnabled())
+                {
+                    pthread_testcancel();
+                    CVUThread::YieldCurrentThread();
+                }
+            });
+            if (!row.terminate)
+                thread->DisableTermination();  // the run returns at once
+            ASSERT_TRUE(thread->AddThreadListener(&listener));
+            ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING));
+            if (row.terminate)
+                thread->Terminate();
+            std::unique_lock<std::mutex> lock(listener.mutex);
+            ASSERT_TRUE(listener.changed.wait_for(lock, std::chrono::seconds(10), [&] { return listener.ended; }));
+            capture.Finish();
+            EXPECT_STREQ(row.hook, listener.hook);
+            EXPECT_TRUE(listener.joined);
+            EXPECT_EQ(1, listener.destroyed);
+        }
+    }
 }

@@ -312,6 +312,31 @@ TEST(ThreadDeathTest, DestroyingAStartedThreadThatWasNotJoinedIsFatal)
         "destruction\\. It is highly recommended");
 }
 
+// A started hook runs before the run: the thread cannot join itself there, so a
+// deletion from it is the unjoined destruction, fatal with its message.
+TEST(ThreadDeathTest, DeletingTheThreadFromItsStartedHookIsFatal)
+{
+    struct Deleting : CVUThread::Listener
+    {
+        void OnThreadStarted(CVUThread* thread) override
+        {
+            EXPECT_FALSE(thread->Join());  // "Cannot join ... to itself"
+            delete thread;
+        }
+    };
+    EXPECT_DEATH(
+        {
+            Deleting listener;
+            CFunctionThread* thread = new CFunctionThread("Deleted", nullptr);
+            thread->AddThreadListener(&listener);
+            thread->StartThread();
+            for (;;)
+                pause();  // the deletion ends the process
+        },
+        "F/CVUThreadPriv::~CVUThreadPriv: Thread 'Deleted' \\(0x[0-9a-f]+\\) has not been Join\\(\\)'ed prior to "
+        "destruction\\.");
+}
+
 
 TEST(Thread, NewNameAppliesFromTheNextStart)
 {

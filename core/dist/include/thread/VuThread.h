@@ -46,6 +46,10 @@ public:
     // then only an identity. A hook may add or remove listeners of that thread,
     // itself included: every listener listed when the notification began and still
     // listed at its turn hears it once, and one added meanwhile hears the next.
+    // A finished or terminated hook may join the thread (its run has finished) and
+    // delete it: the ending touches nothing of it afterwards, and the operating-system
+    // thread reclaims itself. A started hook cannot join the thread it runs on, so a
+    // deletion from there is the unjoined destruction, which is fatal.
     class Listener
     {
     public:

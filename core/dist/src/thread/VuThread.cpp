@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "logging/VuLog.h"
+#include "signal/VuCourse.h"
 #include "signal/VuMemberList.h"
 #include "smartptr/VuLazy.h"
 #include "thread/VuAtomic.h"
@@ -79,7 +80,7 @@ public:
     bool Join(bool timed, VU_UINT32 timeoutMs);
     CVUThreadHandle GetThreadId();
     void WaitWhileStarting();
-    void Notify(VU_THREAD_LISTENER_EVENT event);
+    bool Notify(VU_THREAD_LISTENER_EVENT event);
     CVUMutex* GetListenerMutex(bool create);
     bool IsCalledElsewhere(CVUThread::Listener* listener) const;
     bool IsActive() const { return m_state == STATE_STARTING || m_state == STATE_RUNNING; }
@@ -93,6 +94,7 @@ public:
     bool m_bJoined;
     pthread_t m_thread;
     bool m_bHasIdentity = false;
+    int m_startWaiters = 0;  // callers in WaitWhileStarting
     CVURecursiveMutex m_lock;
     CVUWaitCondition m_started;
     CVUWaitCondition m_finished;
@@ -111,6 +113,8 @@ public:
     CVUWaitCondition m_callEnded;
     CVULazy<CVUMutex> m_listenerMutex;  // created by the first AddThreadListener
     CVUThread* m_pPublic;
+    // Tells a notification in progress whether a hook deleted the thread.
+    CVUCourse m_life;
 };
 
 CVUMutex* CVUThreadPriv::GetListenerMutex(bool create)
@@ -132,12 +136,14 @@ bool CVUThreadPriv::IsCalledElsewhere(CVUThread::Listener* listener) const
 // may add or remove listeners, itself included, from its call. Every listener listed
 // when the walk began and still listed at its turn is called once; one added
 // meanwhile waits for the next walk. A removal made on another thread waits until
-// the listener's call in progress has returned (see RemoveThreadListener).
-void CVUThreadPriv::Notify(VU_THREAD_LISTENER_EVENT event)
+// the listener's call in progress has returned (see RemoveThreadListener). False when
+// a hook deleted the thread: nothing of it may be touched afterwards.
+bool CVUThreadPriv::Notify(VU_THREAD_LISTENER_EVENT event)
 {
     CVUMutex* mutex = GetListenerMutex(false);
     if (mutex == nullptr)
-        return;
+        return true;
+    CVUCourse::Watch watch(m_life);
     mutex->Lock();
     {
         ListenerCall call = {nullptr, pthread_self(), m_pCalls};
@@ -154,6 +160,8 @@ void CVUThreadPriv::Notify(VU_THREAD_LISTENER_EVENT event)
             case VU_THREAD_LISTENER_EVENT_FINISHED: listener->OnThreadFinished(m_pPublic); break;
             case VU_THREAD_LISTENER_EVENT_DESTROYED: listener->OnThreadDestroyed(m_pPublic); break;
             }
+            if (!watch.Lives())
+                return false;  // its lock, list and calls went with it
             mutex->Lock();
             call.pListener = nullptr;
             m_callEnded.WakeAll();
@@ -164,12 +172,20 @@ void CVUThreadPriv::Notify(VU_THREAD_LISTENER_EVENT event)
         *link = call.pNext;
     }
     mutex->Unlock();
+    return true;
 }
 
+// The thread's ending waits until every such caller has taken the lock back and
+// left the wait: an ending hook may delete the thread.
 void CVUThreadPriv::WaitWhileStarting()
 {
+    if (m_state != STATE_STARTING)
+        return;
+    ++m_startWaiters;
     while (m_state == STATE_STARTING)
         m_started.Wait(m_lock);
+    if (--m_startWaiters == 0)
+        m_started.WakeAll();
 }
 
 void* CVUThreadPriv::ThreadMain(void* argument)
@@ -202,19 +218,33 @@ void CVUThreadPriv::CleanUp(void* argument)
     __asan_handle_no_return();
 #endif
     CVUThreadPriv* priv = static_cast<CVUThreadPriv*>(argument);
-    CVUAutoMutex lock(priv->m_lock);
+    // The ending's waits are no cancellation points: a cancellation acted on
+    // there would leave the thread lock held.
+    int cancelState;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
+    priv->m_lock.Lock();
+    // A caller woken by the start may still wait to take the lock back; a hook
+    // that deletes the thread must not free it under that caller.
+    while (priv->m_startWaiters > 0)
+        priv->m_started.Wait(priv->m_lock);
     priv->m_state = STATE_FINISHED;
+    bool lives;
     if (priv->m_bTerminationRequested)
     {
         VU_LOG("CVUThreadPriv::threadCleanUpFunction", VU_LOG_SEVERITY_WARNING,
                "thread '%s' (0x%" PRIxPTR ") execution was aborted.", priv->m_name.GetData(), reinterpret_cast<uintptr_t>(priv->m_pPublic));
-        priv->Notify(VU_THREAD_LISTENER_EVENT_TERMINATED);
+        lives = priv->Notify(VU_THREAD_LISTENER_EVENT_TERMINATED);
     }
     else
     {
-        priv->Notify(VU_THREAD_LISTENER_EVENT_FINISHED);
+        lives = priv->Notify(VU_THREAD_LISTENER_EVENT_FINISHED);
     }
+    // A hook that joined and deleted the thread: the destructor released this hold
+    // of the lock and left the operating-system thread to reclaim itself.
+    if (!lives)
+        return;
     priv->m_finished.WakeAll();
+    priv->m_lock.Unlock();
 }
 
 void CVUThreadPriv::ConfigureThreadAttribute(pthread_attr_t* attribute, VU_PRIORITY priority, VU_UINT32 stackSize)
@@ -363,8 +393,19 @@ CVUThreadPriv::~CVUThreadPriv()
                reinterpret_cast<uintptr_t>(m_pPublic));
         abort();
     }
-    if (m_state != STATE_NOT_STARTED)
+    if (m_state == STATE_FINISHED && pthread_equal(m_thread, pthread_self()))
+    {
+        // Deleted by an ending hook on the thread itself (a join from there succeeds
+        // once the run has finished): the thread cannot join itself, so it is
+        // detached and reclaimed when it ends, and the ending's hold of the lock is
+        // released here, as the ending touches nothing of the object afterwards.
+        pthread_detach(m_thread);
+        m_lock.Unlock();
+    }
+    else if (m_state != STATE_NOT_STARTED)
+    {
         pthread_join(m_thread, nullptr);
+    }
     m_pPublic = nullptr;
     m_lock.Unlock();
 }
