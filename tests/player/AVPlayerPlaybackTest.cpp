@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <gst/audio/gstaudiobasesink.h>
+#include <gst/audio/gstaudioclock.h>
 #include <gtest/gtest.h>
 
 #include "AVPlayerClip.h"
@@ -727,8 +729,59 @@ TEST_F(AVPlayerPlayback, IntoASoundServerThePipelineRunsOnTheSystemClock)
     GstElement* sink = ElementWith(pipeline, "slave-method");
     ASSERT_NE(nullptr, sink) << "no audio sink that follows a clock";
     EXPECT_EQ("none", EnumNick(sink, "slave-method")) << G_OBJECT_TYPE_NAME(sink);
+    ASSERT_TRUE(GST_IS_AUDIO_BASE_SINK(sink)) << G_OBJECT_TYPE_NAME(sink);
+    GstClock* own = GST_AUDIO_BASE_SINK(sink)->provided_clock;
+    ASSERT_TRUE(own != nullptr && GST_IS_AUDIO_CLOCK(own));
+    EXPECT_TRUE(GST_AUDIO_CLOCK(own)->func == &CVUAVPlayerViewController_Linux::ServerTime)
+        << "the sink's clock takes the server's readings unchecked";
     gst_object_unref(sink);
     player->Stop();
+}
+
+GstClockTime ScriptedReading(GstClock* /*clock*/, gpointer data)
+{
+    return *static_cast<GstClockTime*>(data);
+}
+
+// The sound server library's interpolated stream time was seen to jump by
+// hundreds of thousands of hours as a stream started again after a flush; the
+// sink's clock takes none of it (a jumped reading is refused, once said in the
+// log), and goes on with the readings that follow.
+TEST(AVPlayerSoundServerClock, AJumpedReadingIsRefused)
+{
+    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
+    GstClockTime reading = 0;
+    GstClock* clock = gst_audio_clock_new("server", &ScriptedReading, &reading, nullptr);
+    CVUAVPlayerViewController_Linux::GuardServerTime(GST_AUDIO_CLOCK(clock));
+    CVUTestLogCapture log;
+    const GstClockTime hour = 3600 * GST_SECOND;
+    struct Row
+    {
+        GstClockTime reading;
+        GstClockTime expected;
+    };
+    const Row rows[] = {
+        {100 * GST_MSECOND, 100 * GST_MSECOND},
+        {500000 * hour, 100 * GST_MSECOND},   // the jump: the clock keeps its time
+        {200 * GST_MSECOND, 200 * GST_MSECOND},
+        {2700000 * hour, 200 * GST_MSECOND},
+        {3 * GST_SECOND, 200 * GST_MSECOND},  // more than played since the sink was made
+        {300 * GST_MSECOND, 300 * GST_MSECOND},
+    };
+    for (const Row& row : rows)
+    {
+        reading = row.reading;
+        EXPECT_EQ(row.expected, gst_clock_get_time(clock)) << row.reading << " ns read";
+    }
+    int said = 0;
+    for (const CVUTestLogCapture::Line& line : log.Lines())
+    {
+        said += line.text.find("The sound server's stream time jumped to 500000:00:00") == 0 &&
+                line.text.find("; the reading is ignored") != std::string::npos;
+    }
+    EXPECT_EQ(1, said);
+    EXPECT_EQ(1u, log.Lines().size());
+    gst_object_unref(clock);
 }
 
 TEST_F(AVPlayerPlayback, MissingFileReportsAnErrorAndUnloads)
