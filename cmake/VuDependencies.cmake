@@ -13,9 +13,9 @@ pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 # HarfBuzz's subsetter, for the graphics tests only (fonts cut down in memory).
 pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz-subset)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
-# Video playback: playbin with an appsink, the video caps and stream tags (language names).
+# Video playback: playbin with an appsink, the audio sink's clock, the video caps and stream tags (language names).
 pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET
-  gstreamer-1.0 gstreamer-app-1.0 gstreamer-video-1.0 gstreamer-pbutils-1.0 gstreamer-tag-1.0)
+  gstreamer-1.0 gstreamer-app-1.0 gstreamer-audio-1.0 gstreamer-video-1.0 gstreamer-pbutils-1.0 gstreamer-tag-1.0)
 # Platform services of the desktop: the secret store (keychain item wrapper) and
 # the sound server (output volume).
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)

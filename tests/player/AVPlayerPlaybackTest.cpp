@@ -5,11 +5,14 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <gst/audio/gstaudiobasesink.h>
+#include <gst/audio/gstaudioclock.h>
 #include <gtest/gtest.h>
 
 #include "AVPlayerClip.h"
@@ -727,8 +730,154 @@ TEST_F(AVPlayerPlayback, IntoASoundServerThePipelineRunsOnTheSystemClock)
     GstElement* sink = ElementWith(pipeline, "slave-method");
     ASSERT_NE(nullptr, sink) << "no audio sink that follows a clock";
     EXPECT_EQ("none", EnumNick(sink, "slave-method")) << G_OBJECT_TYPE_NAME(sink);
+    ASSERT_TRUE(GST_IS_AUDIO_BASE_SINK(sink)) << G_OBJECT_TYPE_NAME(sink);
+    GstClock* own = GST_AUDIO_BASE_SINK(sink)->provided_clock;
+    ASSERT_TRUE(own != nullptr && GST_IS_AUDIO_CLOCK(own));
+    EXPECT_TRUE(GST_AUDIO_CLOCK(own)->func == &CVUAVPlayerViewController_Linux::ServerTime)
+        << "the sink's clock takes the server's readings unchecked";
     gst_object_unref(sink);
     player->Stop();
+}
+
+// When the stream's end reached the picture's sink and the pipeline's end was
+// posted, in the pipeline's running time, stamped on the threads that carry
+// them (the host loop that reports them may run late on a busy machine).
+class EndTimes
+{
+public:
+    explicit EndTimes(GstElement* pipeline)
+        : m_pipeline(pipeline), m_bus(gst_element_get_bus(pipeline)), m_video(SinkPadOf(pipeline, "video-sink"))
+    {
+        gst_bus_set_sync_handler(m_bus, OnMessage, this, nullptr);
+        m_probe = gst_pad_add_probe(m_video, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnEvent, this, nullptr);
+    }
+    ~EndTimes()
+    {
+        gst_pad_remove_probe(m_video, m_probe);
+        gst_object_unref(m_video);
+        gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);
+        gst_object_unref(m_bus);
+    }
+    // Pairs of (the picture's end, the pipeline's end), in milliseconds.
+    std::vector<std::pair<long, long>> Ends()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_ends;
+    }
+
+private:
+    long Now() const
+    {
+        GstClock* clock = gst_pipeline_get_clock(GST_PIPELINE(m_pipeline));
+        const GstClockTime now = gst_clock_get_time(clock);
+        gst_object_unref(clock);
+        return static_cast<long>((now - gst_element_get_base_time(m_pipeline)) / GST_MSECOND);
+    }
+    static GstPadProbeReturn OnEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
+    {
+        EndTimes* self = static_cast<EndTimes*>(data);
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS)
+        {
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            self->m_picture = self->Now();
+        }
+        return GST_PAD_PROBE_OK;
+    }
+    static GstBusSyncReply OnMessage(GstBus*, GstMessage* message, gpointer data)
+    {
+        EndTimes* self = static_cast<EndTimes*>(data);
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
+        {
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            self->m_ends.emplace_back(self->m_picture, self->Now());
+        }
+        return GST_BUS_PASS;
+    }
+    GstElement* m_pipeline;
+    GstBus* m_bus;
+    GstPad* m_video;
+    gulong m_probe = 0;
+    std::mutex m_mutex;
+    long m_picture = -1;
+    std::vector<std::pair<long, long>> m_ends;
+};
+
+// Into a sound server the sound keeps time with the picture: a clip played at
+// once from its load has its end posted once its last sound has been played,
+// right after the picture's end, in each of two loads. The server's sink, which
+// slept for up to 2 s with no stream on it, delayed the start of the sound, and
+// with it every sample and the end, by as much.
+TEST_F(AVPlayerPlayback, IntoASoundServerTheSoundEndsWithThePicture)
+{
+    SoundServerScope server;
+    if (!server.Started())
+    {
+        if (server.Missing()) GTEST_SKIP() << server.Error();
+        FAIL() << server.Error();
+    }
+    const std::string clip = Clip();
+    for (int load = 0; load < 2; ++load)
+    {
+        events.clear();
+        Prepare(clip, Player::PLAYBACK_PLAYING);
+        ASSERT_TRUE(Observer()->GetPipeline() != nullptr);
+        std::unique_ptr<EndTimes> ends(new EndTimes(Observer()->GetPipeline()));
+        ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
+        const std::vector<std::pair<long, long>> times = ends->Ends();
+        ASSERT_EQ(1u, times.size());
+        EXPECT_GE(times[0].first, 0);
+        EXPECT_LE(times[0].second - times[0].first, 300)
+            << "load " << load << ": the picture ended at " << times[0].first << " ms, the sound at " << times[0].second
+            << " ms";
+        ends.reset();
+        player->Stop();
+    }
+}
+
+GstClockTime ScriptedReading(GstClock* /*clock*/, gpointer data)
+{
+    return *static_cast<GstClockTime*>(data);
+}
+
+// The sound server library's interpolated stream time was seen to jump by
+// hundreds of thousands of hours as a stream started again after a flush; the
+// sink's clock takes none of it (a jumped reading is refused, once said in the
+// log), and goes on with the readings that follow.
+TEST(AVPlayerSoundServerClock, AJumpedReadingIsRefused)
+{
+    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
+    GstClockTime reading = 0;
+    GstClock* clock = gst_audio_clock_new("server", &ScriptedReading, &reading, nullptr);
+    CVUAVPlayerViewController_Linux::GuardServerTime(GST_AUDIO_CLOCK(clock));
+    CVUTestLogCapture log;
+    const GstClockTime hour = 3600 * GST_SECOND;
+    struct Row
+    {
+        GstClockTime reading;
+        GstClockTime expected;
+    };
+    const Row rows[] = {
+        {100 * GST_MSECOND, 100 * GST_MSECOND},
+        {500000 * hour, 100 * GST_MSECOND},   // the jump: the clock keeps its time
+        {200 * GST_MSECOND, 200 * GST_MSECOND},
+        {2700000 * hour, 200 * GST_MSECOND},
+        {3 * GST_SECOND, 200 * GST_MSECOND},  // more than played since the sink was made
+        {300 * GST_MSECOND, 300 * GST_MSECOND},
+    };
+    for (const Row& row : rows)
+    {
+        reading = row.reading;
+        EXPECT_EQ(row.expected, gst_clock_get_time(clock)) << row.reading << " ns read";
+    }
+    int said = 0;
+    for (const CVUTestLogCapture::Line& line : log.Lines())
+    {
+        said += line.text.find("The sound server's stream time jumped to 500000:00:00") == 0 &&
+                line.text.find("; the reading is ignored") != std::string::npos;
+    }
+    EXPECT_EQ(1, said);
+    EXPECT_EQ(1u, log.Lines().size());
+    gst_object_unref(clock);
 }
 
 TEST_F(AVPlayerPlayback, MissingFileReportsAnErrorAndUnloads)

@@ -367,7 +367,36 @@ bool CVUTestSoundServer::Start()
         return false;
     }
     setenv("PULSE_SERVER", m_server.c_str(), 1);
-    return Pactl({"set-default-sink", "vu_test_sink"});
+    if (!Pactl({"set-default-sink", "vu_test_sink"}))
+    {
+        m_error = "pactl could not set the default sink";
+        return false;
+    }
+    // A null sink with no stream sleeps for its longest latency (2 s), and a
+    // stream that starts on it then waits for that sleep to end: the sound of a
+    // clip started up to 2 s late, which no sound card does. A silent stream of
+    // a short latency keeps it awake; a suspend and resume ends the sleep it is
+    // in, and the sink then takes the stream's latency.
+    std::string pacat;
+    if (!FindProgram("pacat", pacat) ||
+        !m_keeper.Start({"/bin/sh", "-c", "exec \"$0\" --server=\"$1\" --latency-msec=20 --raw </dev/zero", pacat,
+                         m_server},
+                        {"HOME=" + folder}, std::string(), false))
+    {
+        m_error = "pacat could not be started";
+        return false;
+    }
+    const bool playing = VuTestWaitForProgram(
+        [&] { return !m_keeper.IsRunning() || PactlFinds({"list", "short", "sink-inputs"}, "."); }, kServicePollMs);
+    if (!playing || !m_keeper.IsRunning() || !Pactl({"suspend-sink", "vu_test_sink", "1"}) ||
+        !Pactl({"suspend-sink", "vu_test_sink", "0"}) ||
+        !VuTestWaitForProgram([&] { return PactlFinds({"list", "sinks"}, "Latency: [0-9]{1,5} usec"); },
+                              kServicePollMs))
+    {
+        m_error = "the null sink did not take the silent stream's latency";
+        return false;
+    }
+    return true;
 }
 
 bool CVUTestSoundServer::Pactl(const std::vector<std::string>& arguments)
@@ -375,9 +404,28 @@ bool CVUTestSoundServer::Pactl(const std::vector<std::string>& arguments)
     std::string pactl;
     if (!FindProgram("pactl", pactl))
         return false;
-    CVUTestChild child;
     std::vector<std::string> argv = {pactl, "--server=" + m_server};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return Run(argv);
+}
+
+bool CVUTestSoundServer::PactlFinds(const std::vector<std::string>& arguments, const std::string& pattern)
+{
+    std::string pactl;
+    if (!FindProgram("pactl", pactl))
+        return false;
+    std::string command = "\"$0\" --server=\"$1\"";
+    for (size_t i = 0; i < arguments.size(); ++i)
+        command += " \"$" + std::to_string(i + 3) + "\"";
+    command += " | grep -Eq \"$2\"";
+    std::vector<std::string> argv = {"/bin/sh", "-c", command, pactl, m_server, pattern};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return Run(argv);
+}
+
+bool CVUTestSoundServer::Run(const std::vector<std::string>& argv)
+{
+    CVUTestChild child;
     if (!child.Start(argv, {"HOME=" + m_folder.GetPath()}, std::string(), false))
         return false;
     int status = -1;

@@ -97,7 +97,9 @@ private:
     bool m_bMissing = false;
 };
 
-// A PulseAudio server with one null sink, "vu_test_sink", as the default sink.
+// A PulseAudio server with one null sink, "vu_test_sink", as the default sink,
+// kept awake by a silent stream of 20 ms latency as a sound card's sink is (a
+// null sink with no stream sleeps for 2 s, and a stream started then waits).
 // Its runtime folder is private; PULSE_SERVER of this process points at it.
 class CVUTestSoundServer
 {
@@ -105,7 +107,11 @@ public:
     CVUTestSoundServer() = default;
     ~CVUTestSoundServer() { Stop(); }
     bool Start();
-    void Stop() { m_daemon.Stop(); }
+    void Stop()
+    {
+        m_keeper.Stop();
+        m_daemon.Stop();
+    }
     bool IsMissing() const { return m_bMissing; }
     const std::string& GetError() const { return m_error; }
     const std::string& GetServer() const { return m_server; }
@@ -115,8 +121,16 @@ public:
     bool Pactl(const std::vector<std::string>& arguments);
 
 private:
+    // Runs pactl against this server; true when a line of its output matches
+    // the extended regular expression.
+    bool PactlFinds(const std::vector<std::string>& arguments, const std::string& pattern);
+    // Runs a program to its end; true when it ended with 0.
+    bool Run(const std::vector<std::string>& argv);
+
     CVUTestServiceFolder m_folder;
     CVUTestChild m_daemon;
+    // Plays silence with a short latency, so that the null sink never sleeps long.
+    CVUTestChild m_keeper;
     std::string m_server;
     std::string m_error;
     bool m_bMissing = false;

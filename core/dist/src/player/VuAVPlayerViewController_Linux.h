@@ -5,6 +5,7 @@
 #include <string>
 
 #include <gst/gst.h>
+#include <gst/audio/gstaudioclock.h>
 #include <gst/video/video.h>
 
 #include "player/VuAVPlayerViewController.h"
@@ -77,6 +78,11 @@ public:
     // the check off gets it back. Called from the pipeline's source set-up, on
     // the thread that makes the source; touches only the source.
     static void KeepStrictTls(GstElement* source);
+    // Puts a check in front of a sound server sink's clock: a reading beyond
+    // the time since the check was put there is refused (ServerTime). Once per
+    // clock; a clock whose time function owns its data is left as it is.
+    static void GuardServerTime(GstAudioClock* clock);
+    static GstClockTime ServerTime(GstClock* clock, gpointer data);
     // The URI the pipeline is given for a URL.
     static std::string PipelineUri(const CVUUrl& url);
 
