@@ -1,8 +1,9 @@
 // What plays in a loop on the frame clock (a timeline restarted from its own
-// completion, alone or in a group, one paused and continued, a tween started
-// again from its end, a timer restarted by its slot) leaves the clock and
-// joins it again on every loop: that must not allocate. The program counts
-// the heap allocations of each thread (support/VuTestCountingNew.h).
+// completion, one paused and continued, a tween started again from its end, a
+// timer restarted by its slot) leaves the clock and joins it again on every
+// loop: that must not allocate. A group's child that restarts itself stays
+// with the group that moves it, and allocates nothing either. The program
+// counts the heap allocations of each thread (support/VuTestCountingNew.h).
 
 #include <functional>
 #include <memory>
