@@ -2,6 +2,7 @@
 
 #include "TaskTestSupport.h"
 #include "framework/VuFramework.h"
+#include "support/VuTestWalkRows.h"
 #include "thread/VuTime.h"
 #include "thread/VuTimer.h"
 
@@ -247,6 +248,45 @@ TEST(TimeTest, ListenersOutliveTheirClockSafely)
     Calls();
 }
 
+// A listener belongs to one clock at a time: another clock neither takes it
+// nor lets it go, and a copy or an assignment leaves both lists as they were.
+TEST(TimeTest, AListenerBelongsToOneClockAtATime)
+{
+    CVUTime first, second;
+    Listener a("a"), b("b"), c("c");
+    first.RegisterTimeUpdateListener(&a);
+    first.RegisterTimeUpdateListener(&b);
+    second.RegisterTimeUpdateListener(&b);    // ignored: b is on the first clock
+    second.UnregisterTimeUpdateListener(&a);  // ignored: a is not on the second clock
+    second.RegisterTimeUpdateListener(&c);
+    Listener copy(b);
+    EXPECT_FALSE(copy.IsRegistered());
+    c = b;
+    EXPECT_TRUE(c.IsRegistered());
+    first.UpdateTime(16);
+    EXPECT_EQ("a b", Calls());
+    second.UpdateTime(16);
+    EXPECT_EQ("b", Calls());  // c's name was assigned, its registration kept
+    EXPECT_EQ(2u, first.GetListenerCount());
+    EXPECT_EQ(1u, second.GetListenerCount());
+
+    // Leaving from the first, the middle and the last place keeps the rest in order.
+    Listener d("d");
+    first.RegisterTimeUpdateListener(&d);
+    first.UnregisterTimeUpdateListener(&b);
+    first.UpdateTime(16);
+    EXPECT_EQ("a d", Calls());
+    second.UnregisterTimeUpdateListener(&c);
+    first.RegisterTimeUpdateListener(&c);
+    first.UnregisterTimeUpdateListener(&a);
+    first.UnregisterTimeUpdateListener(&c);
+    first.RegisterTimeUpdateListener(&a);
+    first.UpdateTime(16);
+    EXPECT_EQ("d a", Calls());
+    EXPECT_EQ(2u, first.GetListenerCount());
+    EXPECT_EQ(0u, second.GetListenerCount());
+}
+
 TEST_F(TimerTest, RepeatingTimerFiresOnTheSeventhSixteenMillisecondFrameAndCarries)
 {
     timer.SetSingleShot(false);
@@ -398,3 +438,42 @@ TEST_F(TimerTest, ASlotMayDestroyTheTimerThatFiresIt)
         delete doomed;
     }
 }
+
+// The clock's listeners through the one table of changes a member's call makes
+// to the list it is walked from.
+namespace
+{
+class ClockListeners : public VuTestWalk
+{
+public:
+    ClockListeners()
+    {
+        for (int member = 0; member < 4; ++member)
+        {
+            m_members[member].walk = this;
+            m_members[member].member = member;
+        }
+    }
+    void Register(int member) override { m_clock.RegisterTimeUpdateListener(&m_members[member]); }
+    void Unregister(int member) override { m_clock.UnregisterTimeUpdateListener(&m_members[member]); }
+    void Walk() override { m_clock.UpdateTime(16); }
+
+private:
+    struct Member : public CVUTime::UpdateListener
+    {
+        bool OnFrameTimeUpdated(VU_UINT64) override
+        {
+            walk->Reached(member);
+            return true;
+        }
+        ClockListeners* walk = nullptr;
+        int member = 0;
+    };
+
+    // Destroyed after its members, which leave it first.
+    CVUTime m_clock;
+    Member m_members[4];
+};
+}  // namespace
+
+VU_TEST_WALK_TABLE(ClockListenersWalk, ClockListeners);

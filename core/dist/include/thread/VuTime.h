@@ -4,7 +4,6 @@
 #include "utility/VuTypes.h"
 
 #include <cstddef>
-#include <list>
 #include <vector>
 
 // The frame clock. The application's update calls UpdateTime once per frame on the
@@ -46,7 +45,11 @@ public:
 
     private:
         bool m_bRegistered;
-        std::list<UpdateListener*>::iterator m_position;
+        // The listener's links in its clock's list while registered: the list
+        // lives in its listeners, so registering and unregistering allocate
+        // nothing and take constant time.
+        UpdateListener* m_pPreviousListener;
+        UpdateListener* m_pNextListener;
         // The clock the listener is registered with.
         CVUTime* m_pClock;
     };
@@ -76,7 +79,7 @@ public:
     void RegisterTimeUpdateListener(UpdateListener* listener);
     void UnregisterTimeUpdateListener(UpdateListener* listener);
     // The number of listeners registered now.
-    size_t GetListenerCount() const { return m_listeners.size(); }
+    size_t GetListenerCount() const { return m_uListenerCount; }
 
     // Replaces the monotonic microsecond clock (null: VuGetTimeuS), so that frames can
     // be stepped by hand; the reference time restarts from the new source.
@@ -93,7 +96,11 @@ private:
     VU_UINT64 m_frameTime;
     VU_UINT64 m_refTime;
     float m_dilationFactor;
-    std::list<UpdateListener*> m_listeners;
+    // The registered listeners in registration order, linked through the
+    // listeners themselves.
+    UpdateListener* m_pFirstListener;
+    UpdateListener* m_pLastListener;
+    size_t m_uListenerCount;
     std::vector<UpdateListener*> m_pendingRemovals;
     bool m_bNotifying;
     VU_UINT32 m_lastUpdateStatus;

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 
-CVUTime::UpdateListener::UpdateListener() : m_bRegistered(false), m_pClock(nullptr)
+CVUTime::UpdateListener::UpdateListener()
+    : m_bRegistered(false), m_pPreviousListener(nullptr), m_pNextListener(nullptr), m_pClock(nullptr)
 {
 }
 
-CVUTime::UpdateListener::UpdateListener(const UpdateListener&) : m_bRegistered(false), m_pClock(nullptr)
+CVUTime::UpdateListener::UpdateListener(const UpdateListener&)
+    : m_bRegistered(false), m_pPreviousListener(nullptr), m_pNextListener(nullptr), m_pClock(nullptr)
 {
 }
 
@@ -25,6 +27,9 @@ CVUTime::CVUTime()
     : m_frameTime(0),
       m_refTime(0),
       m_dilationFactor(1.0f),
+      m_pFirstListener(nullptr),
+      m_pLastListener(nullptr),
+      m_uListenerCount(0),
       m_bNotifying(false),
       m_lastUpdateStatus(0),
       m_timeSource(nullptr)
@@ -34,10 +39,15 @@ CVUTime::CVUTime()
 
 CVUTime::~CVUTime()
 {
-    for (std::list<UpdateListener*>::iterator it = m_listeners.begin(); it != m_listeners.end(); ++it)
+    UpdateListener* listener = m_pFirstListener;
+    while (listener != nullptr)
     {
-        (*it)->m_bRegistered = false;
-        (*it)->m_pClock = nullptr;
+        UpdateListener* next = listener->m_pNextListener;
+        listener->m_bRegistered = false;
+        listener->m_pPreviousListener = nullptr;
+        listener->m_pNextListener = nullptr;
+        listener->m_pClock = nullptr;
+        listener = next;
     }
 }
 
@@ -92,8 +102,11 @@ void CVUTime::RegisterTimeUpdateListener(UpdateListener* listener)
     {
         return;
     }
-    m_listeners.push_back(listener);
-    listener->m_position = std::prev(m_listeners.end());
+    listener->m_pPreviousListener = m_pLastListener;
+    listener->m_pNextListener = nullptr;
+    (m_pLastListener != nullptr ? m_pLastListener->m_pNextListener : m_pFirstListener) = listener;
+    m_pLastListener = listener;
+    ++m_uListenerCount;
     listener->m_bRegistered = true;
     listener->m_pClock = this;
 }
@@ -106,7 +119,13 @@ void CVUTime::UnregisterTimeUpdateListener(UpdateListener* listener)
     }
     listener->m_bRegistered = false;
     listener->m_pClock = nullptr;
-    m_listeners.erase(listener->m_position);
+    UpdateListener* previous = listener->m_pPreviousListener;
+    UpdateListener* next = listener->m_pNextListener;
+    (previous != nullptr ? previous->m_pNextListener : m_pFirstListener) = next;
+    (next != nullptr ? next->m_pPreviousListener : m_pLastListener) = previous;
+    listener->m_pPreviousListener = nullptr;
+    listener->m_pNextListener = nullptr;
+    --m_uListenerCount;
     if (m_bNotifying)
     {
         m_pendingRemovals.push_back(listener);
@@ -126,7 +145,11 @@ void CVUTime::NotifyTimeUpdated(VU_UINT64 frameTimeMs)
     const bool nested = m_bNotifying;
     std::vector<UpdateListener*> local;
     std::vector<UpdateListener*>& snapshot = nested ? local : m_snapshot;
-    snapshot.assign(m_listeners.begin(), m_listeners.end());
+    snapshot.clear();
+    for (UpdateListener* listener = m_pFirstListener; listener != nullptr; listener = listener->m_pNextListener)
+    {
+        snapshot.push_back(listener);
+    }
     m_bNotifying = true;
     for (size_t i = 0; i < snapshot.size(); ++i)
     {
