@@ -346,5 +346,5 @@ TEST_F(AssetLoaderTest, NoMoreLoadThreadsThanTheProcessorsTheLoaderMayUse)
         EXPECT_EQ(before + 1, ThreadsNamed("LoadThread"));
     }
     EXPECT_EQ(12u, listener.completions.size());
-    EXPECT_EQ(before, ThreadsNamed("LoadThread"));
+    EXPECT_EQ(before, ThreadsNamedOnceJoined("LoadThread", before));
 }

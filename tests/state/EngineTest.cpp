@@ -63,12 +63,12 @@ TEST(EngineWithoutThread, StartFailsUntilTheThreadRunsAndTheErrorIsCleared)
 
 TEST(EngineWithoutThread, InitOnceTeardownLeavesNoThreadAndPostDeletesEvents)
 {
-    ASSERT_EQ(ThreadsNamed("StateMachine"), 0);
+    ASSERT_EQ(ThreadsNamedOnceJoined("StateMachine", 0), 0);
     ASSERT_TRUE(CVUStateMachinePriv::Init(nullptr));
     EXPECT_TRUE(CVUStateMachinePriv::Init(nullptr));
     EXPECT_EQ(ThreadsNamed("StateMachine"), 1);
     CVUStateMachinePriv::Teardown();
-    EXPECT_EQ(ThreadsNamed("StateMachine"), 0);
+    EXPECT_EQ(ThreadsNamedOnceJoined("StateMachine", 0), 0);
     EXPECT_EQ(CVUStateMachinePriv::GetEventDispatcherThread(), nullptr);
 
     CVUStateMachine machine;

@@ -44,4 +44,14 @@ inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30
     return true;
 }
 
+// ThreadsNamed once the threads that were joined have left the system's list:
+// a thread is listed a moment longer than its join takes, so a count that is
+// to come down to `expected` is read again until it has (for at most 10 s).
+inline int ThreadsNamedOnceJoined(const std::string& name, int expected)
+{
+    int count = ThreadsNamed(name);
+    WaitUntil([&] { return (count = ThreadsNamed(name)) <= expected; }, 10000);
+    return count;
+}
+
 #endif

@@ -98,7 +98,7 @@ TEST(LoadThreadManagerTest, SeventhLoadStartsOnTheFirstLoadThreadThatIsFree)
     }));
     EXPECT_EQ(6, manager->GetLoadThreadCount());
     delete manager;
-    EXPECT_EQ(0, ThreadsNamed("LoadThread"));
+    EXPECT_EQ(0, ThreadsNamedOnceJoined("LoadThread", 0));
 }
 
 TEST(LoadThreadManagerTest, LoadThreadsStayForTheNextItems)
@@ -119,7 +119,7 @@ TEST(LoadThreadManagerTest, LoadThreadsStayForTheNextItems)
     EXPECT_EQ(1, manager->GetLoadThreadCount());
     EXPECT_EQ(1, ThreadsNamed("LoadThread"));
     delete manager;
-    EXPECT_EQ(0, ThreadsNamed("LoadThread"));
+    EXPECT_EQ(0, ThreadsNamedOnceJoined("LoadThread", 0));
 }
 
 TEST(LoadThreadManagerTest, UnloadOfARunningItemWaitsForItsWork)

@@ -31,7 +31,7 @@ TEST(ThreadPoolTest, WorkersAreNamedAfterThePoolInCreationOrder)
         EXPECT_EQ(1, ThreadsNamed("Decoders-" + std::to_string(i))) << i;
     EXPECT_EQ(0, ThreadsNamed("Decoders-3"));
     delete pool;
-    EXPECT_EQ(0, ThreadsNamed("Decoders-0"));
+    EXPECT_EQ(0, ThreadsNamedOnceJoined("Decoders-0", 0));
 }
 
 TEST(ThreadPoolTest, InconsistentCountsAreClampedWithTheirMessagesInOrder)

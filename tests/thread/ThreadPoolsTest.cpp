@@ -67,7 +67,7 @@ TEST(ThreadPoolsTest, DefaultPoolHasOneWorkerPerLogicalProcessor)
         EXPECT_EQ(1, ThreadsNamed("DefaultPool-" + std::to_string(i))) << i;
     EXPECT_EQ(0, ThreadsNamed("DefaultPool-" + std::to_string(processors)));
     delete pools;
-    EXPECT_EQ(0, ThreadsNamed("DefaultPool-0"));
+    EXPECT_EQ(0, ThreadsNamedOnceJoined("DefaultPool-0", 0));
 }
 
 TEST(ThreadPoolsTest, UnreadableProcessorCountGivesTwoWorkersWithAWarning)
@@ -105,7 +105,7 @@ TEST(ThreadPoolsTest, ManagedPoolsAreFoundByNameAndDestroyed)
     EXPECT_FALSE(pools.InstanceDestroyManagedThreadPool("Absent"));
     EXPECT_EQ("", capture.Finish());
     EXPECT_TRUE(pools.InstanceDestroyManagedThreadPool("Decode"));
-    EXPECT_EQ(0, ThreadsNamed("Decode-0"));
+    EXPECT_EQ(0, ThreadsNamedOnceJoined("Decode-0", 0));
     EXPECT_FALSE(pools.InstanceDestroyManagedThreadPool("Decode"));
 }
 
@@ -211,7 +211,7 @@ TEST(ThreadPoolsTest, DestructionWaitsForRunningOneOffWorkers)
     EXPECT_NE(std::string::npos, waiting);
     EXPECT_NE(std::string::npos, resumed);
     EXPECT_LT(waiting, resumed);
-    EXPECT_EQ(0, ThreadsNamed("OneOffWorker0"));
+    EXPECT_EQ(0, ThreadsNamedOnceJoined("OneOffWorker0", 0));
 }
 
 TEST(ThreadPoolsTest, RunOnUIThreadPostsInOrderWithOtherPriorityZeroEvents)
