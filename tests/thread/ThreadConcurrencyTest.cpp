@@ -1,16 +1,52 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "ThreadTestSupport.h"
+
+namespace
+{
+// The stack size of the restarted threads below; no other thread of the program
+// uses it.
+constexpr VU_UINT32 RESTARTED_STACK_SIZE = 0x53000;
+
+// The thread stacks of the given size mapped in the process: those of running
+// threads, of ended threads never reclaimed, and those the C library keeps for reuse
+// (a reclaimed stack goes there and serves the next thread). The guard page is
+// mapped apart, beside the stack or within its size.
+int MappedStacks(size_t size)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    FILE* maps = fopen("/proc/self/maps", "r");
+    if (maps == nullptr)
+        return -1;
+    int count = 0;
+    char line[512];
+    while (fgets(line, sizeof(line), maps) != nullptr)
+    {
+        unsigned long begin = 0;
+        unsigned long end = 0;
+        char protection[8] = {0};
+        if (sscanf(line, "%lx-%lx %7s", &begin, &end, protection) == 3 && strcmp(protection, "rw-p") == 0 &&
+            (end - begin == size || end - begin == size - page))
+            ++count;
+    }
+    fclose(maps);
+    return count;
+}
+} // namespace
 
 TEST(ThreadConcurrency, ManyThreadsStartRunAndJoin)
 {
@@ -194,6 +230,257 @@ TEST(ThreadConcurrency, EndingHookMayJoinAndDeleteTheThread)
             EXPECT_STREQ(row.hook, listener.hook);
             EXPECT_TRUE(listener.joined);
             EXPECT_EQ(1, listener.destroyed);
+        }
+    }
+}
+
+// A thread restarts itself from its finished hook, on the ending thread, until it
+// has run 24 times. Each restart reclaims the operating-system thread of the run
+// that restarts (it cannot join itself): the stacks mapped afterwards are at most
+// those of the few runs that overlapped, where every run left its own behind. A
+// start that waits for the new run releases the ending's hold of the thread's lock
+// meanwhile (the new run needs it). A join from another thread waits across the
+// restarts for the last run; the last run's own hook may join and delete the thread.
+TEST(ThreadConcurrency, ThreadRestartedFromItsFinishedHookLeavesNoSystemThreadBehind)
+{
+    struct Row
+    {
+        const char* name;
+        CVUThread::VU_START_TYPE type;
+        bool lastHookDeletes;
+    };
+    const Row rows[] = {
+        {"NoWait", CVUThread::VU_START_TYPE_NO_WAIT, false},
+        {"WaitUntilRunning", CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING, false},
+        {"LastHookJoinsAndDeletes", CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING, true},
+    };
+    static const int RUNS = 24;
+    struct Restarting : CVUThread::Listener
+    {
+        void OnThreadStarted(CVUThread*) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++starts;
+        }
+        void OnThreadFinished(CVUThread* thread) override
+        {
+            int ended;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ended = ++ends;
+            }
+            if (ended < RUNS)
+            {
+                const bool started = thread->StartThread(type);
+                std::lock_guard<std::mutex> lock(mutex);
+                restarts += started ? 1 : 0;
+                return;
+            }
+            bool joinedHere = false;
+            if (lastHookDeletes)
+            {
+                joinedHere = thread->Join();
+                delete thread;
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            joined = joinedHere;
+            done = true;
+            changed.notify_all();
+        }
+        void OnThreadDestroyed(CVUThread*) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++destroyed;
+        }
+        CVUThread::VU_START_TYPE type = CVUThread::VU_START_TYPE_NO_WAIT;
+        bool lastHookDeletes = false;
+        std::mutex mutex;
+        std::condition_variable changed;
+        int starts = 0;
+        int ends = 0;
+        int restarts = 0;
+        int destroyed = 0;
+        bool joined = false;
+        bool done = false;
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        // Both are left behind when the restarts hang: their thread is stuck.
+        std::unique_ptr<Restarting> listener(new Restarting);
+        listener->type = row.type;
+        listener->lastHookDeletes = row.lastHookDeletes;
+        std::unique_ptr<CFunctionThread> thread(new CFunctionThread("Restarting", nullptr));
+        ASSERT_TRUE(thread->SetStackSize(RESTARTED_STACK_SIZE));
+        ASSERT_TRUE(thread->AddThreadListener(listener.get()));
+        CStderrCapture capture;  // the join's message
+        ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING));
+        CFunctionThread* target = row.lastHookDeletes ? thread.release() : thread.get();
+        // A join from another thread while the restarts go on; not when the last
+        // hook deletes the thread, which a join in progress would outlive.
+        std::atomic<int> endsSeenByJoin(-1);
+        std::thread joiner;
+        if (!row.lastHookDeletes)
+            joiner = std::thread([&] {
+                if (target->Join())
+                {
+                    std::lock_guard<std::mutex> lock(listener->mutex);
+                    endsSeenByJoin = listener->ends;
+                }
+            });
+        {
+            std::unique_lock<std::mutex> lock(listener->mutex);
+            if (!listener->changed.wait_for(lock, std::chrono::seconds(10), [&] { return listener->done; }))
+            {
+                lock.release();
+                if (joiner.joinable())
+                    joiner.detach();
+                thread.release();
+                listener.release();
+                FAIL() << "the restarts hang";
+            }
+        }
+        if (joiner.joinable())
+        {
+            joiner.join();
+            EXPECT_EQ(RUNS, endsSeenByJoin.load());  // the join waited for the last run
+            EXPECT_FALSE(thread->IsRunning());
+            EXPECT_TRUE(thread->Join());
+            thread.reset();
+        }
+        capture.Finish();
+        std::lock_guard<std::mutex> lock(listener->mutex);
+        EXPECT_EQ(RUNS, listener->starts);
+        EXPECT_EQ(RUNS, listener->ends);
+        EXPECT_EQ(RUNS - 1, listener->restarts);
+        EXPECT_EQ(1, listener->destroyed);
+        EXPECT_EQ(row.lastHookDeletes, listener->joined);
+        EXPECT_GE(4, MappedStacks(RESTARTED_STACK_SIZE));
+    }
+}
+
+// A thread restarted from its finished or terminated hook runs like any started
+// thread: it tells its start, runs, reports its identity, can be terminated and
+// joined. The hook that restarted it may terminate it at once, or wait for its start
+// in other ways, without holding the new run off; it cannot join it (it would wait
+// for a run it holds off), and is told so.
+TEST(ThreadConcurrency, ThreadRestartedFromItsEndingHookRunsLikeAnyStartedThread)
+{
+    struct Row
+    {
+        const char* name;
+        bool terminateFirst;  // else the first run returns by itself
+        CVUThread::VU_START_TYPE type;
+        const char* then;  // what the hook does after the restart
+        const char* firstEnd;
+    };
+    const Row rows[] = {
+        {"FinishedRestartsAtOnce", false, CVUThread::VU_START_TYPE_NO_WAIT, "", "finished"},
+        {"TerminatedRestartsAndWaits", true, CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING, "", "terminated"},
+        {"RestartsThenRenames", false, CVUThread::VU_START_TYPE_NO_WAIT, "rename", "finished"},
+        {"RestartsThenTerminates", false, CVUThread::VU_START_TYPE_NO_WAIT, "terminate", "finished"},
+        {"RestartsThenJoins", true, CVUThread::VU_START_TYPE_NO_WAIT, "join", "terminated"},
+    };
+    struct Restarting : CVUThread::Listener
+    {
+        void OnThreadStarted(CVUThread*) override { Add("started", CVUThread::GetCurrentThreadId()); }
+        void OnThreadTerminated(CVUThread* thread) override { End("terminated", thread); }
+        void OnThreadFinished(CVUThread* thread) override { End("finished", thread); }
+        void End(const char* event, CVUThread* thread)
+        {
+            if (Add(event, CVUThreadHandle()) > 2)
+                return;
+            thread->EnableTermination();
+            restarted = thread->StartThread(row->type);
+            const std::string then = row->then;
+            if (then == "rename")
+                thread->SetName("Renamed");
+            else if (then == "terminate")
+                thread->Terminate();
+            else if (then == "join")
+                joinedFromHook = thread->Join();
+        }
+        size_t Add(const char* event, const CVUThreadHandle& id)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            events.push_back(event);
+            if (strcmp(event, "started") == 0)
+                lastStarted = id;
+            changed.notify_all();
+            return events.size();
+        }
+        const Row* row = nullptr;
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> events;
+        CVUThreadHandle lastStarted;
+        bool restarted = false;
+        bool joinedFromHook = true;
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<Restarting> listener(new Restarting);
+        listener->row = &row;
+        // Cancelled at a cancellation point of its own, as a blocking call would hide
+        // the ending's synchronisation from the race detector.
+        std::unique_ptr<CFunctionThread> thread(new CFunctionThread("Restarted", [](CFunctionThread& self) {
+            while (self.IsTerminationEnabled())
+            {
+                pthread_testcancel();
+                CVUThread::YieldCurrentThread();
+            }
+        }));
+        if (!row.terminateFirst)
+            thread->DisableTermination();  // the first run returns at once
+        ASSERT_TRUE(thread->AddThreadListener(listener.get()));
+        CStderrCapture capture;  // the cancelled runs' warnings, the join's messages
+        ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING));
+        if (row.terminateFirst)
+            thread->Terminate();
+        const size_t expected = std::string(row.then) == "terminate" ? 4 : 3;
+        {
+            std::unique_lock<std::mutex> lock(listener->mutex);
+            if (!listener->changed.wait_for(lock, std::chrono::seconds(10),
+                                            [&] { return listener->events.size() >= expected; }))
+            {
+                lock.release();
+                thread.release();
+                listener.release();
+                FAIL() << "the restart hangs";
+            }
+        }
+        if (expected == 3)
+        {
+            EXPECT_TRUE(thread->IsRunning());
+            EXPECT_FALSE(thread->IsTerminationRequested());
+            CVUThreadHandle lastStarted;
+            {
+                std::lock_guard<std::mutex> lock(listener->mutex);
+                lastStarted = listener->lastStarted;
+            }
+            EXPECT_TRUE(thread->GetThreadId() == lastStarted);
+            thread->Terminate();
+        }
+        if (!thread->Join(10000))
+        {
+            thread.release();
+            listener.release();
+            FAIL() << "the restarted run hangs";
+        }
+        EXPECT_FALSE(thread->IsRunning());
+        if (std::string(row.then) == "rename")
+        {
+            EXPECT_EQ("Renamed", std::string(thread->GetName().GetData()));
+        }
+        const std::string text = capture.Finish();
+        std::lock_guard<std::mutex> lock(listener->mutex);
+        EXPECT_EQ(std::vector<std::string>({"started", row.firstEnd, "started", "terminated"}), listener->events);
+        EXPECT_TRUE(listener->restarted);
+        if (std::string(row.then) == "join")
+        {
+            EXPECT_FALSE(listener->joinedFromHook);
+            EXPECT_NE(std::string::npos, text.find("Cannot join 'Restarted' (0x")) << text;
         }
     }
 }

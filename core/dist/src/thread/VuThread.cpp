@@ -84,6 +84,8 @@ public:
     CVUMutex* GetListenerMutex(bool create);
     bool IsCalledElsewhere(CVUThread::Listener* listener) const;
     bool IsActive() const { return m_state == STATE_STARTING || m_state == STATE_RUNNING; }
+    // True on the thread whose ending (and its hooks) holds the lock.
+    bool IsEndingThread() const { return m_bEnding && pthread_equal(m_ending, pthread_self()); }
 
     CVUString m_name;
     int m_state;
@@ -95,6 +97,9 @@ public:
     pthread_t m_thread;
     bool m_bHasIdentity = false;
     int m_startWaiters = 0;  // callers in WaitWhileStarting
+    // The thread in the clean-up function, which holds the lock across its hooks.
+    pthread_t m_ending{};
+    bool m_bEnding = false;
     CVURecursiveMutex m_lock;
     CVUWaitCondition m_started;
     CVUWaitCondition m_finished;
@@ -176,14 +181,21 @@ bool CVUThreadPriv::Notify(VU_THREAD_LISTENER_EVENT event)
 }
 
 // The thread's ending waits until every such caller has taken the lock back and
-// left the wait: an ending hook may delete the thread.
+// left the wait: an ending hook may delete the thread. An ending hook that restarted
+// the thread gives up the ending's hold of the lock as well while it waits here: the
+// new run needs the lock to start, and its own ending waits for this caller.
 void CVUThreadPriv::WaitWhileStarting()
 {
     if (m_state != STATE_STARTING)
         return;
     ++m_startWaiters;
+    const bool ending = IsEndingThread();
+    if (ending)
+        m_lock.Unlock();
     while (m_state == STATE_STARTING)
         m_started.Wait(m_lock);
+    if (ending)
+        m_lock.Lock();
     if (--m_startWaiters == 0)
         m_started.WakeAll();
 }
@@ -228,6 +240,8 @@ void CVUThreadPriv::CleanUp(void* argument)
     while (priv->m_startWaiters > 0)
         priv->m_started.Wait(priv->m_lock);
     priv->m_state = STATE_FINISHED;
+    priv->m_ending = pthread_self();
+    priv->m_bEnding = true;
     bool lives;
     if (priv->m_bTerminationRequested)
     {
@@ -243,6 +257,7 @@ void CVUThreadPriv::CleanUp(void* argument)
     // of the lock and left the operating-system thread to reclaim itself.
     if (!lives)
         return;
+    priv->m_bEnding = false;
     priv->m_finished.WakeAll();
     priv->m_lock.Unlock();
 }
@@ -278,7 +293,12 @@ bool CVUThreadPriv::StartThread(CVUThread::VU_START_TYPE type)
         WaitWhileStarting();
     if (m_state == STATE_FINISHED)
     {
-        pthread_join(m_thread, nullptr);
+        // A finished or terminated hook restarts the thread on the ending thread,
+        // which cannot join itself: it is detached and reclaims itself when it ends.
+        if (pthread_equal(m_thread, pthread_self()))
+            pthread_detach(m_thread);
+        else
+            pthread_join(m_thread, nullptr);
         m_state = STATE_NOT_STARTED;
     }
     if (m_state != STATE_NOT_STARTED)
@@ -330,7 +350,9 @@ bool CVUThreadPriv::Join(bool timed, VU_UINT32 timeoutMs)
     CVUAutoMutex lock(m_lock);
     if (IsActive())
     {
-        if (pthread_equal(m_thread, pthread_self()))
+        // A hook of the previous run that restarted the thread cannot wait for the
+        // new run either: the new run's ending needs the lock that ending holds.
+        if (pthread_equal(m_thread, pthread_self()) || IsEndingThread())
         {
             VU_LOG("CVUThreadPriv::Join", VU_LOG_SEVERITY_WARNING,
                    "Cannot join '%s' (0x%" PRIxPTR ") to itself. Deadlock Avoided.",
