@@ -484,3 +484,66 @@ TEST(ThreadConcurrency, ThreadRestartedFromItsEndingHookRunsLikeAnyStartedThread
         }
     }
 }
+
+// A started hook that terminates its own thread: the termination takes effect in the
+// run, at its first cancellation point, and not at one met further in the hooks,
+// which run with the thread's lock held (any output is such a point). It cut the
+// hooks short there and the thread ended holding its lock: every later call on the
+// thread waited for ever.
+TEST(ThreadConcurrency, StartedHookThatTerminatesItsThreadEndsTheRunNotTheHooks)
+{
+    struct Terminating : CVUThread::Listener
+    {
+        void OnThreadStarted(CVUThread* thread) override
+        {
+            thread->Terminate();
+            pthread_testcancel();
+            std::lock_guard<std::mutex> lock(mutex);
+            events.push_back("started");
+        }
+        void OnThreadTerminated(CVUThread*) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            events.push_back("terminated");
+        }
+        std::mutex mutex;
+        std::vector<std::string> events;
+    };
+    std::unique_ptr<Terminating> listener(new Terminating);
+    std::atomic<bool> ran(false);
+    std::unique_ptr<CFunctionThread> thread(new CFunctionThread("Terminating", [&](CFunctionThread&) {
+        ran = true;
+        for (;;)
+            pthread_testcancel();
+    }));
+    ASSERT_TRUE(thread->AddThreadListener(listener.get()));
+    CStderrCapture capture;  // the cancelled run's warning
+    ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_NO_WAIT));
+    // Joined on another thread: a thread that ended holding its lock holds the join
+    // off for ever.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool joined = false;
+    std::thread joiner([&] {
+        thread->Join();
+        std::lock_guard<std::mutex> lock(mutex);
+        joined = true;
+        changed.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return joined; }))
+        {
+            lock.release();
+            joiner.detach();
+            thread.release();
+            listener.release();
+            FAIL() << "the thread ended holding its lock";
+        }
+    }
+    joiner.join();
+    capture.Finish();
+    EXPECT_TRUE(ran.load());
+    std::lock_guard<std::mutex> lock(listener->mutex);
+    EXPECT_EQ(std::vector<std::string>({"started", "terminated"}), listener->events);
+}

@@ -77,7 +77,9 @@ public:
     // True when the thread was created.
     bool StartThread(VU_START_TYPE type = VU_START_TYPE_WAIT_UNTIL_RUNNING);
 
-    // Requests termination, and cancels the thread when termination is enabled.
+    // Requests termination, and cancels the thread when termination is enabled. The
+    // cancellation takes effect in Run: not during the started hooks (one may
+    // terminate its own thread) nor during the ending.
     void Terminate();
     void EnableTermination();
     void DisableTermination();

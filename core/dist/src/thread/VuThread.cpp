@@ -204,6 +204,12 @@ void* CVUThreadPriv::ThreadMain(void* argument)
 {
     CVUThreadPriv* priv = static_cast<CVUThreadPriv*>(argument);
     pthread_cleanup_push(&CVUThreadPriv::CleanUp, priv);
+    // No cancellation while the start holds the lock: a termination requested from
+    // the started hooks, whose output and waits are cancellation points, would end
+    // the thread in the middle of its listener walk and with the lock held. It takes
+    // effect in Run.
+    int cancelState;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
     priv->m_lock.Lock();
     priv->m_state = STATE_RUNNING;
     // The platform names the calling thread only, with at most 15 bytes.
@@ -215,6 +221,7 @@ void* CVUThreadPriv::ThreadMain(void* argument)
     priv->Notify(VU_THREAD_LISTENER_EVENT_STARTED);
     priv->m_started.WakeAll();
     priv->m_lock.Unlock();
+    pthread_setcancelstate(cancelState, nullptr);
 
     priv->m_pPublic->Run();
 
