@@ -547,3 +547,114 @@ TEST(ThreadConcurrency, StartedHookThatTerminatesItsThreadEndsTheRunNotTheHooks)
     std::lock_guard<std::mutex> lock(listener->mutex);
     EXPECT_EQ(std::vector<std::string>({"started", "terminated"}), listener->events);
 }
+
+// The started hook of a run that an ending hook started, waiting for it, removes the
+// listener whose hook did: the removal does not wait for that call, which returns only
+// once the started hooks have. It waited for it, and both waited forever.
+TEST(ThreadConcurrency, StartedHookMayRemoveTheListenerThatRestartedTheThread)
+{
+    struct Restarting : CVUThread::Listener
+    {
+        void OnThreadStarted(CVUThread* thread) override
+        {
+            if (++starts == 2)
+                thread->RemoveThreadListener(this);
+        }
+        void OnThreadFinished(CVUThread* thread) override
+        {
+            if (++ends == 1)
+                restarted = thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+        }
+        std::atomic<int> starts{0};
+        std::atomic<int> ends{0};
+        std::atomic<bool> restarted{false};
+    };
+    std::unique_ptr<Restarting> listener(new Restarting);
+    std::unique_ptr<CFunctionThread> thread(new CFunctionThread("Removing", nullptr));
+    ASSERT_TRUE(thread->AddThreadListener(listener.get()));
+    CStderrCapture capture;  // the join's message
+    ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING));
+    // Joined on another thread, as the restart may hang.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool joined = false;
+    std::thread joiner([&] {
+        thread->Join();  // waits across the restart for the second run
+        std::lock_guard<std::mutex> lock(mutex);
+        joined = true;
+        changed.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return joined; }))
+        {
+            lock.release();
+            joiner.detach();
+            thread.release();
+            listener.release();
+            FAIL() << "the restart hangs";
+        }
+    }
+    joiner.join();
+    capture.Finish();
+    EXPECT_TRUE(listener->restarted.load());
+    EXPECT_EQ(2, listener->starts.load());
+    EXPECT_EQ(1, listener->ends.load());  // removed before the second ending
+}
+
+// The same listener removed from another thread during the second run's started
+// hooks: that removal waits for the restarting call as for any call in progress, and
+// returns once the call has (the caller may then destroy the listener).
+TEST(ThreadConcurrency, RemovalFromAnotherThreadWaitsForTheRestartingCall)
+{
+    struct Restarting : CVUThread::Listener
+    {
+        void OnThreadFinished(CVUThread* thread) override
+        {
+            if (++ends == 1)
+                thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+        }
+        std::atomic<int> ends{0};
+    } restarting;
+    struct Holding : CVUThread::Listener
+    {
+        void OnThreadStarted(CVUThread*) override
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (++starts != 2)
+                return;
+            entered = true;
+            changed.notify_all();
+            // Holds the second start for as long as a removal that does not wait
+            // needs to return, by far.
+            changed.wait_for(lock, std::chrono::milliseconds(500), [this] { return removed; });
+            removedDuringStart = removed;
+        }
+        std::mutex mutex;
+        std::condition_variable changed;
+        int starts = 0;
+        bool entered = false;
+        bool removed = false;
+        bool removedDuringStart = false;
+    } holding;
+    CFunctionThread thread("Removed", nullptr);
+    ASSERT_TRUE(thread.AddThreadListener(&restarting));
+    ASSERT_TRUE(thread.AddThreadListener(&holding));
+    ASSERT_TRUE(thread.StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING));
+    {
+        std::unique_lock<std::mutex> lock(holding.mutex);
+        ASSERT_TRUE(holding.changed.wait_for(lock, std::chrono::seconds(10), [&] { return holding.entered; }));
+    }
+    EXPECT_TRUE(thread.RemoveThreadListener(&restarting));
+    {
+        std::lock_guard<std::mutex> lock(holding.mutex);
+        holding.removed = true;
+        holding.changed.notify_all();
+    }
+    CStderrCapture capture;  // the join's message
+    EXPECT_TRUE(thread.Join());
+    capture.Finish();
+    std::lock_guard<std::mutex> lock(holding.mutex);
+    EXPECT_FALSE(holding.removedDuringStart);
+    EXPECT_EQ(1, restarting.ends.load());
+}

@@ -83,6 +83,7 @@ public:
     bool Notify(VU_THREAD_LISTENER_EVENT event);
     CVUMutex* GetListenerMutex(bool create);
     bool IsCalledElsewhere(CVUThread::Listener* listener) const;
+    void MarkCallsWaitingForStart(bool waiting);
     bool IsActive() const { return m_state == STATE_STARTING || m_state == STATE_RUNNING; }
     // True on the thread whose ending (and its hooks) holds the lock.
     bool IsEndingThread() const { return m_bEnding && pthread_equal(m_ending, pthread_self()); }
@@ -109,6 +110,7 @@ public:
         CVUThread::Listener* pListener;  // null between two calls
         pthread_t thread;
         ListenerCall* pNext;
+        bool bWaitsForStart;  // an ending hook's, waiting for the run it started
     };
 
     // The listeners, the calls in progress and the end of a call are guarded by the
@@ -127,14 +129,35 @@ CVUMutex* CVUThreadPriv::GetListenerMutex(bool create)
     return create ? m_listenerMutex.Get() : m_listenerMutex.TryGet();
 }
 
+// A call that waits for the start of the run whose started hooks remove its listener
+// returns only after those hooks: such a removal does not wait for it.
 bool CVUThreadPriv::IsCalledElsewhere(CVUThread::Listener* listener) const
 {
+    bool inWalk = false;
+    for (const ListenerCall* call = m_pCalls; call != nullptr; call = call->pNext)
+        inWalk = inWalk || pthread_equal(call->thread, pthread_self());
     for (const ListenerCall* call = m_pCalls; call != nullptr; call = call->pNext)
     {
-        if (call->pListener == listener && !pthread_equal(call->thread, pthread_self()))
+        if (call->pListener == listener && !pthread_equal(call->thread, pthread_self()) &&
+            !(inWalk && call->bWaitsForStart))
             return true;
     }
     return false;
+}
+
+// Under the thread lock, on the ending thread.
+void CVUThreadPriv::MarkCallsWaitingForStart(bool waiting)
+{
+    CVUMutex* mutex = GetListenerMutex(false);
+    if (mutex == nullptr)
+        return;
+    mutex->Lock();
+    for (ListenerCall* call = m_pCalls; call != nullptr; call = call->pNext)
+    {
+        if (pthread_equal(call->thread, pthread_self()))
+            call->bWaitsForStart = waiting;
+    }
+    mutex->Unlock();
 }
 
 // The listener lock guards the list but is released around each call: a listener
@@ -151,7 +174,7 @@ bool CVUThreadPriv::Notify(VU_THREAD_LISTENER_EVENT event)
     CVUCourse::Watch watch(m_life);
     mutex->Lock();
     {
-        ListenerCall call = {nullptr, pthread_self(), m_pCalls};
+        ListenerCall call = {nullptr, pthread_self(), m_pCalls, false};
         m_pCalls = &call;
         CVUMemberList<CVUThread::Listener*>::Walk walk(m_listeners);
         for (CVUThread::Listener* listener = nullptr; walk.Next(listener);)
@@ -191,11 +214,17 @@ void CVUThreadPriv::WaitWhileStarting()
     ++m_startWaiters;
     const bool ending = IsEndingThread();
     if (ending)
+    {
+        MarkCallsWaitingForStart(true);
         m_lock.Unlock();
+    }
     while (m_state == STATE_STARTING)
         m_started.Wait(m_lock);
     if (ending)
+    {
         m_lock.Lock();
+        MarkCallsWaitingForStart(false);
+    }
     if (--m_startWaiters == 0)
         m_started.WakeAll();
 }
@@ -587,7 +616,8 @@ bool CVUThread::AddThreadListener(Listener* listener)
 // Once the removal returns the listener is not called again, and a call of it in
 // progress on another thread has returned: the caller may destroy it. A listener
 // removed from its own call (or from another listener's call on the same thread)
-// finishes that call.
+// finishes that call, and so does one removed by a started hook while its ending hook
+// waits for that start.
 bool CVUThread::RemoveThreadListener(Listener* listener)
 {
     CVUMutex* mutex = m_pPriv->GetListenerMutex(false);
