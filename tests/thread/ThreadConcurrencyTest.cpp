@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -45,6 +48,26 @@ int MappedStacks(size_t size)
     }
     fclose(maps);
     return count;
+}
+
+// A descriptor that becomes readable once the calling thread has ended (its stack
+// then went back to the C library); -1 when the system cannot tell.
+int OwnThreadEndDescriptor()
+{
+    const int pidfdThread = O_EXCL;  // PIDFD_THREAD
+    return static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(syscall(SYS_gettid)), pidfdThread));
+}
+
+// Waits for the thread of the descriptor to end, at most the given time, and closes
+// the descriptor. False when the thread did not end meanwhile.
+bool WaitForThreadEnd(int descriptor, int timeoutMs)
+{
+    if (descriptor < 0)
+        return false;
+    pollfd entry = {descriptor, POLLIN, 0};
+    const bool ended = poll(&entry, 1, timeoutMs) == 1;
+    close(descriptor);
+    return ended;
 }
 } // namespace
 
@@ -236,8 +259,10 @@ TEST(ThreadConcurrency, EndingHookMayJoinAndDeleteTheThread)
 
 // A thread restarts itself from its finished hook, on the ending thread, until it
 // has run 24 times. Each restart reclaims the operating-system thread of the run
-// that restarts (it cannot join itself): the stacks mapped afterwards are at most
-// those of the few runs that overlapped, where every run left its own behind. A
+// that restarts (it cannot join itself). Each hook first waits for the end of the
+// run before its own, so at most two runs' threads live at once, and a reclaimed
+// stack serves again: the runs map at most two stacks, where every run left its own
+// behind. A
 // start that waits for the new run releases the ending's hold of the thread's lock
 // meanwhile (the new run needs it). A join from another thread waits across the
 // restarts for the last run; the last run's own hook may join and delete the thread.
@@ -259,23 +284,34 @@ TEST(ThreadConcurrency, ThreadRestartedFromItsFinishedHookLeavesNoSystemThreadBe
     {
         void OnThreadStarted(CVUThread*) override
         {
+            const int descriptor = OwnThreadEndDescriptor();
             std::lock_guard<std::mutex> lock(mutex);
             ++starts;
+            endOfPrevious = endOfCurrent;
+            endOfCurrent = descriptor;
         }
         void OnThreadFinished(CVUThread* thread) override
         {
             int ended;
+            int previous;
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 ended = ++ends;
+                previous = endOfPrevious;
+                endOfPrevious = -1;
             }
             if (ended < RUNS)
             {
+                // The run before this one has released the thread's lock: it ends.
+                const bool previousEnded = previous < 0 ? ended == 1 : WaitForThreadEnd(previous, 10000);
                 const bool started = thread->StartThread(type);
                 std::lock_guard<std::mutex> lock(mutex);
                 restarts += started ? 1 : 0;
+                previousEnds += previousEnded ? 1 : 0;
                 return;
             }
+            if (previous >= 0)
+                close(previous);
             bool joinedHere = false;
             if (lastHookDeletes)
             {
@@ -302,6 +338,9 @@ TEST(ThreadConcurrency, ThreadRestartedFromItsFinishedHookLeavesNoSystemThreadBe
         int destroyed = 0;
         bool joined = false;
         bool done = false;
+        int endOfPrevious = -1;
+        int endOfCurrent = -1;
+        int previousEnds = 0;  // restarts made after the end of the run before
     };
     for (const Row& row : rows)
     {
@@ -310,6 +349,7 @@ TEST(ThreadConcurrency, ThreadRestartedFromItsFinishedHookLeavesNoSystemThreadBe
         std::unique_ptr<Restarting> listener(new Restarting);
         listener->type = row.type;
         listener->lastHookDeletes = row.lastHookDeletes;
+        const int stacksBefore = MappedStacks(RESTARTED_STACK_SIZE);
         std::unique_ptr<CFunctionThread> thread(new CFunctionThread("Restarting", nullptr));
         ASSERT_TRUE(thread->SetStackSize(RESTARTED_STACK_SIZE));
         ASSERT_TRUE(thread->AddThreadListener(listener.get()));
@@ -355,7 +395,9 @@ TEST(ThreadConcurrency, ThreadRestartedFromItsFinishedHookLeavesNoSystemThreadBe
         EXPECT_EQ(RUNS - 1, listener->restarts);
         EXPECT_EQ(1, listener->destroyed);
         EXPECT_EQ(row.lastHookDeletes, listener->joined);
-        EXPECT_GE(4, MappedStacks(RESTARTED_STACK_SIZE));
+        EXPECT_EQ(RUNS - 1, listener->previousEnds);
+        EXPECT_GE(stacksBefore + 2, MappedStacks(RESTARTED_STACK_SIZE));
+        WaitForThreadEnd(listener->endOfCurrent, 10000);
     }
 }
 
