@@ -69,6 +69,72 @@ bool WaitForThreadEnd(int descriptor, int timeoutMs)
     close(descriptor);
     return ended;
 }
+
+// Joins the thread on another thread and waits at most 10 s for the join, as a thread
+// that can no longer end holds a join off for ever: false then, and that join is left
+// waiting (the caller leaves the thread object alone).
+bool JoinedWithinTenSeconds(CVUThread* thread)
+{
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool joined = false;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+    std::thread joiner([state, thread] {
+        thread->Join();
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->joined = true;
+        state->changed.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(state->mutex);
+    const bool joined = state->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state->joined; });
+    lock.unlock();
+    if (joined)
+        joiner.join();
+    else
+        joiner.detach();
+    return joined;
+}
+
+// A listener that holds its call of the given start for as long as a removal that
+// does not wait needs to return, by far, and records whether a removal of it
+// returned meanwhile.
+struct HoldingListener : CVUThread::Listener
+{
+    explicit HoldingListener(int start) : heldStart(start) {}
+    void OnThreadStarted(CVUThread*) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (++starts != heldStart)
+            return;
+        entered = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::milliseconds(500), [this] { return removed; });
+        removedDuringCall = removed;
+    }
+    // False when the held call has not begun within 10 s.
+    bool WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return entered; });
+    }
+    // Tells the held call that its removal returned.
+    void Removed()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        removed = true;
+        changed.notify_all();
+    }
+    const int heldStart;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int starts = 0;
+    bool entered = false;
+    bool removed = false;
+    bool removedDuringCall = false;
+};
 } // namespace
 
 TEST(ThreadConcurrency, ManyThreadsStartRunAndJoin)
@@ -144,45 +210,19 @@ TEST(ThreadConcurrency, TimedJoinRacesWithTheEndOfTheThread)
 // listener hears nothing more.
 TEST(ThreadConcurrency, RemovalWaitsForTheListenersCallOnAnotherThread)
 {
-    struct Holding : CVUThread::Listener
-    {
-        void OnThreadStarted(CVUThread*) override
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            ++calls;
-            entered = true;
-            changed.notify_all();
-            // Holds the call for as long as a removal that does not wait needs to
-            // return, by far.
-            changed.wait_for(lock, std::chrono::milliseconds(500), [this] { return removed; });
-            removedDuringCall = removed;
-        }
-        std::mutex mutex;
-        std::condition_variable changed;
-        int calls = 0;
-        bool entered = false;
-        bool removed = false;
-        bool removedDuringCall = false;
-    } listener;
+    HoldingListener listener(1);
     CFunctionThread thread("Holding", nullptr);
     ASSERT_TRUE(thread.AddThreadListener(&listener));
     ASSERT_TRUE(thread.StartThread(CVUThread::VU_START_TYPE_NO_WAIT));
-    {
-        std::unique_lock<std::mutex> lock(listener.mutex);
-        ASSERT_TRUE(listener.changed.wait_for(lock, std::chrono::seconds(10), [&] { return listener.entered; }));
-    }
+    ASSERT_TRUE(listener.WaitUntilHeld());
     EXPECT_TRUE(thread.RemoveThreadListener(&listener));
-    {
-        std::lock_guard<std::mutex> lock(listener.mutex);
-        listener.removed = true;
-        listener.changed.notify_all();
-    }
+    listener.Removed();
     EXPECT_TRUE(thread.Join());
     EXPECT_FALSE(listener.removedDuringCall);
     ASSERT_TRUE(thread.StartThread());
     EXPECT_TRUE(thread.Join());
     std::lock_guard<std::mutex> lock(listener.mutex);
-    EXPECT_EQ(1, listener.calls);
+    EXPECT_EQ(1, listener.starts);
 }
 
 // A listener of the ending thread joins it and deletes it from its hook, on the
@@ -561,29 +601,12 @@ TEST(ThreadConcurrency, StartedHookThatTerminatesItsThreadEndsTheRunNotTheHooks)
     ASSERT_TRUE(thread->AddThreadListener(listener.get()));
     CStderrCapture capture;  // the cancelled run's warning
     ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_NO_WAIT));
-    // Joined on another thread: a thread that ended holding its lock holds the join
-    // off for ever.
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool joined = false;
-    std::thread joiner([&] {
-        thread->Join();
-        std::lock_guard<std::mutex> lock(mutex);
-        joined = true;
-        changed.notify_all();
-    });
+    if (!JoinedWithinTenSeconds(thread.get()))
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return joined; }))
-        {
-            lock.release();
-            joiner.detach();
-            thread.release();
-            listener.release();
-            FAIL() << "the thread ended holding its lock";
-        }
+        thread.release();
+        listener.release();
+        FAIL() << "the thread ended holding its lock";
     }
-    joiner.join();
     capture.Finish();
     EXPECT_TRUE(ran.load());
     std::lock_guard<std::mutex> lock(listener->mutex);
@@ -616,28 +639,12 @@ TEST(ThreadConcurrency, StartedHookMayRemoveTheListenerThatRestartedTheThread)
     ASSERT_TRUE(thread->AddThreadListener(listener.get()));
     CStderrCapture capture;  // the join's message
     ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING));
-    // Joined on another thread, as the restart may hang.
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool joined = false;
-    std::thread joiner([&] {
-        thread->Join();  // waits across the restart for the second run
-        std::lock_guard<std::mutex> lock(mutex);
-        joined = true;
-        changed.notify_all();
-    });
+    if (!JoinedWithinTenSeconds(thread.get()))
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return joined; }))
-        {
-            lock.release();
-            joiner.detach();
-            thread.release();
-            listener.release();
-            FAIL() << "the restart hangs";
-        }
+        thread.release();
+        listener.release();
+        FAIL() << "the restart hangs";
     }
-    joiner.join();
     capture.Finish();
     EXPECT_TRUE(listener->restarted.load());
     EXPECT_EQ(2, listener->starts.load());
@@ -658,45 +665,18 @@ TEST(ThreadConcurrency, RemovalFromAnotherThreadWaitsForTheRestartingCall)
         }
         std::atomic<int> ends{0};
     } restarting;
-    struct Holding : CVUThread::Listener
-    {
-        void OnThreadStarted(CVUThread*) override
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (++starts != 2)
-                return;
-            entered = true;
-            changed.notify_all();
-            // Holds the second start for as long as a removal that does not wait
-            // needs to return, by far.
-            changed.wait_for(lock, std::chrono::milliseconds(500), [this] { return removed; });
-            removedDuringStart = removed;
-        }
-        std::mutex mutex;
-        std::condition_variable changed;
-        int starts = 0;
-        bool entered = false;
-        bool removed = false;
-        bool removedDuringStart = false;
-    } holding;
+    HoldingListener holding(2);
     CFunctionThread thread("Removed", nullptr);
     ASSERT_TRUE(thread.AddThreadListener(&restarting));
     ASSERT_TRUE(thread.AddThreadListener(&holding));
     ASSERT_TRUE(thread.StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING));
-    {
-        std::unique_lock<std::mutex> lock(holding.mutex);
-        ASSERT_TRUE(holding.changed.wait_for(lock, std::chrono::seconds(10), [&] { return holding.entered; }));
-    }
+    ASSERT_TRUE(holding.WaitUntilHeld());
     EXPECT_TRUE(thread.RemoveThreadListener(&restarting));
-    {
-        std::lock_guard<std::mutex> lock(holding.mutex);
-        holding.removed = true;
-        holding.changed.notify_all();
-    }
+    holding.Removed();
     CStderrCapture capture;  // the join's message
     EXPECT_TRUE(thread.Join());
     capture.Finish();
     std::lock_guard<std::mutex> lock(holding.mutex);
-    EXPECT_FALSE(holding.removedDuringStart);
+    EXPECT_FALSE(holding.removedDuringCall);
     EXPECT_EQ(1, restarting.ends.load());
 }
