@@ -1,16 +1,141 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "ThreadTestSupport.h"
+
+namespace
+{
+// The stack size of the restarted threads below; no other thread of the program
+// uses it.
+constexpr VU_UINT32 RESTARTED_STACK_SIZE = 0x53000;
+
+// The thread stacks of the given size mapped in the process: those of running
+// threads, of ended threads never reclaimed, and those the C library keeps for reuse
+// (a reclaimed stack goes there and serves the next thread). The guard page is
+// mapped apart, beside the stack or within its size.
+int MappedStacks(size_t size)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    FILE* maps = fopen("/proc/self/maps", "r");
+    if (maps == nullptr)
+        return -1;
+    int count = 0;
+    char line[512];
+    while (fgets(line, sizeof(line), maps) != nullptr)
+    {
+        unsigned long begin = 0;
+        unsigned long end = 0;
+        char protection[8] = {0};
+        if (sscanf(line, "%lx-%lx %7s", &begin, &end, protection) == 3 && strcmp(protection, "rw-p") == 0 &&
+            (end - begin == size || end - begin == size - page))
+            ++count;
+    }
+    fclose(maps);
+    return count;
+}
+
+// A descriptor that becomes readable once the calling thread has ended (its stack
+// then went back to the C library); -1 when the system cannot tell.
+int OwnThreadEndDescriptor()
+{
+    const int pidfdThread = O_EXCL;  // PIDFD_THREAD
+    return static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(syscall(SYS_gettid)), pidfdThread));
+}
+
+// Waits for the thread of the descriptor to end, at most the given time, and closes
+// the descriptor. False when the thread did not end meanwhile.
+bool WaitForThreadEnd(int descriptor, int timeoutMs)
+{
+    if (descriptor < 0)
+        return false;
+    pollfd entry = {descriptor, POLLIN, 0};
+    const bool ended = poll(&entry, 1, timeoutMs) == 1;
+    close(descriptor);
+    return ended;
+}
+
+// Joins the thread on another thread and waits at most 10 s for the join, as a thread
+// that can no longer end holds a join off for ever: false then, and that join is left
+// waiting (the caller leaves the thread object alone).
+bool JoinedWithinTenSeconds(CVUThread* thread)
+{
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool joined = false;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+    std::thread joiner([state, thread] {
+        thread->Join();
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->joined = true;
+        state->changed.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(state->mutex);
+    const bool joined = state->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state->joined; });
+    lock.unlock();
+    if (joined)
+        joiner.join();
+    else
+        joiner.detach();
+    return joined;
+}
+
+// A listener that holds its call of the given start for as long as a removal that
+// does not wait needs to return, by far, and records whether a removal of it
+// returned meanwhile.
+struct HoldingListener : CVUThread::Listener
+{
+    explicit HoldingListener(int start) : heldStart(start) {}
+    void OnThreadStarted(CVUThread*) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (++starts != heldStart)
+            return;
+        entered = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::milliseconds(500), [this] { return removed; });
+        removedDuringCall = removed;
+    }
+    // False when the held call has not begun within 10 s.
+    bool WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return entered; });
+    }
+    // Tells the held call that its removal returned.
+    void Removed()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        removed = true;
+        changed.notify_all();
+    }
+    const int heldStart;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int starts = 0;
+    bool entered = false;
+    bool removed = false;
+    bool removedDuringCall = false;
+};
+} // namespace
 
 TEST(ThreadConcurrency, ManyThreadsStartRunAndJoin)
 {
@@ -85,45 +210,19 @@ TEST(ThreadConcurrency, TimedJoinRacesWithTheEndOfTheThread)
 // listener hears nothing more.
 TEST(ThreadConcurrency, RemovalWaitsForTheListenersCallOnAnotherThread)
 {
-    struct Holding : CVUThread::Listener
-    {
-        void OnThreadStarted(CVUThread*) override
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            ++calls;
-            entered = true;
-            changed.notify_all();
-            // Holds the call for as long as a removal that does not wait needs to
-            // return, by far.
-            changed.wait_for(lock, std::chrono::milliseconds(500), [this] { return removed; });
-            removedDuringCall = removed;
-        }
-        std::mutex mutex;
-        std::condition_variable changed;
-        int calls = 0;
-        bool entered = false;
-        bool removed = false;
-        bool removedDuringCall = false;
-    } listener;
+    HoldingListener listener(1);
     CFunctionThread thread("Holding", nullptr);
     ASSERT_TRUE(thread.AddThreadListener(&listener));
     ASSERT_TRUE(thread.StartThread(CVUThread::VU_START_TYPE_NO_WAIT));
-    {
-        std::unique_lock<std::mutex> lock(listener.mutex);
-        ASSERT_TRUE(listener.changed.wait_for(lock, std::chrono::seconds(10), [&] { return listener.entered; }));
-    }
+    ASSERT_TRUE(listener.WaitUntilHeld());
     EXPECT_TRUE(thread.RemoveThreadListener(&listener));
-    {
-        std::lock_guard<std::mutex> lock(listener.mutex);
-        listener.removed = true;
-        listener.changed.notify_all();
-    }
+    listener.Removed();
     EXPECT_TRUE(thread.Join());
     EXPECT_FALSE(listener.removedDuringCall);
     ASSERT_TRUE(thread.StartThread());
     EXPECT_TRUE(thread.Join());
     std::lock_guard<std::mutex> lock(listener.mutex);
-    EXPECT_EQ(1, listener.calls);
+    EXPECT_EQ(1, listener.starts);
 }
 
 // A listener of the ending thread joins it and deletes it from its hook, on the
@@ -196,4 +295,388 @@ TEST(ThreadConcurrency, EndingHookMayJoinAndDeleteTheThread)
             EXPECT_EQ(1, listener.destroyed);
         }
     }
+}
+
+// A thread restarts itself from its finished hook, on the ending thread, until it
+// has run 24 times. Each restart reclaims the operating-system thread of the run
+// that restarts (it cannot join itself). Each hook first waits for the end of the
+// run before its own, so at most two runs' threads live at once, and a reclaimed
+// stack serves again: the runs map at most two stacks, where every run left its own
+// behind. A
+// start that waits for the new run releases the ending's hold of the thread's lock
+// meanwhile (the new run needs it). A join from another thread waits across the
+// restarts for the last run; the last run's own hook may join and delete the thread.
+TEST(ThreadConcurrency, ThreadRestartedFromItsFinishedHookLeavesNoSystemThreadBehind)
+{
+    struct Row
+    {
+        const char* name;
+        CVUThread::VU_START_TYPE type;
+        bool lastHookDeletes;
+    };
+    const Row rows[] = {
+        {"NoWait", CVUThread::VU_START_TYPE_NO_WAIT, false},
+        {"WaitUntilRunning", CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING, false},
+        {"LastHookJoinsAndDeletes", CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING, true},
+    };
+    static const int RUNS = 24;
+    struct Restarting : CVUThread::Listener
+    {
+        void OnThreadStarted(CVUThread*) override
+        {
+            const int descriptor = OwnThreadEndDescriptor();
+            std::lock_guard<std::mutex> lock(mutex);
+            ++starts;
+            endOfPrevious = endOfCurrent;
+            endOfCurrent = descriptor;
+        }
+        void OnThreadFinished(CVUThread* thread) override
+        {
+            int ended;
+            int previous;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ended = ++ends;
+                previous = endOfPrevious;
+                endOfPrevious = -1;
+            }
+            if (ended < RUNS)
+            {
+                // The run before this one has released the thread's lock: it ends.
+                const bool previousEnded = previous < 0 ? ended == 1 : WaitForThreadEnd(previous, 10000);
+                const bool started = thread->StartThread(type);
+                std::lock_guard<std::mutex> lock(mutex);
+                restarts += started ? 1 : 0;
+                previousEnds += previousEnded ? 1 : 0;
+                return;
+            }
+            if (previous >= 0)
+                close(previous);
+            bool joinedHere = false;
+            if (lastHookDeletes)
+            {
+                joinedHere = thread->Join();
+                delete thread;
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            joined = joinedHere;
+            done = true;
+            changed.notify_all();
+        }
+        void OnThreadDestroyed(CVUThread*) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++destroyed;
+        }
+        CVUThread::VU_START_TYPE type = CVUThread::VU_START_TYPE_NO_WAIT;
+        bool lastHookDeletes = false;
+        std::mutex mutex;
+        std::condition_variable changed;
+        int starts = 0;
+        int ends = 0;
+        int restarts = 0;
+        int destroyed = 0;
+        bool joined = false;
+        bool done = false;
+        int endOfPrevious = -1;
+        int endOfCurrent = -1;
+        int previousEnds = 0;  // restarts made after the end of the run before
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        // Both are left behind when the restarts hang: their thread is stuck.
+        std::unique_ptr<Restarting> listener(new Restarting);
+        listener->type = row.type;
+        listener->lastHookDeletes = row.lastHookDeletes;
+        const int stacksBefore = MappedStacks(RESTARTED_STACK_SIZE);
+        std::unique_ptr<CFunctionThread> thread(new CFunctionThread("Restarting", nullptr));
+        ASSERT_TRUE(thread->SetStackSize(RESTARTED_STACK_SIZE));
+        ASSERT_TRUE(thread->AddThreadListener(listener.get()));
+        CStderrCapture capture;  // the join's message
+        ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING));
+        CFunctionThread* target = row.lastHookDeletes ? thread.release() : thread.get();
+        // A join from another thread while the restarts go on; not when the last
+        // hook deletes the thread, which a join in progress would outlive.
+        std::atomic<int> endsSeenByJoin(-1);
+        std::thread joiner;
+        if (!row.lastHookDeletes)
+            joiner = std::thread([&] {
+                if (target->Join())
+                {
+                    std::lock_guard<std::mutex> lock(listener->mutex);
+                    endsSeenByJoin = listener->ends;
+                }
+            });
+        {
+            std::unique_lock<std::mutex> lock(listener->mutex);
+            if (!listener->changed.wait_for(lock, std::chrono::seconds(10), [&] { return listener->done; }))
+            {
+                lock.release();
+                if (joiner.joinable())
+                    joiner.detach();
+                thread.release();
+                listener.release();
+                FAIL() << "the restarts hang";
+            }
+        }
+        if (joiner.joinable())
+        {
+            joiner.join();
+            EXPECT_EQ(RUNS, endsSeenByJoin.load());  // the join waited for the last run
+            EXPECT_FALSE(thread->IsRunning());
+            EXPECT_TRUE(thread->Join());
+            thread.reset();
+        }
+        capture.Finish();
+        std::lock_guard<std::mutex> lock(listener->mutex);
+        EXPECT_EQ(RUNS, listener->starts);
+        EXPECT_EQ(RUNS, listener->ends);
+        EXPECT_EQ(RUNS - 1, listener->restarts);
+        EXPECT_EQ(1, listener->destroyed);
+        EXPECT_EQ(row.lastHookDeletes, listener->joined);
+        EXPECT_EQ(RUNS - 1, listener->previousEnds);
+        EXPECT_GE(stacksBefore + 2, MappedStacks(RESTARTED_STACK_SIZE));
+        WaitForThreadEnd(listener->endOfCurrent, 10000);
+    }
+}
+
+// A thread restarted from its finished or terminated hook runs like any started
+// thread: it tells its start, runs, reports its identity, can be terminated and
+// joined. The hook that restarted it may terminate it at once, or wait for its start
+// in other ways, without holding the new run off; it cannot join it (it would wait
+// for a run it holds off), and is told so.
+TEST(ThreadConcurrency, ThreadRestartedFromItsEndingHookRunsLikeAnyStartedThread)
+{
+    struct Row
+    {
+        const char* name;
+        bool terminateFirst;  // else the first run returns by itself
+        CVUThread::VU_START_TYPE type;
+        const char* then;  // what the hook does after the restart
+        const char* firstEnd;
+    };
+    const Row rows[] = {
+        {"FinishedRestartsAtOnce", false, CVUThread::VU_START_TYPE_NO_WAIT, "", "finished"},
+        {"TerminatedRestartsAndWaits", true, CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING, "", "terminated"},
+        {"RestartsThenRenames", false, CVUThread::VU_START_TYPE_NO_WAIT, "rename", "finished"},
+        {"RestartsThenTerminates", false, CVUThread::VU_START_TYPE_NO_WAIT, "terminate", "finished"},
+        {"RestartsThenJoins", true, CVUThread::VU_START_TYPE_NO_WAIT, "join", "terminated"},
+    };
+    struct Restarting : CVUThread::Listener
+    {
+        void OnThreadStarted(CVUThread*) override { Add("started", CVUThread::GetCurrentThreadId()); }
+        void OnThreadTerminated(CVUThread* thread) override { End("terminated", thread); }
+        void OnThreadFinished(CVUThread* thread) override { End("finished", thread); }
+        void End(const char* event, CVUThread* thread)
+        {
+            if (Add(event, CVUThreadHandle()) > 2)
+                return;
+            thread->EnableTermination();
+            restarted = thread->StartThread(row->type);
+            const std::string then = row->then;
+            if (then == "rename")
+                thread->SetName("Renamed");
+            else if (then == "terminate")
+                thread->Terminate();
+            else if (then == "join")
+                joinedFromHook = thread->Join();
+        }
+        size_t Add(const char* event, const CVUThreadHandle& id)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            events.push_back(event);
+            if (strcmp(event, "started") == 0)
+                lastStarted = id;
+            changed.notify_all();
+            return events.size();
+        }
+        const Row* row = nullptr;
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> events;
+        CVUThreadHandle lastStarted;
+        bool restarted = false;
+        bool joinedFromHook = true;
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<Restarting> listener(new Restarting);
+        listener->row = &row;
+        // Cancelled at a cancellation point of its own, as a blocking call would hide
+        // the ending's synchronisation from the race detector.
+        std::unique_ptr<CFunctionThread> thread(new CFunctionThread("Restarted", [](CFunctionThread& self) {
+            while (self.IsTerminationEnabled())
+            {
+                pthread_testcancel();
+                CVUThread::YieldCurrentThread();
+            }
+        }));
+        if (!row.terminateFirst)
+            thread->DisableTermination();  // the first run returns at once
+        ASSERT_TRUE(thread->AddThreadListener(listener.get()));
+        CStderrCapture capture;  // the cancelled runs' warnings, the join's messages
+        ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING));
+        if (row.terminateFirst)
+            thread->Terminate();
+        const size_t expected = std::string(row.then) == "terminate" ? 4 : 3;
+        {
+            std::unique_lock<std::mutex> lock(listener->mutex);
+            if (!listener->changed.wait_for(lock, std::chrono::seconds(10),
+                                            [&] { return listener->events.size() >= expected; }))
+            {
+                lock.release();
+                thread.release();
+                listener.release();
+                FAIL() << "the restart hangs";
+            }
+        }
+        if (expected == 3)
+        {
+            EXPECT_TRUE(thread->IsRunning());
+            EXPECT_FALSE(thread->IsTerminationRequested());
+            CVUThreadHandle lastStarted;
+            {
+                std::lock_guard<std::mutex> lock(listener->mutex);
+                lastStarted = listener->lastStarted;
+            }
+            EXPECT_TRUE(thread->GetThreadId() == lastStarted);
+            thread->Terminate();
+        }
+        if (!thread->Join(10000))
+        {
+            thread.release();
+            listener.release();
+            FAIL() << "the restarted run hangs";
+        }
+        EXPECT_FALSE(thread->IsRunning());
+        if (std::string(row.then) == "rename")
+        {
+            EXPECT_EQ("Renamed", std::string(thread->GetName().GetData()));
+        }
+        const std::string text = capture.Finish();
+        std::lock_guard<std::mutex> lock(listener->mutex);
+        EXPECT_EQ(std::vector<std::string>({"started", row.firstEnd, "started", "terminated"}), listener->events);
+        EXPECT_TRUE(listener->restarted);
+        if (std::string(row.then) == "join")
+        {
+            EXPECT_FALSE(listener->joinedFromHook);
+            EXPECT_NE(std::string::npos, text.find("Cannot join 'Restarted' (0x")) << text;
+        }
+    }
+}
+
+// A started hook that terminates its own thread: the termination takes effect in the
+// run, at its first cancellation point, and not at one met further in the hooks,
+// which run with the thread's lock held (any output is such a point). It cut the
+// hooks short there and the thread ended holding its lock: every later call on the
+// thread waited for ever.
+TEST(ThreadConcurrency, StartedHookThatTerminatesItsThreadEndsTheRunNotTheHooks)
+{
+    struct Terminating : CVUThread::Listener
+    {
+        void OnThreadStarted(CVUThread* thread) override
+        {
+            thread->Terminate();
+            pthread_testcancel();
+            std::lock_guard<std::mutex> lock(mutex);
+            events.push_back("started");
+        }
+        void OnThreadTerminated(CVUThread*) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            events.push_back("terminated");
+        }
+        std::mutex mutex;
+        std::vector<std::string> events;
+    };
+    std::unique_ptr<Terminating> listener(new Terminating);
+    std::atomic<bool> ran(false);
+    std::unique_ptr<CFunctionThread> thread(new CFunctionThread("Terminating", [&](CFunctionThread&) {
+        ran = true;
+        for (;;)
+            pthread_testcancel();
+    }));
+    ASSERT_TRUE(thread->AddThreadListener(listener.get()));
+    CStderrCapture capture;  // the cancelled run's warning
+    ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_NO_WAIT));
+    if (!JoinedWithinTenSeconds(thread.get()))
+    {
+        thread.release();
+        listener.release();
+        FAIL() << "the thread ended holding its lock";
+    }
+    capture.Finish();
+    EXPECT_TRUE(ran.load());
+    std::lock_guard<std::mutex> lock(listener->mutex);
+    EXPECT_EQ(std::vector<std::string>({"started", "terminated"}), listener->events);
+}
+
+// The started hook of a run that an ending hook started, waiting for it, removes the
+// listener whose hook did: the removal does not wait for that call, which returns only
+// once the started hooks have. It waited for it, and both waited forever.
+TEST(ThreadConcurrency, StartedHookMayRemoveTheListenerThatRestartedTheThread)
+{
+    struct Restarting : CVUThread::Listener
+    {
+        void OnThreadStarted(CVUThread* thread) override
+        {
+            if (++starts == 2)
+                thread->RemoveThreadListener(this);
+        }
+        void OnThreadFinished(CVUThread* thread) override
+        {
+            if (++ends == 1)
+                restarted = thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+        }
+        std::atomic<int> starts{0};
+        std::atomic<int> ends{0};
+        std::atomic<bool> restarted{false};
+    };
+    std::unique_ptr<Restarting> listener(new Restarting);
+    std::unique_ptr<CFunctionThread> thread(new CFunctionThread("Removing", nullptr));
+    ASSERT_TRUE(thread->AddThreadListener(listener.get()));
+    CStderrCapture capture;  // the join's message
+    ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING));
+    if (!JoinedWithinTenSeconds(thread.get()))
+    {
+        thread.release();
+        listener.release();
+        FAIL() << "the restart hangs";
+    }
+    capture.Finish();
+    EXPECT_TRUE(listener->restarted.load());
+    EXPECT_EQ(2, listener->starts.load());
+    EXPECT_EQ(1, listener->ends.load());  // removed before the second ending
+}
+
+// The same listener removed from another thread during the second run's started
+// hooks: that removal waits for the restarting call as for any call in progress, and
+// returns once the call has (the caller may then destroy the listener).
+TEST(ThreadConcurrency, RemovalFromAnotherThreadWaitsForTheRestartingCall)
+{
+    struct Restarting : CVUThread::Listener
+    {
+        void OnThreadFinished(CVUThread* thread) override
+        {
+            if (++ends == 1)
+                thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING);
+        }
+        std::atomic<int> ends{0};
+    } restarting;
+    HoldingListener holding(2);
+    CFunctionThread thread("Removed", nullptr);
+    ASSERT_TRUE(thread.AddThreadListener(&restarting));
+    ASSERT_TRUE(thread.AddThreadListener(&holding));
+    ASSERT_TRUE(thread.StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING));
+    ASSERT_TRUE(holding.WaitUntilHeld());
+    EXPECT_TRUE(thread.RemoveThreadListener(&restarting));
+    holding.Removed();
+    CStderrCapture capture;  // the join's message
+    EXPECT_TRUE(thread.Join());
+    capture.Finish();
+    std::lock_guard<std::mutex> lock(holding.mutex);
+    EXPECT_FALSE(holding.removedDuringCall);
+    EXPECT_EQ(1, restarting.ends.load());
 }

@@ -49,7 +49,11 @@ public:
     // A finished or terminated hook may join the thread (its run has finished) and
     // delete it: the ending touches nothing of it afterwards, and the operating-system
     // thread reclaims itself. A started hook cannot join the thread it runs on, so a
-    // deletion from there is the unjoined destruction, which is fatal.
+    // deletion from there is the unjoined destruction, which is fatal. A finished or
+    // terminated hook may start the thread again: the ending thread is then left to
+    // reclaim itself, a start that waits for the new run lets it start, and the new
+    // run runs like any other, but that hook cannot join it (false, as for a join of
+    // the thread to itself); a later hook of the new run can.
     class Listener
     {
     public:
@@ -73,7 +77,9 @@ public:
     // True when the thread was created.
     bool StartThread(VU_START_TYPE type = VU_START_TYPE_WAIT_UNTIL_RUNNING);
 
-    // Requests termination, and cancels the thread when termination is enabled.
+    // Requests termination, and cancels the thread when termination is enabled. The
+    // cancellation takes effect in Run: not during the started hooks (one may
+    // terminate its own thread) nor during the ending.
     void Terminate();
     void EnableTermination();
     void DisableTermination();

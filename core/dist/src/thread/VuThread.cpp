@@ -83,7 +83,10 @@ public:
     bool Notify(VU_THREAD_LISTENER_EVENT event);
     CVUMutex* GetListenerMutex(bool create);
     bool IsCalledElsewhere(CVUThread::Listener* listener) const;
+    void MarkCallsWaitingForStart(bool waiting);
     bool IsActive() const { return m_state == STATE_STARTING || m_state == STATE_RUNNING; }
+    // True on the thread whose ending (and its hooks) holds the lock.
+    bool IsEndingThread() const { return m_bEnding && pthread_equal(m_ending, pthread_self()); }
 
     CVUString m_name;
     int m_state;
@@ -95,6 +98,9 @@ public:
     pthread_t m_thread;
     bool m_bHasIdentity = false;
     int m_startWaiters = 0;  // callers in WaitWhileStarting
+    // The thread in the clean-up function, which holds the lock across its hooks.
+    pthread_t m_ending{};
+    bool m_bEnding = false;
     CVURecursiveMutex m_lock;
     CVUWaitCondition m_started;
     CVUWaitCondition m_finished;
@@ -104,6 +110,7 @@ public:
         CVUThread::Listener* pListener;  // null between two calls
         pthread_t thread;
         ListenerCall* pNext;
+        bool bWaitsForStart;  // an ending hook's, waiting for the run it started
     };
 
     // The listeners, the calls in progress and the end of a call are guarded by the
@@ -122,14 +129,35 @@ CVUMutex* CVUThreadPriv::GetListenerMutex(bool create)
     return create ? m_listenerMutex.Get() : m_listenerMutex.TryGet();
 }
 
+// A call that waits for the start of the run whose started hooks remove its listener
+// returns only after those hooks: such a removal does not wait for it.
 bool CVUThreadPriv::IsCalledElsewhere(CVUThread::Listener* listener) const
 {
+    bool inWalk = false;
+    for (const ListenerCall* call = m_pCalls; call != nullptr; call = call->pNext)
+        inWalk = inWalk || pthread_equal(call->thread, pthread_self());
     for (const ListenerCall* call = m_pCalls; call != nullptr; call = call->pNext)
     {
-        if (call->pListener == listener && !pthread_equal(call->thread, pthread_self()))
+        if (call->pListener == listener && !pthread_equal(call->thread, pthread_self()) &&
+            !(inWalk && call->bWaitsForStart))
             return true;
     }
     return false;
+}
+
+// Under the thread lock, on the ending thread.
+void CVUThreadPriv::MarkCallsWaitingForStart(bool waiting)
+{
+    CVUMutex* mutex = GetListenerMutex(false);
+    if (mutex == nullptr)
+        return;
+    mutex->Lock();
+    for (ListenerCall* call = m_pCalls; call != nullptr; call = call->pNext)
+    {
+        if (pthread_equal(call->thread, pthread_self()))
+            call->bWaitsForStart = waiting;
+    }
+    mutex->Unlock();
 }
 
 // The listener lock guards the list but is released around each call: a listener
@@ -146,7 +174,7 @@ bool CVUThreadPriv::Notify(VU_THREAD_LISTENER_EVENT event)
     CVUCourse::Watch watch(m_life);
     mutex->Lock();
     {
-        ListenerCall call = {nullptr, pthread_self(), m_pCalls};
+        ListenerCall call = {nullptr, pthread_self(), m_pCalls, false};
         m_pCalls = &call;
         CVUMemberList<CVUThread::Listener*>::Walk walk(m_listeners);
         for (CVUThread::Listener* listener = nullptr; walk.Next(listener);)
@@ -176,14 +204,27 @@ bool CVUThreadPriv::Notify(VU_THREAD_LISTENER_EVENT event)
 }
 
 // The thread's ending waits until every such caller has taken the lock back and
-// left the wait: an ending hook may delete the thread.
+// left the wait: an ending hook may delete the thread. An ending hook that restarted
+// the thread gives up the ending's hold of the lock as well while it waits here: the
+// new run needs the lock to start, and its own ending waits for this caller.
 void CVUThreadPriv::WaitWhileStarting()
 {
     if (m_state != STATE_STARTING)
         return;
     ++m_startWaiters;
+    const bool ending = IsEndingThread();
+    if (ending)
+    {
+        MarkCallsWaitingForStart(true);
+        m_lock.Unlock();
+    }
     while (m_state == STATE_STARTING)
         m_started.Wait(m_lock);
+    if (ending)
+    {
+        m_lock.Lock();
+        MarkCallsWaitingForStart(false);
+    }
     if (--m_startWaiters == 0)
         m_started.WakeAll();
 }
@@ -192,6 +233,12 @@ void* CVUThreadPriv::ThreadMain(void* argument)
 {
     CVUThreadPriv* priv = static_cast<CVUThreadPriv*>(argument);
     pthread_cleanup_push(&CVUThreadPriv::CleanUp, priv);
+    // No cancellation while the start holds the lock: a termination requested from
+    // the started hooks, whose output and waits are cancellation points, would end
+    // the thread in the middle of its listener walk and with the lock held. It takes
+    // effect in Run.
+    int cancelState;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
     priv->m_lock.Lock();
     priv->m_state = STATE_RUNNING;
     // The platform names the calling thread only, with at most 15 bytes.
@@ -203,6 +250,7 @@ void* CVUThreadPriv::ThreadMain(void* argument)
     priv->Notify(VU_THREAD_LISTENER_EVENT_STARTED);
     priv->m_started.WakeAll();
     priv->m_lock.Unlock();
+    pthread_setcancelstate(cancelState, nullptr);
 
     priv->m_pPublic->Run();
 
@@ -228,6 +276,8 @@ void CVUThreadPriv::CleanUp(void* argument)
     while (priv->m_startWaiters > 0)
         priv->m_started.Wait(priv->m_lock);
     priv->m_state = STATE_FINISHED;
+    priv->m_ending = pthread_self();
+    priv->m_bEnding = true;
     bool lives;
     if (priv->m_bTerminationRequested)
     {
@@ -243,6 +293,7 @@ void CVUThreadPriv::CleanUp(void* argument)
     // of the lock and left the operating-system thread to reclaim itself.
     if (!lives)
         return;
+    priv->m_bEnding = false;
     priv->m_finished.WakeAll();
     priv->m_lock.Unlock();
 }
@@ -278,7 +329,12 @@ bool CVUThreadPriv::StartThread(CVUThread::VU_START_TYPE type)
         WaitWhileStarting();
     if (m_state == STATE_FINISHED)
     {
-        pthread_join(m_thread, nullptr);
+        // A finished or terminated hook restarts the thread on the ending thread,
+        // which cannot join itself: it is detached and reclaims itself when it ends.
+        if (pthread_equal(m_thread, pthread_self()))
+            pthread_detach(m_thread);
+        else
+            pthread_join(m_thread, nullptr);
         m_state = STATE_NOT_STARTED;
     }
     if (m_state != STATE_NOT_STARTED)
@@ -330,7 +386,9 @@ bool CVUThreadPriv::Join(bool timed, VU_UINT32 timeoutMs)
     CVUAutoMutex lock(m_lock);
     if (IsActive())
     {
-        if (pthread_equal(m_thread, pthread_self()))
+        // A hook of the previous run that restarted the thread cannot wait for the
+        // new run either: the new run's ending needs the lock that ending holds.
+        if (pthread_equal(m_thread, pthread_self()) || IsEndingThread())
         {
             VU_LOG("CVUThreadPriv::Join", VU_LOG_SEVERITY_WARNING,
                    "Cannot join '%s' (0x%" PRIxPTR ") to itself. Deadlock Avoided.",
@@ -558,7 +616,8 @@ bool CVUThread::AddThreadListener(Listener* listener)
 // Once the removal returns the listener is not called again, and a call of it in
 // progress on another thread has returned: the caller may destroy it. A listener
 // removed from its own call (or from another listener's call on the same thread)
-// finishes that call.
+// finishes that call, and so does one removed by a started hook while its ending hook
+// waits for that start.
 bool CVUThread::RemoveThreadListener(Listener* listener)
 {
     CVUMutex* mutex = m_pPriv->GetListenerMutex(false);
