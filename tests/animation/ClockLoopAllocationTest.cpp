@@ -255,7 +255,8 @@ TEST_P(TimelineFrameAllocation, FramesAllocateNothing)
     for (int k = 0; k < 2; ++k)
     {
         CVUTimelineKeyTime::KEYTIME_SETUP setup;
-        setup.interpolationType = hold ? CVUTimelineKeyTime::INTERPOLATION_HOLD : CVUTimelineKeyTime::INTERPOLATION_LINEAR;
+        setup.interpolationType =
+            hold ? CVUTimelineKeyTime::INTERPOLATION_HOLD : CVUTimelineKeyTime::INTERPOLATION_LINEAR;
         setup.duration = durations[k];
         setup.value = *values[k];
         track->AddKeytime(&setup);

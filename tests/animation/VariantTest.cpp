@@ -414,9 +414,15 @@ TEST(VariantTest, LogAndExp)
     EXPECT_EQ(CVUVariant(g_ints, 3), CVUVariant(g_ints, 3).LogOf());
 
     // In place, each gives what the copy gives.
-    const CVUVariant values[] = {CVUVariant(),          CVUVariant(2.0f),        CVUVariant(1.0f, 4.0f, 8.0f),
-                                 CVUVariant(10),        CVUVariant(100),         CVUVariant(CVUString("s")),
-                                 CVUVariant(g_ints, 3), CVUVariant(g_floats, 3), CVUVariant(glm::quat(1.0f, 0.0f, 0.0f, 0.0f))};
+    const CVUVariant values[] = {CVUVariant(),
+                                 CVUVariant(2.0f),
+                                 CVUVariant(1.0f, 4.0f, 8.0f),
+                                 CVUVariant(10),
+                                 CVUVariant(100),
+                                 CVUVariant(CVUString("s")),
+                                 CVUVariant(g_ints, 3),
+                                 CVUVariant(g_floats, 3),
+                                 CVUVariant(glm::quat(1.0f, 0.0f, 0.0f, 0.0f))};
     for (const CVUVariant& value : values)
     {
         CVUVariant logged(value);
