@@ -1,6 +1,8 @@
 // One frame's reads of 100 bound vector tracks: one ReadStream on each of 100
 // float-vector tracks (60 keys each, a one-second animation at 60 key frames),
-// counting the heap allocations the frame makes.
+// counting the heap allocations the frame makes. Each read returns a new
+// variant (a float vector's copy is on the heap), or writes into a variant
+// kept per track as a timeline's frame does (state.range(0) 1).
 
 #include <atomic>
 #include <cstdlib>
@@ -22,6 +24,7 @@ const VU_UINT64 g_frameMs = 16;
 
 void BM_FrameOf100VectorTracks(benchmark::State& state)
 {
+    const bool intoKept = state.range(0) != 0;
     std::vector<CVUTimelineTrack*> tracks;
     for (int i = 0; i < g_trackCount; ++i)
     {
@@ -37,15 +40,24 @@ void BM_FrameOf100VectorTracks(benchmark::State& state)
         tracks.push_back(track);
     }
 
+    std::vector<CVUVariant> kept(tracks.size());
     VU_UINT64 now = 0;
     unsigned long long frames = 0;
     const unsigned long long before = g_allocations.load(std::memory_order_relaxed);
     for (auto _ : state)
     {
-        for (CVUTimelineTrack* track : tracks)
+        for (size_t i = 0; i < tracks.size(); ++i)
         {
-            CVUVariant value = track->ReadStream(now);
-            benchmark::DoNotOptimize(&value);
+            if (intoKept)
+            {
+                tracks[i]->ReadStream(now, kept[i]);
+                benchmark::DoNotOptimize(&kept[i]);
+            }
+            else
+            {
+                CVUVariant value = tracks[i]->ReadStream(now);
+                benchmark::DoNotOptimize(&value);
+            }
         }
         now = (now + g_frameMs) % 1100;
         ++frames;
@@ -59,5 +71,5 @@ void BM_FrameOf100VectorTracks(benchmark::State& state)
         delete track;
     }
 }
-BENCHMARK(BM_FrameOf100VectorTracks);
+BENCHMARK(BM_FrameOf100VectorTracks)->ArgName("into_kept")->Arg(0)->Arg(1);
 }

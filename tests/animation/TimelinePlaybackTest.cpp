@@ -280,6 +280,45 @@ TEST_F(TimelinePlayback, CustomTracksPassTheirTrackID)
     EXPECT_EQ(CVUVariant(4.0f), target.lastValue);
 }
 
+// A node's custom hook may delete the timeline that plays it and still read
+// the value it was handed, whatever kind it is.
+TEST_F(TimelinePlayback, ACustomHookThatDeletesItsTimelineStillReadsItsValue)
+{
+    class DeletingNode : public CVUSceneNode
+    {
+    public:
+        void SetCustomTimelineValue(unsigned int, const CVUVariant& value) override
+        {
+            if (!armed)
+            {
+                return;
+            }
+            delete timeline;
+            timeline = nullptr;
+            read = value;
+        }
+        bool armed = false;
+        CVUTimeline* timeline = nullptr;
+        CVUVariant read;
+    };
+    const CVUVariant values[] = {CVUVariant(4.0f), CVUVariant(4.0f, 8.0f, 12.0f)};
+    for (const CVUVariant& last : values)
+    {
+        SCOPED_TRACE(last.GetType());
+        CVUSharedPtr<CVUTimelineBackingStore> store(new CVUTimelineBackingStore());
+        AddTrack(*store, 0, T::ATTRIBUTE_CUSTOM, "a", {{0, last - last}, {1000, last + last}});
+        store->Finalize();
+        DeletingNode target;
+        target.timeline = new CVUTimeline(store);
+        target.timeline->SetTrackTargetNode(0, &target);
+        target.timeline->StartForward();
+        target.armed = true;
+        Frame(500);
+        EXPECT_EQ(nullptr, target.timeline);
+        EXPECT_EQ(last, target.read);
+    }
+}
+
 TEST_F(TimelinePlayback, BlendedVisibilityShowsForEveryNonZeroValue)
 {
     CVUSharedPtr<CVUTimelineBackingStore> store(new CVUTimelineBackingStore());

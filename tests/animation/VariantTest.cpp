@@ -412,6 +412,26 @@ TEST(VariantTest, LogAndExp)
     // Other kinds come back unchanged.
     EXPECT_EQ(CVUVariant(CVUString("s")), CVUVariant(CVUString("s")).ExpOf());
     EXPECT_EQ(CVUVariant(g_ints, 3), CVUVariant(g_ints, 3).LogOf());
+
+    // In place, each gives what the copy gives.
+    const CVUVariant values[] = {CVUVariant(),
+                                 CVUVariant(2.0f),
+                                 CVUVariant(1.0f, 4.0f, 8.0f),
+                                 CVUVariant(10),
+                                 CVUVariant(100),
+                                 CVUVariant(CVUString("s")),
+                                 CVUVariant(g_ints, 3),
+                                 CVUVariant(g_floats, 3),
+                                 CVUVariant(glm::quat(1.0f, 0.0f, 0.0f, 0.0f))};
+    for (const CVUVariant& value : values)
+    {
+        CVUVariant logged(value);
+        logged.ReplaceByLog();
+        EXPECT_EQ(value.LogOf(), logged) << value.GetType();
+        CVUVariant raised(value);
+        raised.ReplaceByExp();
+        EXPECT_EQ(value.ExpOf(), raised) << value.GetType();
+    }
 }
 
 TEST(VariantTest, ApproximateSize)
@@ -450,4 +470,24 @@ TEST(VariantTest, CopiesAreIndependent)
     EXPECT_EQ(glm::vec3(2.0f, 3.0f, 4.0f), c.GetAsFloatVector());
     c.Set(9.0f, 9.0f, 9.0f);
     EXPECT_EQ(glm::vec3(2.0f, 3.0f, 4.0f), b.GetAsFloatVector());
+
+    // Arrays and strings assigned over their own kind, longer and shorter.
+    const CVUString longText("a text longer than a string's own small buffer");
+    CVUVariant text(CVUString("x"));
+    CVUVariant source(longText);
+    text = source;
+    source.Set(CVUString("y"));
+    EXPECT_EQ(CVUVariant(longText), text);
+    text = source;
+    EXPECT_EQ(CVUVariant(CVUString("y")), text);
+    CVUVariant array(g_floats, 1);
+    CVUVariant longer(g_floats, 3);
+    array = longer;
+    longer.Set(g_floats, 2);
+    EXPECT_EQ(CVUVariant(g_floats, 3), array);
+    array = longer;
+    EXPECT_EQ(CVUVariant(g_floats, 2), array);
+    CVUVariant ints(g_ints, 5);
+    ints = CVUVariant(g_ints, 2);
+    EXPECT_EQ(CVUVariant(g_ints, 2), ints);
 }

@@ -83,6 +83,9 @@ public:
     // earlier value (hold key) or the linear blend. Invalid for a track
     // without keys and for kinds that cannot be blended.
     CVUVariant ReadStream(VU_UINT64 time) const;
+    // The same value written into out: a variant kept from frame to frame
+    // takes a value of its own kind in place, without a new heap copy.
+    void ReadStream(VU_UINT64 time, CVUVariant& out) const;
 
     // A byte estimate for memory accounting.
     VU_INT32 GetApproximateSize() const;

@@ -49,10 +49,14 @@ public:
     CVUVariant(const CVUString& value) : m_value(value) {}
     CVUVariant(const CVUVariant& other) : m_value(other.m_value) {}
 
+    // A value of a kind kept on the heap (all but float and int) that replaces
+    // one of its own kind is written into the held copy: a variant assigned
+    // on every frame allocates only when the kind changes or an array or
+    // string outgrows its buffer.
     CVUVariant& operator=(const CVUVariant& other);
 
-    // Each Set replaces kind and value. A value of the kind already held is
-    // written in place, without a new heap copy.
+    // Each Set replaces kind and value. A float vector or quaternion of the
+    // kind already held is written in place, without a new heap copy.
     void SetInvalid() { m_value.Clear(); }
     void Set(VU_FLOAT value);
     void Set(const VU_FLOAT* values, VU_UINT32 count);
@@ -103,14 +107,18 @@ public:
     // of any other variant.
     CVUVariant LogOf() const;
     CVUVariant ExpOf() const;
+    // The same in place, without a new heap copy; any other variant is unchanged.
+    void ReplaceByLog();
+    void ReplaceByExp();
 
 private:
     friend bool operator==(const CVUVariant& a, const CVUVariant& b);
 
     // One of the four compound operations (an ARITHMETIC value of the source).
     bool ApplyArithmetic(int operation, const CVUVariant& other);
-    // The function applied to a float, each component of a float vector, or an int.
-    CVUVariant ApplyFunction(VU_FLOAT (*function)(VU_FLOAT)) const;
+    // Applies the function in place to a float, each component of a float
+    // vector, or an int; any other value stays.
+    void ApplyFunction(VU_FLOAT (*function)(VU_FLOAT));
 
     CVUAny m_value;
 };

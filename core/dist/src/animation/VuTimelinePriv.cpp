@@ -183,7 +183,9 @@ void CVUTimelinePriv::Advance(VU_UINT64 deltaMs)
         {
             continue;
         }
-        CVUVariant value = entry->m_pTrack->ReadStream(m_uCurrentTime);
+        const CVUSharedPtr<CVUVariant> played(entry->m_pValue);
+        CVUVariant& value = *played;
+        entry->m_pTrack->ReadStream(m_uCurrentTime, value);
         if (m_bTrace)
         {
             m_original = value;
@@ -192,7 +194,7 @@ void CVUTimelinePriv::Advance(VU_UINT64 deltaMs)
         {
             if (entry->m_bLogarithmic)
             {
-                value = value.LogOf();
+                value.ReplaceByLog();
             }
             value -= entry->m_offsetFrom;
             if (entry->m_scaleFactor.IsValid())
@@ -202,7 +204,7 @@ void CVUTimelinePriv::Advance(VU_UINT64 deltaMs)
             value += entry->m_offsetTo;
             if (entry->m_bLogarithmic)
             {
-                value = value.ExpOf();
+                value.ReplaceByExp();
             }
         }
         if (m_bTrace)

@@ -19,7 +19,7 @@ public:
     // One track of the timeline, bound to a node or not.
     struct TRACK_DATA
     {
-        TRACK_DATA() : m_pTrack(nullptr), m_pListener(nullptr), m_bLogarithmic(false) {}
+        TRACK_DATA() : m_pTrack(nullptr), m_pListener(nullptr), m_pValue(new CVUVariant()), m_bLogarithmic(false) {}
 
         // The store's; not owned.
         CVUTimelineTrack* m_pTrack;
@@ -38,6 +38,11 @@ public:
         CVUVariant m_offsetFrom;
         CVUVariant m_scaleFactor;
         CVUVariant m_offsetTo;
+        // The value the last frame played, kept so that a frame writes the
+        // next one in place instead of allocating a new one. Shared with the
+        // frame that plays it: a node's custom hook may delete the timeline
+        // and still read the value it was handed.
+        CVUSharedPtr<CVUVariant> m_pValue;
         // Scale tracks rebase on natural logarithms.
         bool m_bLogarithmic;
     };

@@ -166,9 +166,13 @@ int CVUTimelineTrack::GetDataType() const
 
 CVUVariant CVUTimelineTrack::ReadStream(VU_UINT64 time) const
 {
-    // One named result on every path, so that it is built in the caller's
-    // variant and never copied on return (a vector copy allocates).
     CVUVariant result;
+    ReadStream(time, result);
+    return result;
+}
+
+void CVUTimelineTrack::ReadStream(VU_UINT64 time, CVUVariant& out) const
+{
     const CVUTimelineKeyTime* previous = nullptr;
     const CVUTimelineKeyTime* next = nullptr;
     m_pPriv->FindKeys(time, previous, next);
@@ -176,12 +180,16 @@ CVUVariant CVUTimelineTrack::ReadStream(VU_UINT64 time) const
     {
         if (next != nullptr)
         {
-            result = next->GetKeyValue();
+            out = next->GetKeyValue();
+        }
+        else
+        {
+            out.SetInvalid();
         }
     }
     else if (next == nullptr || previous->GetInterpolationType() == CVUTimelineKeyTime::INTERPOLATION_HOLD)
     {
-        result = previous->GetKeyValue();
+        out = previous->GetKeyValue();
     }
     else
     {
@@ -192,9 +200,8 @@ CVUVariant CVUTimelineTrack::ReadStream(VU_UINT64 time) const
         {
             factor = static_cast<VU_FLOAT>(time - previousTime) / static_cast<VU_FLOAT>(nextTime - previousTime);
         }
-        CVUVariant::Lerp(previous->GetKeyValue(), next->GetKeyValue(), &factor, 1, result);
+        CVUVariant::Lerp(previous->GetKeyValue(), next->GetKeyValue(), &factor, 1, out);
     }
-    return result;
 }
 
 VU_INT32 CVUTimelineTrack::GetApproximateSize() const

@@ -188,6 +188,18 @@ void AssignInPlace(CVUAny& holder, const T& value)
     holder = value;
 }
 
+// When source holds a T: writes it into holder by AssignInPlace and is true.
+template <class T>
+bool AssignHeldInPlace(CVUAny& holder, const CVUAny& source)
+{
+    if (!source.ContainsType<T>())
+    {
+        return false;
+    }
+    AssignInPlace(holder, source.Get<T>());
+    return true;
+}
+
 // A copy of values[0..count-1]; a null pointer gives an empty array.
 template <class T>
 void AssignArray(CVUAny& holder, const T* values, VU_UINT32 count)
@@ -198,17 +210,15 @@ void AssignArray(CVUAny& holder, const T* values, VU_UINT32 count)
 
 CVUVariant& CVUVariant::operator=(const CVUVariant& other)
 {
-    // Vectors and quaternions live on the heap: one replacing a value of its
-    // own kind is written into the existing copy.
-    if (this != &other && other.m_value.ContainsType<glm::vec3>())
+    if (this == &other)
     {
-        AssignInPlace(m_value, other.m_value.Get<glm::vec3>());
+        return *this;
     }
-    else if (this != &other && other.m_value.ContainsType<glm::quat>())
-    {
-        AssignInPlace(m_value, other.m_value.Get<glm::quat>());
-    }
-    else
+    if (!(AssignHeldInPlace<glm::vec3>(m_value, other.m_value) ||
+          AssignHeldInPlace<glm::quat>(m_value, other.m_value) ||
+          AssignHeldInPlace<FloatArray>(m_value, other.m_value) ||
+          AssignHeldInPlace<IntArray>(m_value, other.m_value) ||
+          AssignHeldInPlace<CVUString>(m_value, other.m_value)))
     {
         m_value = other.m_value;
     }
@@ -762,31 +772,54 @@ VU_FLOAT Exponential(VU_FLOAT value)
 }
 }
 
-CVUVariant CVUVariant::ApplyFunction(VU_FLOAT (*function)(VU_FLOAT)) const
+void CVUVariant::ApplyFunction(VU_FLOAT (*function)(VU_FLOAT))
 {
     switch (GetType())
     {
     case TYPE_FLOAT:
-        return CVUVariant(function(m_value.Get<VU_FLOAT>()));
+    {
+        VU_FLOAT& value = m_value.Get<VU_FLOAT>();
+        value = function(value);
+        return;
+    }
     case TYPE_FLOAT_VECTOR:
     {
-        const glm::vec3& value = m_value.Get<glm::vec3>();
-        return CVUVariant(function(value.x), function(value.y), function(value.z));
+        glm::vec3& value = m_value.Get<glm::vec3>();
+        value = glm::vec3(function(value.x), function(value.y), function(value.z));
+        return;
     }
     case TYPE_INT:
+    {
         // Not-a-number gives 0; infinities and values beyond the range saturate.
-        return CVUVariant(TruncateToInt(function(static_cast<VU_FLOAT>(m_value.Get<VU_INT32>()))));
+        VU_INT32& value = m_value.Get<VU_INT32>();
+        value = TruncateToInt(function(static_cast<VU_FLOAT>(value)));
+        return;
+    }
     default:
-        return *this;
+        return;
     }
 }
 
 CVUVariant CVUVariant::LogOf() const
 {
-    return ApplyFunction(&NaturalLog);
+    CVUVariant result(*this);
+    result.ReplaceByLog();
+    return result;
 }
 
 CVUVariant CVUVariant::ExpOf() const
 {
-    return ApplyFunction(&Exponential);
+    CVUVariant result(*this);
+    result.ReplaceByExp();
+    return result;
+}
+
+void CVUVariant::ReplaceByLog()
+{
+    ApplyFunction(&NaturalLog);
+}
+
+void CVUVariant::ReplaceByExp()
+{
+    ApplyFunction(&Exponential);
 }
