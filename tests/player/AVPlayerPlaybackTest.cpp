@@ -804,9 +804,11 @@ private:
 
 // Into a sound server the sound keeps time with the picture: a clip played at
 // once from its load has its end posted once its last sound has been played,
-// right after the picture's end, in each of two loads. The server's sink, which
-// slept for up to 2 s with no stream on it, delayed the start of the sound, and
-// with it every sample and the end, by as much.
+// within half a second of the picture's end (40-50 ms on a quiet machine, up to
+// 0.3 s with 12 at once on 8 cores), in each of two loads. The server's sink,
+// which slept for up to 2 s with no stream on it, delayed the start of the
+// sound, and with it every sample and the end, by as much (1.06 s in the second
+// load, every time).
 TEST_F(AVPlayerPlayback, IntoASoundServerTheSoundEndsWithThePicture)
 {
     SoundServerScope server;
@@ -826,7 +828,7 @@ TEST_F(AVPlayerPlayback, IntoASoundServerTheSoundEndsWithThePicture)
         const std::vector<std::pair<long, long>> times = ends->Ends();
         ASSERT_EQ(1u, times.size());
         EXPECT_GE(times[0].first, 0);
-        EXPECT_LE(times[0].second - times[0].first, 300)
+        EXPECT_LE(times[0].second - times[0].first, 500)
             << "load " << load << ": the picture ended at " << times[0].first << " ms, the sound at " << times[0].second
             << " ms";
         ends.reset();
