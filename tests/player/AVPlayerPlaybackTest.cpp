@@ -836,20 +836,29 @@ TEST_F(AVPlayerPlayback, IntoASoundServerTheSoundEndsWithThePicture)
     }
 }
 
+// A sink's own time function, and whether its data were freed.
+struct ScriptedServer
+{
+    GstClockTime reading = 0;
+    bool freed = false;
+};
+
 GstClockTime ScriptedReading(GstClock* /*clock*/, gpointer data)
 {
-    return *static_cast<GstClockTime*>(data);
+    return static_cast<ScriptedServer*>(data)->reading;
 }
 
 // The sound server library's interpolated stream time was seen to jump by
 // hundreds of thousands of hours as a stream started again after a flush; the
 // sink's clock takes none of it (a jumped reading is refused, once said in the
-// log), and goes on with the readings that follow.
+// log), and goes on with the readings that follow. The sink's own time function
+// and its data stay with the clock, and are freed with it.
 TEST(AVPlayerSoundServerClock, AJumpedReadingIsRefused)
 {
     ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
-    GstClockTime reading = 0;
-    GstClock* clock = gst_audio_clock_new("server", &ScriptedReading, &reading, nullptr);
+    ScriptedServer server;
+    GstClock* clock = gst_audio_clock_new("server", &ScriptedReading, &server,
+                                          [](gpointer data) { static_cast<ScriptedServer*>(data)->freed = true; });
     CVUAVPlayerViewController_Linux::GuardServerTime(GST_AUDIO_CLOCK(clock));
     CVUTestLogCapture log;
     const GstClockTime hour = 3600 * GST_SECOND;
@@ -868,7 +877,7 @@ TEST(AVPlayerSoundServerClock, AJumpedReadingIsRefused)
     };
     for (const Row& row : rows)
     {
-        reading = row.reading;
+        server.reading = row.reading;
         EXPECT_EQ(row.expected, gst_clock_get_time(clock)) << row.reading << " ns read";
     }
     int said = 0;
@@ -879,7 +888,9 @@ TEST(AVPlayerSoundServerClock, AJumpedReadingIsRefused)
     }
     EXPECT_EQ(1, said);
     EXPECT_EQ(1u, log.Lines().size());
+    EXPECT_FALSE(server.freed);
     gst_object_unref(clock);
+    EXPECT_TRUE(server.freed);
 }
 
 TEST_F(AVPlayerPlayback, MissingFileReportsAnErrorAndUnloads)

@@ -63,19 +63,25 @@ void OnSourceSetup(GstElement* /*playbin*/, GstElement* source, gpointer /*data*
     CVUAVPlayerViewController_Linux::KeepStrictTls(source);
 }
 
-// The time function a sound server sink gave its clock, and when the guard was
-// put in front of it.
+// The time function a sound server sink gave its clock (with what frees its
+// data), and when the guard was put in front of it.
 struct ServerTimeGuard
 {
     GstAudioClockGetTimeFunc func;
     gpointer data;
+    GDestroyNotify destroy;
     GstClockTime since;
     std::atomic<bool> said;
 };
 
 void FreeServerTimeGuard(gpointer data)
 {
-    delete static_cast<ServerTimeGuard*>(data);
+    ServerTimeGuard* guard = static_cast<ServerTimeGuard*>(data);
+    if (guard->destroy != nullptr)
+    {
+        guard->destroy(guard->data);
+    }
+    delete guard;
 }
 
 // An audio sink made inside the pipeline (autoaudiosink picks it at READY)
@@ -212,13 +218,10 @@ GstClockTime CVUAVPlayerViewController_Linux::ServerTime(GstClock* clock, gpoint
 
 void CVUAVPlayerViewController_Linux::GuardServerTime(GstAudioClock* clock)
 {
-    if (clock->func == &ServerTime || clock->destroy_notify != nullptr)
-    {
-        return;  // guarded already, or a function whose data we must not take over
-    }
     ServerTimeGuard* guard = new ServerTimeGuard;
     guard->func = clock->func;
     guard->data = clock->user_data;
+    guard->destroy = clock->destroy_notify;
     guard->since = static_cast<GstClockTime>(g_get_monotonic_time()) * GST_USECOND;
     guard->said = false;
     // Set as the sink set it, before the clock is first read (the sink is not

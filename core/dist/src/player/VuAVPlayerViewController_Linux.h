@@ -79,8 +79,8 @@ public:
     // the thread that makes the source; touches only the source.
     static void KeepStrictTls(GstElement* source);
     // Puts a check in front of a sound server sink's clock: a reading beyond
-    // the time since the check was put there is refused (ServerTime). Once per
-    // clock; a clock whose time function owns its data is left as it is.
+    // the time since the check was put there is refused (ServerTime). The
+    // clock's own time function and data stay, and are freed with the clock.
     static void GuardServerTime(GstAudioClock* clock);
     static GstClockTime ServerTime(GstClock* clock, gpointer data);
     // The URI the pipeline is given for a URL.
