@@ -825,6 +825,7 @@ struct RuleStep
         PAUSED_TARGET,   // the pipeline is not asked to play (why)
         LISTEN,          // the audio sink's streams are heard from its next flush on
         OLD_FIRST,       // at each switch, the stream left reaches the selector first
+        SEEK_ON_REPORT,  // the first seek report's listener asks Seek(arg)
     };
     Op op;
     int arg = 0;
@@ -874,6 +875,12 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
          {{S::SELECT, 1}, {S::SEEK, 500}, {S::PLAY}, {S::SEEK, 1000}, {S::LANDED}, {S::LISTEN}, {S::OLD_FIRST}},
          {1000},
          {"PAUSED", "PAUSED"}},
+        {"a Play waiting for its track waits for a seek asked from a seek's report",
+         false,
+         {{S::SELECT, 1}, {S::SEEK, 500}, {S::PLAY}, {S::SEEK_ON_REPORT, 1000}, {S::LANDED}, {S::HOLD}, {S::REPORTED, 1},
+          {S::PAUSED_TARGET, 0, "played before the seek asked from the report landed"}, {S::LET}},
+         {500, 1000},
+         {"PAUSED", "PAUSED"}},
     };
     const std::string clip = Clip();
     for (const RuleRow& row : rows)
@@ -890,6 +897,7 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
         std::unique_ptr<PrerollHold> hold(new PrerollHold(pipeline));
         std::unique_ptr<HeardStreams> heard;
         std::unique_ptr<OldStreamFirst> oldFirst;
+        bool seekedOnReport = false;
         for (const RuleStep& step : row.steps)
         {
             switch (step.op)
@@ -913,10 +921,20 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
                 break;
             case S::LISTEN: heard.reset(new HeardStreams(pipeline)); break;
             case S::OLD_FIRST: oldFirst.reset(new OldStreamFirst(pipeline, 0)); break;
+            case S::SEEK_ON_REPORT:
+                log.SetListener([this, &seekedOnReport, &step](const CVUTestLogCapture::Line& line) {
+                    if (!seekedOnReport && line.text.rfind("Seek Complete with result: ", 0) == 0)
+                    {
+                        seekedOnReport = true;
+                        player->Seek(static_cast<VU_UINT64>(step.arg));
+                    }
+                });
+                break;
             }
         }
         hold.reset();
         ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
+        log.SetListener(nullptr);
         EXPECT_EQ(row.completions, completions->Targets());
         completions.reset();
         std::vector<int> requested;
