@@ -642,6 +642,326 @@ TEST_F(AVPlayerPlayback, AStopDropsAWaitingSeek)
               SeekReports(log));
 }
 
+// Holds the preroll after the next flush at the picture's sink until let go:
+// that flush stays in flight, unlanded, for as long as a case needs.
+class PrerollHold
+{
+public:
+    explicit PrerollHold(GstElement* pipeline) : m_pad(SinkPadOf(pipeline, "video-sink"))
+    {
+        m_probe = gst_pad_add_probe(
+            m_pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH), OnData,
+            this, nullptr);
+    }
+    ~PrerollHold()
+    {
+        Let();
+        {
+            // The thread let go has left the probe.
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_holding; });
+        }
+        gst_pad_remove_probe(m_pad, m_probe);
+        gst_object_unref(m_pad);
+    }
+    void Hold()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_armed = ++m_holds;
+    }
+    void Let()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_armed = 0;
+        m_flushed = 0;
+        m_let = m_holds;
+        m_changed.notify_all();
+    }
+
+private:
+    static GstPadProbeReturn OnData(GstPad*, GstPadProbeInfo* info, gpointer data)
+    {
+        PrerollHold* self = static_cast<PrerollHold*>(data);
+        std::unique_lock<std::mutex> lock(self->m_mutex);
+        if ((GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) == 0)
+        {
+            if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP && self->m_armed != 0)
+            {
+                self->m_flushed = self->m_armed;
+                self->m_armed = 0;
+            }
+            return GST_PAD_PROBE_OK;
+        }
+        if (self->m_flushed != 0)
+        {
+            const int hold = self->m_flushed;
+            self->m_flushed = 0;
+            self->m_holding = true;
+            self->m_changed.wait_for(lock, std::chrono::seconds(90), [self, hold] { return self->m_let >= hold; });
+            self->m_holding = false;
+            self->m_changed.notify_all();
+        }
+        return GST_PAD_PROBE_OK;
+    }
+    GstPad* m_pad;
+    gulong m_probe = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_holds = 0;
+    int m_armed = 0;
+    int m_flushed = 0;
+    int m_let = 0;
+    bool m_holding = false;
+};
+
+// At each switch of audio stream, the stream left reaches the audio selector
+// again after the flush that goes first, before the switch is made: the main
+// thread waits, as the selector is told of the switch, until the old stream's
+// first data since that flush have reached the audio sink, or a second piece
+// of them has come to the selector (the first was dropped before it). On a
+// quiet machine the switch mostly comes first.
+class OldStreamFirst
+{
+public:
+    OldStreamFirst(GstElement* pipeline, int old) : m_id(HeardStreams::StreamOf(pipeline, old))
+    {
+        g_signal_emit_by_name(pipeline, "get-audio-pad", old, &m_old);
+        GstElement* selector = gst_pad_get_parent_element(m_old);
+        GstPad* source = gst_element_get_static_pad(selector, "src");
+        m_switch = gst_pad_get_peer(source);
+        gst_object_unref(source);
+        gst_object_unref(selector);
+        m_sink = SinkPadOf(pipeline, "audio-sink");
+        const GstPadProbeType data =
+            static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH);
+        m_probes = {gst_pad_add_probe(m_old, data, OnOld, this, nullptr),
+                    gst_pad_add_probe(m_sink, data, OnSink, this, nullptr),
+                    gst_pad_add_probe(m_switch, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnSwitch, this, nullptr)};
+    }
+    ~OldStreamFirst()
+    {
+        GstPad* const pads[] = {m_old, m_sink, m_switch};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            gst_pad_remove_probe(pads[i], m_probes[i]);
+            gst_object_unref(pads[i]);
+        }
+    }
+    int Switches()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_switches;
+    }
+
+private:
+    static bool FlushStop(GstPadProbeInfo* info)
+    {
+        return (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) == 0 &&
+               GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP;
+    }
+    static GstPadProbeReturn OnOld(GstPad*, GstPadProbeInfo* info, gpointer data)
+    {
+        OldStreamFirst* self = static_cast<OldStreamFirst*>(data);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (FlushStop(info))
+            self->m_arrived = 0;
+        else if ((GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) != 0)
+            ++self->m_arrived;
+        self->m_changed.notify_all();
+        return GST_PAD_PROBE_OK;
+    }
+    static GstPadProbeReturn OnSink(GstPad* pad, GstPadProbeInfo* info, gpointer data)
+    {
+        OldStreamFirst* self = static_cast<OldStreamFirst*>(data);
+        gchar* id = gst_pad_get_stream_id(pad);
+        const bool old = id != nullptr && self->m_id == id;
+        g_free(id);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (FlushStop(info))
+            self->m_heard = 0;
+        else if ((GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) != 0 && old)
+            ++self->m_heard;
+        self->m_changed.notify_all();
+        return GST_PAD_PROBE_OK;
+    }
+    static GstPadProbeReturn OnSwitch(GstPad*, GstPadProbeInfo* info, gpointer data)
+    {
+        OldStreamFirst* self = static_cast<OldStreamFirst*>(data);
+        const GstStructure* what = gst_event_get_structure(GST_PAD_PROBE_INFO_EVENT(info));
+        if (what == nullptr || !gst_structure_has_name(what, "playsink-custom-audio-flush"))
+            return GST_PAD_PROBE_OK;
+        std::unique_lock<std::mutex> lock(self->m_mutex);
+        ++self->m_switches;
+        self->m_changed.wait_for(lock, std::chrono::seconds(90),
+                                 [self] { return self->m_heard >= 1 || self->m_arrived >= 2; });
+        return GST_PAD_PROBE_OK;
+    }
+    const std::string m_id;
+    GstPad* m_old = nullptr;
+    GstPad* m_sink = nullptr;
+    GstPad* m_switch = nullptr;
+    std::vector<gulong> m_probes;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_arrived = 0;
+    int m_heard = 0;
+    int m_switches = 0;
+};
+
+// One step of a script of calls and orders.
+struct RuleStep
+{
+    enum Op
+    {
+        SELECT,          // SelectAudioTrack(arg)
+        SEEK,            // Seek(arg)
+        PLAY,
+        PAUSE,
+        HOLD,            // the preroll after the next flush is held until LET
+        LET,
+        LANDED,          // the flush in flight has prerolled; the host loop has not read it
+        READ,            // the host loop reads all the pipeline has posted
+        REPORTED,        // the host loop runs until arg seek reports have come
+        PAUSED_TARGET,   // the pipeline is not asked to play (why)
+        LISTEN,          // the audio sink's streams are heard from its next flush on
+        OLD_FIRST,       // at each switch, the stream left reaches the selector first
+        SEEK_ON_REPORT,  // the first seek report's listener asks Seek(arg)
+    };
+    Op op;
+    int arg = 0;
+    const char* why = "";
+};
+
+struct RuleRow
+{
+    const char* rules;
+    bool playing;  // loaded playing; paused otherwise
+    std::vector<RuleStep> steps;
+    // What the seek reports requested, in order; the pipeline's target at each
+    // completion it posts until the end.
+    std::vector<int> reports;
+    std::vector<std::string> completions;
+};
+
+// The seek rules, each in the order that shows it, forced by holding a
+// flush's preroll at the picture's sink or waiting for it to preroll before
+// the host loop reads its completion. A track chosen while paused reaches the
+// pipeline at Play. Every script then plays the clip to its end on the chosen
+// track, with the seeks reported once each, as listed.
+TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
+{
+    typedef RuleStep S;
+    const RuleRow rows[] = {
+        {"a Play asked while a flush lands waits for it, and takes its track at the landing",
+         false,
+         {{S::SELECT, 1}, {S::HOLD}, {S::SEEK, 500}, {S::PLAY}, {S::PAUSED_TARGET, 0, "played before the seek landed"},
+          {S::LET}, {S::HOLD}, {S::REPORTED, 1},
+          {S::PAUSED_TARGET, 0, "played before the track was taken"}, {S::LET}},
+         {500},
+         {"PAUSED", "PAUSED"}},
+        {"a Play waiting for its track's realignment honours a Pause asked meanwhile; the old track is not heard",
+         false,
+         {{S::SELECT, 1}, {S::LISTEN}, {S::OLD_FIRST}, {S::PLAY}, {S::LANDED}, {S::PAUSE}, {S::READ},
+          {S::PAUSED_TARGET, 0, "played after the Pause"}, {S::PLAY}},
+         {},
+         {"PAUSED"}},
+        {"a switch while playing waits for a seek that lands",
+         true,
+         {{S::SEEK, 500}, {S::LANDED}, {S::SELECT, 1}},
+         {500},
+         {"PLAYING", "PLAYING"}},
+        {"a seek asked while a Play waits takes its track, the old one muted",
+         false,
+         {{S::SELECT, 1}, {S::SEEK, 500}, {S::PLAY}, {S::SEEK, 1000}, {S::LANDED}, {S::LISTEN}, {S::OLD_FIRST}},
+         {1000},
+         {"PAUSED", "PAUSED"}},
+        {"a Play waiting for its track waits for a seek asked from a seek's report",
+         false,
+         {{S::SELECT, 1}, {S::SEEK, 500}, {S::PLAY}, {S::SEEK_ON_REPORT, 1000}, {S::LANDED}, {S::HOLD}, {S::REPORTED, 1},
+          {S::PAUSED_TARGET, 0, "played before the seek asked from the report landed"}, {S::LET}},
+         {500, 1000},
+         {"PAUSED", "PAUSED"}},
+    };
+    const std::string clip = Clip();
+    for (const RuleRow& row : rows)
+    {
+        SCOPED_TRACE(row.rules);
+        events.clear();
+        Prepare(clip, row.playing ? Player::PLAYBACK_PLAYING : Player::PLAYBACK_PAUSED);
+        ASSERT_TRUE(WaitFor(row.playing ? "Playing" : "Ready")) << State();
+        ASSERT_TRUE(WaitFor("AvailableAudioTracksChanged(0,1)"));
+        GstElement* pipeline = Observer()->GetPipeline();
+        GstBus* bus = gst_element_get_bus(pipeline);
+        CVUTestLogCapture log;
+        std::unique_ptr<CompletionTargets> completions(new CompletionTargets(pipeline));
+        std::unique_ptr<PrerollHold> hold(new PrerollHold(pipeline));
+        std::unique_ptr<HeardStreams> heard;
+        std::unique_ptr<OldStreamFirst> oldFirst;
+        bool seekedOnReport = false;
+        for (const RuleStep& step : row.steps)
+        {
+            switch (step.op)
+            {
+            case S::SELECT: EXPECT_TRUE(player->SelectAudioTrack(step.arg)); break;
+            case S::SEEK: player->Seek(static_cast<VU_UINT64>(step.arg)); break;
+            case S::PLAY: player->Play(); break;
+            case S::PAUSE: player->Pause(); break;
+            case S::HOLD: hold->Hold(); break;
+            case S::LET: hold->Let(); break;
+            case S::LANDED:
+                EXPECT_EQ(GST_STATE_CHANGE_SUCCESS, gst_element_get_state(pipeline, nullptr, nullptr, 90 * GST_SECOND));
+                break;
+            case S::READ: EXPECT_TRUE(Pump([bus] { return !gst_bus_have_pending(bus); })); break;
+            case S::REPORTED:
+                EXPECT_TRUE(Pump([&log, &step] { return SeekReports(log).size() >= static_cast<size_t>(step.arg); }))
+                    << State();
+                break;
+            case S::PAUSED_TARGET:
+                EXPECT_EQ(GST_STATE_PAUSED, GST_STATE_TARGET(pipeline)) << step.why;
+                break;
+            case S::LISTEN: heard.reset(new HeardStreams(pipeline)); break;
+            case S::OLD_FIRST: oldFirst.reset(new OldStreamFirst(pipeline, 0)); break;
+            case S::SEEK_ON_REPORT:
+                log.SetListener([this, &seekedOnReport, &step](const CVUTestLogCapture::Line& line) {
+                    if (!seekedOnReport && line.text.rfind("Seek Complete with result: ", 0) == 0)
+                    {
+                        seekedOnReport = true;
+                        player->Seek(static_cast<VU_UINT64>(step.arg));
+                    }
+                });
+                break;
+            }
+        }
+        hold.reset();
+        ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
+        log.SetListener(nullptr);
+        EXPECT_EQ(row.completions, completions->Targets());
+        completions.reset();
+        std::vector<int> requested;
+        for (const std::string& report : SeekReports(log))
+        {
+            const size_t at = report.rfind("we requested ");
+            EXPECT_EQ(0u, report.find("Seek Complete with result: Success | ")) << report;
+            requested.push_back(at != std::string::npos ? std::atoi(report.c_str() + at + 13) : -1);
+        }
+        EXPECT_EQ(row.reports, requested);
+        if (heard)
+        {
+            EXPECT_EQ(std::vector<std::string>({HeardStreams::StreamOf(pipeline, 1)}), heard->Streams());
+            EXPECT_GE(oldFirst->Switches(), 1);
+        }
+        gint current = -1;
+        g_object_get(pipeline, "current-audio", &current, nullptr);
+        EXPECT_EQ(1, current);
+        EXPECT_EQ(Player::AudioTrackInfo(1, "Deutsch"), player->GetActiveAudioTrack());
+        EXPECT_EQ("READY/PAUSED", State());
+        oldFirst.reset();
+        heard.reset();
+        gst_object_unref(bus);
+        player->Stop();
+    }
+}
+
 // A private sound server for a case, with this process's PULSE_SERVER as it
 // was afterwards, and the player's output set to it.
 class SoundServerScope

@@ -40,18 +40,31 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_lines.clear();
     }
+    void SetListener(const std::function<void(const Line &)> &listener)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_listener = listener;
+    }
 
 protected:
     void _Write(const VU_LOGGING_PARAMS &record) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.push_back(Line{record.m_tag.GetData(), record.m_severity, record.m_statement.GetData()});
+        const Line line{record.m_tag.GetData(), record.m_severity, record.m_statement.GetData()};
+        std::function<void(const Line &)> listener;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lines.push_back(line);
+            listener = m_listener;
+        }
+        if (listener)
+            listener(line);
     }
     void _WriteDirect(const VU_LOGGING_PARAMS &record) override { _Write(record); }
 
 private:
     mutable std::mutex m_mutex;
     std::vector<Line> m_lines;
+    std::function<void(const Line &)> m_listener;
     bool m_bOpen = false;
 };
 
@@ -110,4 +123,9 @@ int CVUTestLogCapture::Count(const std::string &text) const
 void CVUTestLogCapture::Clear()
 {
     static_cast<Policy *>(m_pPolicy.Get())->Clear();
+}
+
+void CVUTestLogCapture::SetListener(const std::function<void(const Line &)> &listener)
+{
+    static_cast<Policy *>(m_pPolicy.Get())->SetListener(listener);
 }

@@ -1,6 +1,7 @@
 #ifndef VUTESTLOGCAPTURE_H
 #define VUTESTLOGCAPTURE_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
     int Count(const std::string &text) const;
     bool Contains(const std::string &text) const { return Count(text) > 0; }
     void Clear();
+    // Called with each line once it is kept, on the thread that logged it,
+    // with no lock held: it may log and call anything the code under test
+    // allows from there (a reaction to a report that is only a log line).
+    void SetListener(const std::function<void(const Line &)> &listener);
 
 private:
     CVUTestLogCapture(const CVUTestLogCapture &) = delete;

@@ -896,7 +896,9 @@ void CVUAVPlayerViewController_Linux::HandleAsyncDone()
             ShowPreroll(false);
         }
     }
-    if (!*alive || m_pPlaybin == nullptr)
+    // A seek asked from the reports above is landing now: what waited for
+    // this landing waits for that one's.
+    if (!*alive || m_pPlaybin == nullptr || IsFlushLanding())
     {
         return;
     }
