@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,10 @@ namespace
 // The stack size of the restarted threads below; no other thread of the program
 // uses it.
 constexpr VU_UINT32 RESTARTED_STACK_SIZE = 0x53000;
+// The stack size of the threads deleted by their own hooks below, which no other
+// thread asks for: the C library hands a stack it keeps to the next thread that
+// asks for its size (or up to four times less).
+constexpr VU_UINT32 SELF_DELETED_STACK_SIZE = 0x6B000;
 
 // The thread stacks of the given size mapped in the process: those of running
 // threads, of ended threads never reclaimed, and those the C library keeps for reuse
@@ -295,6 +300,66 @@ TEST(ThreadConcurrency, EndingHookMayJoinAndDeleteTheThread)
             EXPECT_EQ(1, listener.destroyed);
         }
     }
+}
+
+// 16 threads, one after the other, each joined and deleted by its own finished hook
+// on the thread itself: each operating-system thread is detached by the deletion
+// and reclaims itself when it ends, its stack going back to the C library, which
+// hands it to the next thread. They run on at most two stacks; unreclaimed, each
+// thread kept its own, and each new one needed another.
+TEST(ThreadConcurrency, ThreadsDeletedByTheirFinishedHooksLeaveNoSystemThreadBehind)
+{
+    struct Deleting : CVUThread::Listener
+    {
+        void OnThreadStarted(CVUThread*) override
+        {
+            const int descriptor = OwnThreadEndDescriptor();
+            void* stack = nullptr;
+            size_t size = 0;
+            pthread_attr_t attribute;
+            if (pthread_getattr_np(pthread_self(), &attribute) == 0)
+            {
+                pthread_attr_getstack(&attribute, &stack, &size);
+                pthread_attr_destroy(&attribute);
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            endOfThread = descriptor;
+            ownStack = stack;
+        }
+        void OnThreadFinished(CVUThread* thread) override
+        {
+            const bool joinedHere = thread->Join();
+            delete thread;
+            std::lock_guard<std::mutex> lock(mutex);
+            joined = joinedHere;
+            deleted = true;
+            changed.notify_all();
+        }
+        std::mutex mutex;
+        std::condition_variable changed;
+        int endOfThread = -1;
+        void* ownStack = nullptr;
+        bool joined = false;
+        bool deleted = false;
+    };
+    std::set<void*> stacks;
+    for (int i = 0; i < 16; ++i)
+    {
+        SCOPED_TRACE(i);
+        Deleting listener;
+        CFunctionThread* thread = new CFunctionThread("SelfDeleted", nullptr);
+        ASSERT_TRUE(thread->SetStackSize(SELF_DELETED_STACK_SIZE));
+        ASSERT_TRUE(thread->AddThreadListener(&listener));
+        ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_NO_WAIT));
+        std::unique_lock<std::mutex> lock(listener.mutex);
+        ASSERT_TRUE(listener.changed.wait_for(lock, std::chrono::seconds(10), [&] { return listener.deleted; }));
+        EXPECT_TRUE(listener.joined);
+        ASSERT_NE(nullptr, listener.ownStack);
+        stacks.insert(listener.ownStack);
+        // A reclaimed stack is back with the C library once its thread has ended.
+        ASSERT_TRUE(WaitForThreadEnd(listener.endOfThread, 10000));
+    }
+    EXPECT_GE(2u, stacks.size());
 }
 
 // A thread restarts itself from its finished hook, on the ending thread, until it
