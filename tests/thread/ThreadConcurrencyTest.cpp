@@ -302,6 +302,145 @@ TEST(ThreadConcurrency, EndingHookMayJoinAndDeleteTheThread)
     }
 }
 
+// A thread whose destructor does not join it: one of its ending hooks has.
+class CJoinedByItsHookThread : public CVUThread
+{
+public:
+    CJoinedByItsHookThread() : CVUThread("JoinedByHook") {}
+    void Run() override
+    {
+        // Cancelled at a cancellation point of its own: one inside a blocking call
+        // would hide the ending's synchronisation from the race detector.
+        while (IsTerminationEnabled())
+        {
+            pthread_testcancel();
+            CVUThread::YieldCurrentThread();
+        }
+    }
+};
+
+// The first listener joins the thread from its ending hook and lets the main thread
+// delete it; the second holds its own ending call for up to 0.5 s, until it hears of
+// a "destroyed". The deletion waits for the ending's last call: every listener hears
+// started, then the ending, then destroyed, one call at a time, and the second's
+// hold runs out. The deletion told "destroyed" to both while the second was still
+// in its ending call (or had not been told it yet), and the two walks raced on the
+// thread's course.
+TEST(ThreadConcurrency, DeletionOnAnotherThreadAfterTheHooksJoinWaitsForTheEnding)
+{
+    struct Row
+    {
+        const char* name;
+        bool terminate;
+        const char* ending;
+    };
+    const Row rows[] = {
+        {"Finished", false, "finished"},
+        {"Terminated", true, "terminated"},
+    };
+    struct Calls
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> told;  // each call as it begins
+        std::vector<std::string> overlaps;
+        std::string inProgress;
+        bool joined = false;
+        bool joinDone = false;
+        bool destroyed = false;
+
+        void Begin(const std::string& call)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!inProgress.empty())
+                overlaps.push_back(call + " during " + inProgress);
+            inProgress = call;
+            told.push_back(call);
+        }
+        void End()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            inProgress.clear();
+        }
+    };
+    struct Joining : CVUThread::Listener
+    {
+        explicit Joining(Calls& c) : calls(c) {}
+        void OnThreadStarted(CVUThread*) override { calls.Begin("joining started"), calls.End(); }
+        void OnThreadFinished(CVUThread* thread) override { End("joining finished", thread); }
+        void OnThreadTerminated(CVUThread* thread) override { End("joining terminated", thread); }
+        void OnThreadDestroyed(CVUThread*) override
+        {
+            calls.Begin("joining destroyed");
+            {
+                std::lock_guard<std::mutex> lock(calls.mutex);
+                calls.destroyed = true;
+                calls.changed.notify_all();
+            }
+            calls.End();
+        }
+        void End(const char* call, CVUThread* thread)
+        {
+            calls.Begin(call);
+            const bool joined = thread->Join();
+            {
+                std::lock_guard<std::mutex> lock(calls.mutex);
+                calls.joined = joined;
+                calls.joinDone = true;
+                calls.changed.notify_all();
+            }
+            calls.End();
+        }
+        Calls& calls;
+    };
+    struct Holding : CVUThread::Listener
+    {
+        explicit Holding(Calls& c) : calls(c) {}
+        void OnThreadStarted(CVUThread*) override { calls.Begin("holding started"), calls.End(); }
+        void OnThreadFinished(CVUThread*) override { Hold("holding finished"); }
+        void OnThreadTerminated(CVUThread*) override { Hold("holding terminated"); }
+        void OnThreadDestroyed(CVUThread*) override { calls.Begin("holding destroyed"), calls.End(); }
+        void Hold(const char* call)
+        {
+            calls.Begin(call);
+            {
+                std::unique_lock<std::mutex> lock(calls.mutex);
+                calls.changed.wait_for(lock, std::chrono::milliseconds(500), [this] { return calls.destroyed; });
+            }
+            calls.End();
+        }
+        Calls& calls;
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Calls calls;
+        Joining joining(calls);
+        Holding holding(calls);
+        CStderrCapture capture;  // the cancelled thread's warning
+        CJoinedByItsHookThread* thread = new CJoinedByItsHookThread;
+        if (!row.terminate)
+            thread->DisableTermination();  // the run returns at once
+        ASSERT_TRUE(thread->AddThreadListener(&joining));
+        ASSERT_TRUE(thread->AddThreadListener(&holding));
+        ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING));
+        if (row.terminate)
+            thread->Terminate();
+        {
+            std::unique_lock<std::mutex> lock(calls.mutex);
+            ASSERT_TRUE(calls.changed.wait_for(lock, std::chrono::seconds(10), [&] { return calls.joinDone; }));
+            ASSERT_TRUE(calls.joined);
+        }
+        delete thread;
+        capture.Finish();
+        const std::string ending = row.ending;
+        EXPECT_EQ(std::vector<std::string>({"joining started", "holding started", "joining " + ending,
+                                            "holding " + ending, "joining destroyed", "holding destroyed"}),
+                  calls.told);
+        EXPECT_EQ(std::vector<std::string>(), calls.overlaps);
+    }
+}
+
 // 16 threads, one after the other, each joined and deleted by its own finished hook
 // on the thread itself: each operating-system thread is detached by the deletion
 // and reclaims itself when it ends, its stack going back to the C library, which
