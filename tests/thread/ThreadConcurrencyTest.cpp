@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,10 @@ namespace
 // The stack size of the restarted threads below; no other thread of the program
 // uses it.
 constexpr VU_UINT32 RESTARTED_STACK_SIZE = 0x53000;
+// The stack size of the threads deleted by their own hooks below, which no other
+// thread asks for: the C library hands a stack it keeps to the next thread that
+// asks for its size (or up to four times less).
+constexpr VU_UINT32 SELF_DELETED_STACK_SIZE = 0x6B000;
 
 // The thread stacks of the given size mapped in the process: those of running
 // threads, of ended threads never reclaimed, and those the C library keeps for reuse
@@ -295,6 +300,205 @@ TEST(ThreadConcurrency, EndingHookMayJoinAndDeleteTheThread)
             EXPECT_EQ(1, listener.destroyed);
         }
     }
+}
+
+// A thread whose destructor does not join it: one of its ending hooks has.
+class CJoinedByItsHookThread : public CVUThread
+{
+public:
+    CJoinedByItsHookThread() : CVUThread("JoinedByHook") {}
+    void Run() override
+    {
+        // Cancelled at a cancellation point of its own: one inside a blocking call
+        // would hide the ending's synchronisation from the race detector.
+        while (IsTerminationEnabled())
+        {
+            pthread_testcancel();
+            CVUThread::YieldCurrentThread();
+        }
+    }
+};
+
+// The first listener joins the thread from its ending hook and lets the main thread
+// delete it; the second holds its own ending call for up to 0.5 s, until it hears of
+// a "destroyed". The deletion waits for the ending's last call: every listener hears
+// started, then the ending, then destroyed, one call at a time, and the second's
+// hold runs out. The deletion told "destroyed" to both while the second was still
+// in its ending call (or had not been told it yet), and the two walks raced on the
+// thread's course.
+TEST(ThreadConcurrency, DeletionOnAnotherThreadAfterTheHooksJoinWaitsForTheEnding)
+{
+    struct Row
+    {
+        const char* name;
+        bool terminate;
+        const char* ending;
+    };
+    const Row rows[] = {
+        {"Finished", false, "finished"},
+        {"Terminated", true, "terminated"},
+    };
+    struct Calls
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> told;  // each call as it begins
+        std::vector<std::string> overlaps;
+        std::string inProgress;
+        bool joined = false;
+        bool joinDone = false;
+        bool destroyed = false;
+
+        void Begin(const std::string& call)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!inProgress.empty())
+                overlaps.push_back(call + " during " + inProgress);
+            inProgress = call;
+            told.push_back(call);
+        }
+        void End()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            inProgress.clear();
+        }
+    };
+    struct Joining : CVUThread::Listener
+    {
+        explicit Joining(Calls& c) : calls(c) {}
+        void OnThreadStarted(CVUThread*) override { calls.Begin("joining started"), calls.End(); }
+        void OnThreadFinished(CVUThread* thread) override { End("joining finished", thread); }
+        void OnThreadTerminated(CVUThread* thread) override { End("joining terminated", thread); }
+        void OnThreadDestroyed(CVUThread*) override
+        {
+            calls.Begin("joining destroyed");
+            {
+                std::lock_guard<std::mutex> lock(calls.mutex);
+                calls.destroyed = true;
+                calls.changed.notify_all();
+            }
+            calls.End();
+        }
+        void End(const char* call, CVUThread* thread)
+        {
+            calls.Begin(call);
+            const bool joined = thread->Join();
+            {
+                std::lock_guard<std::mutex> lock(calls.mutex);
+                calls.joined = joined;
+                calls.joinDone = true;
+                calls.changed.notify_all();
+            }
+            calls.End();
+        }
+        Calls& calls;
+    };
+    struct Holding : CVUThread::Listener
+    {
+        explicit Holding(Calls& c) : calls(c) {}
+        void OnThreadStarted(CVUThread*) override { calls.Begin("holding started"), calls.End(); }
+        void OnThreadFinished(CVUThread*) override { Hold("holding finished"); }
+        void OnThreadTerminated(CVUThread*) override { Hold("holding terminated"); }
+        void OnThreadDestroyed(CVUThread*) override { calls.Begin("holding destroyed"), calls.End(); }
+        void Hold(const char* call)
+        {
+            calls.Begin(call);
+            {
+                std::unique_lock<std::mutex> lock(calls.mutex);
+                calls.changed.wait_for(lock, std::chrono::milliseconds(500), [this] { return calls.destroyed; });
+            }
+            calls.End();
+        }
+        Calls& calls;
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Calls calls;
+        Joining joining(calls);
+        Holding holding(calls);
+        CStderrCapture capture;  // the cancelled thread's warning
+        CJoinedByItsHookThread* thread = new CJoinedByItsHookThread;
+        if (!row.terminate)
+            thread->DisableTermination();  // the run returns at once
+        ASSERT_TRUE(thread->AddThreadListener(&joining));
+        ASSERT_TRUE(thread->AddThreadListener(&holding));
+        ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING));
+        if (row.terminate)
+            thread->Terminate();
+        {
+            std::unique_lock<std::mutex> lock(calls.mutex);
+            ASSERT_TRUE(calls.changed.wait_for(lock, std::chrono::seconds(10), [&] { return calls.joinDone; }));
+            ASSERT_TRUE(calls.joined);
+        }
+        delete thread;
+        capture.Finish();
+        const std::string ending = row.ending;
+        EXPECT_EQ(std::vector<std::string>({"joining started", "holding started", "joining " + ending,
+                                            "holding " + ending, "joining destroyed", "holding destroyed"}),
+                  calls.told);
+        EXPECT_EQ(std::vector<std::string>(), calls.overlaps);
+    }
+}
+
+// 16 threads, one after the other, each joined and deleted by its own finished hook
+// on the thread itself: each operating-system thread is detached by the deletion
+// and reclaims itself when it ends, its stack going back to the C library, which
+// hands it to the next thread. They run on at most two stacks; unreclaimed, each
+// thread kept its own, and each new one needed another.
+TEST(ThreadConcurrency, ThreadsDeletedByTheirFinishedHooksLeaveNoSystemThreadBehind)
+{
+    struct Deleting : CVUThread::Listener
+    {
+        void OnThreadStarted(CVUThread*) override
+        {
+            const int descriptor = OwnThreadEndDescriptor();
+            void* stack = nullptr;
+            size_t size = 0;
+            pthread_attr_t attribute;
+            if (pthread_getattr_np(pthread_self(), &attribute) == 0)
+            {
+                pthread_attr_getstack(&attribute, &stack, &size);
+                pthread_attr_destroy(&attribute);
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            endOfThread = descriptor;
+            ownStack = stack;
+        }
+        void OnThreadFinished(CVUThread* thread) override
+        {
+            const bool joinedHere = thread->Join();
+            delete thread;
+            std::lock_guard<std::mutex> lock(mutex);
+            joined = joinedHere;
+            deleted = true;
+            changed.notify_all();
+        }
+        std::mutex mutex;
+        std::condition_variable changed;
+        int endOfThread = -1;
+        void* ownStack = nullptr;
+        bool joined = false;
+        bool deleted = false;
+    };
+    std::set<void*> stacks;
+    for (int i = 0; i < 16; ++i)
+    {
+        SCOPED_TRACE(i);
+        Deleting listener;
+        CFunctionThread* thread = new CFunctionThread("SelfDeleted", nullptr);
+        ASSERT_TRUE(thread->SetStackSize(SELF_DELETED_STACK_SIZE));
+        ASSERT_TRUE(thread->AddThreadListener(&listener));
+        ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_NO_WAIT));
+        std::unique_lock<std::mutex> lock(listener.mutex);
+        ASSERT_TRUE(listener.changed.wait_for(lock, std::chrono::seconds(10), [&] { return listener.deleted; }));
+        EXPECT_TRUE(listener.joined);
+        ASSERT_NE(nullptr, listener.ownStack);
+        stacks.insert(listener.ownStack);
+        // A reclaimed stack is back with the C library once its thread has ended.
+        ASSERT_TRUE(WaitForThreadEnd(listener.endOfThread, 10000));
+    }
+    EXPECT_GE(2u, stacks.size());
 }
 
 // A thread restarts itself from its finished hook, on the ending thread, until it

@@ -165,6 +165,12 @@ TEST(Thread, TerminateWithTerminationDisabledOnlySetsTheFlag)
     EXPECT_NE(std::string::npos, text.find(") execution was aborted.\n")) << text;
 }
 
+// Not in the ThreadSanitizer build: a thread cancelled inside a blocking call that
+// the sanitizer wraps (the sleep here) leaves the wrapper without undoing it, and
+// the sanitizer then sees none of that thread's locking, the ending's included, and
+// reports the lock-guarded data the ending reads as a race. A cancellation at a
+// cancellation point of the thread's own is covered there (ThreadConcurrency).
+#if !defined(__SANITIZE_THREAD__)
 TEST(Thread, TerminateCancelsARunningThreadAndItsCleanUpRuns)
 {
     CRecordingListener listener;
@@ -180,6 +186,7 @@ TEST(Thread, TerminateCancelsARunningThreadAndItsCleanUpRuns)
     capture.Finish();
     EXPECT_EQ(std::vector<std::string>({"started", "terminated"}), listener.Events());
 }
+#endif
 
 TEST(Thread, TerminateBeforeStartIsClearedByTheStart)
 {
@@ -241,6 +248,10 @@ TEST(Thread, ExplicitPriorityNeverSelectsRealTimeScheduling)
     EXPECT_NE(SCHED_RR, policy);
 }
 
+// Not in the ThreadSanitizer build: the sanitizer raises a thread's stack to at
+// least its own thread-local data and 128 KiB (near 0xE7000 bytes), above the
+// engine's default checked here.
+#if !defined(__SANITIZE_THREAD__)
 TEST(Thread, StackSizeAppliesAtTheNextStart)
 {
     size_t stack = 0;
@@ -265,6 +276,7 @@ TEST(Thread, StackSizeAppliesAtTheNextStart)
     EXPECT_EQ(0x40000u, thread.GetStackSize());
     EXPECT_TRUE(thread.SetStackSize(0x20000));
 }
+#endif
 
 TEST(Thread, RemovingAListenerFromAThreadWithoutListenersFails)
 {

@@ -25,8 +25,10 @@
 //
 // Nothing is allocated: a watch is three words on the stack, linked into the
 // course's list until it ends, and the course's destructor marks every open
-// watch. A course and its watches belong to one thread, as the object's calls
-// and direct slots do.
+// watch. A course and its watches are used from one thread at a time, as the
+// object's calls and direct slots are: nothing in them is safe for two threads
+// at once, so an object called from several threads orders the start and the end
+// of every watch by a lock of its own.
 class CVUCourse
 {
 public:

@@ -41,19 +41,23 @@ public:
         VU_START_TYPE_WAIT_UNTIL_RUNNING = 1
     };
 
-    // Hooks a thread calls. Started and terminated/finished run on the thread itself
-    // with its lock held; destroyed runs on the destroying thread, and the pointer is
-    // then only an identity. A hook may add or remove listeners of that thread,
-    // itself included: every listener listed when the notification began and still
-    // listed at its turn hears it once, and one added meanwhile hears the next.
-    // A finished or terminated hook may join the thread (its run has finished) and
-    // delete it: the ending touches nothing of it afterwards, and the operating-system
-    // thread reclaims itself. A started hook cannot join the thread it runs on, so a
-    // deletion from there is the unjoined destruction, which is fatal. A finished or
-    // terminated hook may start the thread again: the ending thread is then left to
-    // reclaim itself, a start that waits for the new run lets it start, and the new
-    // run runs like any other, but that hook cannot join it (false, as for a join of
-    // the thread to itself); a later hook of the new run can.
+    // Hooks a thread calls, in order: started, then terminated or finished, then
+    // destroyed, one call at a time. Started and terminated/finished run on the thread
+    // itself with its lock held; destroyed runs on the destroying thread, and the
+    // pointer is then only an identity. A hook may add or remove listeners of that
+    // thread, itself included: every listener listed when the notification began and
+    // still listed at its turn hears it once, and one added meanwhile hears the next.
+    // A finished or terminated hook may join the thread (its run has finished), and
+    // the thread may then be deleted. Deleted on another thread, it tells "destroyed"
+    // once the ending's last hook has returned: the deletion waits for it. Deleted
+    // by the hook itself, on the thread, the ending touches nothing of it afterwards
+    // (every listener hears "destroyed" within that hook's call, those after it
+    // without the ending), and the operating-system thread reclaims itself. A
+    // started hook cannot join the thread it runs on, so a deletion from there is
+    // the unjoined destruction, which is fatal. A finished or terminated hook may start the thread again: the ending
+    // thread is then left to reclaim itself, a start that waits for the new run lets
+    // it start, and the new run runs like any other, but that hook cannot join it
+    // (false, as for a join of the thread to itself); a later hook of the new run can.
     class Listener
     {
     public:

@@ -120,7 +120,10 @@ public:
     CVUWaitCondition m_callEnded;
     CVULazy<CVUMutex> m_listenerMutex;  // created by the first AddThreadListener
     CVUThread* m_pPublic;
-    // Tells a notification in progress whether a hook deleted the thread.
+    // Tells a notification in progress whether a hook deleted the thread. Its
+    // watches are those of the walks, one thread at a time: the started and the
+    // ending walks run under the thread lock, and the destruction's walk after
+    // the ending's has returned.
     CVUCourse m_life;
 };
 
@@ -440,7 +443,6 @@ CVUThreadHandle CVUThreadPriv::GetThreadId()
 
 CVUThreadPriv::~CVUThreadPriv()
 {
-    Notify(VU_THREAD_LISTENER_EVENT_DESTROYED);
     m_lock.Lock();
     if (!m_bJoined)
     {
@@ -451,6 +453,16 @@ CVUThreadPriv::~CVUThreadPriv()
                reinterpret_cast<uintptr_t>(m_pPublic));
         abort();
     }
+    // When an ending hook joined the thread and another thread deletes it, the lock
+    // taken above waits for the ending: it holds the lock until its last hook has
+    // returned (it lets go meanwhile only to wait for a restart, which leaves the
+    // thread unjoined). So the listeners hear "destroyed" after the ending's calls,
+    // never during one, and the walks over the course follow one another. Not told
+    // under this hold of the lock: a destroyed hook may wait for a thread that is
+    // still reading this one.
+    m_lock.Unlock();
+    Notify(VU_THREAD_LISTENER_EVENT_DESTROYED);
+    m_lock.Lock();
     if (m_state == STATE_FINISHED && pthread_equal(m_thread, pthread_self()))
     {
         // Deleted by an ending hook on the thread itself (a join from there succeeds
