@@ -1167,10 +1167,11 @@ TEST(AVPlayerSoundServerClock, ASinkSeenTwiceKeepsItsOneCheck)
 }
 
 // The sink follows the pipeline's clock: it is asked to move by the difference
-// of the two times once that is beyond 40 ms, and only when the server's time
-// has run at the pipeline's pace since the last pair (a time that stands, as
-// while an output wakes or the server library holds a reading, or that jumps,
-// moves nothing); a discontinuity starts it again.
+// of the two times once that is beyond 20 ms, and only when the server's time
+// has run at the pipeline's pace since the last pair judged, 50 ms before at
+// least (a time that stands, as while an output wakes or the server library
+// holds a reading, or that jumps, moves nothing); a discontinuity starts it
+// again.
 TEST(AVPlayerSoundServerClock, TheSinkMovesByTheOffsetOnceTheServerTimeRuns)
 {
     ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
@@ -1191,13 +1192,13 @@ TEST(AVPlayerSoundServerClock, TheSinkMovesByTheOffsetOnceTheServerTimeRuns)
     const Row rows[] = {
         {GST_AUDIO_BASE_SINK_DISCONT_REASON_SYNC_LATENCY, GST_CLOCK_TIME_NONE, GST_CLOCK_TIME_NONE, 0},
         {none, 0, 0, 0},
-        {none, 10 * ms, 10 * ms, 0},
+        {none, 10 * ms, 60 * ms, 0},                  // 10 ms on: not judged yet
         {none, 1035 * ms, 13 * ms, 0},                // the output woke: the server's time stood
         {none, 1125 * ms, 103 * ms, -1022 * msDiff},  // and runs: the sound is 1,022 ms late
         {none, 193 * ms, 193 * ms, 0},                // where the sink's new calibration puts it
         {none, 283 * ms, 293 * ms, 0},
-        {none, 373 * ms, 393 * ms, 0},
-        {none, 463 * ms, 493 * ms, 0},           // 30 ms: within the tolerance
+        {none, 373 * ms, 388 * ms, 0},
+        {none, 463 * ms, 483 * ms, 0},           // 20 ms: within the tolerance
         {none, 553 * ms, 1093 * ms, 0},          // a jump
         {none, 643 * ms, 1183 * ms, 540 * msDiff},  // then the pace again: 540 ms ahead
         {none, 1273 * ms, 1273 * ms, 0},

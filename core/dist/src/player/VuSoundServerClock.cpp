@@ -30,10 +30,11 @@ const GstClockTime READING_SPARE = 250 * GST_MSECOND;
 // How long after a stream first starts its server time is not asked for.
 const GstClockTime START_QUIET = 200 * GST_MSECOND;
 // The offset between the sound and the pipeline's clock that is taken out.
-const GstClockTimeDiff FOLLOW_TOLERANCE = 40 * GST_MSECOND;
+const GstClockTimeDiff FOLLOW_TOLERANCE = 20 * GST_MSECOND;
 // The shortest span of the pipeline's clock over which the server's time is
-// judged to run at its pace (the sink writes in bursts).
-const GstClockTimeDiff FOLLOW_SPAN = 5 * GST_MSECOND;
+// judged to run at its pace (the sink writes in bursts, and the server's time
+// moves by its updates).
+const GstClockTimeDiff FOLLOW_SPAN = 50 * GST_MSECOND;
 
 GstClockTime MonotonicTime()
 {
@@ -166,9 +167,12 @@ void CVUSoundServerClock::FollowPipeline(GstAudioBaseSink* /*sink*/, GstClockTim
     if (state->have)
     {
         const GstClockTimeDiff externalSpan = GST_CLOCK_DIFF(state->external, external);
+        if (externalSpan < FOLLOW_SPAN)
+        {
+            return;
+        }
         const GstClockTimeDiff internalSpan = GST_CLOCK_DIFF(state->internal, internal);
-        paced = externalSpan >= FOLLOW_SPAN && internalSpan * 5 >= externalSpan * 4 &&
-                internalSpan * 5 <= externalSpan * 6;
+        paced = internalSpan * 5 >= externalSpan * 4 && internalSpan * 5 <= externalSpan * 6;
     }
     state->have = true;
     state->external = external;

@@ -42,11 +42,12 @@ public:
 
     // The sink's slaving: with the internal time (the checked server time) and
     // the pipeline's, both from the sink's calibration, it asks the sink to
-    // move by their difference once that is beyond 40 ms, and only when the
-    // server time has run at the pipeline's pace since the sink's last
-    // reading (while the output wakes, and while the server library holds a
-    // reading, the server time stands or runs ahead of what was played). A
-    // discontinuity starts it again.
+    // move by their difference once that is beyond 20 ms, and only when the
+    // server time has run at the pipeline's pace (within a fifth) since the
+    // last pair it judged, at least 50 ms of the pipeline's time before (while
+    // the output wakes, and while the server library holds a reading, the
+    // server time stands or runs ahead of what was played). A discontinuity
+    // starts it again.
     static void FollowPipeline(GstAudioBaseSink* sink, GstClockTime external, GstClockTime internal,
                                GstClockTimeDiff* requestedSkew, GstAudioBaseSinkDiscontReason reason, gpointer data);
 };
