@@ -1202,8 +1202,11 @@ TEST(AVPlayerSoundServerClock, TheSinkMovesByTheOffsetOnceTheServerTimeRuns)
         {none, 553 * ms, 1093 * ms, 0},          // a jump
         {none, 643 * ms, 1183 * ms, 540 * msDiff},  // then the pace again: 540 ms ahead
         {none, 1273 * ms, 1273 * ms, 0},
+        {none, 1363 * ms, 1378 * ms, 0},
+        {none, 1453 * ms, 1483 * ms, 30 * msDiff},  // 30 ms ahead
         {GST_AUDIO_BASE_SINK_DISCONT_REASON_FLUSH, GST_CLOCK_TIME_NONE, GST_CLOCK_TIME_NONE, 0},
         {none, 800 * ms, 300 * ms, 0},  // after the discontinuity: no pace known yet
+        {none, 810 * ms, 310 * ms, 0},  // 10 ms on: not judged yet
         {none, 890 * ms, 390 * ms, -500 * msDiff},
     };
     for (const Row& row : rows)
