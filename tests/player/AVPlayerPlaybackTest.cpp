@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "player/VuAVPlayerPriv.h"
 #include "player/VuAVPlayerTextureSurface.h"
 #include "player/VuAVPlayerViewController_Linux.h"
+#include "player/VuSoundServerClock.h"
 #include "renderer/VuMaterial.h"
 #include "support/VuTestFrameworkScope.h"
 #include "support/VuTestLogCapture.h"
@@ -967,7 +969,8 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
 class SoundServerScope
 {
 public:
-    SoundServerScope()
+    explicit SoundServerScope(CVUTestSoundServer::Output output = CVUTestSoundServer::OUTPUT_KEPT_RUNNING)
+        : m_server(output)
     {
         const char* before = std::getenv("PULSE_SERVER");
         m_bHadServer = before != nullptr;
@@ -1030,7 +1033,7 @@ std::string EnumNick(GstElement* element, const char* property)
 }
 
 // Playing into a sound server, the pipeline runs on the system clock, and the
-// server's sink does not follow the pipeline's clock through its own.
+// server's sink follows the pipeline's clock through its own, checked clock.
 TEST_F(AVPlayerPlayback, IntoASoundServerThePipelineRunsOnTheSystemClock)
 {
     SoundServerScope server;
@@ -1049,11 +1052,11 @@ TEST_F(AVPlayerPlayback, IntoASoundServerThePipelineRunsOnTheSystemClock)
     if (clock != nullptr) gst_object_unref(clock);
     GstElement* sink = ElementWith(pipeline, "slave-method");
     ASSERT_NE(nullptr, sink) << "no audio sink that follows a clock";
-    EXPECT_EQ("none", EnumNick(sink, "slave-method")) << G_OBJECT_TYPE_NAME(sink);
+    EXPECT_EQ("custom", EnumNick(sink, "slave-method")) << G_OBJECT_TYPE_NAME(sink);
     ASSERT_TRUE(GST_IS_AUDIO_BASE_SINK(sink)) << G_OBJECT_TYPE_NAME(sink);
     GstClock* own = GST_AUDIO_BASE_SINK(sink)->provided_clock;
     ASSERT_TRUE(own != nullptr && GST_IS_AUDIO_CLOCK(own));
-    EXPECT_TRUE(GST_AUDIO_CLOCK(own)->func == &CVUAVPlayerViewController_Linux::ServerTime)
+    EXPECT_TRUE(GST_AUDIO_CLOCK(own)->func == &CVUSoundServerClock::ServerTime)
         << "the sink's clock takes the server's readings unchecked";
     gst_object_unref(sink);
     player->Stop();
@@ -1156,49 +1159,260 @@ TEST_F(AVPlayerPlayback, IntoASoundServerTheSoundEndsWithThePicture)
     }
 }
 
-// A sink's own time function, and whether its data were freed.
+// What comes before the Play whose sound is timed.
+enum SoundTimingScript
+{
+    // Loaded playing (timed from Playing).
+    PLAYED_AT_ONCE,
+    // Loaded paused, played the wait after it is ready.
+    PLAYED_AFTER_A_WAIT,
+    // Played from its load, paused at about 0.7 s for the wait, played again.
+    PAUSED_MID_PLAY
+};
+
+struct SoundTimingCase
+{
+    const char* name;
+    CVUTestSoundServer::Output output;
+    SoundTimingScript script;
+    int waitMs;
+};
+
+void PrintTo(const SoundTimingCase& timing, std::ostream* out)
+{
+    *out << timing.name;
+}
+
+class AVPlayerSoundTiming : public AVPlayerPlayback, public testing::WithParamInterface<SoundTimingCase>
+{
+};
+
+// Into a sound server the sound keeps time with the picture whatever came
+// before Play, whether the server's output was kept running by another sound
+// or wakes from its idle suspend for the clip: the 2 s clip's end is posted
+// within 100 ms of the picture's last frame, and within 2.3 s of the pipeline's
+// running time (which counts only the time it played). The sink took its one
+// reading of the server's stream time as it started: a stream made paused
+// (corked) at a paused load read the time it had waited (the clip's end came
+// 3 s late after a wait of 3 s, into a running output), and an output still
+// waking read a stream that had not started (the sound, and the end, up to
+// 1 s late, into a suspending output).
+TEST_P(AVPlayerSoundTiming, TheSoundEndsWithThePicture)
+{
+    const SoundTimingCase& timing = GetParam();
+    SoundServerScope server(timing.output);
+    if (!server.Started())
+    {
+        if (server.Missing()) GTEST_SKIP() << server.Error();
+        FAIL() << server.Error();
+    }
+    const std::string clip = Clip();
+    Prepare(clip, timing.script == PLAYED_AFTER_A_WAIT ? Player::PLAYBACK_PAUSED : Player::PLAYBACK_PLAYING);
+    ASSERT_TRUE(Observer()->GetPipeline() != nullptr);
+    std::unique_ptr<EndTimes> ends(new EndTimes(Observer()->GetPipeline()));
+    ASSERT_TRUE(WaitFor("Ready")) << State();
+    VU_UINT64 playedBefore = 0;
+    auto played = std::chrono::steady_clock::now();
+    if (timing.script == PLAYED_AT_ONCE)
+    {
+        ASSERT_TRUE(WaitFor("Playing")) << State();
+        played = std::chrono::steady_clock::now();
+    }
+    else
+    {
+        if (timing.script == PAUSED_MID_PLAY)
+        {
+            ASSERT_TRUE(WaitFor("Playing")) << State();
+            ASSERT_TRUE(Pump([this] { return player->GetCurrentTimeMs() >= 700; })) << State();
+            player->Pause();
+            ASSERT_TRUE(WaitFor("Paused")) << State();
+            playedBefore = player->GetCurrentTimeMs();
+        }
+        PumpFor(timing.waitMs);
+        events.clear();
+        played = std::chrono::steady_clock::now();
+        player->Play();
+    }
+    ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
+    const long completeMs = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - played).count());
+    const std::vector<std::pair<long, long>> times = ends->Ends();
+    ends.reset();
+    ASSERT_EQ(1u, times.size());
+    if (std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()).rfind("DISABLED_", 0) == 0)
+    {
+        std::printf("measured %s: played %lu ms before; Play to PlaybackComplete %ld ms; picture's end %ld ms, "
+                    "sound's end %ld ms (running time)\n",
+                    timing.name, static_cast<unsigned long>(playedBefore), completeMs, times[0].first,
+                    times[0].second);
+    }
+    EXPECT_LE(times[0].second - times[0].first, 100)
+        << "the picture ended at " << times[0].first << " ms, the sound at " << times[0].second << " ms";
+    EXPECT_LE(times[0].second, 2300) << "the clip's end was posted at " << times[0].second << " ms of running time";
+    EXPECT_LE(completeMs, 2300 - static_cast<long>(playedBefore)) << "from Play to PlaybackComplete";
+    player->Stop();
+}
+
+const CVUTestSoundServer::Output RUNNING = CVUTestSoundServer::OUTPUT_KEPT_RUNNING;
+const CVUTestSoundServer::Output SUSPENDING = CVUTestSoundServer::OUTPUT_SUSPENDS_WHEN_IDLE;
+
+const SoundTimingCase kSoundTimingCases[] = {
+    {"PlayedAtOnceIntoARunningOutput", RUNNING, PLAYED_AT_ONCE, 0},
+    {"PlayedAtOnceIntoASuspendingOutput", SUSPENDING, PLAYED_AT_ONCE, 0},
+    {"PlayedAfterAWaitIntoARunningOutput", RUNNING, PLAYED_AFTER_A_WAIT, 3000},
+    {"PlayedAfterAWaitIntoASuspendingOutput", SUSPENDING, PLAYED_AFTER_A_WAIT, 3000},
+    {"PausedMidPlayIntoARunningOutput", RUNNING, PAUSED_MID_PLAY, 2000},
+    {"PausedMidPlayIntoASuspendingOutput", SUSPENDING, PAUSED_MID_PLAY, 2000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, AVPlayerSoundTiming, testing::ValuesIn(kSoundTimingCases),
+                         [](const testing::TestParamInfo<SoundTimingCase>& info) { return info.param.name; });
+
+// Measured many at a time (scripts/stress.sh, with GTEST_ALSO_RUN_DISABLED_TESTS=1
+// in the environment), not in the test run: each prints its times.
+const SoundTimingCase kMeasuredSoundTimingCases[] = {
+    {"AtOnceRunning", RUNNING, PLAYED_AT_ONCE, 0},
+    {"AtOnceSuspending", SUSPENDING, PLAYED_AT_ONCE, 0},
+    {"After0sRunning", RUNNING, PLAYED_AFTER_A_WAIT, 0},
+    {"After0sSuspending", SUSPENDING, PLAYED_AFTER_A_WAIT, 0},
+    {"After1sRunning", RUNNING, PLAYED_AFTER_A_WAIT, 1000},
+    {"After1sSuspending", SUSPENDING, PLAYED_AFTER_A_WAIT, 1000},
+    {"After5sRunning", RUNNING, PLAYED_AFTER_A_WAIT, 5000},
+    {"After5sSuspending", SUSPENDING, PLAYED_AFTER_A_WAIT, 5000},
+    {"After15sRunning", RUNNING, PLAYED_AFTER_A_WAIT, 15000},
+    {"After15sSuspending", SUSPENDING, PLAYED_AFTER_A_WAIT, 15000},
+    {"Paused5sRunning", RUNNING, PAUSED_MID_PLAY, 5000},
+    {"Paused5sSuspending", SUSPENDING, PAUSED_MID_PLAY, 5000},
+};
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Measured, AVPlayerSoundTiming, testing::ValuesIn(kMeasuredSoundTimingCases),
+                         [](const testing::TestParamInfo<SoundTimingCase>& info) { return info.param.name; });
+
+// A sound server sink with nothing behind it: its clock reads the time the
+// case scripts, and its ring buffer stands in the state the case sets.
+struct ScriptedServerSink
+{
+    GstAudioBaseSink parent;
+};
+struct ScriptedServerSinkClass
+{
+    GstAudioBaseSinkClass parent;
+};
+G_DEFINE_TYPE(ScriptedServerSink, scripted_server_sink, GST_TYPE_AUDIO_BASE_SINK)
+void scripted_server_sink_class_init(ScriptedServerSinkClass* /*type*/) {}
+void scripted_server_sink_init(ScriptedServerSink* /*sink*/) {}
+
+struct ScriptedRingBuffer
+{
+    GstAudioRingBuffer parent;
+};
+struct ScriptedRingBufferClass
+{
+    GstAudioRingBufferClass parent;
+};
+G_DEFINE_TYPE(ScriptedRingBuffer, scripted_ring_buffer, GST_TYPE_AUDIO_RING_BUFFER)
+void scripted_ring_buffer_class_init(ScriptedRingBufferClass* /*type*/) {}
+void scripted_ring_buffer_init(ScriptedRingBuffer* /*ring*/) {}
+
+// What the server reads, how often it was asked, and whether the sink's time
+// function's data were freed.
 struct ScriptedServer
 {
     GstClockTime reading = 0;
+    int asked = 0;
     bool freed = false;
 };
 
 GstClockTime ScriptedReading(GstClock* /*clock*/, gpointer data)
 {
-    return static_cast<ScriptedServer*>(data)->reading;
+    ScriptedServer* server = static_cast<ScriptedServer*>(data);
+    ++server->asked;
+    return server->reading;
 }
 
-// The sound server library's interpolated stream time was seen to jump by
-// hundreds of thousands of hours as a stream started again after a flush; the
-// sink's clock takes none of it (a jumped reading is refused, once said in the
-// log), and goes on with the readings that follow. The sink's own time function
-// and its data stay with the clock, and are freed with it.
-TEST(AVPlayerSoundServerClock, AJumpedReadingIsRefused)
+// A scripted sink (a reference) whose clock reads the server, with its ring
+// buffer acquired and stopped.
+GstAudioBaseSink* ScriptedSink(ScriptedServer* server)
+{
+    GstAudioBaseSink* sink =
+        GST_AUDIO_BASE_SINK(gst_object_ref_sink(g_object_new(scripted_server_sink_get_type(), nullptr)));
+    GstAudioClock* clock = GST_AUDIO_CLOCK(sink->provided_clock);
+    clock->func = &ScriptedReading;
+    clock->user_data = server;
+    clock->destroy_notify = [](gpointer data) { static_cast<ScriptedServer*>(data)->freed = true; };
+    GstAudioRingBuffer* ring = GST_AUDIO_RING_BUFFER(g_object_new(scripted_ring_buffer_get_type(), nullptr));
+    gst_object_set_parent(GST_OBJECT(ring), GST_OBJECT(sink));
+    ring->acquired = TRUE;
+    sink->ringbuffer = ring;
+    return sink;
+}
+
+const GstAudioRingBufferState STOPPED = GST_AUDIO_RING_BUFFER_STATE_STOPPED;
+const GstAudioRingBufferState PAUSED = GST_AUDIO_RING_BUFFER_STATE_PAUSED;
+const GstAudioRingBufferState STARTED = GST_AUDIO_RING_BUFFER_STATE_STARTED;
+
+// Starts the sink's stream, in the state given, and lets the first 200 ms of
+// it pass, in which the clock does not ask the server.
+void PassTheStart(GstAudioBaseSink* sink, GstAudioRingBufferState state)
+{
+    g_atomic_int_set(&sink->ringbuffer->state, state);
+    gst_audio_clock_get_time(GST_AUDIO_CLOCK(sink->provided_clock));
+    const gint64 start = g_get_monotonic_time();
+    while (g_get_monotonic_time() - start < 200000) g_usleep(10000);
+}
+
+// The sound server library's interpolated stream time is not always what the
+// stream has played, and the sink's clock takes only what a stream can have
+// played: a stream not started since it was made reads 0 without asking the
+// server (the paused stream's time ran on with the wall clock: 4.4 s after a
+// wait of 3 s); a reading further than the last one plus the time since it,
+// with a quarter second to spare, is refused (once said in the log), as is no
+// reading, and the clock then keeps its time while the stream stands. The
+// sink's own time function and its data stay with the clock, and are freed
+// with it.
+TEST(AVPlayerSoundServerClock, TheClockTakesOnlyWhatTheStreamCanHavePlayed)
 {
     ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
     ScriptedServer server;
-    GstClock* clock = gst_audio_clock_new("server", &ScriptedReading, &server,
-                                          [](gpointer data) { static_cast<ScriptedServer*>(data)->freed = true; });
-    CVUAVPlayerViewController_Linux::GuardServerTime(GST_AUDIO_CLOCK(clock));
+    GstAudioBaseSink* sink = ScriptedSink(&server);
+    CVUSoundServerClock::Keep(sink);
+    GstClock* clock = GST_CLOCK(gst_object_ref(sink->provided_clock));
     CVUTestLogCapture log;
     const GstClockTime hour = 3600 * GST_SECOND;
+    const GstClockTime ms = GST_MSECOND;
     struct Row
     {
+        GstAudioRingBufferState state;
         GstClockTime reading;
         GstClockTime expected;
+        int asked;
     };
     const Row rows[] = {
-        {100 * GST_MSECOND, 100 * GST_MSECOND},
-        {500000 * hour, 100 * GST_MSECOND},   // the jump: the clock keeps its time
-        {200 * GST_MSECOND, 200 * GST_MSECOND},
-        {2700000 * hour, 200 * GST_MSECOND},
-        {3 * GST_SECOND, 200 * GST_MSECOND},  // more than played since the sink was made
-        {300 * GST_MSECOND, 300 * GST_MSECOND},
+        {STOPPED, 4394 * ms, 0, 0},  // made paused, never played: not asked
+        {STOPPED, 1472 * ms, 0, 0},
+        {PAUSED, 1500 * ms, 0, 0},  // started: not asked in its first 200 ms
+        {PAUSED, 100 * ms, 100 * ms, 1},
+        {PAUSED, 500000 * hour, 100 * ms, 1},  // the jump: the clock keeps its time
+        {PAUSED, 200 * ms, 200 * ms, 1},
+        {PAUSED, GST_CLOCK_TIME_NONE, 200 * ms, 1},  // no reading
+        {PAUSED, 2700000 * hour, 200 * ms, 1},
+        {PAUSED, 3 * GST_SECOND, 200 * ms, 1},  // more than played since the last reading
+        {PAUSED, 300 * ms, 300 * ms, 1},
+        {STOPPED, 300 * ms, 0, 0},  // stopped, as a stream made again
+        {PAUSED, 300 * ms, 0, 0},
     };
     for (const Row& row : rows)
     {
+        if (&row == &rows[3])
+        {
+            const gint64 start = g_get_monotonic_time();
+            while (g_get_monotonic_time() - start < 200000) g_usleep(10000);
+        }
+        g_atomic_int_set(&sink->ringbuffer->state, row.state);
         server.reading = row.reading;
-        EXPECT_EQ(row.expected, gst_clock_get_time(clock)) << row.reading << " ns read";
+        server.asked = 0;
+        EXPECT_EQ(row.expected, gst_audio_clock_get_time(GST_AUDIO_CLOCK(clock))) << row.reading << " ns read";
+        EXPECT_EQ(row.asked, server.asked) << row.reading << " ns read";
     }
     int said = 0;
     for (const CVUTestLogCapture::Line& line : log.Lines())
@@ -1209,8 +1423,119 @@ TEST(AVPlayerSoundServerClock, AJumpedReadingIsRefused)
     EXPECT_EQ(1, said);
     EXPECT_EQ(1u, log.Lines().size());
     EXPECT_FALSE(server.freed);
+    gst_object_unref(sink);
     gst_object_unref(clock);
     EXPECT_TRUE(server.freed);
+}
+
+// A reading refused while the stream plays does not stop the clock: it goes on
+// from its last time by the time since it, so the sink goes on writing where
+// the stream plays. It gave no time, and the sink's clock then gave the last
+// time the pipeline had read from it, which nothing read while the sink did
+// not follow the pipeline: 0, at a resume after 716 ms of play, and the sound
+// was silent from the server's buffer's end on.
+TEST(AVPlayerSoundServerClock, ARefusedReadingWhilePlayingGoesOnFromTheLastTime)
+{
+    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
+    ScriptedServer server;
+    GstAudioBaseSink* sink = ScriptedSink(&server);
+    CVUSoundServerClock::Keep(sink);
+    GstAudioClock* clock = GST_AUDIO_CLOCK(sink->provided_clock);
+    CVUTestLogCapture log;
+    PassTheStart(sink, STARTED);
+    server.reading = 300 * GST_MSECOND;
+    ASSERT_EQ(300 * GST_MSECOND, gst_audio_clock_get_time(clock));
+    server.reading = 500000 * 3600 * GST_SECOND;
+    const gint64 start = g_get_monotonic_time();
+    const GstClockTime first = gst_audio_clock_get_time(clock);
+    EXPECT_GE(first, 300 * GST_MSECOND);
+    // Read again after 100 ms of the stream's play: at least that much further.
+    while (g_get_monotonic_time() - start < 100000) g_usleep(10000);
+    const GstClockTime later = gst_audio_clock_get_time(clock);
+    EXPECT_GE(later, first + 100 * GST_MSECOND);
+    EXPECT_LE(later, 300 * GST_MSECOND + static_cast<GstClockTime>(g_get_monotonic_time() - start) * GST_USECOND +
+                         50 * GST_MSECOND);
+    // Paused, it stands.
+    g_atomic_int_set(&sink->ringbuffer->state, PAUSED);
+    const GstClockTime paused = gst_audio_clock_get_time(clock);
+    EXPECT_GE(paused, later);
+    EXPECT_EQ(paused, gst_audio_clock_get_time(clock));
+    gst_object_unref(sink);
+}
+
+// A sink seen twice (the pipeline reports a sink again when a bin that holds it
+// is added) keeps its one check: a second check in front of the first took the
+// first's readings as the server's, and started its own count of the time
+// since the last reading anew.
+TEST(AVPlayerSoundServerClock, ASinkSeenTwiceKeepsItsOneCheck)
+{
+    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
+    ScriptedServer server;
+    GstAudioBaseSink* sink = ScriptedSink(&server);
+    CVUSoundServerClock::Keep(sink);
+    GstAudioClock* clock = GST_AUDIO_CLOCK(sink->provided_clock);
+    const gpointer check = clock->user_data;
+    CVUSoundServerClock::Keep(sink);
+    EXPECT_EQ(check, clock->user_data);
+    EXPECT_TRUE(clock->func == &CVUSoundServerClock::ServerTime);
+    PassTheStart(sink, PAUSED);
+    server.reading = 100 * GST_MSECOND;
+    EXPECT_EQ(100 * GST_MSECOND, gst_audio_clock_get_time(clock));
+    EXPECT_EQ(1, server.asked);
+    gst_object_unref(sink);
+    EXPECT_TRUE(server.freed);
+}
+
+// The sink follows the pipeline's clock: it is asked to move by the difference
+// of the two times once that is beyond 20 ms, and only when the server's time
+// has run at the pipeline's pace since the last pair judged, 50 ms before at
+// least (a time that stands, as while an output wakes or the server library
+// holds a reading, or that jumps, moves nothing); a discontinuity starts it
+// again.
+TEST(AVPlayerSoundServerClock, TheSinkMovesByTheOffsetOnceTheServerTimeRuns)
+{
+    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
+    ScriptedServer server;
+    GstAudioBaseSink* sink = ScriptedSink(&server);
+    CVUSoundServerClock::FollowState state;
+    GstAudioBaseSinkCustomSlavingCallback follow = &CVUSoundServerClock::FollowPipeline;
+    const GstClockTime ms = GST_MSECOND;
+    const GstAudioBaseSinkDiscontReason none = GST_AUDIO_BASE_SINK_DISCONT_REASON_NO_DISCONT;
+    struct Row
+    {
+        GstAudioBaseSinkDiscontReason reason;
+        GstClockTime external;
+        GstClockTime internal;
+        GstClockTimeDiff moved;
+    };
+    const GstClockTimeDiff msDiff = GST_MSECOND;
+    const Row rows[] = {
+        {GST_AUDIO_BASE_SINK_DISCONT_REASON_SYNC_LATENCY, GST_CLOCK_TIME_NONE, GST_CLOCK_TIME_NONE, 0},
+        {none, 0, 0, 0},
+        {none, 10 * ms, 60 * ms, 0},                  // 10 ms on: not judged yet
+        {none, 1035 * ms, 13 * ms, 0},                // the output woke: the server's time stood
+        {none, 1125 * ms, 103 * ms, -1022 * msDiff},  // and runs: the sound is 1,022 ms late
+        {none, 193 * ms, 193 * ms, 0},                // where the sink's new calibration puts it
+        {none, 283 * ms, 293 * ms, 0},
+        {none, 373 * ms, 388 * ms, 0},
+        {none, 463 * ms, 483 * ms, 0},           // 20 ms: within the tolerance
+        {none, 553 * ms, 1093 * ms, 0},          // a jump
+        {none, 643 * ms, 1183 * ms, 540 * msDiff},  // then the pace again: 540 ms ahead
+        {none, 1273 * ms, 1273 * ms, 0},
+        {none, 1363 * ms, 1378 * ms, 0},
+        {none, 1453 * ms, 1483 * ms, 30 * msDiff},  // 30 ms ahead
+        {GST_AUDIO_BASE_SINK_DISCONT_REASON_FLUSH, GST_CLOCK_TIME_NONE, GST_CLOCK_TIME_NONE, 0},
+        {none, 800 * ms, 300 * ms, 0},  // after the discontinuity: no pace known yet
+        {none, 810 * ms, 310 * ms, 0},  // 10 ms on: not judged yet
+        {none, 890 * ms, 390 * ms, -500 * msDiff},
+    };
+    for (const Row& row : rows)
+    {
+        GstClockTimeDiff asked = 0;
+        follow(sink, row.external, row.internal, row.reason == none ? &asked : nullptr, row.reason, &state);
+        EXPECT_EQ(row.moved, asked) << "external " << row.external << ", internal " << row.internal;
+    }
+    gst_object_unref(sink);
 }
 
 TEST_F(AVPlayerPlayback, MissingFileReportsAnErrorAndUnloads)

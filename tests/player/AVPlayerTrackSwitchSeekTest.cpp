@@ -68,6 +68,8 @@ struct TrackSwitchSeekCase
     int waitBeforeSeekMs;
     // The audio goes to a private sound server instead of the silent output.
     bool soundServer;
+    // The server's output suspends while idle (instead of kept running).
+    bool suspendingOutput;
 };
 
 void PrintTo(const TrackSwitchSeekCase& attempt, std::ostream* out)
@@ -282,6 +284,7 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
     {
         if (!step(waitFor("Playing"), "not playing")) return;
         const auto wait = [&](int ms) { pump([] { return false; }, ms); };
+        auto playedAt = std::chrono::steady_clock::now();
         wait(300);
         std::string first = "steps done";
         if (attempt.script == SWITCHES_WHILE_PAUSED)
@@ -293,6 +296,7 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
             if (!step(player.SelectAudioTrack(0) && player.SelectAudioTrack(1), "tracks not selected")) return;
             wait(300);
             events.clear();
+            playedAt = std::chrono::steady_clock::now();
             player.Play();
         }
         else
@@ -306,6 +310,14 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
         }
         Answer(first);
         if (!step(waitFor("PlaybackComplete"), "the clip did not play to its end")) return;
+        if (std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()).rfind("DISABLED_", 0) == 0)
+        {
+            std::printf("measured %s: Play to PlaybackComplete %ld ms\n", attempt.name,
+                        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - playedAt)
+                                              .count()));
+            std::fflush(stdout);
+        }
         GstElement* pipeline = static_cast<CVUAVPlayerViewController_Linux*>(player.GetPriv()->GetViewController())
                                    ->GetPipeline();
         std::ostringstream played;
@@ -401,7 +413,8 @@ TEST_P(AVPlayerTrackSwitchSeek, SeekReturnsAtItsTimeAndTheChosenTrackPlays)
     }
     const char* const pulseBefore = std::getenv("PULSE_SERVER");
     const std::string pulse = pulseBefore != nullptr ? pulseBefore : "";
-    CVUTestSoundServer server;
+    CVUTestSoundServer server(attempt.suspendingOutput ? CVUTestSoundServer::OUTPUT_SUSPENDS_WHEN_IDLE
+                                                       : CVUTestSoundServer::OUTPUT_KEPT_RUNNING);
     if (attempt.soundServer && !server.Start())
     {
         if (server.IsMissing()) GTEST_SKIP() << server.GetError();
@@ -452,12 +465,12 @@ TEST_P(AVPlayerTrackSwitchSeek, SeekReturnsAtItsTimeAndTheChosenTrackPlays)
 }
 
 const TrackSwitchSeekCase kTrackSwitchSeekCases[] = {
-    {"SwitchThenSeek", SWITCH_THEN_SEEK, false, 0, false},
-    {"SwitchThenSeekWithSoundServer", SWITCH_THEN_SEEK, false, 0, true},
-    {"SwitchWaitThenSeek", SWITCH_THEN_SEEK, false, 1000, false},
-    {"SwitchWaitThenSeekWithSoundServer", SWITCH_THEN_SEEK, false, 1000, true},
-    {"PauseSwitchThenSeek", SWITCH_THEN_SEEK, true, 0, false},
-    {"PauseSwitchThenSeekWithSoundServer", SWITCH_THEN_SEEK, true, 0, true},
+    {"SwitchThenSeek", SWITCH_THEN_SEEK, false, 0, false, false},
+    {"SwitchThenSeekWithSoundServer", SWITCH_THEN_SEEK, false, 0, true, false},
+    {"SwitchWaitThenSeek", SWITCH_THEN_SEEK, false, 1000, false, false},
+    {"SwitchWaitThenSeekWithSoundServer", SWITCH_THEN_SEEK, false, 1000, true, false},
+    {"PauseSwitchThenSeek", SWITCH_THEN_SEEK, true, 0, false, false},
+    {"PauseSwitchThenSeekWithSoundServer", SWITCH_THEN_SEEK, true, 0, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Attempts, AVPlayerTrackSwitchSeek, testing::ValuesIn(kTrackSwitchSeekCases),
@@ -467,8 +480,10 @@ INSTANTIATE_TEST_SUITE_P(Attempts, AVPlayerTrackSwitchSeek, testing::ValuesIn(kT
 // GTEST_ALSO_RUN_DISABLED_TESTS=1 in the environment), not in the test run: a
 // user's switches and seeks into a sound server while the clip plays.
 const TrackSwitchSeekCase kPlayingSwitchCases[] = {
-    {"SwitchesWhilePausedWithSoundServer", SWITCHES_WHILE_PAUSED, false, 0, true},
-    {"SwitchAndSeekWhilePlayingWithSoundServer", SWITCH_AND_SEEK_WHILE_PLAYING, false, 0, true},
+    {"SwitchesWhilePausedWithSoundServer", SWITCHES_WHILE_PAUSED, false, 0, true, false},
+    {"SwitchAndSeekWhilePlayingWithSoundServer", SWITCH_AND_SEEK_WHILE_PLAYING, false, 0, true, false},
+    {"SwitchesWhilePausedWithSuspendingSoundServer", SWITCHES_WHILE_PAUSED, false, 0, true, true},
+    {"SwitchAndSeekWhilePlayingWithSuspendingSoundServer", SWITCH_AND_SEEK_WHILE_PLAYING, false, 0, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_Measured, AVPlayerTrackSwitchSeek, testing::ValuesIn(kPlayingSwitchCases),

@@ -349,11 +349,21 @@ bool CVUTestSoundServer::Start()
     const std::vector<std::string> environment = {
         "HOME=" + folder, "XDG_RUNTIME_DIR=" + folder + "/run", "PULSE_RUNTIME_PATH=" + folder + "/run/pulse",
         "PULSE_STATE_PATH=" + folder + "/state", "DBUS_SESSION_BUS_ADDRESS=disabled:", "DISPLAY="};
-    if (!m_daemon.Start({program, "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                         "--disable-shm=yes", "--log-target=stderr",
-                         "--load=module-null-sink sink_name=vu_test_sink",
-                         "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket},
-                        environment, std::string(), false))
+    std::vector<std::string> argv = {program,
+                                     "-n",
+                                     "--daemonize=no",
+                                     "--exit-idle-time=-1",
+                                     "--use-pid-file=no",
+                                     "--disable-shm=yes",
+                                     "--log-target=stderr",
+                                     "--load=module-null-sink sink_name=vu_test_sink",
+                                     "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket};
+    if (m_eOutput == OUTPUT_SUSPENDS_WHEN_IDLE)
+    {
+        // As a desktop's server, with the shortest idle time it takes.
+        argv.push_back("--load=module-suspend-on-idle timeout=1");
+    }
+    if (!m_daemon.Start(argv, environment, std::string(), false))
     {
         m_error = "pulseaudio could not be started";
         return false;
@@ -371,6 +381,16 @@ bool CVUTestSoundServer::Start()
     {
         m_error = "pactl could not set the default sink";
         return false;
+    }
+    if (m_eOutput == OUTPUT_SUSPENDS_WHEN_IDLE)
+    {
+        // Idle from the start: suspended a second after the server started.
+        if (!VuTestWaitForProgram([&] { return IsSinkSuspended(); }, kServicePollMs))
+        {
+            m_error = "the idle null sink was not suspended";
+            return false;
+        }
+        return true;
     }
     // A null sink with no stream sleeps for its longest latency (2 s), and a
     // stream that starts on it then waits for that sleep to end: the sound of a

@@ -97,16 +97,27 @@ private:
     bool m_bMissing = false;
 };
 
-// A PulseAudio server with one null sink, "vu_test_sink", as the default sink,
-// kept awake by a silent stream of 20 ms latency as a sound card's sink is (a
-// null sink with no stream sleeps for 2 s, and a stream started then waits).
-// Its runtime folder is private; PULSE_SERVER of this process points at it.
+// A PulseAudio server with one null sink, "vu_test_sink", as the default sink.
+// Its output runs one of the two ways a desktop's does: kept running by another
+// sound (a silent stream of 20 ms latency, as a sound card's sink is kept busy
+// by another application; a null sink with no stream sleeps for 2 s, and a
+// stream started then waits), or suspended while idle and woken by a new
+// stream (the sink is suspended when Start returns). Its runtime folder is
+// private; PULSE_SERVER of this process points at it.
 class CVUTestSoundServer
 {
 public:
-    CVUTestSoundServer() = default;
+    enum Output
+    {
+        OUTPUT_KEPT_RUNNING,
+        OUTPUT_SUSPENDS_WHEN_IDLE
+    };
+    explicit CVUTestSoundServer(Output output = OUTPUT_KEPT_RUNNING) : m_eOutput(output) {}
     ~CVUTestSoundServer() { Stop(); }
     bool Start();
+    Output GetOutput() const { return m_eOutput; }
+    // Whether the sink is suspended now.
+    bool IsSinkSuspended() { return PactlFinds({"list", "short", "sinks"}, "SUSPENDED"); }
     void Stop()
     {
         m_keeper.Stop();
@@ -127,9 +138,11 @@ private:
     // Runs a program to its end; true when it ended with 0.
     bool Run(const std::vector<std::string>& argv);
 
+    Output m_eOutput;
     CVUTestServiceFolder m_folder;
     CVUTestChild m_daemon;
-    // Plays silence with a short latency, so that the null sink never sleeps long.
+    // Plays silence with a short latency, so that the null sink never sleeps long
+    // (kept running only).
     CVUTestChild m_keeper;
     std::string m_server;
     std::string m_error;

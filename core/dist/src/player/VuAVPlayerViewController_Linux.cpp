@@ -19,6 +19,7 @@
 #include "platform/VuPollLoop.h"
 #include "player/VuAVPlayerPriv.h"
 #include "player/VuAVPlayerTextureSurface.h"
+#include "player/VuSoundServerClock.h"
 
 namespace
 {
@@ -63,44 +64,14 @@ void OnSourceSetup(GstElement* /*playbin*/, GstElement* source, gpointer /*data*
     CVUAVPlayerViewController_Linux::KeepStrictTls(source);
 }
 
-// The time function a sound server sink gave its clock (with what frees its
-// data), and when the guard was put in front of it.
-struct ServerTimeGuard
-{
-    GstAudioClockGetTimeFunc func;
-    gpointer data;
-    GDestroyNotify destroy;
-    GstClockTime since;
-    std::atomic<bool> said;
-};
-
-void FreeServerTimeGuard(gpointer data)
-{
-    ServerTimeGuard* guard = static_cast<ServerTimeGuard*>(data);
-    if (guard->destroy != nullptr)
-    {
-        guard->destroy(guard->data);
-    }
-    delete guard;
-}
-
 // An audio sink made inside the pipeline (autoaudiosink picks it at READY)
-// writes where the pipeline's running time says, without slaving to the
-// pipeline's clock through its own, and its clock refuses a jumped reading
+// follows the pipeline's clock through its own, checked clock
 // (see KeepOffTheSoundServerClock).
 void OnElementAdded(GstBin* /*playbin*/, GstBin* /*bin*/, GstElement* element, gpointer /*data*/)
 {
-    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "slave-method") != nullptr)
+    if (GST_IS_AUDIO_BASE_SINK(element))
     {
-        gst_util_set_object_arg(G_OBJECT(element), "slave-method", "none");
-        if (GST_IS_AUDIO_BASE_SINK(element))
-        {
-            GstClock* clock = GST_AUDIO_BASE_SINK(element)->provided_clock;
-            if (clock != nullptr && GST_IS_AUDIO_CLOCK(clock))
-            {
-                CVUAVPlayerViewController_Linux::GuardServerTime(GST_AUDIO_CLOCK(clock));
-            }
-        }
+        CVUSoundServerClock::Keep(GST_AUDIO_BASE_SINK(element));
     }
 }
 
@@ -109,12 +80,9 @@ void OnElementAdded(GstBin* /*playbin*/, GstBin* /*bin*/, GstElement* element, g
 // flush, on a loaded machine; it never comes back, as it only runs forward.
 // A pipeline on that clock then waits for ever: the picture freezes and the
 // sink waits for room in the server's stream (the server showing a latency of
-// years). So the pipeline runs on the system clock, and the audio sink does
-// not read its own clock to follow it: its calibration is taken as it starts,
-// still corked, and it writes by the running time from there. The price is
-// that a sound card running apart from the system clock drifts from the
-// picture by its own error (about 0.2 s an hour at 50 ppm). The one reading
-// the sink takes may itself be such a jump (GuardServerTime).
+// years). So the pipeline runs on the system clock, and the audio sink follows
+// it through its own clock, whose readings are checked first
+// (CVUSoundServerClock).
 void KeepOffTheSoundServerClock(GstElement* playbin)
 {
     GstClock* clock = gst_system_clock_obtain();
@@ -187,49 +155,6 @@ int IntProperty(GstElement* element, const char* name)
     return value;
 }
 }  // namespace
-
-// A stream cannot have played more than the time since its sink was made (the
-// server plays in real time): a reading beyond that, with a second to spare,
-// is a jump of the server library's interpolated stream time, and it is
-// refused as the sink's own time function refuses a reading it cannot take,
-// so that the clock keeps its last time. Taken, the sink wrote that far ahead
-// and waited for ever for the server's stream to get there.
-GstClockTime CVUAVPlayerViewController_Linux::ServerTime(GstClock* clock, gpointer data)
-{
-    ServerTimeGuard* guard = static_cast<ServerTimeGuard*>(data);
-    const GstClockTime time = guard->func(clock, guard->data);
-    if (time == GST_CLOCK_TIME_NONE)
-    {
-        return time;
-    }
-    const GstClockTime now = static_cast<GstClockTime>(g_get_monotonic_time()) * GST_USECOND;
-    if (time <= now - guard->since + GST_SECOND)
-    {
-        return time;
-    }
-    if (!guard->said.exchange(true))
-    {
-        VU_LOG(LOG_TAG, VU_LOG_SEVERITY_WARNING,
-               "The sound server's stream time jumped to %" GST_TIME_FORMAT "; the reading is ignored",
-               GST_TIME_ARGS(time));
-    }
-    return GST_CLOCK_TIME_NONE;
-}
-
-void CVUAVPlayerViewController_Linux::GuardServerTime(GstAudioClock* clock)
-{
-    ServerTimeGuard* guard = new ServerTimeGuard;
-    guard->func = clock->func;
-    guard->data = clock->user_data;
-    guard->destroy = clock->destroy_notify;
-    guard->since = static_cast<GstClockTime>(g_get_monotonic_time()) * GST_USECOND;
-    guard->said = false;
-    // Set as the sink set it, before the clock is first read (the sink is not
-    // READY yet); the clock frees the guard with itself.
-    clock->func = &ServerTime;
-    clock->user_data = guard;
-    clock->destroy_notify = &FreeServerTimeGuard;
-}
 
 void CVUAVPlayerViewController_Linux::KeepStrictTls(GstElement* source)
 {

@@ -78,11 +78,6 @@ public:
     // the check off gets it back. Called from the pipeline's source set-up, on
     // the thread that makes the source; touches only the source.
     static void KeepStrictTls(GstElement* source);
-    // Puts a check in front of a sound server sink's clock: a reading beyond
-    // the time since the check was put there is refused (ServerTime). The
-    // clock's own time function and data stay, and are freed with the clock.
-    static void GuardServerTime(GstAudioClock* clock);
-    static GstClockTime ServerTime(GstClock* clock, gpointer data);
     // The URI the pipeline is given for a URL.
     static std::string PipelineUri(const CVUUrl& url);
 
