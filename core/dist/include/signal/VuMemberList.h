@@ -11,7 +11,9 @@
 // A walk calls every member that was listed when it began and is still listed
 // when its turn comes, once (once per entry, where a list takes a member
 // twice), in the order of registration; a member added during the walk is not
-// called by it (the next walk calls it).
+// called by it (the next walk calls it). A member removed and added back during
+// the walk is one added during it: the walk does not call it, even where its
+// turn had not yet come when it was removed.
 //
 //     CVUMemberList<Listener*>::Walk walk(m_listeners);
 //     for (Listener* listener = nullptr; walk.Next(listener);)
