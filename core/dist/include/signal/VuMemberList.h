@@ -38,7 +38,17 @@ public:
         explicit Walk(CVUMemberList& list)
             : m_pList(&list), m_pNext(list.m_pWalks), m_uAt(0), m_uEnd(list.m_members.size())
         {
+            // GCC 12 takes this store of a walk on the stack for a dangling
+            // pointer; the destructor (or the list's) unlinks the walk before
+            // its frame ends.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
             list.m_pWalks = this;
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
         }
         ~Walk()
         {
