@@ -72,12 +72,25 @@ public:
         // left or the list is gone.
         bool Next(T& member)
         {
-            if (m_pList == nullptr || m_uAt >= m_uEnd)
+            const T* entry = NextEntry();
+            if (entry == nullptr)
             {
                 return false;
             }
-            member = m_pList->m_members[m_uAt++];
+            member = *entry;
             return true;
+        }
+        // The list's entry of the next member to call, not copied; null when
+        // none is left or the list is gone. The entry is the list's: any change
+        // of the list may move or destroy it, so what the member's call needs
+        // is read from it before the call, and nothing of it after.
+        const T* NextEntry()
+        {
+            if (m_pList == nullptr || m_uAt >= m_uEnd)
+            {
+                return nullptr;
+            }
+            return &m_pList->m_members[m_uAt++];
         }
         // The list still exists.
         bool Lives() const { return m_pList != nullptr; }
