@@ -6,7 +6,7 @@ TEST_DIR  := build/test
 TSAN_DIR  := build/tsan
 REL_DIR   := build/release
 
-.PHONY: all setup build test test-asan test-tsan timeline-seeds bench run fuzz clean
+.PHONY: all setup build test test-asan test-tsan test-release timeline-seeds bench run fuzz clean
 
 all: build
 
@@ -20,20 +20,25 @@ build: setup
 # Every test in the AddressSanitizer + UndefinedBehaviorSanitizer build, then the
 # concurrency tests in a ThreadSanitizer build of the core (scripts/test.sh). Each
 # test program runs whole, in its own order and then shuffled with the seed SEED
-# (printed; default fixed). Both halves run whatever the first gives, one summary
-# of both closes the output, and the run fails if a test of either half failed.
+# (printed; default fixed). Last, the release configuration of "make run" and
+# "make bench" is built whole with warnings as errors (build/release-werror).
+# Each step runs whatever the ones before give, one summary of all closes the
+# output, and the run fails if a test failed or the release build did (a warning).
 # Nothing is retried. TESTS='regex' runs only the matching programs of each half.
 # The benchmarks are built here too, to keep them building; "make bench" runs them.
 export JOBS CMAKE TESTS SEED
 
 test: setup
-	@bash scripts/test.sh asan tsan
+	@bash scripts/test.sh asan tsan release
 
 test-asan: setup
 	@bash scripts/test.sh asan
 
 test-tsan: setup
 	@bash scripts/test.sh tsan
+
+test-release: setup
+	@bash scripts/test.sh release
 
 # The random play of timelines and groups over many seeds in the test build,
 # each seed in a process of its own (docs/testing.md); SEEDS=first-last picks them.

@@ -2,7 +2,11 @@
 # Builds and runs the tests in two halves and prints one summary of both:
 #   asan  every test, AddressSanitizer + UndefinedBehaviorSanitizer build (build/test)
 #   tsan  the concurrency tests, ThreadSanitizer build of the core (build/tsan)
-# Both halves always run, whatever the first gives; the script fails if either did.
+# and, as a third step, builds without running anything:
+#   release  every target of the release configuration of "make run" and "make
+#            bench", with warnings as errors (build/release-werror): a warning
+#            in our code there fails the run (no third-party code is compiled)
+# Every step always runs, whatever the ones before give; the script fails if any did.
 # Each test program runs whole (all its cases in one process; the long ones as
 # several GoogleTest shards), first in the programs' own order and then once more
 # shuffled with the seed SEED, which the run prints: SEED=<n> runs the same order
@@ -16,7 +20,7 @@
 # case (a leak found at exit, a time-out) counts as one failed case.
 # A test that fails, fails the run: nothing is retried.
 #
-# usage: scripts/test.sh [asan] [tsan]     (both when none is named)
+# usage: scripts/test.sh [asan] [tsan] [release]     (all three when none is named)
 # environment: JOBS (parallel jobs, default nproc), TESTS (a CTest -R regular
 # expression that limits the tests of both halves: program names such as
 # "test_utility", whose shards are "test_debug/1of4"...), SEED (the shuffled
@@ -36,7 +40,7 @@ if ! [[ $SEED =~ ^[0-9]+$ ]] || ((SEED < 1 || SEED > 99999)); then
   exit 2
 fi
 halves=("$@")
-((${#halves[@]})) || halves=(asan tsan)
+((${#halves[@]})) || halves=(asan tsan release)
 
 debug_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1")
 declare -A dir config env_opts empty
@@ -62,6 +66,25 @@ total_skipped=0
 # Minutes and seconds since the run began, shown on each stage's line.
 since_start() {
   printf '%d:%02d' $((SECONDS / 60)) $((SECONDS % 60))
+}
+
+# The release configuration of "make run" and "make bench" (Makefile), built
+# whole with warnings as errors in a folder of its own, so that the flag never
+# reaches the folder those commands build in; the compiler cache makes a build
+# of unchanged sources cheap.
+release_werror_dir=build/release-werror
+build_release() {
+  local d=$release_werror_dir
+  echo "==== release: build in ${d}, warnings as errors (at $(since_start))"
+  if "$CMAKE" -S . -B "$d" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVU_SANITIZE=none -DVU_BUILD_TESTS=OFF \
+       -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null &&
+     "$CMAKE" --build "$d" -j "$JOBS"; then
+    summary[release]="built with no warning"
+  else
+    summary[release]="build FAILED (a warning or an error, see above)"
+    failed_any=1
+    total_failed=$((total_failed + 1))
+  fi
 }
 
 run_half() {
@@ -125,8 +148,12 @@ run_half() {
 }
 
 for half in "${halves[@]}"; do
+  if [[ $half == release ]]; then
+    build_release
+    continue
+  fi
   if [[ -z "${dir[$half]:-}" ]]; then
-    echo "scripts/test.sh: unknown half '$half' (asan or tsan)" >&2
+    echo "scripts/test.sh: unknown half '$half' (asan, tsan or release)" >&2
     exit 2
   fi
   run_half "$half"
@@ -135,7 +162,7 @@ done
 echo
 echo "==== summary (the run took $(since_start))"
 for half in "${halves[@]}"; do
-  printf '%-5s %s\n' "$half" "${summary[$half]}"
+  printf '%-7s %s\n' "$half" "${summary[$half]}"
 done
 echo "${total_passed} passed, ${total_failed} failed, ${total_skipped} skipped"
 exit $failed_any

@@ -27,6 +27,12 @@ void* operator new(std::size_t size)
     }
     return block;
 }
+// GCC 12 sees the inlined delete free a block of the global operator new and
+// takes it for a mismatch: the operator new above allocates with malloc.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 11
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* block) noexcept
 {
     std::free(block);
@@ -35,6 +41,9 @@ void operator delete(void* block, std::size_t) noexcept
 {
     std::free(block);
 }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 11
+#pragma GCC diagnostic pop
+#endif
 
 namespace vubench
 {

@@ -1,7 +1,9 @@
 // Calls made from inside a dispatcher's deliveries, each row in a process of its
 // own: a handler's filter deletes the handler; a dispatcher's filter, registered
-// handler or listener unregisters itself or the next one. The walk goes on with
-// the members that are left, and never waits for its own lock.
+// handler or listener unregisters itself or the next one; a filter of the
+// dispatcher or of the handler unregisters and deletes itself in its pre or post
+// call, consuming the event or not. The walk goes on with the members that are
+// left, and never waits for its own lock.
 
 #include <atomic>
 #include <functional>
@@ -126,6 +128,113 @@ void FirstUnregisters(const CVUSharedPtr<CVUEventDispatcher>& d, Recorder& r)
     d->SendEvent(new CVUEvent(VU_EVENT_NONE), &h);
 }
 
+enum Owner { DISPATCHER, HANDLER };
+enum Stage { PRE, POST };
+
+// Names a filter in both stages ("f1.pre", "f1.post"); the one that goes
+// unregisters and deletes itself in its call of the stage given.
+class StageFilter : public CVUEventFilter
+{
+public:
+    StageFilter(const char* name, Recorder* recorder) : name(name), recorder(recorder) {}
+    bool PreFilterEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler*) override
+    {
+        return Called(PRE);
+    }
+    bool PostFilterEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler*) override
+    {
+        return Called(POST);
+    }
+    bool Called(Stage stage)
+    {
+        recorder->calls.push_back(name + (stage == PRE ? ".pre" : ".post"));
+        if (!goes || stage != goneAt)
+        {
+            return false;
+        }
+        const bool consumes = consume;
+        goes();
+        delete this;
+        return consumes;
+    }
+    std::string name;
+    Recorder* recorder;
+    std::function<void()> goes;
+    Stage goneAt = PRE;
+    bool consume = false;
+};
+
+// Tells each filtered report, with its filter: the second filter, or null.
+struct FilteredListener : CVUTestDispatcherListener
+{
+    FilteredListener(Recorder* r, const CVUEventFilter* second) : r(r), second(second) {}
+    void Told(const char* report, CVUEventFilter* filter)
+    {
+        r->calls.push_back(std::string(report) + (filter == nullptr ? " null" : filter == second ? " f2" : " other"));
+    }
+    void OnEventPreFilteredByDispatcher(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*,
+                                        CVUEventFilter* filter) override
+    {
+        Told("pre by dispatcher", filter);
+    }
+    void OnEventPreFilteredByHandler(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter* filter,
+                                     CVUEventHandler*) override
+    {
+        Told("pre by handler", filter);
+    }
+    void OnEventPostFilteredByHandler(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventFilter* filter,
+                                      CVUEventHandler*) override
+    {
+        Told("post by handler", filter);
+    }
+    void OnEventPostFilteredByDispatcher(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*,
+                                         CVUEventFilter* filter) override
+    {
+        Told("post by dispatcher", filter);
+    }
+    Recorder* r;
+    const CVUEventFilter* second;
+};
+
+// Two filters of the dispatcher or of the handler "h" (which handles nothing,
+// so that the post-filters are asked); the first unregisters and deletes itself
+// in its call of the stage given, consuming the event or not.
+template <Owner owner, Stage stage, bool consume>
+void FirstDeletesItself(const CVUSharedPtr<CVUEventDispatcher>& d, Recorder& r)
+{
+    NamedHandler h("h", &r, false);
+    StageFilter* first = new StageFilter("f1", &r);
+    StageFilter second("f2", &r);
+    FilteredListener told(&r, &second);
+    d->RegisterEventDispatcherListener(&told);
+    if (owner == DISPATCHER)
+    {
+        d->RegisterEventFilter(first);
+        d->RegisterEventFilter(&second);
+        first->goes = [d, first] { d->UnregisterEventFilter(first); };
+    }
+    else
+    {
+        h.RegisterEventFilter(first);
+        h.RegisterEventFilter(&second);
+        first->goes = [&h, first] { h.UnregisterEventFilter(first); };
+    }
+    first->goneAt = stage;
+    first->consume = consume;
+    EXPECT_EQ(consume, d->SendEvent(new CVUEvent(VU_EVENT_NONE), &h));
+    d->UnregisterEventDispatcherListener(&told);
+    d->UnregisterEventFilter(&second);
+}
+
+// What each of those sends calls: a consumed event goes no further, and is
+// reported without the filter, which is gone.
+const Calls kConsumedBefore = {"f1.pre", "pre by dispatcher null"};
+const Calls kConsumedAfter = {"f1.pre", "f2.pre", "h", "f1.post", "post by dispatcher null"};
+const Calls kPassedBefore = {"f1.pre", "f2.pre", "h", "f2.post"};
+const Calls kPassedAfter = {"f1.pre", "f2.pre", "h", "f1.post", "f2.post"};
+const Calls kConsumedBeforeByHandler = {"f1.pre", "pre by handler null"};
+const Calls kConsumedAfterByHandler = {"f1.pre", "f2.pre", "h", "f1.post", "post by handler null"};
+
 const EventRow kEventRows[] = {
     {"AHandlersFilterDeletesTheHandler",
      [](const CVUSharedPtr<CVUEventDispatcher>& d, Recorder& r) {
@@ -172,6 +281,18 @@ const EventRow kEventRows[] = {
      },
      {"h1", "h2"}},
     {"AListenerUnregistersItself", FirstUnregisters<NamedListener, ITSELF>, {"l1", "l2", "h"}},
+    {"ADispatcherFilterDeletesItselfBefore", FirstDeletesItself<DISPATCHER, PRE, false>, kPassedBefore},
+    {"ADispatcherFilterDeletesItselfAfter", FirstDeletesItself<DISPATCHER, POST, false>, kPassedAfter},
+    {"ADispatcherFilterDeletesItselfAndConsumesBefore", FirstDeletesItself<DISPATCHER, PRE, true>,
+     kConsumedBefore},
+    {"ADispatcherFilterDeletesItselfAndConsumesAfter", FirstDeletesItself<DISPATCHER, POST, true>,
+     kConsumedAfter},
+    {"AHandlersFilterDeletesItselfBefore", FirstDeletesItself<HANDLER, PRE, false>, kPassedBefore},
+    {"AHandlersFilterDeletesItselfAfter", FirstDeletesItself<HANDLER, POST, false>, kPassedAfter},
+    {"AHandlersFilterDeletesItselfAndConsumesBefore", FirstDeletesItself<HANDLER, PRE, true>,
+     kConsumedBeforeByHandler},
+    {"AHandlersFilterDeletesItselfAndConsumesAfter", FirstDeletesItself<HANDLER, POST, true>,
+     kConsumedAfterByHandler},
 };
 
 TEST_P(EventSlotCalls, TheWalkGoesOnWithTheMembersLeft)

@@ -12,7 +12,7 @@
 // One table for every walk over registered members (handlers, filters,
 // listeners): members "a", "b" and "c" are registered in that order; "b"'s call
 // changes the list (removes itself, an earlier or a later member, several,
-// adds "d"), and the walk must call every member listed when it began and
+// adds "d", removes "c" and adds it back), and the walk must call every member listed when it began and
 // still listed at its turn, once; a member added during the walk waits for
 // the next one. A second walk then shows the list that is left.
 class VuTestWalk
@@ -86,6 +86,13 @@ inline std::vector<VuTestWalkRow> VuTestWalkRows()
              w.Register(1);
          },
          "abc", "acb"},
+        // Back in the list, it counts as added during the walk.
+        {"RemovesALaterOneAndTakesItBack",
+         [](VuTestWalk& w) {
+             w.Unregister(2);
+             w.Register(2);
+         },
+         "ab", "abc"},
     };
 }
 

@@ -28,7 +28,11 @@ class CVUTaskEventHandler;
 // Signed posting priority; larger is delivered first. Ordinary posts use 0.
 typedef VU_INT32 VU_EVENT_PRIORITY;
 
-// Observer of a dispatcher's loop and deliveries.
+// Observer of a dispatcher's loop and deliveries. The filter of an
+// On...FilteredBy... call is the one that consumed the event, or null when
+// that filter destroyed itself in the call that consumed it (its address is
+// then no object's). A handler's filters are not reported when a filter
+// destroyed the handler.
 class IVUEventDispatcherListener
 {
 public:

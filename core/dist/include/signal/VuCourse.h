@@ -38,7 +38,17 @@ public:
         explicit Watch(CVUCourse& course)
             : m_pCourse(&course), m_pNext(course.m_pWatches), m_uStep(course.m_uStep)
         {
+            // GCC 12 takes this store of a watch on the stack for a dangling
+            // pointer; the destructor (or the course's) unlinks the watch
+            // before its frame ends.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
             course.m_pWatches = this;
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
         }
         ~Watch()
         {

@@ -11,7 +11,9 @@
 // A walk calls every member that was listed when it began and is still listed
 // when its turn comes, once (once per entry, where a list takes a member
 // twice), in the order of registration; a member added during the walk is not
-// called by it (the next walk calls it).
+// called by it (the next walk calls it). A member removed and added back during
+// the walk is one added during it: the walk does not call it, even where its
+// turn had not yet come when it was removed.
 //
 //     CVUMemberList<Listener*>::Walk walk(m_listeners);
 //     for (Listener* listener = nullptr; walk.Next(listener);)
@@ -36,7 +38,17 @@ public:
         explicit Walk(CVUMemberList& list)
             : m_pList(&list), m_pNext(list.m_pWalks), m_uAt(0), m_uEnd(list.m_members.size())
         {
+            // GCC 12 takes this store of a walk on the stack for a dangling
+            // pointer; the destructor (or the list's) unlinks the walk before
+            // its frame ends.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
             list.m_pWalks = this;
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
         }
         ~Walk()
         {
@@ -60,12 +72,25 @@ public:
         // left or the list is gone.
         bool Next(T& member)
         {
-            if (m_pList == nullptr || m_uAt >= m_uEnd)
+            const T* entry = NextEntry();
+            if (entry == nullptr)
             {
                 return false;
             }
-            member = m_pList->m_members[m_uAt++];
+            member = *entry;
             return true;
+        }
+        // The list's entry of the next member to call, not copied; null when
+        // none is left or the list is gone. The entry is the list's: any change
+        // of the list may move or destroy it, so what the member's call needs
+        // is read from it before the call, and nothing of it after.
+        const T* NextEntry()
+        {
+            if (m_pList == nullptr || m_uAt >= m_uEnd)
+            {
+                return nullptr;
+            }
+            return &m_pList->m_members[m_uAt++];
         }
         // The list still exists.
         bool Lives() const { return m_pList != nullptr; }

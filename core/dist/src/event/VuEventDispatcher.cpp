@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "event/VuDeferredDeletionEvent.h"
+#include "event/VuEventFilterCall.h"
 #include "logging/VuLog.h"
 #include "signal/VuSignalEmitEventHandler.h"
 #include "thread/VuTaskEvent.h"
@@ -684,15 +685,24 @@ bool CVUEventDispatcher::PreFilter(CVUEvent* event, CVUEventHandler* handler)
     {
         return false;
     }
-    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
+    CVUSharedPtr<CVUEventDispatcher> self;  // released after the lock
     CVUAutoMutex guard(*mutex);
-    FilterList::Walk walk(m_filters);
-    for (CVUSharedPtr<CVUEventFilterProxy> proxy; walk.Next(proxy);)
+    if (m_filters.IsEmpty())
     {
-        CVUEventFilter* filter = proxy->GetFilter();
-        if (proxy->PreFilterEvent(self, event, handler))
+        return false;
+    }
+    self = SharedFromThis();
+    // Each filter is read from its entry before its call (which may unregister
+    // and delete it, and so free the entry and the proxy), and only the call
+    // tells after it whether the filter still exists.
+    CVUEventFilterCall call;
+    FilterList::Walk walk(m_filters);
+    for (const CVUSharedPtr<CVUEventFilterProxy>* entry; (entry = walk.NextEntry()) != nullptr;)
+    {
+        CVUEventFilter* filter = (*entry)->GetFilter();
+        if (filter != nullptr && call.PreFilterEvent(filter, self, event, handler))
         {
-            NotifyEventPreFilteredByDispatcher(event, filter);
+            NotifyEventPreFilteredByDispatcher(event, call.GetFilter());
             return true;
         }
     }
@@ -706,15 +716,24 @@ bool CVUEventDispatcher::PostFilter(CVUEvent* event, CVUEventHandler* handler)
     {
         return false;
     }
-    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
+    CVUSharedPtr<CVUEventDispatcher> self;  // released after the lock
     CVUAutoMutex guard(*mutex);
-    FilterList::Walk walk(m_filters);
-    for (CVUSharedPtr<CVUEventFilterProxy> proxy; walk.Next(proxy);)
+    if (m_filters.IsEmpty())
     {
-        CVUEventFilter* filter = proxy->GetFilter();
-        if (proxy->PostFilterEvent(self, event, handler))
+        return false;
+    }
+    self = SharedFromThis();
+    // Each filter is read from its entry before its call (which may unregister
+    // and delete it, and so free the entry and the proxy), and only the call
+    // tells after it whether the filter still exists.
+    CVUEventFilterCall call;
+    FilterList::Walk walk(m_filters);
+    for (const CVUSharedPtr<CVUEventFilterProxy>* entry; (entry = walk.NextEntry()) != nullptr;)
+    {
+        CVUEventFilter* filter = (*entry)->GetFilter();
+        if (filter != nullptr && call.PostFilterEvent(filter, self, event, handler))
         {
-            NotifyEventPostFilteredByDispatcher(event, filter);
+            NotifyEventPostFilteredByDispatcher(event, call.GetFilter());
             return true;
         }
     }

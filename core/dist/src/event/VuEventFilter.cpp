@@ -1,5 +1,7 @@
 #include "event/VuEventFilter.h"
 
+#include "event/VuEventFilterCall.h"
+
 CVUEventFilter::CVUEventFilter() : m_proxy(new CVUEventFilterProxy(this))
 {
 }
@@ -16,4 +18,5 @@ CVUEventFilter& CVUEventFilter::operator=(const CVUEventFilter&)
 CVUEventFilter::~CVUEventFilter()
 {
     m_proxy->ClearFilter();
+    CVUEventFilterCall::Forget(this);
 }

@@ -2,6 +2,7 @@
 
 #include "event/VuEventDispatcher.h"
 #include "event/VuEventFilter.h"
+#include "event/VuEventFilterCall.h"
 
 CVUEventHandler::CVUEventHandler() : m_bEventsEnabled(true), m_proxy(new CVUEventHandlerProxy(this))
 {
@@ -39,14 +40,18 @@ bool CVUEventHandler::PreFilter(const CVUSharedPtr<CVUEventDispatcher>& dispatch
     {
         return false;
     }
+    // As the dispatcher's walks: the filter is read before its call, and
+    // nothing of it or of its entry is touched after.
+    CVUEventFilterCall call;
     CVUMemberList<CVUSharedPtr<CVUEventFilterProxy> >::Walk walk(m_filters);
-    for (CVUSharedPtr<CVUEventFilterProxy> proxy; walk.Next(proxy);)
+    for (const CVUSharedPtr<CVUEventFilterProxy>* entry; (entry = walk.NextEntry()) != nullptr;)
     {
-        if (proxy->PreFilterEvent(dispatcher, event, this))
+        CVUEventFilter* filter = (*entry)->GetFilter();
+        if (filter != nullptr && call.PreFilterEvent(filter, dispatcher, event, this))
         {
             if (dispatcher && walk.Lives())
             {
-                dispatcher->NotifyEventPreFilteredByHandler(event, proxy->GetFilter(), this);
+                dispatcher->NotifyEventPreFilteredByHandler(event, call.GetFilter(), this);
             }
             return true;
         }
@@ -60,14 +65,18 @@ bool CVUEventHandler::PostFilter(const CVUSharedPtr<CVUEventDispatcher>& dispatc
     {
         return false;
     }
+    // As the dispatcher's walks: the filter is read before its call, and
+    // nothing of it or of its entry is touched after.
+    CVUEventFilterCall call;
     CVUMemberList<CVUSharedPtr<CVUEventFilterProxy> >::Walk walk(m_filters);
-    for (CVUSharedPtr<CVUEventFilterProxy> proxy; walk.Next(proxy);)
+    for (const CVUSharedPtr<CVUEventFilterProxy>* entry; (entry = walk.NextEntry()) != nullptr;)
     {
-        if (proxy->PostFilterEvent(dispatcher, event, this))
+        CVUEventFilter* filter = (*entry)->GetFilter();
+        if (filter != nullptr && call.PostFilterEvent(filter, dispatcher, event, this))
         {
             if (dispatcher && walk.Lives())
             {
-                dispatcher->NotifyEventPostFilteredByHandler(event, proxy->GetFilter(), this);
+                dispatcher->NotifyEventPostFilteredByHandler(event, call.GetFilter(), this);
             }
             return true;
         }
