@@ -700,7 +700,7 @@ std::vector<unsigned> Seeds()
     const char* text = std::getenv("VU_TIMELINE_SEEDS");
     if (text == nullptr || *text == '\0')
     {
-        return {3, 17, 42, 108};
+        return {3, 17, 32, 42, 47, 108};
     }
     char* rest = nullptr;
     const unsigned long first = std::strtoul(text, &rest, 10);
