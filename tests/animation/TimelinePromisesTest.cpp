@@ -5,8 +5,12 @@
 // ping-pongs, children added and removed, deletions. Through the public API
 // alone it checks what every timeline promises, after every frame and at every
 // completion:
-// - a timeline that reports STATUS_PLAYING moves every frame or completes (a
-//   group: its time moves, or a child of it plays);
+// - a timeline that reports STATUS_PLAYING at a frame's start moves by exactly
+//   the frame's time in its direction, once, or completes, unless a call
+//   reached it in that frame (a group: the same while nothing under it was
+//   called, signalled or relisted, else its time moves or a child of it
+//   plays), whether the clock or a group moves it; a child let go in the
+//   frame (removed, or its group deleted) is held to it too;
 // - nothing moves while stopped;
 // - CompletedEvent comes once for a play that reaches its end (or a finish or
 //   a seek onto the end), never twice;
@@ -49,6 +53,9 @@ const int kCompleted = 4;
 const int kPlayingForward = 5;
 const int kPlayingReverse = 6;
 
+// The length of every frame of the run.
+const VU_UINT64 kFrame = 16;
+
 class Composition;
 
 // One timeline of the run, the handler of its signals, and what the checks
@@ -66,14 +73,22 @@ struct Member : public CVUSignalHandler
     // The last PausedEvent ended a play: a completion may follow.
     bool pausedInPlay = false;
     int lastGeneric = -1;
-    // Started or continued by the test's own call on it (not by its group).
+    // Started or continued by the test's own call on it (not by its group), or
+    // taken in by its group while it played.
     bool startedByTest = false;
     // Under a finish or seek of the test when that call began.
     int finishing = 0;
-    // This frame: a signal came, or a call of the test reached it.
+    // This frame: a signal came, or a call of the test reached it (a play
+    // call on it, on a group under it, or on a group above it), or its list
+    // or range changed (a group).
     bool signalled = false;
     bool touched = false;
+    bool retimed = false;
+    // A call or list change reached it in the previous frame or between the
+    // frames: a group's time follows its children only with its next frame.
+    bool calledBefore = false;
     bool wasPlaying = false;
+    bool wasForward = true;
     VU_UINT64 timeBefore = 0;
 
     template <int N>
@@ -108,7 +123,12 @@ public:
         }
         for (m_frame = 0; m_frame < frames && !m_failed; ++m_frame)
         {
-            Remember();
+            for (std::unique_ptr<Member>& m : m_members)
+            {
+                m->calledBefore = m->touched || m->retimed;
+                m->touched = false;
+                m->retimed = false;
+            }
             if (Pick(4) == 0)
             {
                 RandomCall();
@@ -118,12 +138,14 @@ public:
                 const std::vector<int> roots = Roots();
                 Call(roots[Pick(roots.size())], Pick(2));
             }
+            // The frame starts here: what the calls above did is its start.
+            Remember();
             m_budget = 30;
             if (m_trace)
             {
                 std::fprintf(stderr, "frame %d\n", m_frame);
             }
-            m_clock->UpdateTime(16);
+            m_clock->UpdateTime(kFrame);
             Check();
         }
     }
@@ -262,6 +284,11 @@ private:
         }
         c.parent = group;
         g.children.push_back(child);
+        // Taken in while it plays: it plays on a course the group did not start.
+        if (c.timeline->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING)
+        {
+            c.startedByTest = true;
+        }
         if (m_trace)
         {
             std::fprintf(stderr, "%d joins %d\n", child, group);
@@ -346,8 +373,10 @@ private:
         {
             return;
         }
-        // The call reaches the member, what is under it, and the times of the
-        // groups above it (a list change shortens them).
+        // A play call reaches the member, what is under it, and the groups
+        // above it. A list change or a deletion changes the times of the group
+        // and of the groups above it (all of its root's, once finalized), and
+        // leaves the children it lets go or takes in to be held to the frame.
         std::vector<int> under;
         Subtree(target, &under);
         const size_t below = under.size();
@@ -356,9 +385,22 @@ private:
             under.push_back(above);
         }
         const bool completes = what == 6 || what == 7;
-        for (int id : under)
+        const bool relists = what >= 8;
+        if (relists)
         {
-            m_members[id]->touched = true;
+            std::vector<int> root;
+            Subtree(Root(target), &root);
+            for (int id : root)
+            {
+                m_members[id]->retimed = m_members[id]->kind != LEAF;
+            }
+        }
+        else
+        {
+            for (int id : under)
+            {
+                m_members[id]->touched = true;
+            }
         }
         if (completes)
         {
@@ -415,7 +457,6 @@ private:
             if (group != nullptr && !m.children.empty())
             {
                 const int child = m.children[Pick(m.children.size())];
-                m_members[child]->touched = true;
                 Disown(target, child);
                 group->RemoveTimeline(m_members[child]->timeline);
             }
@@ -428,7 +469,6 @@ private:
                 if (!spare.empty())
                 {
                     const int child = spare[Pick(spare.size())];
-                    m_members[child]->touched = true;
                     Adopt(target, child);
                     m_members[Root(target)]->timeline->Finalize();
                 }
@@ -440,7 +480,6 @@ private:
                 const std::vector<int> children = m.children;
                 for (int child : children)
                 {
-                    m_members[child]->touched = true;
                     Disown(target, child);
                 }
                 group->RemoveAllTimelines();
@@ -501,11 +540,14 @@ private:
     {
         for (std::unique_ptr<Member>& m : m_members)
         {
+            m->calledBefore = m->calledBefore || m->touched || m->retimed;
             m->signalled = false;
             m->touched = false;
+            m->retimed = false;
             if (m->timeline != nullptr)
             {
                 m->wasPlaying = m->timeline->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING;
+                m->wasForward = m->timeline->GetDirection() == CVUAbstractTimeline::DIRECTION_FORWARD;
                 m->timeBefore = m->timeline->GetCurrentTime();
             }
         }
@@ -524,6 +566,69 @@ private:
         return false;
     }
 
+    // Whether a signal, a call or a list change reached anything under the
+    // member (it excluded) in this frame, or a call since the previous one.
+    bool AnythingUnderStirred(const Member& m) const
+    {
+        for (int child : m.children)
+        {
+            const Member& c = *m_members[child];
+            if (c.signalled || c.touched || c.retimed || c.calledBefore || AnythingUnderStirred(c))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether a group under the member plays at the end of its direction,
+    // waiting for a child (its time, and so the member's, stands still).
+    bool AnyGroupUnderWaits(const Member& m) const
+    {
+        for (int child : m.children)
+        {
+            const Member& c = *m_members[child];
+            const CVUAbstractTimeline* t = c.timeline;
+            if (c.kind != LEAF && t != nullptr && t->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING &&
+                t->GetCurrentTime() ==
+                    (t->GetDirection() == CVUAbstractTimeline::DIRECTION_FORWARD ? t->GetTotalTime() : 0))
+            {
+                return true;
+            }
+            if (AnyGroupUnderWaits(c))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A member playing at the frame's start that nothing excuses moved by
+    // exactly the frame's time in its direction (or completed, which signals).
+    void CheckAmount(const Member& m)
+    {
+        const VU_UINT64 now = m.timeline->GetCurrentTime();
+        const VU_UINT64 total = m.timeline->GetTotalTime();
+        if (m.kind != LEAF && (m.children.empty() || m.calledBefore || AnythingUnderStirred(m) ||
+                               AnyGroupUnderWaits(m) || now == (m.wasForward ? total : 0)))
+        {
+            // A group waiting at its end for a child, one whose children or list
+            // changed course, or an empty one (which its own group's start leaves
+            // as it is).
+            return;
+        }
+        // In its direction at the frame's start, or in the one a group that
+        // turned before the frame turned it to in the frame.
+        const bool nowForward = m.timeline->GetDirection() == CVUAbstractTimeline::DIRECTION_FORWARD;
+        const bool forward = now == m.timeBefore + kFrame && (m.wasForward || nowForward);
+        const bool reverse = m.timeBefore >= kFrame && now == m.timeBefore - kFrame && (!m.wasForward || !nowForward);
+        if (!forward && !reverse)
+        {
+            Fail(m, "moved from " + std::to_string(m.timeBefore) + " to " + std::to_string(now) + ", " +
+                        (nowForward ? "forward" : "in reverse") + ", in a frame of 16 ms");
+        }
+    }
+
     void Check()
     {
         for (std::unique_ptr<Member>& m : m_members)
@@ -531,6 +636,14 @@ private:
             if (m->timeline == nullptr || m->touched || m->signalled)
             {
                 continue;
+            }
+            if (m->wasPlaying && !m->retimed)
+            {
+                CheckAmount(*m);
+            }
+            if ((m->retimed || m->calledBefore) && m->kind != LEAF)
+            {
+                continue;  // its time follows its changed list or children with its next frame
             }
             const bool playing = m->timeline->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING;
             const bool moved = m->timeline->GetCurrentTime() != m->timeBefore;
@@ -587,7 +700,7 @@ std::vector<unsigned> Seeds()
     const char* text = std::getenv("VU_TIMELINE_SEEDS");
     if (text == nullptr || *text == '\0')
     {
-        return {3, 17, 42, 108};
+        return {3, 17, 32, 42, 47, 108};
     }
     char* rest = nullptr;
     const unsigned long first = std::strtoul(text, &rest, 10);

@@ -96,6 +96,12 @@ TEST(TimelineTrackTest, ReadStream)
             const CVUVariant value = track.ReadStream(read.first);
             EXPECT_EQ(read.second.GetType(), value.GetType());
             EXPECT_TRUE(read.second == value);
+            // Read into a kept value, as a timeline's frame does: nothing of
+            // that value stays.
+            CVUVariant kept(Str("kept"));
+            track.ReadStream(read.first, kept);
+            EXPECT_EQ(read.second.GetType(), kept.GetType());
+            EXPECT_TRUE(read.second == kept);
         }
     }
     // Reading never logs, not even where kinds cannot be blended.

@@ -194,6 +194,60 @@ TEST(TimeTest, ListenersAreCalledInOrderAndMayLeaveOrRemoveOthers)
     EXPECT_EQ("a late", Calls());
 }
 
+// A listener registered "in this walk" during a walk is called in that walk,
+// after the others, even when it left the clock earlier in it; outside a walk
+// it is registered as any other. Each walk has its number, 0 between walks.
+TEST(TimeTest, AListenerJoiningThisWalkIsCalledInIt)
+{
+    CVUTime clock;
+    EXPECT_EQ(0u, clock.GetWalk());
+    Listener a("a"), b("b"), joiner("joiner"), late("late");
+    VU_UINT64 walkInA = 0;
+    VU_UINT64 walkInJoiner = 0;
+    joiner.action = [&] { walkInJoiner = clock.GetWalk(); };
+    a.action = [&] {
+        walkInA = clock.GetWalk();
+        clock.RegisterTimeUpdateListenerInThisWalk(&joiner);
+        clock.RegisterTimeUpdateListener(&late);
+    };
+    clock.RegisterTimeUpdateListener(&a);
+    clock.RegisterTimeUpdateListener(&b);
+    clock.UpdateTime(16);
+    EXPECT_EQ("a b joiner", Calls());
+    EXPECT_NE(0u, walkInA);
+    EXPECT_EQ(walkInA, walkInJoiner);
+    EXPECT_EQ(0u, clock.GetWalk());
+
+    // b leaves in a's update and joins this walk again: called once, in its
+    // place; joiner, called already, leaves and joins again: called once more.
+    const VU_UINT64 firstWalk = walkInA;
+    a.action = [&] {
+        walkInA = clock.GetWalk();
+        clock.UnregisterTimeUpdateListener(&b);
+        clock.RegisterTimeUpdateListenerInThisWalk(&b);
+    };
+    joiner.action = [&] {
+        if (clock.GetWalk() != walkInJoiner)
+        {
+            walkInJoiner = clock.GetWalk();
+            clock.UnregisterTimeUpdateListener(&joiner);
+            clock.RegisterTimeUpdateListenerInThisWalk(&joiner);
+        }
+    };
+    clock.UpdateTime(16);
+    EXPECT_EQ("a b joiner late joiner", Calls());
+    EXPECT_LT(firstWalk, walkInA);
+    EXPECT_EQ(walkInA, walkInJoiner);
+    joiner.action = nullptr;
+
+    a.action = nullptr;
+    clock.UnregisterTimeUpdateListener(&joiner);
+    clock.RegisterTimeUpdateListenerInThisWalk(&joiner);
+    clock.UpdateTime(16);
+    EXPECT_EQ("a late b joiner", Calls());
+    EXPECT_EQ(4u, clock.GetListenerCount());
+}
+
 // A listener that deletes itself during its own update (a timeline deleted by
 // its completion slot) is asked nothing afterwards; the others still count.
 namespace

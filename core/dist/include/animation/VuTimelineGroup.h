@@ -16,9 +16,12 @@ class CVUTimelineGroupPriv;
 // playing; a pause or abort of the group pauses or aborts the children it
 // plays, and a continue takes them on again. Finish finishes the children in
 // play, seeks the others to their ends and completes the group, whatever its
-// status; a continue at the end completes it again with the next frame.
-// Children are not owned; each must stay alive while it is in the group, must
-// not be null, and a group must never contain itself.
+// status, as a seek onto the end of the play direction does; a continue at the
+// end completes it again with the next frame. A seek leaves a child that
+// completed where it stands, when the seek would put it there, so that no play
+// completes twice. Children are not owned; each must stay alive while it is in
+// the group. A null child, and one that is the group or holds it (a cycle), is
+// refused with an error.
 class CVUTimelineGroup : public CVUAbstractTimeline
 {
 public:

@@ -77,7 +77,16 @@ public:
     VU_UINT32 GetLastUpdateStatus() const { return m_lastUpdateStatus; }
 
     void RegisterTimeUpdateListener(UpdateListener* listener);
+    // Registers the listener like RegisterTimeUpdateListener; during a walk of the
+    // listeners it is also called in this walk, even when it left the clock
+    // earlier in the walk: in its place when the walk has not reached it yet,
+    // else after the listeners the walk began with. For a listener that is owed
+    // the frame under way (a timeline let go by the group that was to move it).
+    void RegisterTimeUpdateListenerInThisWalk(UpdateListener* listener);
     void UnregisterTimeUpdateListener(UpdateListener* listener);
+    // The number of the walk of the listeners under way (each walk of a frame has
+    // its own, above 0), 0 between walks.
+    VU_UINT64 GetWalk() const { return m_uWalk; }
     // The number of listeners registered now.
     size_t GetListenerCount() const { return m_uListenerCount; }
 
@@ -107,6 +116,13 @@ private:
     TimeSource m_timeSource;
     // Kept between frames so that a notification does not allocate.
     std::vector<UpdateListener*> m_snapshot;
+    // The listeners of the walk under way (null between walks), its number, and
+    // the number the last walk took.
+    std::vector<UpdateListener*>* m_pWalked;
+    // The place of the walk under way in m_pWalked.
+    const size_t* m_pWalkAt;
+    VU_UINT64 m_uWalk;
+    VU_UINT64 m_uWalks;
 };
 
 #endif

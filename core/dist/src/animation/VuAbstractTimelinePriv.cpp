@@ -8,21 +8,24 @@
 CVUAbstractTimelinePriv::CVUAbstractTimelinePriv()
     : m_pPub(nullptr), m_eStatus(CVUAbstractTimeline::STATUS_STOPPED),
       m_eDirection(CVUAbstractTimeline::DIRECTION_FORWARD), m_uCurrentTime(0), m_uStartTime(0), m_uEndTime(0),
-      m_bDisablesInput(false), m_bTrace(false), m_pDriver(nullptr), m_uCompletions(0), m_bApplyingStart(false)
+      m_bDisablesInput(false), m_bTrace(false), m_pDriver(nullptr), m_uCompletions(0), m_bApplyingStart(false),
+      m_uMovedInWalk(0), m_uPlayingSinceWalk(0)
 {
 }
 
 CVUAbstractTimelinePriv::CVUAbstractTimelinePriv(VU_UINT64 total)
     : m_pPub(nullptr), m_eStatus(CVUAbstractTimeline::STATUS_STOPPED),
       m_eDirection(CVUAbstractTimeline::DIRECTION_FORWARD), m_uCurrentTime(0), m_uStartTime(0), m_uEndTime(total),
-      m_bDisablesInput(false), m_bTrace(false), m_pDriver(nullptr), m_uCompletions(0), m_bApplyingStart(false)
+      m_bDisablesInput(false), m_bTrace(false), m_pDriver(nullptr), m_uCompletions(0), m_bApplyingStart(false),
+      m_uMovedInWalk(0), m_uPlayingSinceWalk(0)
 {
 }
 
 CVUAbstractTimelinePriv::CVUAbstractTimelinePriv(VU_UINT64 start, VU_UINT64 end)
     : m_pPub(nullptr), m_eStatus(CVUAbstractTimeline::STATUS_STOPPED),
       m_eDirection(CVUAbstractTimeline::DIRECTION_FORWARD), m_uCurrentTime(start), m_uStartTime(start),
-      m_uEndTime(end), m_bDisablesInput(false), m_bTrace(false), m_pDriver(nullptr), m_uCompletions(0), m_bApplyingStart(false)
+      m_uEndTime(end), m_bDisablesInput(false), m_bTrace(false), m_pDriver(nullptr), m_uCompletions(0),
+      m_bApplyingStart(false), m_uMovedInWalk(0), m_uPlayingSinceWalk(0)
 {
 }
 
@@ -46,7 +49,7 @@ bool CVUAbstractTimelinePriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
     // A timeline that stops, is taken over or is deleted in its frame has left
     // the clock already; one started again has stayed or come back.
     CVUCourse::Watch watch(m_course);
-    Advance(deltaMs);
+    Step(deltaMs);
     if (!watch.Lives())
     {
         return false;
@@ -54,33 +57,72 @@ bool CVUAbstractTimelinePriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
     return IsRegistered();
 }
 
-void CVUAbstractTimelinePriv::SyncRegistration()
+VU_UINT64 CVUAbstractTimelinePriv::CurrentWalk()
+{
+    CVUFramework* framework = CVUFramework::PeekInstance();
+    return framework != nullptr ? framework->GetTime()->GetWalk() : 0;
+}
+
+void CVUAbstractTimelinePriv::Step(VU_UINT64 deltaMs)
+{
+    const VU_UINT64 walk = CurrentWalk();
+    if (walk != 0)
+    {
+        if (m_uMovedInWalk == walk)
+        {
+            return;
+        }
+        m_uMovedInWalk = walk;
+    }
+    Advance(deltaMs);
+}
+
+void CVUAbstractTimelinePriv::BeginPlay()
+{
+    m_bRestsCompleted = false;
+    m_uMovedInWalk = 0;
+    m_uPlayingSinceWalk = CurrentWalk();
+}
+
+void CVUAbstractTimelinePriv::SyncRegistration(bool mayCreate)
 {
     const bool wanted = m_eStatus == CVUAbstractTimeline::STATUS_PLAYING && m_pDriver == nullptr;
     if (wanted == IsRegistered())
     {
         return;
     }
-    if (wanted)
+    CVUFramework* framework = mayCreate && wanted ? CVUFramework::GetInstance() : CVUFramework::PeekInstance();
+    if (framework == nullptr)
     {
-        CVUFramework::GetInstance()->GetTime()->RegisterTimeUpdateListener(this);
+        return;
     }
-    else if (CVUFramework* framework = CVUFramework::PeekInstance())
+    CVUTime* clock = framework->GetTime();
+    if (!wanted)
     {
-        framework->GetTime()->UnregisterTimeUpdateListener(this);
+        clock->UnregisterTimeUpdateListener(this);
+        return;
+    }
+    const VU_UINT64 walk = clock->GetWalk();
+    if (walk != 0 && m_uPlayingSinceWalk != walk && m_uMovedInWalk != walk)
+    {
+        clock->RegisterTimeUpdateListenerInThisWalk(this);
+    }
+    else
+    {
+        clock->RegisterTimeUpdateListener(this);
     }
 }
 
 void CVUAbstractTimelinePriv::SetStatus(CVUAbstractTimeline::STATUS status)
 {
     m_eStatus = status;
-    SyncRegistration();
+    SyncRegistration(true);
 }
 
 void CVUAbstractTimelinePriv::Drive(CVUTimelineGroupPriv* driver)
 {
     m_pDriver = driver;
-    SyncRegistration();
+    SyncRegistration(driver != nullptr);
 }
 
 void CVUAbstractTimelinePriv::Release(const CVUTimelineGroupPriv* driver)
@@ -95,7 +137,7 @@ void CVUAbstractTimelinePriv::Retire()
 {
     m_eStatus = CVUAbstractTimeline::STATUS_STOPPED;
     m_pDriver = nullptr;
-    SyncRegistration();
+    SyncRegistration(false);
 }
 
 VU_UINT64 CVUAbstractTimelinePriv::GetRemainingTime() const
@@ -133,6 +175,7 @@ bool CVUAbstractTimelinePriv::StartFrom(CVUAbstractTimeline::DIRECTION direction
     m_course.Change();
     CVUCourse::Watch watch(m_course);
     m_eDirection = direction;
+    BeginPlay();
     SetStatus(CVUAbstractTimeline::STATUS_PLAYING);
     m_uCurrentTime = direction == CVUAbstractTimeline::DIRECTION_FORWARD ? m_uStartTime : m_uEndTime;
     if (!SendPlayingEvent() || !SendTimelineStartedEvent())
@@ -188,6 +231,7 @@ void CVUAbstractTimelinePriv::ContinueForward()
     if (m_eStatus != CVUAbstractTimeline::STATUS_PLAYING)
     {
         m_course.Change();
+        BeginPlay();
         SetStatus(CVUAbstractTimeline::STATUS_PLAYING);
         SendPlayingEvent();
     }
@@ -199,6 +243,7 @@ void CVUAbstractTimelinePriv::ContinueReverse()
     if (m_eStatus != CVUAbstractTimeline::STATUS_PLAYING)
     {
         m_course.Change();
+        BeginPlay();
         SetStatus(CVUAbstractTimeline::STATUS_PLAYING);
         SendPlayingEvent();
     }
@@ -221,6 +266,7 @@ void CVUAbstractTimelinePriv::Finish()
 bool CVUAbstractTimelinePriv::Complete()
 {
     ++m_uCompletions;
+    m_bRestsCompleted = true;
     SetStatus(CVUAbstractTimeline::STATUS_STOPPED);
     m_course.Change();
     CVUCourse::Watch watch(m_course);
@@ -250,6 +296,11 @@ void CVUAbstractTimelinePriv::Abort()
 }
 
 void CVUAbstractTimelinePriv::Finalize() {}
+
+bool CVUAbstractTimelinePriv::Holds(const CVUAbstractTimelinePriv*) const
+{
+    return false;
+}
 
 float CVUAbstractTimelinePriv::GetTimeAsPercentage() const
 {

@@ -37,8 +37,8 @@ public:
     CVUAbstractTimelinePriv(VU_UINT64 start, VU_UINT64 end);
     virtual ~CVUAbstractTimelinePriv();
 
-    // The clock's frame: Advance, then stay registered while the timeline
-    // plays without a driver.
+    // The clock's frame: Step, then stay registered while the timeline plays
+    // without a driver.
     virtual bool OnFrameTimeUpdated(VU_UINT64 deltaMs) override final;
     virtual bool GetDisablesInput() const override;
 
@@ -47,6 +47,12 @@ public:
     // key-framed timeline's seek too. The result of the frame shows in the
     // status and in the completion count.
     virtual void Advance(VU_UINT64 deltaMs) = 0;
+    // The frame of the clock's walk under way: Advance, once per walk. A timeline
+    // already moved in this walk (by the clock, before a group took it over, or
+    // by another item of its group) is not moved again; a start or a continue
+    // from a stop begins a play that takes the rest of the frame from the one
+    // that made it.
+    void Step(VU_UINT64 deltaMs);
 
     virtual void Start();
     virtual void StartForward();
@@ -66,6 +72,8 @@ public:
     virtual bool SetTargetPositions(CVUSceneNode* node, const glm::vec3& position) = 0;
     virtual bool ClearTargetPositions(CVUSceneNode* node) = 0;
     virtual void Finalize();
+    // Whether the timeline is a child of this one, or of a child of it.
+    virtual bool Holds(const CVUAbstractTimelinePriv* timeline) const;
 
     // A group takes the timeline over (null: the clock moves it while it plays).
     void Drive(CVUTimelineGroupPriv* driver);
@@ -77,6 +85,9 @@ public:
     VU_UINT64 GetCompletionCount() const { return m_uCompletions; }
     // What is left to play in the current direction, in ms.
     VU_UINT64 GetRemainingTime() const;
+    // A group's seek leaves a child that rests completed where it stands when
+    // the seek would put it there: its play has completed already.
+    bool RestsCompleted() const { return m_bRestsCompleted; }
     // A timeline being destroyed stops quietly and leaves the clock.
     void Retire();
 
@@ -135,9 +146,22 @@ protected:
     VU_UINT64 m_uEndTime;
     bool m_bDisablesInput;
     bool m_bTrace;
+    // Completed, and since then neither sought nor put in play: it stands where
+    // its completion left it. Each kind's seek clears it.
+    bool m_bRestsCompleted = false;
 
 private:
-    void SyncRegistration();
+    // Registers or unregisters the timeline to match its status and driver. A
+    // timeline that plays on with the clock after its group let go of it during
+    // the clock's walk, and that nobody moved yet in that walk, is owed the
+    // frame: the clock still calls it in this walk. A release (mayCreate false)
+    // registers only with a framework that exists.
+    void SyncRegistration(bool mayCreate);
+    // A play begins (a start, or a continue from a stop): the rest of the
+    // frame under way is the starter's to give.
+    void BeginPlay();
+    // The number of the clock's walk under way, 0 between walks.
+    static VU_UINT64 CurrentWalk();
 
     // The group moving this timeline, or null.
     CVUTimelineGroupPriv* m_pDriver;
@@ -146,6 +170,10 @@ private:
     // completion that frame made (a range of no length, looped) leaves the frame
     // to the clock, so the loop does not recurse.
     bool m_bApplyingStart;
+    // The walk in which the timeline was last moved, and the one in which its
+    // present play began (0: between walks).
+    VU_UINT64 m_uMovedInWalk;
+    VU_UINT64 m_uPlayingSinceWalk;
 
     // The signal of the current direction, then the generic one (when given).
     bool SendPair(CVUSignal<> CVUAbstractTimeline::*forward, CVUSignal<> CVUAbstractTimeline::*reverse,

@@ -122,7 +122,8 @@ void CVUParallelTimelineGroupPriv::RemoveTimeline(CVUAbstractTimelinePriv* child
     }
     child->LeaveGroup(this);
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
-    if (FindTimeline(child) == m_items.size())
+    // Let go of unless another item of it is in play.
+    if (!HoldsInPlay(child))
     {
         child->Release(this);
     }
@@ -219,8 +220,14 @@ void CVUParallelTimelineGroupPriv::StopChildren(bool abort)
 
 bool CVUParallelTimelineGroupPriv::HoldsInPlay(const CVUAbstractTimelinePriv* child) const
 {
-    const size_t at = FindTimeline(child);
-    return at < m_items.size() && m_items[at].m_eState == PLAY_IN_PLAY;
+    for (const TimelineItem& item : m_items)
+    {
+        if (item.m_pTimeline == child && item.m_eState == PLAY_IN_PLAY)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CVUParallelTimelineGroupPriv::FinishChildren()
@@ -373,7 +380,7 @@ bool CVUParallelTimelineGroupPriv::Feed(size_t& i, VU_UINT64 previous, VU_UINT64
     if (fate == FATE_PLAYS && childDelta > 0)
     {
         completions = child->GetCompletionCount();
-        child->Advance(childDelta);
+        child->Step(childDelta);
         if (!watch.Holds())
         {
             return false;
@@ -404,6 +411,7 @@ bool CVUParallelTimelineGroupPriv::Feed(size_t& i, VU_UINT64 previous, VU_UINT64
 // paused and let go. What comes next in a pass follows the time.
 void CVUParallelTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
 {
+    m_bRestsCompleted = false;
     if (m_items.empty())
     {
         return;
@@ -454,19 +462,15 @@ void CVUParallelTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         }
         if (inside)
         {
-            child->SeekToTime(t - start);
+            SeekChild(child, t - start);
         }
         else if (t <= start)
         {
-            child->SeekToTime(0);
-        }
-        else if (t > start + total)
-        {
-            child->SeekToPercentage(1.0f);
+            SeekChild(child, 0);
         }
         else
         {
-            child->SeekToTime(total);
+            SeekChild(child, total);
         }
         if (!watch.Holds())
         {
@@ -475,4 +479,5 @@ void CVUParallelTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         StillHolds(i, child, count);
     }
     m_uCurrentTime = t;
+    CompleteAtEnd();
 }

@@ -36,7 +36,8 @@ void CVUSerialTimelineGroupPriv::Inserted(size_t at)
 
 void CVUSerialTimelineGroupPriv::Removed(size_t at, CVUAbstractTimelinePriv* child)
 {
-    if (FindTimeline(child) == m_items.size())
+    // Let go of unless another item of it is the one in play.
+    if (FindTimeline(child) == m_items.size() || (at == m_current && m_eStep == STEP_IN_PLAY))
     {
         child->Release(this);
     }
@@ -440,7 +441,9 @@ bool CVUSerialTimelineGroupPriv::Play(VU_UINT64& left)
     const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
     if (m_ePass != m_eDirection && m_eStep != STEP_IN_PLAY)
     {
-        Locate(m_uCurrentTime);  // turned outside a child
+        // Turned outside a child; a list change may have left the time past a
+        // shortened end.
+        Locate(m_uCurrentTime < m_uEndTime ? m_uCurrentTime : m_uEndTime);
     }
     m_ePass = m_eDirection;
     while (m_eStep != STEP_DONE)
@@ -506,7 +509,7 @@ bool CVUSerialTimelineGroupPriv::Play(VU_UINT64& left)
         {
             const VU_UINT64 remaining = child->GetRemainingTime();
             completions = child->GetCompletionCount();
-            child->Advance(left);
+            child->Step(left);
             if (!watch.Holds())
             {
                 return false;
@@ -547,6 +550,7 @@ bool CVUSerialTimelineGroupPriv::Play(VU_UINT64& left)
 void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
 {
     const VU_UINT64 t = ms > m_uEndTime ? m_uEndTime : ms;
+    m_bRestsCompleted = false;
     if (m_items.empty())
     {
         return;
@@ -587,11 +591,11 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         }
         if (t < childEnd)
         {
-            child->SeekToTime(t > childStart ? t - childStart : 0);
+            SeekChild(child, t > childStart ? t - childStart : 0);
         }
         else
         {
-            child->SeekToPercentage(1.0f);
+            SeekChild(child, child->GetTotalTime());
         }
         if (!watch.Holds())
         {
@@ -600,4 +604,5 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         childStart = childEnd;
     }
     UpdateCurrentTime();
+    CompleteAtEnd();
 }

@@ -112,14 +112,34 @@ bool CVUTimelineGroupPriv::StillHolds(size_t& index, const CVUAbstractTimelinePr
     return false;
 }
 
-bool CVUTimelineGroupPriv::IsChildGiven(const CVUAbstractTimelinePriv* child)
+bool CVUTimelineGroupPriv::IsChildGiven(const CVUAbstractTimelinePriv* child) const
 {
     if (child == nullptr)
     {
         VU_LOG("CVUTimelineGroupPriv", VU_LOG_SEVERITY_ERROR, "No timeline specified - timeline not added");
         return false;
     }
+    if (child == this || child->Holds(this))
+    {
+        VU_LOG("CVUTimelineGroupPriv", VU_LOG_SEVERITY_ERROR,
+               "The timeline is the group or holds it - timeline not added");
+        return false;
+    }
     return true;
+}
+
+bool CVUTimelineGroupPriv::Holds(const CVUAbstractTimelinePriv* timeline) const
+{
+    const VU_UINT32 count = GetTimelineCount();
+    for (VU_UINT32 i = 0; i < count; ++i)
+    {
+        const CVUAbstractTimelinePriv* child = GetChildAt(i);
+        if (child == timeline || child->Holds(timeline))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 VU_UINT32 CVUTimelineGroupPriv::FindTimeline(const CVUAbstractTimelinePriv* child) const
@@ -158,6 +178,24 @@ void CVUTimelineGroupPriv::Finish()
     }
     m_bFinishing = false;
     if (watch.Holds())
+    {
+        Complete();
+    }
+}
+
+void CVUTimelineGroupPriv::SeekChild(CVUAbstractTimelinePriv* child, VU_UINT64 ms)
+{
+    if (child->RestsCompleted() && child->GetCurrentTime() == ms)
+    {
+        return;  // a second seek there would complete its play again
+    }
+    child->SeekToTime(ms);
+}
+
+void CVUTimelineGroupPriv::CompleteAtEnd()
+{
+    const VU_UINT64 end = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD ? m_uEndTime : 0;
+    if (!m_bFinishing && m_uCurrentTime == end)
     {
         Complete();
     }

@@ -12,8 +12,10 @@
 // only when none of the children it started is still in play; a pause or an
 // abort of the group stops those children the same way and a continue takes
 // them on again; Finish finishes them and completes the group, whatever its
-// status. A child removed from a playing group, or left by a group being
-// destroyed, plays on with the clock.
+// status, and so does a seek onto the end of the play direction. A child
+// removed from a playing group, or left by a group being destroyed, plays on
+// with the clock (in the frame under way too, when the group had not moved it
+// yet in that frame); a group moves a child at most once a frame (Step).
 class CVUTimelineGroupPriv : public CVUAbstractTimelinePriv
 {
 public:
@@ -44,6 +46,7 @@ public:
 
     // Removes every item of a child that is being destroyed.
     void ForgetTimeline(CVUAbstractTimelinePriv* child);
+    virtual bool Holds(const CVUAbstractTimelinePriv* timeline) const override;
 
 protected:
     // What became of a child the group drives after a call that ran its slots.
@@ -78,9 +81,15 @@ protected:
     // them where their finish put them.
     virtual void FinishChildren() = 0;
     bool m_bFinishing;
+    // Seeks a child to ms of its own time, unless it rests completed there.
+    static void SeekChild(CVUAbstractTimelinePriv* child, VU_UINT64 ms);
+    // The end of a seek: a group that stands at the end of its play direction
+    // completes, whatever its status (a Finish completes it itself).
+    void CompleteAtEnd();
 
-    // False, with an error line, for a null child.
-    static bool IsChildGiven(const CVUAbstractTimelinePriv* child);
+    // False, with an error line, for a null child and for one that would make
+    // a cycle (the group itself, or a group that holds it).
+    bool IsChildGiven(const CVUAbstractTimelinePriv* child) const;
 
     // The child at index (list order), index below GetTimelineCount().
     virtual CVUAbstractTimelinePriv* GetChildAt(VU_UINT32 index) const = 0;

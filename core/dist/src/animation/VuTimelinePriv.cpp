@@ -327,6 +327,7 @@ void CVUTimelinePriv::SeekToTime(VU_UINT64 ms)
 {
     const VU_UINT64 total = m_uEndTime - m_uStartTime;
     m_uCurrentTime = m_uStartTime + (ms < total ? ms : total);
+    m_bRestsCompleted = false;
     Advance(0);
 }
 
@@ -349,6 +350,7 @@ void CVUTimelinePriv::SeekToPercentage(float percentage)
     // In single precision a long range may round up past its end.
     const float offset = fraction * static_cast<float>(total);
     m_uCurrentTime = m_uStartTime + (offset < static_cast<float>(total) ? static_cast<VU_UINT64>(offset) : total);
+    m_bRestsCompleted = false;
     Advance(0);
 }
 

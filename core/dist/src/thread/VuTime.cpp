@@ -32,7 +32,11 @@ CVUTime::CVUTime()
       m_uListenerCount(0),
       m_bNotifying(false),
       m_lastUpdateStatus(0),
-      m_timeSource(nullptr)
+      m_timeSource(nullptr),
+      m_pWalked(nullptr),
+      m_pWalkAt(nullptr),
+      m_uWalk(0),
+      m_uWalks(0)
 {
     m_refTime = Now();
 }
@@ -111,6 +115,29 @@ void CVUTime::RegisterTimeUpdateListener(UpdateListener* listener)
     listener->m_pClock = this;
 }
 
+void CVUTime::RegisterTimeUpdateListenerInThisWalk(UpdateListener* listener)
+{
+    if (listener == nullptr || listener->m_bRegistered)
+    {
+        return;
+    }
+    RegisterTimeUpdateListener(listener);
+    if (m_pWalked == nullptr)
+    {
+        return;
+    }
+    // Alive and registered again: no longer a removal of this walk.
+    m_pendingRemovals.erase(std::remove(m_pendingRemovals.begin(), m_pendingRemovals.end(), listener),
+                            m_pendingRemovals.end());
+    std::vector<UpdateListener*>& walked = *m_pWalked;
+    const std::vector<UpdateListener*>::iterator ahead =
+        walked.begin() + static_cast<std::ptrdiff_t>(*m_pWalkAt + 1);
+    if (std::find(ahead, walked.end(), listener) == walked.end())
+    {
+        walked.push_back(listener);
+    }
+}
+
 void CVUTime::UnregisterTimeUpdateListener(UpdateListener* listener)
 {
     if (listener == nullptr || !listener->m_bRegistered || listener->m_pClock != this)
@@ -151,8 +178,15 @@ void CVUTime::NotifyTimeUpdated(VU_UINT64 frameTimeMs)
         snapshot.push_back(listener);
     }
     m_bNotifying = true;
+    std::vector<UpdateListener*>* const outerWalked = m_pWalked;
+    const size_t* const outerWalkAt = m_pWalkAt;
+    const VU_UINT64 outerWalk = m_uWalk;
+    m_pWalked = &snapshot;
+    m_uWalk = ++m_uWalks;
+    // Listeners joining this walk are appended to it: the size is read again.
     for (size_t i = 0; i < snapshot.size(); ++i)
     {
+        m_pWalkAt = &i;
         UpdateListener* listener = snapshot[i];
         if (IsPendingRemoval(listener))
         {
@@ -175,6 +209,9 @@ void CVUTime::NotifyTimeUpdated(VU_UINT64 frameTimeMs)
             UnregisterTimeUpdateListener(listener);
         }
     }
+    m_pWalked = outerWalked;
+    m_pWalkAt = outerWalkAt;
+    m_uWalk = outerWalk;
     if (!nested)
     {
         m_pendingRemovals.clear();

@@ -1,0 +1,315 @@
+// The rules of the groups that each hold in one place of their code, one row
+// each: the row fails when that rule is taken out. Frames are stepped by hand;
+// A and B are 100 ms each, after each other (serial) or both at 0 (parallel)
+// unless the row says otherwise.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TimelineGroupSupport.h"
+#include "animation/VuParallelTimelineGroup.h"
+#include "animation/VuSerialTimelineGroup.h"
+
+using namespace timeline_test;
+
+// Named: the test programs compile their sources in batches.
+namespace timeline_group_rules
+{
+struct World;
+
+struct RuleRow
+{
+    const char* name;
+    bool serial;
+    void (*run)(World& w);
+};
+
+// Runs an action from a slot, a given number of times.
+struct Repeat : public CVUSignalHandler
+{
+    std::function<void()> action;
+    int left = 1;
+    void Fire()
+    {
+        if (left > 0)
+        {
+            --left;
+            action();
+        }
+    }
+};
+
+struct World
+{
+    explicit World(bool serialGroup)
+        : store(GroupStore()), a(store, 0, 100), b(store, 0, 100), c(store, 0, 100), serial(serialGroup)
+    {
+        clock = CVUFramework::GetInstance()->GetTime();
+        group.reset(serial ? static_cast<CVUTimelineGroup*>(new CVUSerialTimelineGroup())
+                           : new CVUParallelTimelineGroup());
+        log.Name(a, "A");
+        log.Name(b, "B");
+        log.Name(c, "C");
+    }
+
+    // A and B, finalized.
+    void Build()
+    {
+        group->AddTimeline(&a);
+        group->AddTimeline(&b);
+        group->Finalize();
+    }
+
+    CVUSerialTimelineGroup& Serial() { return static_cast<CVUSerialTimelineGroup&>(*group); }
+    CVUParallelTimelineGroup& Parallel() { return static_cast<CVUParallelTimelineGroup&>(*group); }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            clock->UpdateTime(16);
+        }
+    }
+
+    CVUSharedPtr<CVUTimelineBackingStore> store;
+    CVUTimeline a;
+    CVUTimeline b;
+    CVUTimeline c;
+    bool serial;
+    std::unique_ptr<CVUTimelineGroup> group;
+    CVUTime* clock = nullptr;
+    EventLog log;
+};
+
+const CVUAbstractTimeline::STATUS kPlaying = CVUAbstractTimeline::STATUS_PLAYING;
+const CVUAbstractTimeline::STATUS kStopped = CVUAbstractTimeline::STATUS_STOPPED;
+
+// A serial group playing A keeps playing A when a child is put before it.
+void InsertionKeepsThePlace(World& w)
+{
+    w.Build();
+    w.group->StartForward();
+    w.Frames(3);
+    ASSERT_EQ(48u, w.a.GetCurrentTime());
+    w.Serial().AddTimelineToStart(&w.c);
+    w.Frames(1);
+    EXPECT_EQ(kPlaying, w.a.GetStatus());
+    EXPECT_EQ(64u, w.a.GetCurrentTime());
+    EXPECT_EQ(kStopped, w.c.GetStatus());
+    EXPECT_EQ(164u, w.group->GetCurrentTime());
+}
+
+// A serial group playing B keeps playing B when A, before it, is removed.
+void RemovalKeepsThePlace(World& w)
+{
+    w.Build();
+    w.group->StartForward();
+    w.Frames(9);
+    ASSERT_EQ(44u, w.b.GetCurrentTime());
+    w.group->RemoveTimeline(&w.a);
+    w.Frames(1);
+    EXPECT_EQ(kPlaying, w.b.GetStatus());
+    EXPECT_EQ(60u, w.b.GetCurrentTime());
+    EXPECT_EQ(60u, w.group->GetCurrentTime());
+    EXPECT_EQ(kStopped, w.a.GetStatus());
+}
+
+// The group's Finish finishes the child in play: one pause and completion.
+void FinishFinishesTheChildInPlay(World& w)
+{
+    w.Build();
+    w.group->StartForward();
+    w.Frames(3);
+    w.log.Listen(w.a, "A");
+    w.group->Finish();
+    EXPECT_EQ(Names({"A:PausedForward", "A:Paused", "A:CompletedForward", "A:Completed"}), w.log.Take());
+    EXPECT_EQ(100u, w.a.GetCurrentTime());
+}
+
+// The seek of the group's Finish leaves the child it finished alone: A,
+// started again from its own completion, plays on from its start.
+void FinishLeavesTheFinishedChild(World& w)
+{
+    w.Build();
+    w.group->StartForward();
+    w.Frames(3);
+    Repeat again;
+    again.action = [&w] { w.a.StartForward(); };
+    w.a.CompletedEvent.Connect(again, &Repeat::Fire);
+    w.log.Listen(w.a, "A");
+    w.group->Finish();
+    EXPECT_EQ(Names({"A:PausedForward", "A:Paused", "A:CompletedForward", "A:Started", "A:Completed"}),
+              w.log.Take());
+    EXPECT_EQ(kPlaying, w.a.GetStatus());
+    EXPECT_EQ(0u, w.a.GetCurrentTime());
+}
+
+// A seek away from the child in play stops it: B, in play, is paused when
+// the group is sought back before it.
+void SeekAwayStopsTheChildInPlay(World& w)
+{
+    if (w.serial)
+    {
+        w.Build();
+    }
+    else
+    {
+        w.group->AddTimeline(&w.a);
+        w.group->AddTimelineWithOffset(&w.b, 100);
+        w.group->Finalize();
+    }
+    w.group->StartForward();
+    w.Frames(9);
+    ASSERT_EQ(kPlaying, w.b.GetStatus());
+    w.group->SeekToTime(50);
+    EXPECT_EQ(kStopped, w.b.GetStatus());
+    EXPECT_EQ(0u, w.b.GetCurrentTime());
+    w.Frames(2);
+    EXPECT_EQ(kStopped, w.b.GetStatus());
+    EXPECT_EQ(82u, w.group->GetCurrentTime());
+}
+
+// A parallel group turned back plays again a child it had passed: A (50 ms)
+// is reached in reverse when the group's time comes back under 50.
+void TurnedGroupPlaysPassedChildAgain(World& w)
+{
+    CVUTimeline shortOne(w.store, 0, 50);
+    w.group->AddTimeline(&shortOne);
+    w.group->AddTimeline(&w.b);
+    w.group->Finalize();
+    w.group->StartForward();
+    w.Frames(6);
+    ASSERT_EQ(kStopped, shortOne.GetStatus());
+    w.group->ContinueReverse();
+    w.Frames(2);
+    EXPECT_EQ(kStopped, shortOne.GetStatus());
+    w.Frames(2);
+    EXPECT_EQ(kPlaying, shortOne.GetStatus());
+    EXPECT_EQ(CVUAbstractTimeline::DIRECTION_REVERSE, shortOne.GetDirection());
+    EXPECT_EQ(32u, shortOne.GetCurrentTime());
+}
+
+// A child that a slot of its own completion starts again keeps a serial
+// group on it (B waits), for as long as it loops.
+void LoopingChildKeepsTheGroup(World& w)
+{
+    w.Build();
+    Repeat again;
+    again.action = [&w] { w.a.StartForward(); };
+    w.a.CompletedEvent.Connect(again, &Repeat::Fire);
+    w.group->StartForward();
+    w.Frames(7);
+    EXPECT_EQ(kPlaying, w.a.GetStatus());
+    EXPECT_EQ(0u, w.a.GetCurrentTime());
+    w.Frames(1);
+    EXPECT_EQ(kStopped, w.b.GetStatus());
+    EXPECT_EQ(16u, w.a.GetCurrentTime());
+    EXPECT_EQ(16u, w.group->GetCurrentTime());
+}
+
+// A child of no length that starts itself again from its completion forever
+// completes once a frame: the rest of the frame of a loop is dropped.
+void LoopOfNoLengthOncePerFrame(World& w)
+{
+    CVUTimeline none(w.store, 0, 0);
+    w.Serial().AddTimelineToEnd(&none);
+    w.group->Finalize();
+    int completions = 0;
+    Repeat again;
+    again.left = 1000;
+    again.action = [&] {
+        ++completions;
+        none.StartForward();
+    };
+    none.CompletedEvent.Connect(again, &Repeat::Fire);
+    w.group->StartForward();
+    const int first = completions;
+    w.Frames(1);
+    EXPECT_GE(2, completions - first);
+    w.Frames(1);
+    EXPECT_GE(4, completions - first);
+}
+
+// An abort of the group aborts the child it plays.
+void AbortReachesTheChildren(World& w)
+{
+    w.Build();
+    w.group->StartForward();
+    w.Frames(3);
+    SignalRecorder a;
+    a.Listen(w.a);
+    SignalRecorder b;
+    b.Listen(w.b);
+    w.group->Abort();
+    EXPECT_EQ(Names({"Aborted"}), a.Take());
+    EXPECT_EQ(kStopped, w.a.GetStatus());
+    EXPECT_EQ(w.serial ? Names() : Names({"Aborted"}), b.Take());
+    w.Frames(1);
+    EXPECT_EQ(48u, w.a.GetCurrentTime());
+}
+
+// A start of the playing group aborts the child in play before the group
+// starts anew.
+void StartAbortsTheChildInPlay(World& w)
+{
+    w.Build();
+    w.group->StartForward();
+    w.Frames(3);
+    SignalRecorder a;
+    a.Listen(w.a);
+    w.group->StartForward();
+    const Names aborted = {"Aborted"};
+    EXPECT_EQ(w.serial ? Join(aborted, kStartForward) : aborted, a.Take());
+}
+
+// A child stopped by a call of its own while its group drove it is let go
+// with the next frame: continued alone, it then moves with the clock.
+void StoppedChildIsLetGo(World& w)
+{
+    w.Build();
+    w.group->StartForward();
+    w.Frames(3);
+    w.a.Pause();
+    w.Frames(1);
+    w.a.ContinueForward();
+    w.Frames(1);
+    EXPECT_EQ(64u, w.a.GetCurrentTime());
+    w.Frames(1);
+    EXPECT_EQ(80u, w.a.GetCurrentTime());
+}
+
+class TimelineGroupRules : public TimelineTest, public testing::WithParamInterface<RuleRow>
+{
+};
+
+TEST_P(TimelineGroupRules, Hold)
+{
+    World world(GetParam().serial);
+    GetParam().run(world);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, TimelineGroupRules,
+    testing::Values(RuleRow{"serial_insertion_keeps_the_place", true, InsertionKeepsThePlace},
+                    RuleRow{"serial_removal_keeps_the_place", true, RemovalKeepsThePlace},
+                    RuleRow{"serial_finish_finishes_the_child_in_play", true, FinishFinishesTheChildInPlay},
+                    RuleRow{"parallel_finish_finishes_the_child_in_play", false, FinishFinishesTheChildInPlay},
+                    RuleRow{"serial_finish_leaves_the_finished_child", true, FinishLeavesTheFinishedChild},
+                    RuleRow{"parallel_finish_leaves_the_finished_child", false, FinishLeavesTheFinishedChild},
+                    RuleRow{"serial_seek_away_stops_the_child_in_play", true, SeekAwayStopsTheChildInPlay},
+                    RuleRow{"parallel_seek_away_stops_the_child_in_play", false, SeekAwayStopsTheChildInPlay},
+                    RuleRow{"parallel_turn_plays_a_passed_child_again", false, TurnedGroupPlaysPassedChildAgain},
+                    RuleRow{"serial_looping_child_keeps_the_group", true, LoopingChildKeepsTheGroup},
+                    RuleRow{"serial_loop_of_no_length_once_per_frame", true, LoopOfNoLengthOncePerFrame},
+                    RuleRow{"serial_abort_reaches_the_child", true, AbortReachesTheChildren},
+                    RuleRow{"parallel_abort_reaches_the_children", false, AbortReachesTheChildren},
+                    RuleRow{"serial_start_aborts_the_child_in_play", true, StartAbortsTheChildInPlay},
+                    RuleRow{"parallel_start_aborts_the_children_in_play", false, StartAbortsTheChildInPlay},
+                    RuleRow{"serial_stopped_child_is_let_go", true, StoppedChildIsLetGo},
+                    RuleRow{"parallel_stopped_child_is_let_go", false, StoppedChildIsLetGo}),
+    [](const testing::TestParamInfo<RuleRow>& info) { return info.param.name; });
+}  // namespace timeline_group_rules
