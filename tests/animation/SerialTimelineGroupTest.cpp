@@ -389,3 +389,127 @@ TEST_F(SerialTimelineGroup, DestroyedChildGroupTakesItsWholeLengthOffTheParent)
     EXPECT_EQ(2u, group.GetTimelineCount());
     EXPECT_EQ(3500u, group.GetTotalTime());
 }
+
+// The group's time is its child's start plus the child's own time, and the
+// start follows every change of the list before the child in play. A pause
+// and a play back then find the child at the group's time. Before each change:
+// A (1000 ms), B (2000 ms) after 500 ms, C (700 ms) after 200 ms; B plays at
+// 100 ms; D (400 ms) is at hand.
+TEST_F(SerialTimelineGroup, AListChangeOnAPlayingGroupKeepsTheTimeOfTheChildInPlay)
+{
+    typedef CVUSerialTimelineGroup G;
+    typedef CVUTimeline T;
+    struct Case
+    {
+        const char* change;
+        void (*call)(G&, T& a, T& b, T& d);
+        bool playsB;          // else C plays, from its start
+        VU_UINT64 groupTime;  // after a 16 ms frame
+    };
+    const Case cases[] = {
+        {"D to the start", [](G& g, T&, T&, T& d) { g.AddTimelineToStart(&d); }, true, 2016},
+        {"D after A after 50 ms", [](G& g, T& a, T&, T& d) { g.AddTimelineAfterWithOffset(&d, &a, 50); }, true, 2066},
+        {"D to the end", [](G& g, T&, T&, T& d) { g.AddTimelineToEnd(&d); }, true, 1616},
+        {"A removed", [](G& g, T& a, T&, T&) { g.RemoveTimeline(&a); }, true, 116},
+        {"the wait before B 100 ms", [](G& g, T&, T& b, T&) { g.UpdateOffsetOfTimeline(&b, 100); }, true, 1216},
+        {"B removed: C next, at once", [](G& g, T&, T& b, T&) { g.RemoveTimeline(&b); }, false, 1216},
+    };
+    CVUTimeline third(store, 0, 700);
+    CVUTimeline fourth(store, 0, 400);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        CVUSerialTimelineGroup g;
+        g.AddTimeline(&first);
+        g.AddTimelineWithOffset(&second, 500);
+        g.AddTimelineWithOffset(&third, 200);
+        g.StartForward();
+        Frame(1600);
+        ASSERT_EQ(100u, second.GetCurrentTime());
+        c.call(g, first, second, fourth);
+        Frame(16);
+        CVUTimeline& played = c.playsB ? second : third;
+        const VU_UINT64 childTime = c.playsB ? 116 : 16;
+        EXPECT_EQ(CVUAbstractTimeline::STATUS_PLAYING, played.GetStatus());
+        EXPECT_EQ(childTime, played.GetCurrentTime());
+        EXPECT_EQ(c.groupTime, g.GetCurrentTime());
+        g.Pause();
+        g.ContinueReverse();
+        Frame(8);
+        EXPECT_EQ(CVUAbstractTimeline::STATUS_PLAYING, played.GetStatus());
+        EXPECT_EQ(childTime - 8, played.GetCurrentTime());
+        EXPECT_EQ(c.groupTime - 8, g.GetCurrentTime());
+        g.Abort();
+        // A removed child in play plays on with the clock.
+        second.Abort();
+    }
+}
+
+// A seek, in either direction, places the group on the child at the time and
+// the play goes on from there: A (1000 ms), B (2000 ms) after 500 ms, C
+// (700 ms) after 200 ms, sought while B plays.
+TEST_F(SerialTimelineGroup, ASeekMovesThePlayToTheChildAtTheTime)
+{
+    struct Case
+    {
+        CVUAbstractTimeline::DIRECTION direction;
+        VU_UINT64 to;
+        bool playsA;          // else C
+        VU_UINT64 childTime;  // after a 16 ms frame
+        VU_UINT64 groupTime;
+    };
+    const Case cases[] = {
+        {CVUAbstractTimeline::DIRECTION_FORWARD, 600, true, 616, 616},
+        {CVUAbstractTimeline::DIRECTION_REVERSE, 3800, false, 84, 3784},
+    };
+    CVUTimeline third(store, 0, 700);
+    Build();
+    group.AddTimelineWithOffset(&third, 200);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.to);
+        group.StartForward();
+        Frame(1600);
+        ASSERT_EQ(100u, second.GetCurrentTime());
+        if (c.direction == CVUAbstractTimeline::DIRECTION_REVERSE)
+        {
+            group.ContinueReverse();
+        }
+        group.SeekToTime(c.to);
+        Frame(16);
+        CVUTimeline& played = c.playsA ? first : third;
+        EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, second.GetStatus());
+        EXPECT_EQ(CVUAbstractTimeline::STATUS_PLAYING, played.GetStatus());
+        EXPECT_EQ(c.childTime, played.GetCurrentTime());
+        EXPECT_EQ(c.groupTime, group.GetCurrentTime());
+        group.Abort();
+    }
+}
+
+// Finalize takes a nested group's new length into the start of every child
+// after it, also while the sequence stands at such a child.
+TEST_F(SerialTimelineGroup, FinalizeMovesTheChildInPlayAfterAGrownChild)
+{
+    CVUSerialTimelineGroup inner;
+    inner.AddTimeline(&first);
+    group.AddTimeline(&inner);
+    group.AddTimelineWithOffset(&second, 500);
+    group.StartForward();
+    Frame(1600);
+    ASSERT_EQ(100u, second.GetCurrentTime());
+    group.Pause();
+    CVUTimeline grown(store, 0, 400);
+    inner.AddTimeline(&grown);
+    group.Finalize();
+    EXPECT_EQ(3900u, group.GetTotalTime());
+    group.ContinueForward();
+    Frame(16);
+    EXPECT_EQ(116u, second.GetCurrentTime());
+    EXPECT_EQ(2016u, group.GetCurrentTime());
+    group.Pause();
+    group.ContinueReverse();
+    Frame(16);
+    EXPECT_EQ(100u, second.GetCurrentTime());
+    EXPECT_EQ(2000u, group.GetCurrentTime());
+    group.Abort();
+}

@@ -10,8 +10,10 @@
 // its length would. A child started again from a slot of its own completion
 // keeps the group on it. A list change while the group is stopped makes it
 // begin again at the first child; while it plays, it goes on from the child it
-// plays. Finish and a continue at the end: see CVUTimelineGroup. AddTimeline
-// appends.
+// plays. After a child's range changes (a nested group's own list), Finalize:
+// the group's length and the start of each child count the ranges as they
+// were until then. Finish and a continue at the end: see CVUTimelineGroup.
+// AddTimeline appends.
 class CVUSerialTimelineGroup : public CVUTimelineGroup
 {
 public:

@@ -3,8 +3,8 @@
 #include "logging/VuLog.h"
 
 CVUSerialTimelineGroupPriv::CVUSerialTimelineGroupPriv()
-    : CVUTimelineGroupPriv(), m_current(0), m_eStep(STEP_START), m_uRemainingWait(0), m_pFinished(nullptr),
-      m_ePass(CVUAbstractTimeline::DIRECTION_FORWARD)
+    : CVUTimelineGroupPriv(), m_current(0), m_uCurrentStart(0), m_eStep(STEP_START), m_uRemainingWait(0),
+      m_pFinished(nullptr), m_ePass(CVUAbstractTimeline::DIRECTION_FORWARD)
 {
 }
 
@@ -25,12 +25,14 @@ void CVUSerialTimelineGroupPriv::Inserted(size_t at)
     if (m_eStatus != CVUAbstractTimeline::STATUS_PLAYING && m_eStep != STEP_IN_PLAY)
     {
         m_current = 0;
+        m_uCurrentStart = 0;
         m_eStep = STEP_START;
         m_uRemainingWait = 0;
     }
     else if (at <= m_current && m_eStep != STEP_DONE)
     {
         ++m_current;
+        m_uCurrentStart = StartOf(m_current);
     }
 }
 
@@ -44,6 +46,7 @@ void CVUSerialTimelineGroupPriv::Removed(size_t at, CVUAbstractTimelinePriv* chi
     if (m_eStatus != CVUAbstractTimeline::STATUS_PLAYING && m_eStep != STEP_IN_PLAY)
     {
         m_current = 0;
+        m_uCurrentStart = 0;
         m_eStep = STEP_START;
         m_uRemainingWait = 0;
         return;
@@ -63,6 +66,7 @@ void CVUSerialTimelineGroupPriv::Removed(size_t at, CVUAbstractTimelinePriv* chi
     if (at < m_current)
     {
         --m_current;
+        m_uCurrentStart = StartOf(m_current);
         return;
     }
     // The current child left: the one in its place is next (the previous one
@@ -84,6 +88,7 @@ void CVUSerialTimelineGroupPriv::Removed(size_t at, CVUAbstractTimelinePriv* chi
     {
         m_eStep = STEP_DONE;
     }
+    m_uCurrentStart = StartOf(m_current);
 }
 
 CVUAbstractTimelinePriv* CVUSerialTimelineGroupPriv::GetChildAt(VU_UINT32 index) const
@@ -202,6 +207,7 @@ void CVUSerialTimelineGroupPriv::RemoveAllTimelines()
     items.swap(m_items);
     m_uEndTime = 0;
     m_current = 0;
+    m_uCurrentStart = 0;
     m_uRemainingWait = 0;
     m_eStep = m_eStatus == CVUAbstractTimeline::STATUS_PLAYING ? STEP_DONE : STEP_START;
     for (TimelineItem& item : items)
@@ -223,6 +229,10 @@ void CVUSerialTimelineGroupPriv::UpdateOffsetOfTimeline(CVUAbstractTimelinePriv*
     if (at != 0)
     {
         m_uEndTime = m_uEndTime - m_items[at].m_uOffset + offsetMs;
+        if (at <= m_current)
+        {
+            m_uCurrentStart = m_uCurrentStart - m_items[at].m_uOffset + offsetMs;
+        }
     }
     m_items[at].m_uOffset = offsetMs;
 }
@@ -240,6 +250,7 @@ void CVUSerialTimelineGroupPriv::Finalize()
     {
         m_uEndTime -= m_items.front().m_uOffset;
     }
+    m_uCurrentStart = StartOf(m_current);  // the lengths before the current child may have changed
 }
 
 void CVUSerialTimelineGroupPriv::StartForward()
@@ -269,6 +280,7 @@ bool CVUSerialTimelineGroupPriv::Restart(CVUAbstractTimeline::DIRECTION directio
     }
     m_ePass = direction;
     m_current = direction == CVUAbstractTimeline::DIRECTION_FORWARD ? 0 : m_items.size() - 1;
+    m_uCurrentStart = StartOf(m_current);
     m_eStep = STEP_START;
     m_uRemainingWait = 0;
     return true;
@@ -335,7 +347,7 @@ void CVUSerialTimelineGroupPriv::UpdateCurrentTime()
     }
     else
     {
-        const VU_UINT64 start = StartOf(m_current);
+        const VU_UINT64 start = m_uCurrentStart;
         const CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
         if (m_eStep != STEP_START)
         {
@@ -361,12 +373,17 @@ void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
     const size_t count = m_items.size();
     if (m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD)
     {
+        VU_UINT64 start = 0;
         for (size_t i = 0; i < count; ++i)
         {
-            const VU_UINT64 start = StartOf(i);
+            if (i > 0)
+            {
+                start += m_items[i - 1].m_pTimeline->GetTotalTime() + m_items[i].m_uOffset;
+            }
             if (t <= start || t < start + m_items[i].m_pTimeline->GetTotalTime())
             {
                 m_current = i;
+                m_uCurrentStart = start;
                 m_eStep = t <= start ? STEP_START : STEP_CONTINUE;
                 m_uRemainingWait = t < start ? start - t : 0;
                 return;
@@ -374,13 +391,20 @@ void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
         }
         return;
     }
+    // From the last child's start back, each start the one after it less the
+    // wait between them and the child's own length.
+    VU_UINT64 start = count > 0 ? StartOf(count - 1) : 0;
     for (size_t i = count; i-- > 0;)
     {
-        const VU_UINT64 start = StartOf(i);
+        if (i + 1 < count)
+        {
+            start -= m_items[i + 1].m_uOffset + m_items[i].m_pTimeline->GetTotalTime();
+        }
         const VU_UINT64 end = start + m_items[i].m_pTimeline->GetTotalTime();
         if (t >= end || t > start)
         {
             m_current = i;
+            m_uCurrentStart = start;
             m_eStep = t >= end ? STEP_START : STEP_CONTINUE;
             m_uRemainingWait = t > end ? t - end : 0;
             return;
@@ -393,6 +417,10 @@ void CVUSerialTimelineGroupPriv::StepOn()
     m_eStep = STEP_START;
     if (m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD)
     {
+        if (m_current < m_items.size())
+        {
+            m_uCurrentStart += m_items[m_current].m_pTimeline->GetTotalTime();
+        }
         ++m_current;
         if (m_current >= m_items.size())
         {
@@ -400,6 +428,7 @@ void CVUSerialTimelineGroupPriv::StepOn()
             return;
         }
         m_uRemainingWait = m_items[m_current].m_uOffset;
+        m_uCurrentStart += m_uRemainingWait;
         return;
     }
     if (m_current == 0 || m_current >= m_items.size())
@@ -409,6 +438,8 @@ void CVUSerialTimelineGroupPriv::StepOn()
     }
     m_uRemainingWait = m_items[m_current].m_uOffset;
     --m_current;
+    const VU_UINT64 back = m_uRemainingWait + m_items[m_current].m_pTimeline->GetTotalTime();
+    m_uCurrentStart = m_uCurrentStart > back ? m_uCurrentStart - back : 0;
 }
 
 // Slots run inside this update may change the list (which moves the current

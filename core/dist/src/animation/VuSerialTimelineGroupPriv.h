@@ -71,9 +71,12 @@ private:
     // A start of the group: its child in play is aborted. False when a slot
     // destroyed the group or took it on another course.
     bool Restart(CVUAbstractTimeline::DIRECTION direction);
-    // Where the sequence stands at group time t in the present direction.
+    // Where the sequence stands at group time t in the present direction, with
+    // the start of the child it stands at, in one pass over the list.
     void Locate(VU_UINT64 t);
-    // The group time at which the child at index starts.
+    // The group time at which the child at index starts, summed over the
+    // children before it: only for a change of the list or of the lengths,
+    // never per frame.
     VU_UINT64 StartOf(size_t index) const;
     // The current time from where the sequence stands.
     void UpdateCurrentTime();
@@ -85,6 +88,10 @@ private:
     ItemList m_items;
     // The child the group stands at, below the list's size unless done.
     size_t m_current;
+    // The group time at which that child starts (StartOf(m_current)), kept as
+    // the play steps, seeks and the list changes, so that a frame does not
+    // grow with the number of children.
+    VU_UINT64 m_uCurrentStart;
     STEP m_eStep;
     VU_UINT64 m_uRemainingWait;
     // The child FinishChildren finished, or null.

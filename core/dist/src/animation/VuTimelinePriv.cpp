@@ -183,8 +183,7 @@ void CVUTimelinePriv::Advance(VU_UINT64 deltaMs)
         {
             continue;
         }
-        const CVUSharedPtr<CVUVariant> played(entry->m_pValue);
-        CVUVariant& value = *played;
+        CVUVariant& value = *entry->m_pValue;
         entry->m_pTrack->ReadStream(m_uCurrentTime, value);
         if (m_bTrace)
         {
@@ -211,7 +210,19 @@ void CVUTimelinePriv::Advance(VU_UINT64 deltaMs)
         {
             Trace(*entry, value, m_original);
         }
-        Apply(*entry, value);
+        if (entry->m_pTrack->GetAttribute() == CVUTimelineTrack::ATTRIBUTE_CUSTOM)
+        {
+            // The node's hook is handed the kept value itself and may delete
+            // the timeline with it: the value is held until the hook returns.
+            // Every other attribute is read from the value before the node is
+            // called.
+            const CVUSharedPtr<CVUVariant> held(entry->m_pValue);
+            Apply(*entry, *held);
+        }
+        else
+        {
+            Apply(*entry, value);
+        }
         if (!watch.Holds())
         {
             return;
