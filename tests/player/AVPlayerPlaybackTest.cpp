@@ -1190,8 +1190,11 @@ class AVPlayerSoundTiming : public AVPlayerPlayback, public testing::WithParamIn
 // Into a sound server the sound keeps time with the picture whatever came
 // before Play, whether the server's output was kept running by another sound
 // or wakes from its idle suspend for the clip: the 2 s clip's end is posted
-// within 100 ms of the picture's last frame, and within 2.3 s of the pipeline's
-// running time (which counts only the time it played). The sink took its one
+// within 300 ms of the picture's last frame, and within 2.5 s of the pipeline's
+// running time (which counts only the time it played). A quiet machine keeps
+// the sound within 100 ms and the end within 2.3 s; a loaded one does not
+// always (139 ms in a whole test run, up to 222 ms with 12 players at once),
+// where the stream starts as the output wakes. The sink took its one
 // reading of the server's stream time as it started: a stream made paused
 // (corked) at a paused load read the time it had waited (the clip's end came
 // 3 s late after a wait of 3 s, into a running output), and an output still
@@ -1246,10 +1249,10 @@ TEST_P(AVPlayerSoundTiming, TheSoundEndsWithThePicture)
                     timing.name, static_cast<unsigned long>(playedBefore), completeMs, times[0].first,
                     times[0].second);
     }
-    EXPECT_LE(times[0].second - times[0].first, 100)
+    EXPECT_LE(times[0].second - times[0].first, 300)
         << "the picture ended at " << times[0].first << " ms, the sound at " << times[0].second << " ms";
-    EXPECT_LE(times[0].second, 2300) << "the clip's end was posted at " << times[0].second << " ms of running time";
-    EXPECT_LE(completeMs, 2300 - static_cast<long>(playedBefore)) << "from Play to PlaybackComplete";
+    EXPECT_LE(times[0].second, 2500) << "the clip's end was posted at " << times[0].second << " ms of running time";
+    EXPECT_LE(completeMs, 2500 - static_cast<long>(playedBefore)) << "from Play to PlaybackComplete";
     player->Stop();
 }
 
