@@ -25,7 +25,7 @@ build: setup
 # Each step runs whatever the ones before give, one summary of all closes the
 # output, and the run fails if a test failed or the release build did (a warning).
 # Nothing is retried. TESTS='regex' runs only the matching programs of each half.
-# The benchmarks are built here too, to keep them building; "make bench" runs them.
+# The release step builds the benchmarks, to keep them building; "make bench" runs them.
 export JOBS CMAKE TESTS SEED
 
 test: setup

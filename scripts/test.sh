@@ -45,7 +45,9 @@ halves=("$@")
 debug_flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1")
 declare -A dir config env_opts empty
 dir[asan]=build/test
-config[asan]="-DVU_SANITIZE=address -DVU_BUILD_BENCHMARKS=ON"
+# The benchmarks are left out here: the release step builds every one of them
+# with warnings as errors, and none runs in this half.
+config[asan]="-DVU_SANITIZE=address -DVU_BUILD_BENCHMARKS=OFF"
 env_opts[asan]=""
 empty[asan]=error
 dir[tsan]=build/tsan
