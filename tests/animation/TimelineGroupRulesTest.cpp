@@ -41,12 +41,14 @@ struct Repeat : public CVUSignalHandler
             action();
         }
     }
+    void FireFor(CVUAbstractTimeline*) { Fire(); }
 };
 
 struct World
 {
     explicit World(bool serialGroup)
-        : store(GroupStore()), a(store, 0, 100), b(store, 0, 100), c(store, 0, 100), serial(serialGroup)
+        : store(GroupStore()), a(store, 0, 100), b(store, 0, 100), c(store, 0, 100), s(store, 0, 50),
+          serial(serialGroup)
     {
         clock = CVUFramework::GetInstance()->GetTime();
         group.reset(serial ? static_cast<CVUTimelineGroup*>(new CVUSerialTimelineGroup())
@@ -54,12 +56,21 @@ struct World
         log.Name(a, "A");
         log.Name(b, "B");
         log.Name(c, "C");
+        log.Name(s, "S");
     }
 
     // A and B, finalized.
     void Build()
     {
         group->AddTimeline(&a);
+        group->AddTimeline(&b);
+        group->Finalize();
+    }
+
+    // S (50 ms) and B, finalized: S completes in the fourth frame, before B.
+    void BuildShortFirst()
+    {
+        group->AddTimeline(&s);
         group->AddTimeline(&b);
         group->Finalize();
     }
@@ -79,6 +90,7 @@ struct World
     CVUTimeline a;
     CVUTimeline b;
     CVUTimeline c;
+    CVUTimeline s;
     bool serial;
     std::unique_ptr<CVUTimelineGroup> group;
     CVUTime* clock = nullptr;
@@ -282,6 +294,189 @@ void StoppedChildIsLetGo(World& w)
     EXPECT_EQ(80u, w.a.GetCurrentTime());
 }
 
+// After each call into a child, which runs the child's slots, the group goes
+// on only while it lives on its course, and with the list as the slots left
+// it. One row for each of those checks: the call (a child's start or step,
+// or the group's own completion signal), and a slot that pauses the group or
+// removes a child.
+
+// Paused from a slot of S's start (the parallel group's first frame): B is not
+// started by the stopped group, and S is continued with the group.
+void PausedInAChildsStartFeedsNoFurther(World& w)
+{
+    w.BuildShortFirst();
+    Repeat pause;
+    pause.action = [&w] { w.group->Pause(); };
+    w.s.StartedEvent.Connect(pause, &Repeat::Fire);
+    w.group->StartForward();
+    w.Frames(1);
+    EXPECT_EQ(kStopped, w.group->GetStatus());
+    EXPECT_EQ(kStopped, w.s.GetStatus());
+    EXPECT_EQ(kStopped, w.b.GetStatus());
+    w.group->ContinueForward();
+    w.Frames(1);
+    EXPECT_EQ(kPlaying, w.s.GetStatus());
+    EXPECT_EQ(16u, w.s.GetCurrentTime());
+}
+
+// S removed from its own start: B, now in S's place, is started in the same frame.
+void RemovedInItsStartLeavesTheNextInPlay(World& w)
+{
+    w.BuildShortFirst();
+    Repeat remove;
+    remove.action = [&w] { w.group->RemoveTimeline(&w.s); };
+    w.s.StartedEvent.Connect(remove, &Repeat::Fire);
+    w.group->StartForward();
+    w.Frames(1);
+    EXPECT_EQ(kPlaying, w.b.GetStatus());
+    EXPECT_EQ(16u, w.b.GetCurrentTime());
+    w.Frames(1);
+    EXPECT_EQ(32u, w.b.GetCurrentTime());
+}
+
+// Paused from a slot of S's completion in its step: the group names no
+// completion of S, and B, paused with it, stays where it was.
+void PausedInAChildsCompletionNamesNoCompletion(World& w)
+{
+    w.BuildShortFirst();
+    Repeat pause;
+    pause.action = [&w] { w.group->Pause(); };
+    w.s.CompletedEvent.Connect(pause, &Repeat::Fire);
+    w.log.ListenToChildren(*w.group, "G");
+    w.group->StartForward();
+    w.Frames(4);
+    EXPECT_EQ(Names(), w.log.Take());
+    EXPECT_EQ(kStopped, w.group->GetStatus());
+    EXPECT_EQ(kStopped, w.b.GetStatus());
+    EXPECT_EQ(48u, w.b.GetCurrentTime());
+}
+
+// S removed from its completion in its step: B, now in S's place, moves on in
+// that frame and the next.
+void RemovedInItsCompletionLeavesTheNextInPlay(World& w)
+{
+    w.BuildShortFirst();
+    Repeat remove;
+    remove.action = [&w] { w.group->RemoveTimeline(&w.s); };
+    w.s.CompletedEvent.Connect(remove, &Repeat::Fire);
+    w.group->StartForward();
+    w.Frames(4);
+    EXPECT_EQ(kPlaying, w.b.GetStatus());
+    EXPECT_EQ(64u, w.b.GetCurrentTime());
+    w.Frames(1);
+    EXPECT_EQ(80u, w.b.GetCurrentTime());
+}
+
+// Paused from a slot of the group's own ChildTimelineCompletedEvent: B, paused
+// with it, is not continued by the stopped group in that frame.
+void PausedByAChildCompletionFeedsNoFurther(World& w)
+{
+    w.BuildShortFirst();
+    Repeat pause;
+    pause.action = [&w] { w.group->Pause(); };
+    w.group->ChildTimelineCompletedEvent.Connect(pause, &Repeat::FireFor);
+    w.group->StartForward();
+    w.Frames(4);
+    EXPECT_EQ(kStopped, w.group->GetStatus());
+    EXPECT_EQ(kStopped, w.b.GetStatus());
+    EXPECT_EQ(48u, w.b.GetCurrentTime());
+}
+
+// S removed from the group's ChildTimelineCompletedEvent: B, now in S's place,
+// still moves in that frame.
+void RemovedByTheCompletionSignalLeavesTheNextInPlay(World& w)
+{
+    w.BuildShortFirst();
+    Repeat remove;
+    remove.action = [&w] { w.group->RemoveTimeline(&w.s); };
+    w.group->ChildTimelineCompletedEvent.Connect(remove, &Repeat::FireFor);
+    w.group->StartForward();
+    w.Frames(4);
+    EXPECT_EQ(kPlaying, w.b.GetStatus());
+    EXPECT_EQ(64u, w.b.GetCurrentTime());
+}
+
+// Serial [A, B]: paused from a slot of B's start, which A's completion brings
+// in the seventh frame: B is not continued by the stopped group.
+void SerialPausedInTheNextChildsStart(World& w)
+{
+    w.Build();
+    Repeat pause;
+    pause.action = [&w] { w.group->Pause(); };
+    w.b.StartedEvent.Connect(pause, &Repeat::Fire);
+    w.group->StartForward();
+    w.Frames(7);
+    EXPECT_EQ(kStopped, w.group->GetStatus());
+    EXPECT_EQ(kStopped, w.b.GetStatus());
+    EXPECT_EQ(0u, w.b.GetCurrentTime());
+}
+
+// Serial [A, B, C]: B removed from its own start: C, in its place, starts with
+// the rest of the frame.
+void SerialRemovedInItsStartLeavesTheNextInPlay(World& w)
+{
+    w.Build();
+    w.Serial().AddTimelineToEnd(&w.c);
+    w.group->Finalize();
+    Repeat remove;
+    remove.action = [&w] { w.group->RemoveTimeline(&w.b); };
+    w.b.StartedEvent.Connect(remove, &Repeat::Fire);
+    w.group->StartForward();
+    w.Frames(7);
+    EXPECT_EQ(kPlaying, w.c.GetStatus());
+    EXPECT_EQ(12u, w.c.GetCurrentTime());
+    EXPECT_EQ(kPlaying, w.group->GetStatus());
+}
+
+// Serial [A, B]: paused from a slot of A's completion in its step: nothing
+// more of A, and B is not started.
+void SerialPausedInAChildsCompletion(World& w)
+{
+    w.Build();
+    Repeat pause;
+    pause.action = [&w] { w.group->Pause(); };
+    w.a.CompletedEvent.Connect(pause, &Repeat::Fire);
+    w.group->StartForward();
+    w.Frames(6);
+    w.log.Listen(w.a, "A");
+    w.Frames(1);
+    EXPECT_EQ(Names({"A:PausedForward", "A:Paused", "A:CompletedForward", "A:Completed"}), w.log.Take());
+    EXPECT_EQ(kStopped, w.group->GetStatus());
+    EXPECT_EQ(kStopped, w.a.GetStatus());
+    EXPECT_EQ(kStopped, w.b.GetStatus());
+}
+
+// Serial [A, B]: A removed from its completion in its step: B, in its place,
+// starts in that frame and moves on with the next.
+void SerialRemovedInItsCompletionLeavesTheNextInPlay(World& w)
+{
+    w.Build();
+    Repeat remove;
+    remove.action = [&w] { w.group->RemoveTimeline(&w.a); };
+    w.a.CompletedEvent.Connect(remove, &Repeat::Fire);
+    w.group->StartForward();
+    w.Frames(7);
+    ASSERT_EQ(kPlaying, w.b.GetStatus());
+    const VU_UINT64 started = w.b.GetCurrentTime();
+    EXPECT_LT(0u, started);
+    w.Frames(1);
+    EXPECT_EQ(started + 16, w.b.GetCurrentTime());
+}
+
+// Serial [A, B]: paused from a slot of the group's ChildTimelineCompletedEvent
+// for A: B is not started by the stopped group.
+void SerialPausedByAChildCompletion(World& w)
+{
+    w.Build();
+    Repeat pause;
+    pause.action = [&w] { w.group->Pause(); };
+    w.group->ChildTimelineCompletedEvent.Connect(pause, &Repeat::FireFor);
+    w.group->StartForward();
+    w.Frames(7);
+    EXPECT_EQ(kStopped, w.group->GetStatus());
+    EXPECT_EQ(kStopped, w.b.GetStatus());
+}
+
 class TimelineGroupRules : public TimelineTest, public testing::WithParamInterface<RuleRow>
 {
 };
@@ -310,6 +505,18 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleRow{"serial_start_aborts_the_child_in_play", true, StartAbortsTheChildInPlay},
                     RuleRow{"parallel_start_aborts_the_children_in_play", false, StartAbortsTheChildInPlay},
                     RuleRow{"serial_stopped_child_is_let_go", true, StoppedChildIsLetGo},
-                    RuleRow{"parallel_stopped_child_is_let_go", false, StoppedChildIsLetGo}),
+                    RuleRow{"parallel_stopped_child_is_let_go", false, StoppedChildIsLetGo},
+                    RuleRow{"parallel_paused_in_a_childs_start", false, PausedInAChildsStartFeedsNoFurther},
+                    RuleRow{"parallel_removed_in_its_start", false, RemovedInItsStartLeavesTheNextInPlay},
+                    RuleRow{"parallel_paused_in_a_childs_completion", false, PausedInAChildsCompletionNamesNoCompletion},
+                    RuleRow{"parallel_removed_in_its_completion", false, RemovedInItsCompletionLeavesTheNextInPlay},
+                    RuleRow{"parallel_paused_by_a_child_completion", false, PausedByAChildCompletionFeedsNoFurther},
+                    RuleRow{"parallel_removed_by_the_completion_signal", false,
+                            RemovedByTheCompletionSignalLeavesTheNextInPlay},
+                    RuleRow{"serial_paused_in_the_next_childs_start", true, SerialPausedInTheNextChildsStart},
+                    RuleRow{"serial_removed_in_its_start", true, SerialRemovedInItsStartLeavesTheNextInPlay},
+                    RuleRow{"serial_paused_in_a_childs_completion", true, SerialPausedInAChildsCompletion},
+                    RuleRow{"serial_removed_in_its_completion", true, SerialRemovedInItsCompletionLeavesTheNextInPlay},
+                    RuleRow{"serial_paused_by_a_child_completion", true, SerialPausedByAChildCompletion}),
     [](const testing::TestParamInfo<RuleRow>& info) { return info.param.name; });
 }  // namespace timeline_group_rules

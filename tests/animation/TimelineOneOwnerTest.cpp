@@ -41,6 +41,23 @@ CVUTimelineGroup* MakeGroup(bool serial)
     return serial ? static_cast<CVUTimelineGroup*>(new CVUSerialTimelineGroup()) : new CVUParallelTimelineGroup();
 }
 
+// A (50 ms) and B (100 ms), after each other (serial) or beside each other
+// (parallel), in a finalized group.
+struct TwoChildGroup
+{
+    TwoChildGroup(const CVUSharedPtr<CVUTimelineBackingStore>& store, bool serial)
+        : a(store, 0, 50), b(store, 0, 100), group(MakeGroup(serial))
+    {
+        group->AddTimeline(&a);
+        group->AddTimeline(&b);
+        group->Finalize();
+    }
+
+    CVUTimeline a;
+    CVUTimeline b;
+    std::unique_ptr<CVUTimelineGroup> group;
+};
+
 class TimelineOneOwner : public TimelineTest
 {
 protected:
@@ -199,8 +216,42 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TimelineListedTwice,
                          testing::Values(TakeOverRow{"serial", true}, TakeOverRow{"parallel", false}),
                          [](const testing::TestParamInfo<TakeOverRow>& info) { return info.param.name; });
 
-// A: 50 ms, B: 100 ms, after A (serial) or beside it (parallel). The group's
-// Finish, or a seek past A, at 80 ms leaves A completed once.
+// An empty parallel group that plays on its own (its child was removed while it
+// played) refuses the start of a group that reaches it at 20 ms, and plays on:
+// it moves by the whole frame in that frame too, not by the rest after 20 ms.
+class TimelineEmptyGroupReached : public TimelineOneOwner, public testing::WithParamInterface<TakeOverRow>
+{
+};
+
+TEST_P(TimelineEmptyGroupReached, MovesByTheWholeFrame)
+{
+    CVUTimeline lead(store, 0, GetParam().serial ? 20 : 200);
+    CVUTimeline c(store, 0, 100);
+    CVUParallelTimelineGroup empty;
+    empty.AddTimeline(&c);
+    std::unique_ptr<CVUTimelineGroup> group(MakeGroup(GetParam().serial));
+    group->AddTimeline(&lead);
+    group->AddTimelineWithOffset(&empty, GetParam().serial ? 0 : 20);
+    group->Finalize();
+    group->StartForward();
+    Frame(16);
+    empty.StartForward();
+    empty.RemoveTimeline(&c);
+    ASSERT_EQ(CVUAbstractTimeline::STATUS_PLAYING, empty.GetStatus());
+    ASSERT_EQ(0u, empty.GetCurrentTime());
+    Frame(16);
+    EXPECT_EQ(CVUAbstractTimeline::STATUS_PLAYING, empty.GetStatus());
+    EXPECT_EQ(16u, empty.GetCurrentTime());
+    Frame(16);
+    EXPECT_EQ(32u, empty.GetCurrentTime());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TimelineEmptyGroupReached,
+                         testing::Values(TakeOverRow{"serial", true}, TakeOverRow{"parallel", false}),
+                         [](const testing::TestParamInfo<TakeOverRow>& info) { return info.param.name; });
+
+// A and B of a TwoChildGroup: the group's Finish, or a seek past A, at 80 ms
+// leaves A completed once.
 struct PastRow
 {
     const char* name;
@@ -214,12 +265,10 @@ class TimelinePastCompleted : public TimelineOneOwner, public testing::WithParam
 
 TEST_P(TimelinePastCompleted, AChildCompletedInThisPlayDoesNotCompleteAgain)
 {
-    CVUTimeline a(store, 0, 50);
-    CVUTimeline b(store, 0, 100);
-    std::unique_ptr<CVUTimelineGroup> group(MakeGroup(GetParam().serial));
-    group->AddTimeline(&a);
-    group->AddTimeline(&b);
-    group->Finalize();
+    TwoChildGroup two(store, GetParam().serial);
+    CVUTimeline& a = two.a;
+    CVUTimeline& b = two.b;
+    CVUTimelineGroup* const group = two.group.get();
     EventLog log;
     log.Listen(a, "A");
     group->StartForward();
@@ -263,12 +312,10 @@ class TimelineSeekOntoEnd : public TimelineOneOwner, public testing::WithParamIn
 
 TEST_P(TimelineSeekOntoEnd, CompletesTheGroupOnce)
 {
-    CVUTimeline a(store, 0, 50);
-    CVUTimeline b(store, 0, 100);
-    std::unique_ptr<CVUTimelineGroup> group(MakeGroup(GetParam().serial));
-    group->AddTimeline(&a);
-    group->AddTimeline(&b);
-    group->Finalize();
+    TwoChildGroup two(store, GetParam().serial);
+    CVUTimeline& a = two.a;
+    CVUTimeline& b = two.b;
+    CVUTimelineGroup* const group = two.group.get();
     const VU_UINT64 end = group->GetTotalTime();
     group->SeekToTime(GetParam().reverse ? end / 2 : 10);
     if (GetParam().reverse)

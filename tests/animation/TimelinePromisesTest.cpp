@@ -609,12 +609,11 @@ private:
     {
         const VU_UINT64 now = m.timeline->GetCurrentTime();
         const VU_UINT64 total = m.timeline->GetTotalTime();
-        if (m.kind != LEAF && (m.children.empty() || m.calledBefore || AnythingUnderStirred(m) ||
-                               AnyGroupUnderWaits(m) || now == (m.wasForward ? total : 0)))
+        if (m.kind != LEAF && (m.calledBefore || AnythingUnderStirred(m) || AnyGroupUnderWaits(m) ||
+                               now == (m.wasForward ? total : 0)))
         {
-            // A group waiting at its end for a child, one whose children or list
-            // changed course, or an empty one (which its own group's start leaves
-            // as it is).
+            // A group waiting at its end for a child, or one whose children or
+            // list changed course.
             return;
         }
         // In its direction at the frame's start, or in the one a group that

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <stdio.h>
 #include <string.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -22,37 +21,26 @@
 
 namespace
 {
-// The stack size of the restarted threads below; no other thread of the program
-// uses it.
+// The stack size of the restarted threads below, which no other thread asks for
+// (the C library hands a stack it keeps to the next thread that asks for its size).
 constexpr VU_UINT32 RESTARTED_STACK_SIZE = 0x53000;
 // The stack size of the threads deleted by their own hooks below, which no other
 // thread asks for: the C library hands a stack it keeps to the next thread that
 // asks for its size (or up to four times less).
 constexpr VU_UINT32 SELF_DELETED_STACK_SIZE = 0x6B000;
 
-// The thread stacks of the given size mapped in the process: those of running
-// threads, of ended threads never reclaimed, and those the C library keeps for reuse
-// (a reclaimed stack goes there and serves the next thread). The guard page is
-// mapped apart, beside the stack or within its size.
-int MappedStacks(size_t size)
+// The lowest address of the calling thread's stack, null when the system cannot tell.
+void* OwnStack()
 {
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    FILE* maps = fopen("/proc/self/maps", "r");
-    if (maps == nullptr)
-        return -1;
-    int count = 0;
-    char line[512];
-    while (fgets(line, sizeof(line), maps) != nullptr)
+    void* stack = nullptr;
+    size_t size = 0;
+    pthread_attr_t attribute;
+    if (pthread_getattr_np(pthread_self(), &attribute) == 0)
     {
-        unsigned long begin = 0;
-        unsigned long end = 0;
-        char protection[8] = {0};
-        if (sscanf(line, "%lx-%lx %7s", &begin, &end, protection) == 3 && strcmp(protection, "rw-p") == 0 &&
-            (end - begin == size || end - begin == size - page))
-            ++count;
+        pthread_attr_getstack(&attribute, &stack, &size);
+        pthread_attr_destroy(&attribute);
     }
-    fclose(maps);
-    return count;
+    return stack;
 }
 
 // A descriptor that becomes readable once the calling thread has ended (its stack
@@ -453,14 +441,7 @@ TEST(ThreadConcurrency, ThreadsDeletedByTheirFinishedHooksLeaveNoSystemThreadBeh
         void OnThreadStarted(CVUThread*) override
         {
             const int descriptor = OwnThreadEndDescriptor();
-            void* stack = nullptr;
-            size_t size = 0;
-            pthread_attr_t attribute;
-            if (pthread_getattr_np(pthread_self(), &attribute) == 0)
-            {
-                pthread_attr_getstack(&attribute, &stack, &size);
-                pthread_attr_destroy(&attribute);
-            }
+            void* stack = OwnStack();
             std::lock_guard<std::mutex> lock(mutex);
             endOfThread = descriptor;
             ownStack = stack;
@@ -505,9 +486,9 @@ TEST(ThreadConcurrency, ThreadsDeletedByTheirFinishedHooksLeaveNoSystemThreadBeh
 // has run 24 times. Each restart reclaims the operating-system thread of the run
 // that restarts (it cannot join itself). Each hook first waits for the end of the
 // run before its own, so at most two runs' threads live at once, and a reclaimed
-// stack serves again: the runs map at most two stacks, where every run left its own
-// behind. A
-// start that waits for the new run releases the ending's hold of the thread's lock
+// stack serves the next run: the runs lie on at most two stacks (told apart by
+// address, as the ThreadSanitizer raises every stack's size), where every run left
+// its own behind. A start that waits for the new run releases the ending's hold of the thread's lock
 // meanwhile (the new run needs it). A join from another thread waits across the
 // restarts for the last run; the last run's own hook may join and delete the thread.
 TEST(ThreadConcurrency, ThreadRestartedFromItsFinishedHookLeavesNoSystemThreadBehind)
@@ -529,8 +510,10 @@ TEST(ThreadConcurrency, ThreadRestartedFromItsFinishedHookLeavesNoSystemThreadBe
         void OnThreadStarted(CVUThread*) override
         {
             const int descriptor = OwnThreadEndDescriptor();
+            void* stack = OwnStack();
             std::lock_guard<std::mutex> lock(mutex);
             ++starts;
+            stacks.insert(stack);
             endOfPrevious = endOfCurrent;
             endOfCurrent = descriptor;
         }
@@ -585,6 +568,7 @@ TEST(ThreadConcurrency, ThreadRestartedFromItsFinishedHookLeavesNoSystemThreadBe
         int endOfPrevious = -1;
         int endOfCurrent = -1;
         int previousEnds = 0;  // restarts made after the end of the run before
+        std::set<void*> stacks;  // where each run's stack lay
     };
     for (const Row& row : rows)
     {
@@ -593,7 +577,6 @@ TEST(ThreadConcurrency, ThreadRestartedFromItsFinishedHookLeavesNoSystemThreadBe
         std::unique_ptr<Restarting> listener(new Restarting);
         listener->type = row.type;
         listener->lastHookDeletes = row.lastHookDeletes;
-        const int stacksBefore = MappedStacks(RESTARTED_STACK_SIZE);
         std::unique_ptr<CFunctionThread> thread(new CFunctionThread("Restarting", nullptr));
         ASSERT_TRUE(thread->SetStackSize(RESTARTED_STACK_SIZE));
         ASSERT_TRUE(thread->AddThreadListener(listener.get()));
@@ -640,7 +623,8 @@ TEST(ThreadConcurrency, ThreadRestartedFromItsFinishedHookLeavesNoSystemThreadBe
         EXPECT_EQ(1, listener->destroyed);
         EXPECT_EQ(row.lastHookDeletes, listener->joined);
         EXPECT_EQ(RUNS - 1, listener->previousEnds);
-        EXPECT_GE(stacksBefore + 2, MappedStacks(RESTARTED_STACK_SIZE));
+        EXPECT_EQ(0u, listener->stacks.count(nullptr));
+        EXPECT_GE(2u, listener->stacks.size());
         WaitForThreadEnd(listener->endOfCurrent, 10000);
     }
 }

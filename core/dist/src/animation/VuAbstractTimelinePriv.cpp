@@ -77,6 +77,12 @@ void CVUAbstractTimelinePriv::Step(VU_UINT64 deltaMs)
     Advance(deltaMs);
 }
 
+bool CVUAbstractTimelinePriv::BeganPlayInThisWalk() const
+{
+    const VU_UINT64 walk = CurrentWalk();
+    return walk != 0 && m_uPlayingSinceWalk == walk;
+}
+
 void CVUAbstractTimelinePriv::BeginPlay()
 {
     m_bRestsCompleted = false;

@@ -88,6 +88,11 @@ public:
     // A group's seek leaves a child that rests completed where it stands when
     // the seek would put it there: its play has completed already.
     bool RestsCompleted() const { return m_bRestsCompleted; }
+    // Whether the present play began (a start, or a continue from a stop) in
+    // the clock's walk under way. A group's start of a child that plays already
+    // and leaves it as it was (an empty group refuses a start) owes it the
+    // whole frame, not the rest.
+    bool BeganPlayInThisWalk() const;
     // A timeline being destroyed stops quietly and leaves the clock.
     void Retire();
 

@@ -317,6 +317,7 @@ bool CVUParallelTimelineGroupPriv::Feed(size_t& i, VU_UINT64 previous, VU_UINT64
     const VU_UINT64 end = EndOf(item);
     VU_UINT64 childDelta = deltaMs;
     VU_UINT64 completions = child->GetCompletionCount();
+    bool playedBefore = false;
     if (item.m_eState == PLAY_DONE)
     {
         return true;
@@ -336,6 +337,7 @@ bool CVUParallelTimelineGroupPriv::Feed(size_t& i, VU_UINT64 previous, VU_UINT64
         if (forward ? previous <= start : previous >= end)
         {
             childDelta = forward ? current - start : end - current;
+            playedBefore = child->IsPlaying();
             if (forward)
             {
                 child->StartForward();
@@ -375,6 +377,10 @@ bool CVUParallelTimelineGroupPriv::Feed(size_t& i, VU_UINT64 previous, VU_UINT64
     if (!StillHolds(i, child, count))
     {
         return true;
+    }
+    if (playedBefore && child->IsPlaying() && !child->BeganPlayInThisWalk())
+    {
+        childDelta = deltaMs;  // it refused the start and plays on
     }
     ChildFate fate = FateOf(child, completions);
     if (fate == FATE_PLAYS && childDelta > 0)

@@ -470,6 +470,7 @@ bool CVUSerialTimelineGroupPriv::Play(VU_UINT64& left)
 {
     CVUCourse::Watch watch(m_course);
     const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
+    const VU_UINT64 frame = left;
     if (m_ePass != m_eDirection && m_eStep != STEP_IN_PLAY)
     {
         // Turned outside a child; a list change may have left the time past a
@@ -487,6 +488,7 @@ bool CVUSerialTimelineGroupPriv::Play(VU_UINT64& left)
         CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
         VU_UINT64 completions = child->GetCompletionCount();
         bool called = true;
+        bool playedBefore = false;
         if (m_eStep == STEP_START)
         {
             const VU_UINT64 waited = m_uRemainingWait < left ? m_uRemainingWait : left;
@@ -497,6 +499,7 @@ bool CVUSerialTimelineGroupPriv::Play(VU_UINT64& left)
                 return true;
             }
             m_eStep = STEP_IN_PLAY;
+            playedBefore = child->IsPlaying();
             child->Drive(this);
             if (forward)
             {
@@ -536,11 +539,13 @@ bool CVUSerialTimelineGroupPriv::Play(VU_UINT64& left)
             continue;  // the list changed around the child
         }
         ChildFate fate = FateOf(child, completions);
-        if (fate == FATE_PLAYS && left > 0)
+        // A child that refused the start and plays on is owed the whole frame.
+        const VU_UINT64 owed = playedBefore && fate == FATE_PLAYS && !child->BeganPlayInThisWalk() ? frame : left;
+        if (fate == FATE_PLAYS && owed > 0)
         {
             const VU_UINT64 remaining = child->GetRemainingTime();
             completions = child->GetCompletionCount();
-            child->Step(left);
+            child->Step(owed);
             if (!watch.Holds())
             {
                 return false;

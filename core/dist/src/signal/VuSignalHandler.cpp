@@ -56,7 +56,13 @@ CVUSignalHandler::~CVUSignalHandler()
 
 void CVUSignalHandler::OnThreadDestroyed(CVUThread* thread)
 {
-    // Called by the dying thread object under its listener lock: no handler lock here.
+    // Called by the dying thread object's walk of its listeners, which lets go of
+    // the listener lock around each call. No handler lock here: a thread
+    // that holds it in MoveToThread, SetThreadAffinity or the destructor may be
+    // waiting in RemoveThreadListener for this very call to return. The exchange
+    // clears the pointer only while it still names the dying thread: a move made
+    // meanwhile stands, and one made afterwards finds null and asks nothing of
+    // the dying thread.
     CVUThread* expected = thread;
     m_pMovedToThread.compare_exchange_strong(expected, nullptr);
 }
