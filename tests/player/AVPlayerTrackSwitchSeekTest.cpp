@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "AVPlayerClip.h"
+#include "MediaEndTimes.h"
 #include "MediaProcessWatch.h"
 #include "PlayerTestSupport.h"
 #include "event/VuEventDispatcher.h"
@@ -283,6 +285,8 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
     if (attempt.script != SWITCH_THEN_SEEK)
     {
         if (!step(waitFor("Playing"), "not playing")) return;
+        std::unique_ptr<playertest::EndTimes> ends(new playertest::EndTimes(
+            static_cast<CVUAVPlayerViewController_Linux*>(player.GetPriv()->GetViewController())->GetPipeline()));
         const auto wait = [&](int ms) { pump([] { return false; }, ms); };
         auto playedAt = std::chrono::steady_clock::now();
         wait(300);
@@ -312,12 +316,15 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
         if (!step(waitFor("PlaybackComplete"), "the clip did not play to its end")) return;
         if (std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()).rfind("DISABLED_", 0) == 0)
         {
-            std::printf("measured %s: Play to PlaybackComplete %ld ms\n", attempt.name,
+            const std::vector<playertest::EndTimes::End> times = ends->Ends();
+            std::printf("measured %s: Play to PlaybackComplete %ld ms; %s\n", attempt.name,
                         static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                               std::chrono::steady_clock::now() - playedAt)
-                                              .count()));
+                                              .count()),
+                        times.empty() ? "no end posted" : playertest::EndTimes::Describe(times.back()).c_str());
             std::fflush(stdout);
         }
+        ends.reset();
         GstElement* pipeline = static_cast<CVUAVPlayerViewController_Linux*>(player.GetPriv()->GetViewController())
                                    ->GetPipeline();
         std::ostringstream played;
