@@ -1067,8 +1067,9 @@ using playertest::EndTimes;
 
 // Into a sound server the sound keeps time with the picture: a clip played at
 // once from its load has its end posted once its last sound has been played,
-// within half a second of the picture's end (40-50 ms on a quiet machine, up to
-// 0.3 s with 12 at once on 8 cores), in each of two loads. The server's sink,
+// within half a second of the end of the picture's last frame (10 ms on a quiet
+// machine: the clip's sound runs 10 ms past its picture), in each of two loads.
+// The server's sink,
 // which slept for up to 2 s with no stream on it, delayed the start of the
 // sound, and with it every sample and the end, by as much (1.06 s in the second
 // load, every time).
@@ -1130,11 +1131,14 @@ class AVPlayerSoundTiming : public AVPlayerPlayback, public testing::WithParamIn
 // Into a sound server the sound keeps time with the picture whatever came
 // before Play, whether the server's output was kept running by another sound
 // or wakes from its idle suspend for the clip: the 2 s clip's end is posted
-// within 300 ms of the picture's last frame, and within 2.5 s of the pipeline's
-// running time (which counts only the time it played). A quiet machine keeps
-// the sound within 100 ms and the end within 2.3 s; a loaded one does not
-// always (139 ms in a whole test run, up to 222 ms with 12 players at once),
-// where the stream starts as the output wakes. The sink took its one
+// within 300 ms of the end of the picture's last frame, and within 2.5 s of the
+// pipeline's running time (which counts only the time it played). A quiet
+// machine keeps the sound within 100 ms (10-20 ms) and the end within 2.3 s; a
+// loaded one does not always where the stream starts as the output wakes: the
+// server then takes no sound from the new stream for up to 1.25 s, and the
+// clip's last sound, held up behind that wait, reaches the sink after its time
+// (up to 0.25 s with 12 players at once on an AddressSanitizer build). The
+// sink took its one
 // reading of the server's stream time as it started: a stream made paused
 // (corked) at a paused load read the time it had waited (the clip's end came
 // 3 s late after a wait of 3 s, into a running output), and an output still
