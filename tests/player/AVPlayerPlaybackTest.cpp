@@ -1422,6 +1422,25 @@ TEST_F(AVPlayerSoundServerClock, ARefusedReadingWhilePlayingGoesOnFromTheLastTim
     EXPECT_EQ(paused, gst_audio_clock_get_time(clock));
 }
 
+// A pause in which the clock was not read (the sink reads it only as it
+// writes) is not counted as played: a reading refused as the stream plays
+// again goes on from the last time by a tenth of a second at most. It went on
+// by the whole pause, and the sink wrote that far ahead: a clip paused for 5 s
+// ended with its picture and sound 4-5 s late (2 of 60 attempts, 12 at once,
+// each with the refused reading logged).
+TEST_F(AVPlayerSoundServerClock, APauseWithoutReadingsIsNotCountedAsPlayed)
+{
+    CVUTestLogCapture log;
+    PassTheStart(sink, STARTED);
+    server.reading = 300 * GST_MSECOND;
+    ASSERT_EQ(300 * GST_MSECOND, gst_audio_clock_get_time(clock));
+    // Paused and played again within half a second, with no reading.
+    const gint64 start = g_get_monotonic_time();
+    while (g_get_monotonic_time() - start < 500000) g_usleep(10000);
+    server.reading = 500000 * 3600 * GST_SECOND;
+    EXPECT_EQ(400 * GST_MSECOND, gst_audio_clock_get_time(clock));
+}
+
 // A sink seen twice (the pipeline reports a sink again when a bin that holds it
 // is added) keeps its one check: a second check in front of the first took the
 // first's readings as the server's, and started its own count of the time
