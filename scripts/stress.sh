@@ -4,7 +4,7 @@
 # seed; nothing is retried, one failure fails the script. For the suites that
 # depend on timing, threads and load.
 #
-# usage: scripts/stress.sh [-n RUNS] [-s SEED] [-j JOBS] [-d BUILD] [-f FILTER] [-t SECONDS] PROGRAM[:FILTER]...
+# usage: scripts/stress.sh [-n RUNS] [-s SEED] [-j JOBS] [-d BUILD] [-f FILTER] [-t SECONDS] [-k] PROGRAM[:FILTER]...
 #   PROGRAM  a test program of BUILD (test_player, tsan_thread, ...); a
 #            ":FILTER" after it runs only those cases of it (test_debug:DevPanel*)
 #   -n RUNS  runs of each program (default 20)
@@ -14,15 +14,18 @@
 #   -f FILTER a --gtest_filter for every run (default all cases)
 #   -t SECONDS the cases that have a long form (they read VU_STRESS_SECONDS) run
 #            that long each, instead of their few seconds
+#   -k       keep every run's output, a passed run's too (for the cases that
+#            print what they measured)
 # The programs run in the environment of CTest's tests (ctest --show-only=json-v1
 # is not needed: the same variables are set here). Prefix with taskset to pin:
 #   taskset -c 0,1 scripts/stress.sh -n 20 test_player
-# A failed run's output is kept in BUILD/stress/<program>-<seed>-<pid>.log; the
+# A failed run's output (every run's with -k) is kept in
+# BUILD/stress/<program>-<seed>-<pid>.log; the
 # runs' lines in BUILD/stress/summary-<pid>.txt.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-runs=20 first=1 jobs=1 build=build/test filter='*'
-while getopts "n:s:j:d:f:t:" opt; do
+runs=20 first=1 jobs=1 build=build/test filter='*' keep=0
+while getopts "n:s:j:d:f:t:k" opt; do
   case $opt in
     n) runs=$OPTARG ;;
     s) first=$OPTARG ;;
@@ -30,11 +33,12 @@ while getopts "n:s:j:d:f:t:" opt; do
     d) build=$OPTARG ;;
     f) filter=$OPTARG ;;
     t) export VU_STRESS_SECONDS=$OPTARG ;;
+    k) keep=1 ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-(($#)) || { echo "usage: scripts/stress.sh [-n RUNS] [-s SEED] [-j JOBS] [-d BUILD] [-f FILTER] [-t SECONDS] PROGRAM..." >&2; exit 2; }
+(($#)) || { echo "usage: scripts/stress.sh [-n RUNS] [-s SEED] [-j JOBS] [-d BUILD] [-f FILTER] [-t SECONDS] [-k] PROGRAM..." >&2; exit 2; }
 
 out="$build/stress"
 mkdir -p "$out" "$build/tests/homes"
@@ -54,7 +58,7 @@ run_one() {
   path=$(readlink -f "$path")
   if (cd "$build/tests" && "$path" --gtest_shuffle --gtest_random_seed="$seed" \
         --gtest_filter="$cases") >"$log" 2>&1; then
-    rm -f "$log"
+    ((keep)) || rm -f "$log"
     echo "ok   $program seed $seed"
   else
     echo "FAIL $program seed $seed: $(grep -E '^\[  FAILED  \] [^0-9]' "$log" | head -n 3 | tr '\n' ' ')" \
@@ -64,7 +68,7 @@ run_one() {
 }
 export -f run_one
 tag=$$
-export build out filter tag
+export build out filter tag keep
 
 for program in "$@"; do
   for ((seed = first; seed < first + runs; seed++)); do

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "AVPlayerClip.h"
+#include "MediaEndTimes.h"
 #include "MediaProcessWatch.h"
 #include "PlayerTestSupport.h"
 #include "asset/VuAssetShaderProgram.h"
@@ -1062,73 +1063,13 @@ TEST_F(AVPlayerPlayback, IntoASoundServerThePipelineRunsOnTheSystemClock)
     player->Stop();
 }
 
-// When the stream's end reached the picture's sink and the pipeline's end was
-// posted, in the pipeline's running time, stamped on the threads that carry
-// them (the host loop that reports them may run late on a busy machine).
-class EndTimes
-{
-public:
-    explicit EndTimes(GstElement* pipeline)
-        : m_pipeline(pipeline), m_bus(gst_element_get_bus(pipeline)), m_video(SinkPadOf(pipeline, "video-sink"))
-    {
-        gst_bus_set_sync_handler(m_bus, OnMessage, this, nullptr);
-        m_probe = gst_pad_add_probe(m_video, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnEvent, this, nullptr);
-    }
-    ~EndTimes()
-    {
-        gst_pad_remove_probe(m_video, m_probe);
-        gst_object_unref(m_video);
-        gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);
-        gst_object_unref(m_bus);
-    }
-    // Pairs of (the picture's end, the pipeline's end), in milliseconds.
-    std::vector<std::pair<long, long>> Ends()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_ends;
-    }
-
-private:
-    long Now() const
-    {
-        GstClock* clock = gst_pipeline_get_clock(GST_PIPELINE(m_pipeline));
-        const GstClockTime now = gst_clock_get_time(clock);
-        gst_object_unref(clock);
-        return static_cast<long>((now - gst_element_get_base_time(m_pipeline)) / GST_MSECOND);
-    }
-    static GstPadProbeReturn OnEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
-    {
-        EndTimes* self = static_cast<EndTimes*>(data);
-        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS)
-        {
-            std::lock_guard<std::mutex> lock(self->m_mutex);
-            self->m_picture = self->Now();
-        }
-        return GST_PAD_PROBE_OK;
-    }
-    static GstBusSyncReply OnMessage(GstBus*, GstMessage* message, gpointer data)
-    {
-        EndTimes* self = static_cast<EndTimes*>(data);
-        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
-        {
-            std::lock_guard<std::mutex> lock(self->m_mutex);
-            self->m_ends.emplace_back(self->m_picture, self->Now());
-        }
-        return GST_BUS_PASS;
-    }
-    GstElement* m_pipeline;
-    GstBus* m_bus;
-    GstPad* m_video;
-    gulong m_probe = 0;
-    std::mutex m_mutex;
-    long m_picture = -1;
-    std::vector<std::pair<long, long>> m_ends;
-};
+using playertest::EndTimes;
 
 // Into a sound server the sound keeps time with the picture: a clip played at
 // once from its load has its end posted once its last sound has been played,
-// within half a second of the picture's end (40-50 ms on a quiet machine, up to
-// 0.3 s with 12 at once on 8 cores), in each of two loads. The server's sink,
+// within half a second of the end of the picture's last frame (10 ms on a quiet
+// machine: the clip's sound runs 10 ms past its picture), in each of two loads.
+// The server's sink,
 // which slept for up to 2 s with no stream on it, delayed the start of the
 // sound, and with it every sample and the end, by as much (1.06 s in the second
 // load, every time).
@@ -1148,11 +1089,11 @@ TEST_F(AVPlayerPlayback, IntoASoundServerTheSoundEndsWithThePicture)
         ASSERT_TRUE(Observer()->GetPipeline() != nullptr);
         std::unique_ptr<EndTimes> ends(new EndTimes(Observer()->GetPipeline()));
         ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
-        const std::vector<std::pair<long, long>> times = ends->Ends();
+        const std::vector<EndTimes::End> times = ends->Ends();
         ASSERT_EQ(1u, times.size());
-        EXPECT_GE(times[0].first, 0);
-        EXPECT_LE(times[0].second - times[0].first, 500)
-            << "load " << load << ": the picture ended at " << times[0].first << " ms, the sound at " << times[0].second
+        EXPECT_GE(times[0].picture, 0);
+        EXPECT_LE(times[0].posted - times[0].picture, 500)
+            << "load " << load << ": the picture ended at " << times[0].picture << " ms, the sound at " << times[0].posted
             << " ms";
         ends.reset();
         player->Stop();
@@ -1190,11 +1131,14 @@ class AVPlayerSoundTiming : public AVPlayerPlayback, public testing::WithParamIn
 // Into a sound server the sound keeps time with the picture whatever came
 // before Play, whether the server's output was kept running by another sound
 // or wakes from its idle suspend for the clip: the 2 s clip's end is posted
-// within 300 ms of the picture's last frame, and within 2.5 s of the pipeline's
-// running time (which counts only the time it played). A quiet machine keeps
-// the sound within 100 ms and the end within 2.3 s; a loaded one does not
-// always (139 ms in a whole test run, up to 222 ms with 12 players at once),
-// where the stream starts as the output wakes. The sink took its one
+// within 300 ms of the end of the picture's last frame, and within 2.5 s of the
+// pipeline's running time (which counts only the time it played). A quiet
+// machine keeps the sound within 100 ms (10-20 ms) and the end within 2.3 s; a
+// loaded one does not always where the stream starts as the output wakes: the
+// server then takes no sound from the new stream for up to 1.25 s, and the
+// clip's last sound, held up behind that wait, reaches the sink after its time
+// (up to 0.25 s with 12 players at once on an AddressSanitizer build). The
+// sink took its one
 // reading of the server's stream time as it started: a stream made paused
 // (corked) at a paused load read the time it had waited (the clip's end came
 // 3 s late after a wait of 3 s, into a running output), and an output still
@@ -1239,19 +1183,17 @@ TEST_P(AVPlayerSoundTiming, TheSoundEndsWithThePicture)
     ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
     const long completeMs = static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - played).count());
-    const std::vector<std::pair<long, long>> times = ends->Ends();
+    const std::vector<EndTimes::End> times = ends->Ends();
     ends.reset();
     ASSERT_EQ(1u, times.size());
     if (std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()).rfind("DISABLED_", 0) == 0)
     {
-        std::printf("measured %s: played %lu ms before; Play to PlaybackComplete %ld ms; picture's end %ld ms, "
-                    "sound's end %ld ms (running time)\n",
-                    timing.name, static_cast<unsigned long>(playedBefore), completeMs, times[0].first,
-                    times[0].second);
+        std::printf("measured %s: played %lu ms before; Play to PlaybackComplete %ld ms; %s\n", timing.name,
+                    static_cast<unsigned long>(playedBefore), completeMs, EndTimes::Describe(times[0]).c_str());
     }
-    EXPECT_LE(times[0].second - times[0].first, 300)
-        << "the picture ended at " << times[0].first << " ms, the sound at " << times[0].second << " ms";
-    EXPECT_LE(times[0].second, 2500) << "the clip's end was posted at " << times[0].second << " ms of running time";
+    EXPECT_LE(times[0].posted - times[0].picture, 300)
+        << "the picture ended at " << times[0].picture << " ms, the sound at " << times[0].posted << " ms";
+    EXPECT_LE(times[0].posted, 2500) << "the clip's end was posted at " << times[0].posted << " ms of running time";
     EXPECT_LE(completeMs, 2500 - static_cast<long>(playedBefore)) << "from Play to PlaybackComplete";
     player->Stop();
 }
@@ -1364,6 +1306,30 @@ void PassTheStart(GstAudioBaseSink* sink, GstAudioRingBufferState state)
     while (g_get_monotonic_time() - start < 200000) g_usleep(10000);
 }
 
+// A scripted sink with the check in front of its clock.
+class AVPlayerSoundServerClock : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
+        sink = ScriptedSink(&server);
+        CVUSoundServerClock::Keep(sink);
+        clock = GST_AUDIO_CLOCK(sink->provided_clock);
+    }
+    void TearDown() override { Release(); }
+    // Lets the sink go (and its clock, unless held).
+    void Release()
+    {
+        if (sink != nullptr) gst_object_unref(sink);
+        sink = nullptr;
+    }
+
+    ScriptedServer server;
+    GstAudioBaseSink* sink = nullptr;
+    GstAudioClock* clock = nullptr;
+};
+
 // The sound server library's interpolated stream time is not always what the
 // stream has played, and the sink's clock takes only what a stream can have
 // played: a stream not started since it was made reads 0 without asking the
@@ -1373,13 +1339,9 @@ void PassTheStart(GstAudioBaseSink* sink, GstAudioRingBufferState state)
 // reading, and the clock then keeps its time while the stream stands. The
 // sink's own time function and its data stay with the clock, and are freed
 // with it.
-TEST(AVPlayerSoundServerClock, TheClockTakesOnlyWhatTheStreamCanHavePlayed)
+TEST_F(AVPlayerSoundServerClock, TheClockTakesOnlyWhatTheStreamCanHavePlayed)
 {
-    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
-    ScriptedServer server;
-    GstAudioBaseSink* sink = ScriptedSink(&server);
-    CVUSoundServerClock::Keep(sink);
-    GstClock* clock = GST_CLOCK(gst_object_ref(sink->provided_clock));
+    GstClock* held = GST_CLOCK(gst_object_ref(clock));
     CVUTestLogCapture log;
     const GstClockTime hour = 3600 * GST_SECOND;
     const GstClockTime ms = GST_MSECOND;
@@ -1414,7 +1376,7 @@ TEST(AVPlayerSoundServerClock, TheClockTakesOnlyWhatTheStreamCanHavePlayed)
         g_atomic_int_set(&sink->ringbuffer->state, row.state);
         server.reading = row.reading;
         server.asked = 0;
-        EXPECT_EQ(row.expected, gst_audio_clock_get_time(GST_AUDIO_CLOCK(clock))) << row.reading << " ns read";
+        EXPECT_EQ(row.expected, gst_audio_clock_get_time(clock)) << row.reading << " ns read";
         EXPECT_EQ(row.asked, server.asked) << row.reading << " ns read";
     }
     int said = 0;
@@ -1425,9 +1387,9 @@ TEST(AVPlayerSoundServerClock, TheClockTakesOnlyWhatTheStreamCanHavePlayed)
     }
     EXPECT_EQ(1, said);
     EXPECT_EQ(1u, log.Lines().size());
+    Release();
     EXPECT_FALSE(server.freed);
-    gst_object_unref(sink);
-    gst_object_unref(clock);
+    gst_object_unref(held);
     EXPECT_TRUE(server.freed);
 }
 
@@ -1437,13 +1399,8 @@ TEST(AVPlayerSoundServerClock, TheClockTakesOnlyWhatTheStreamCanHavePlayed)
 // time the pipeline had read from it, which nothing read while the sink did
 // not follow the pipeline: 0, at a resume after 716 ms of play, and the sound
 // was silent from the server's buffer's end on.
-TEST(AVPlayerSoundServerClock, ARefusedReadingWhilePlayingGoesOnFromTheLastTime)
+TEST_F(AVPlayerSoundServerClock, ARefusedReadingWhilePlayingGoesOnFromTheLastTime)
 {
-    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
-    ScriptedServer server;
-    GstAudioBaseSink* sink = ScriptedSink(&server);
-    CVUSoundServerClock::Keep(sink);
-    GstAudioClock* clock = GST_AUDIO_CLOCK(sink->provided_clock);
     CVUTestLogCapture log;
     PassTheStart(sink, STARTED);
     server.reading = 300 * GST_MSECOND;
@@ -1463,20 +1420,33 @@ TEST(AVPlayerSoundServerClock, ARefusedReadingWhilePlayingGoesOnFromTheLastTime)
     const GstClockTime paused = gst_audio_clock_get_time(clock);
     EXPECT_GE(paused, later);
     EXPECT_EQ(paused, gst_audio_clock_get_time(clock));
-    gst_object_unref(sink);
+}
+
+// A pause in which the clock was not read (the sink reads it only as it
+// writes) is not counted as played: a reading refused as the stream plays
+// again goes on from the last time by a tenth of a second at most. It went on
+// by the whole pause, and the sink wrote that far ahead: a clip paused for 5 s
+// ended with its picture and sound 4-5 s late (2 of 60 attempts, 12 at once,
+// each with the refused reading logged).
+TEST_F(AVPlayerSoundServerClock, APauseWithoutReadingsIsNotCountedAsPlayed)
+{
+    CVUTestLogCapture log;
+    PassTheStart(sink, STARTED);
+    server.reading = 300 * GST_MSECOND;
+    ASSERT_EQ(300 * GST_MSECOND, gst_audio_clock_get_time(clock));
+    // Paused and played again within half a second, with no reading.
+    const gint64 start = g_get_monotonic_time();
+    while (g_get_monotonic_time() - start < 500000) g_usleep(10000);
+    server.reading = 500000 * 3600 * GST_SECOND;
+    EXPECT_EQ(400 * GST_MSECOND, gst_audio_clock_get_time(clock));
 }
 
 // A sink seen twice (the pipeline reports a sink again when a bin that holds it
 // is added) keeps its one check: a second check in front of the first took the
 // first's readings as the server's, and started its own count of the time
 // since the last reading anew.
-TEST(AVPlayerSoundServerClock, ASinkSeenTwiceKeepsItsOneCheck)
+TEST_F(AVPlayerSoundServerClock, ASinkSeenTwiceKeepsItsOneCheck)
 {
-    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
-    ScriptedServer server;
-    GstAudioBaseSink* sink = ScriptedSink(&server);
-    CVUSoundServerClock::Keep(sink);
-    GstAudioClock* clock = GST_AUDIO_CLOCK(sink->provided_clock);
     const gpointer check = clock->user_data;
     CVUSoundServerClock::Keep(sink);
     EXPECT_EQ(check, clock->user_data);
@@ -1485,7 +1455,7 @@ TEST(AVPlayerSoundServerClock, ASinkSeenTwiceKeepsItsOneCheck)
     server.reading = 100 * GST_MSECOND;
     EXPECT_EQ(100 * GST_MSECOND, gst_audio_clock_get_time(clock));
     EXPECT_EQ(1, server.asked);
-    gst_object_unref(sink);
+    Release();
     EXPECT_TRUE(server.freed);
 }
 
@@ -1495,11 +1465,8 @@ TEST(AVPlayerSoundServerClock, ASinkSeenTwiceKeepsItsOneCheck)
 // least (a time that stands, as while an output wakes or the server library
 // holds a reading, or that jumps, moves nothing); a discontinuity starts it
 // again.
-TEST(AVPlayerSoundServerClock, TheSinkMovesByTheOffsetOnceTheServerTimeRuns)
+TEST_F(AVPlayerSoundServerClock, TheSinkMovesByTheOffsetOnceTheServerTimeRuns)
 {
-    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
-    ScriptedServer server;
-    GstAudioBaseSink* sink = ScriptedSink(&server);
     CVUSoundServerClock::FollowState state;
     GstAudioBaseSinkCustomSlavingCallback follow = &CVUSoundServerClock::FollowPipeline;
     const GstClockTime ms = GST_MSECOND;
@@ -1538,7 +1505,6 @@ TEST(AVPlayerSoundServerClock, TheSinkMovesByTheOffsetOnceTheServerTimeRuns)
         follow(sink, row.external, row.internal, row.reason == none ? &asked : nullptr, row.reason, &state);
         EXPECT_EQ(row.moved, asked) << "external " << row.external << ", internal " << row.internal;
     }
-    gst_object_unref(sink);
 }
 
 TEST_F(AVPlayerPlayback, MissingFileReportsAnErrorAndUnloads)

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "AVPlayerClip.h"
+#include "MediaEndTimes.h"
 #include "MediaProcessWatch.h"
 #include "PlayerTestSupport.h"
 #include "event/VuEventDispatcher.h"
@@ -159,7 +161,8 @@ std::string OrderedClip(std::string* error)
 // ---- The attempt, in the child ---------------------------------------------------
 
 // The child's answers, one line each on descriptor 3: once the seek has
-// completed, then once the clip has played to its end. "failed: why" ends the
+// completed, then once the clip has played to its end (a measured attempt
+// sends its times, "measured ...", before that). "failed: why" ends the
 // attempt early.
 void Answer(const std::string& line)
 {
@@ -283,6 +286,8 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
     if (attempt.script != SWITCH_THEN_SEEK)
     {
         if (!step(waitFor("Playing"), "not playing")) return;
+        std::unique_ptr<playertest::EndTimes> ends(new playertest::EndTimes(
+            static_cast<CVUAVPlayerViewController_Linux*>(player.GetPriv()->GetViewController())->GetPipeline()));
         const auto wait = [&](int ms) { pump([] { return false; }, ms); };
         auto playedAt = std::chrono::steady_clock::now();
         wait(300);
@@ -312,12 +317,15 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
         if (!step(waitFor("PlaybackComplete"), "the clip did not play to its end")) return;
         if (std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()).rfind("DISABLED_", 0) == 0)
         {
-            std::printf("measured %s: Play to PlaybackComplete %ld ms\n", attempt.name,
-                        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now() - playedAt)
-                                              .count()));
-            std::fflush(stdout);
+            // The parent prints it (the child's output is not kept).
+            const std::vector<playertest::EndTimes::End> times = ends->Ends();
+            Answer(std::string("measured ") + attempt.name + ": Play to PlaybackComplete " +
+                   std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - playedAt)
+                                      .count()) +
+                   " ms; " + (times.empty() ? "no end posted" : playertest::EndTimes::Describe(times.back())));
         }
+        ends.reset();
         GstElement* pipeline = static_cast<CVUAVPlayerViewController_Linux*>(player.GetPriv()->GetViewController())
                                    ->GetPipeline();
         std::ostringstream played;
@@ -429,7 +437,13 @@ TEST_P(AVPlayerTrackSwitchSeek, SeekReturnsAtItsTimeAndTheChosenTrackPlays)
                             std::string(), true));
     const auto asked = std::chrono::steady_clock::now();
     const std::string seek = child.ReadLine(kVuTestProgramDeadlineMs);
-    const std::string played = seek.empty() ? std::string() : child.ReadLine(kVuTestProgramDeadlineMs);
+    std::string played = seek.empty() ? std::string() : child.ReadLine(kVuTestProgramDeadlineMs);
+    // A measured attempt's times come between the two answers.
+    if (played.rfind("measured ", 0) == 0)
+    {
+        std::printf("%s\n", played.c_str());
+        played = child.ReadLine(kVuTestProgramDeadlineMs);
+    }
     // No line before the deadline: the child hung. An earlier end of the pipe
     // is a child that ended (or is ending) without an answer.
     const bool hung = seek.empty() && std::chrono::steady_clock::now() - asked >= kVuTestProgramDeadline;

@@ -1,5 +1,6 @@
 #include "player/VuSoundServerClock.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "logging/VuLog.h"
@@ -29,6 +30,14 @@ const char* const LOG_TAG = "CVUAVPlayer";
 const GstClockTime READING_SPARE = 250 * GST_MSECOND;
 // How long after a stream first starts its server time is not asked for.
 const GstClockTime START_QUIET = 200 * GST_MSECOND;
+// The most of the time since the last reading that the clock counts as played
+// when it goes on by itself. The sink reads its clock at each buffer it
+// writes, so a longer time without a reading is a pause, or a wait on a server
+// that plays nothing: counted whole, a reading refused as the stream played
+// again after a pause of 5 s put the clock 5 s ahead, the sink wrote that far
+// ahead and waited for the server to get there, and the clip's picture and
+// sound ended 4-5 s late.
+const GstClockTime UNREAD_PLAY = 100 * GST_MSECOND;
 // The offset between the sound and the pipeline's clock that is taken out.
 const GstClockTimeDiff FOLLOW_TOLERANCE = 20 * GST_MSECOND;
 // The shortest span of the pipeline's clock over which the server's time is
@@ -145,7 +154,7 @@ GstClockTime CVUSoundServerClock::ServerTime(GstClock* clock, gpointer data)
     }
     if (state == GST_AUDIO_RING_BUFFER_STATE_STARTED)
     {
-        check->last += now - check->lastAt;
+        check->last += std::min(now - check->lastAt, UNREAD_PLAY);
     }
     check->lastAt = now;
     return check->last;

@@ -28,8 +28,9 @@ public:
     // before the server has answered for the started stream. A reading further than the last one plus the time
     // since it (with a quarter second to spare) is refused, as is no reading:
     // the clock then goes on from its last time, by the time since it while the
-    // stream runs, as it does while the server is not asked. The first refusal
-    // of a reading is logged.
+    // stream runs (a tenth of a second at most: the sink reads its clock as it
+    // writes, and a longer time without a reading was a pause), as it does
+    // while the server is not asked. The first refusal of a reading is logged.
     static GstClockTime ServerTime(GstClock* clock, gpointer data);
 
     // The last pair of times the sink gave FollowPipeline (its data).
