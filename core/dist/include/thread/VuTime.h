@@ -43,6 +43,11 @@ public:
 
         bool IsRegistered() const { return m_bRegistered; }
 
+    protected:
+        // The clock the listener is registered with, or null: in its
+        // OnFrameTimeUpdated, the clock whose walk calls it.
+        CVUTime* GetClock() const { return m_pClock; }
+
     private:
         bool m_bRegistered;
         // The listener's links in its clock's list while registered: the list
@@ -100,7 +105,13 @@ private:
 
     VU_UINT64 Now() const;
     void NotifyTimeUpdated(VU_UINT64 frameTimeMs);
-    bool IsPendingRemoval(UpdateListener* listener) const;
+    // Unregistered during the walk under way (checked twice per listener: the
+    // usual empty list costs no call).
+    bool IsPendingRemoval(UpdateListener* listener) const
+    {
+        return !m_pendingRemovals.empty() && IsListedForRemoval(listener);
+    }
+    bool IsListedForRemoval(UpdateListener* listener) const;
 
     VU_UINT64 m_frameTime;
     VU_UINT64 m_refTime;

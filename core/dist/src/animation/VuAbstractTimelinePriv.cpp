@@ -46,35 +46,21 @@ bool CVUAbstractTimelinePriv::OnFrameTimeUpdated(VU_UINT64 deltaMs)
     {
         return false;
     }
-    // A timeline that stops, is taken over or is deleted in its frame has left
-    // the clock already; one started again has stayed or come back.
-    CVUCourse::Watch watch(m_course);
-    Step(deltaMs);
-    if (!watch.Lives())
-    {
-        return false;
-    }
-    return IsRegistered();
+    // Called by the clock it is registered with, whose walk is under way.
+    const CVUTime* clock = GetClock();
+    Step(deltaMs, clock != nullptr ? clock->GetWalk() : CurrentWalk());
+    // The frame may have deleted the timeline: it is not touched again. The
+    // registration follows the status and the driver at every change, so one
+    // that stopped, was taken over or was deleted in its frame has left the
+    // clock already (and the clock no longer reads this answer); one that is
+    // still registered stays.
+    return true;
 }
 
 VU_UINT64 CVUAbstractTimelinePriv::CurrentWalk()
 {
     CVUFramework* framework = CVUFramework::PeekInstance();
     return framework != nullptr ? framework->GetTime()->GetWalk() : 0;
-}
-
-void CVUAbstractTimelinePriv::Step(VU_UINT64 deltaMs)
-{
-    const VU_UINT64 walk = CurrentWalk();
-    if (walk != 0)
-    {
-        if (m_uMovedInWalk == walk)
-        {
-            return;
-        }
-        m_uMovedInWalk = walk;
-    }
-    Advance(deltaMs);
 }
 
 bool CVUAbstractTimelinePriv::BeganPlayInThisWalk() const
@@ -146,12 +132,6 @@ void CVUAbstractTimelinePriv::Retire()
     SyncRegistration(false);
 }
 
-VU_UINT64 CVUAbstractTimelinePriv::GetRemainingTime() const
-{
-    return m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD ? m_uEndTime - m_uCurrentTime
-                                                                   : m_uCurrentTime - m_uStartTime;
-}
-
 void CVUAbstractTimelinePriv::StopChildren(bool) {}
 
 void CVUAbstractTimelinePriv::Start()
@@ -195,7 +175,7 @@ bool CVUAbstractTimelinePriv::StartFrom(CVUAbstractTimeline::DIRECTION direction
         return true;
     }
     m_bApplyingStart = true;
-    Advance(0);
+    Advance(0, 0);
     if (!watch.Lives())
     {
         return false;

@@ -45,14 +45,27 @@ public:
     // Moves a playing timeline by deltaMs in the current direction (nothing
     // moves while it is stopped). A start applies its first frame with 0; a
     // key-framed timeline's seek too. The result of the frame shows in the
-    // status and in the completion count.
-    virtual void Advance(VU_UINT64 deltaMs) = 0;
-    // The frame of the clock's walk under way: Advance, once per walk. A timeline
-    // already moved in this walk (by the clock, before a group took it over, or
-    // by another item of its group) is not moved again; a start or a continue
-    // from a stop begins a play that takes the rest of the frame from the one
-    // that made it.
-    void Step(VU_UINT64 deltaMs);
+    // status and in the completion count. walk: the number of the clock's walk
+    // the frame belongs to, in which a group steps its children (0: none).
+    virtual void Advance(VU_UINT64 deltaMs, VU_UINT64 walk) = 0;
+    // The frame of the clock's walk under way (walk, as the clock numbers it):
+    // Advance, once per walk. A timeline already moved in this walk (by the
+    // clock, before a group took it over, or by another item of its group) is
+    // not moved again; a start or a continue from a stop begins a play that
+    // takes the rest of the frame from the one that made it. The walk is
+    // handed down from the clock's call, so a frame reads it once.
+    void Step(VU_UINT64 deltaMs, VU_UINT64 walk)
+    {
+        if (walk != 0)
+        {
+            if (m_uMovedInWalk == walk)
+            {
+                return;
+            }
+            m_uMovedInWalk = walk;
+        }
+        Advance(deltaMs, walk);
+    }
 
     virtual void Start();
     virtual void StartForward();
@@ -84,7 +97,11 @@ public:
     // Counts the completions: a group tells by it that a child completed.
     VU_UINT64 GetCompletionCount() const { return m_uCompletions; }
     // What is left to play in the current direction, in ms.
-    VU_UINT64 GetRemainingTime() const;
+    VU_UINT64 GetRemainingTime() const
+    {
+        return m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD ? m_uEndTime - m_uCurrentTime
+                                                                       : m_uCurrentTime - m_uStartTime;
+    }
     // A group's seek leaves a child that rests completed where it stands when
     // the seek would put it there: its play has completed already.
     bool RestsCompleted() const { return m_bRestsCompleted; }

@@ -258,7 +258,7 @@ void CVUParallelTimelineGroupPriv::FinishChildren()
 // Slots run inside this update may remove or destroy children, destroy the
 // group or call its play operations: after each call that emits, the group
 // goes on only while its course holds, and follows its list by index.
-void CVUParallelTimelineGroupPriv::Advance(VU_UINT64 deltaMs)
+void CVUParallelTimelineGroupPriv::Advance(VU_UINT64 deltaMs, VU_UINT64 walk)
 {
     if (m_eStatus != CVUAbstractTimeline::STATUS_PLAYING || deltaMs == 0)
     {
@@ -287,7 +287,7 @@ void CVUParallelTimelineGroupPriv::Advance(VU_UINT64 deltaMs)
     const VU_UINT64 current = m_uCurrentTime;
     for (size_t i = 0; i < m_items.size(); ++i)
     {
-        if (!Feed(i, previous, current, deltaMs))
+        if (!Feed(i, previous, current, deltaMs, walk))
         {
             return;
         }
@@ -306,7 +306,8 @@ void CVUParallelTimelineGroupPriv::Advance(VU_UINT64 deltaMs)
     Complete();
 }
 
-bool CVUParallelTimelineGroupPriv::Feed(size_t& i, VU_UINT64 previous, VU_UINT64 current, VU_UINT64 deltaMs)
+bool CVUParallelTimelineGroupPriv::Feed(size_t& i, VU_UINT64 previous, VU_UINT64 current, VU_UINT64 deltaMs,
+                                        VU_UINT64 walk)
 {
     CVUCourse::Watch watch(m_course);
     const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
@@ -386,7 +387,7 @@ bool CVUParallelTimelineGroupPriv::Feed(size_t& i, VU_UINT64 previous, VU_UINT64
     if (fate == FATE_PLAYS && childDelta > 0)
     {
         completions = child->GetCompletionCount();
-        child->Step(childDelta);
+        child->Step(childDelta, walk);
         if (!watch.Holds())
         {
             return false;

@@ -28,7 +28,7 @@ public:
     CVUParallelTimelineGroupPriv();
     virtual ~CVUParallelTimelineGroupPriv();
 
-    virtual void Advance(VU_UINT64 deltaMs) override;
+    virtual void Advance(VU_UINT64 deltaMs, VU_UINT64 walk) override;
     virtual void StartForward() override;
     virtual void StartReverse() override;
     virtual void SeekToTime(VU_UINT64 ms) override;
@@ -79,7 +79,7 @@ private:
     // on another course.
     bool Restart(CVUAbstractTimeline::DIRECTION direction);
     // The frame's part for one item; false when the group must return.
-    bool Feed(size_t& index, VU_UINT64 previous, VU_UINT64 current, VU_UINT64 deltaMs);
+    bool Feed(size_t& index, VU_UINT64 previous, VU_UINT64 current, VU_UINT64 deltaMs, VU_UINT64 walk);
     // The child's end in group time.
     VU_UINT64 EndOf(const TimelineItem& item) const;
     typedef std::vector<TimelineItem> ItemList;

@@ -320,7 +320,7 @@ void CVUSerialTimelineGroupPriv::FinishChildren()
 
 bool CVUSerialTimelineGroupPriv::HoldsInPlay(const CVUAbstractTimelinePriv* child) const
 {
-    return m_eStep == STEP_IN_PLAY && m_current < m_items.size() && m_items[m_current].m_pTimeline == child;
+    return IsInPlay(child);
 }
 
 VU_UINT64 CVUSerialTimelineGroupPriv::StartOf(size_t index) const
@@ -445,7 +445,7 @@ void CVUSerialTimelineGroupPriv::StepOn()
 // Slots run inside this update may change the list (which moves the current
 // child with it), destroy the group or call its play operations: after each
 // call that emits, the group goes on only while its course holds.
-void CVUSerialTimelineGroupPriv::Advance(VU_UINT64 deltaMs)
+void CVUSerialTimelineGroupPriv::Advance(VU_UINT64 deltaMs, VU_UINT64 walk)
 {
     if (m_eStatus != CVUAbstractTimeline::STATUS_PLAYING)
     {
@@ -453,7 +453,34 @@ void CVUSerialTimelineGroupPriv::Advance(VU_UINT64 deltaMs)
     }
     CVUCourse::Watch watch(m_course);
     VU_UINT64 left = deltaMs;
-    const bool holds = Play(left);
+    NEXT next = NEXT_PLAY;
+    const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
+    CVUAbstractTimelinePriv* child = ChildPlayingOn();
+    if (child != nullptr && left > 0)
+    {
+        // Most frames: the child in play goes on through the frame, with
+        // nothing to start, continue or turn before its step, and nothing to
+        // settle after it; the time follows it.
+        const VU_UINT64 remaining = child->GetRemainingTime();
+        const VU_UINT64 completions = child->GetCompletionCount();
+        child->Step(left, walk);
+        if (watch.Holds() && IsInPlay(child) && FateOf(child, completions) == FATE_PLAYS)
+        {
+            const VU_UINT64 t = m_uCurrentStart + child->GetCurrentTime();
+            m_uCurrentTime = t > m_uEndTime ? m_uEndTime : t;
+            return;
+        }
+        next = AfterStep(child, completions, remaining, left, watch);
+        if (next == NEXT_PLAY)
+        {
+            next = PlayOn(left, deltaMs, walk, watch, forward);
+        }
+    }
+    else
+    {
+        next = Play(left, walk, watch);
+    }
+    const bool holds = next == NEXT_RETURN;
     if (!watch.Lives())
     {
         return;
@@ -466,9 +493,47 @@ void CVUSerialTimelineGroupPriv::Advance(VU_UINT64 deltaMs)
     }
 }
 
-bool CVUSerialTimelineGroupPriv::Play(VU_UINT64& left)
+CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::AfterStep(CVUAbstractTimelinePriv* child,
+                                                                      VU_UINT64 completions, VU_UINT64 remaining,
+                                                                      VU_UINT64& left, const CVUCourse::Watch& watch)
 {
-    CVUCourse::Watch watch(m_course);
+    if (!watch.Holds())
+    {
+        return NEXT_RETURN_STOPPED;
+    }
+    if (m_current >= m_items.size() || m_items[m_current].m_pTimeline != child || m_eStep != STEP_IN_PLAY)
+    {
+        return NEXT_PLAY;  // the list changed around the child
+    }
+    const ChildFate fate = FateOf(child, completions);
+    if (fate == FATE_PLAYS)
+    {
+        return NEXT_RETURN;
+    }
+    if (fate == FATE_COMPLETED)
+    {
+        left -= remaining < left ? remaining : left;
+    }
+    return Settled(child, fate);
+}
+
+CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::Settled(CVUAbstractTimelinePriv* child, ChildFate fate)
+{
+    if (fate != FATE_LOOPED)
+    {
+        StepOn();
+    }
+    if (!Settle(child, fate))
+    {
+        return NEXT_RETURN_STOPPED;
+    }
+    // After a loop the rest of the frame is dropped: a loop of no length would not end.
+    return fate == FATE_LOOPED ? NEXT_RETURN : NEXT_PLAY;
+}
+
+CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::Play(VU_UINT64& left, VU_UINT64 walk,
+                                                                  const CVUCourse::Watch& watch)
+{
     const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
     const VU_UINT64 frame = left;
     if (m_ePass != m_eDirection && m_eStep != STEP_IN_PLAY)
@@ -478,6 +543,13 @@ bool CVUSerialTimelineGroupPriv::Play(VU_UINT64& left)
         Locate(m_uCurrentTime < m_uEndTime ? m_uCurrentTime : m_uEndTime);
     }
     m_ePass = m_eDirection;
+    return PlayOn(left, frame, walk, watch, forward);
+}
+
+CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::PlayOn(VU_UINT64& left, VU_UINT64 frame,
+                                                                    VU_UINT64 walk, const CVUCourse::Watch& watch,
+                                                                    bool forward)
+{
     while (m_eStep != STEP_DONE)
     {
         if (m_current >= m_items.size())
@@ -496,7 +568,7 @@ bool CVUSerialTimelineGroupPriv::Play(VU_UINT64& left)
             left -= waited;
             if (m_uRemainingWait > 0)
             {
-                return true;
+                return NEXT_RETURN;
             }
             m_eStep = STEP_IN_PLAY;
             playedBefore = child->IsPlaying();
@@ -532,52 +604,33 @@ bool CVUSerialTimelineGroupPriv::Play(VU_UINT64& left)
         }
         if (called && !watch.Holds())
         {
-            return false;
+            return NEXT_RETURN_STOPPED;
         }
         if (m_current >= m_items.size() || m_items[m_current].m_pTimeline != child || m_eStep != STEP_IN_PLAY)
         {
             continue;  // the list changed around the child
         }
-        ChildFate fate = FateOf(child, completions);
+        const ChildFate fate = FateOf(child, completions);
         // A child that refused the start and plays on is owed the whole frame.
         const VU_UINT64 owed = playedBefore && fate == FATE_PLAYS && !child->BeganPlayInThisWalk() ? frame : left;
+        NEXT next;
         if (fate == FATE_PLAYS && owed > 0)
         {
             const VU_UINT64 remaining = child->GetRemainingTime();
             completions = child->GetCompletionCount();
-            child->Step(owed);
-            if (!watch.Holds())
-            {
-                return false;
-            }
-            if (m_current >= m_items.size() || m_items[m_current].m_pTimeline != child || m_eStep != STEP_IN_PLAY)
-            {
-                continue;
-            }
-            fate = FateOf(child, completions);
-            if (fate == FATE_COMPLETED)
-            {
-                left -= remaining < left ? remaining : left;
-            }
+            child->Step(owed, walk);
+            next = AfterStep(child, completions, remaining, left, watch);
         }
-        if (fate == FATE_PLAYS)
+        else
         {
-            return true;
+            next = fate == FATE_PLAYS ? NEXT_RETURN : Settled(child, fate);
         }
-        if (fate != FATE_LOOPED)
+        if (next != NEXT_PLAY)
         {
-            StepOn();
-        }
-        if (!Settle(child, fate))
-        {
-            return false;
-        }
-        if (fate == FATE_LOOPED)
-        {
-            return true;  // the rest of the frame is dropped: a loop of no length would not end
+            return next;
         }
     }
-    return true;
+    return NEXT_RETURN;
 }
 
 // Every child is placed at the group's time. The child in play stays in play

@@ -19,7 +19,7 @@ public:
     CVUSerialTimelineGroupPriv();
     virtual ~CVUSerialTimelineGroupPriv();
 
-    virtual void Advance(VU_UINT64 deltaMs) override;
+    virtual void Advance(VU_UINT64 deltaMs, VU_UINT64 walk) override;
     virtual void StartForward() override;
     virtual void StartReverse() override;
     virtual void SeekToTime(VU_UINT64 ms) override;
@@ -82,8 +82,47 @@ private:
     void UpdateCurrentTime();
     // On to the next child of the play direction (or the end).
     void StepOn();
-    // The frame's time spent on the sequence; false when the group must return.
-    bool Play(VU_UINT64& left);
+    // What a frame does after a child's step or settlement.
+    enum NEXT
+    {
+        NEXT_PLAY,           // on with the sequence and the rest of the frame
+        NEXT_RETURN,         // the frame ends here
+        NEXT_RETURN_STOPPED  // a slot destroyed the group or took it on another course
+    };
+    // The frame's time spent on the sequence, each child stepped in walk:
+    // NEXT_RETURN, or NEXT_RETURN_STOPPED when the group must return. watch:
+    // the frame's, on the group. Play first follows a turn of the group;
+    // PlayOn goes on in the direction the frame began with; frame: the whole
+    // frame's time, owed to a child that plays on through a refused start.
+    NEXT Play(VU_UINT64& left, VU_UINT64 walk, const CVUCourse::Watch& watch);
+    NEXT PlayOn(VU_UINT64& left, VU_UINT64 frame, VU_UINT64 walk, const CVUCourse::Watch& watch, bool forward);
+    // The child in play when it goes on in the group's direction with nothing
+    // to start, continue or turn before its step; else null.
+    CVUAbstractTimelinePriv* ChildPlayingOn() const
+    {
+        if (m_eStep != STEP_IN_PLAY || m_ePass != m_eDirection || m_current >= m_items.size())
+        {
+            return nullptr;
+        }
+        CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
+        const bool goesOn = child->IsPlaying() && child->IsDrivenBy(this) && child->GetDirection() == m_eDirection;
+        return goesOn ? child : nullptr;
+    }
+    // Whether the group stands at child, in play (HoldsInPlay, without the
+    // virtual call of a frame's path).
+    bool IsInPlay(const CVUAbstractTimelinePriv* child) const
+    {
+        return m_eStep == STEP_IN_PLAY && m_current < m_items.size() && m_items[m_current].m_pTimeline == child;
+    }
+    // After the step of the child in play, which had completed completions
+    // times and had remaining ms left to play: its fate, and the part of the
+    // frame it took out of left.
+    NEXT AfterStep(CVUAbstractTimelinePriv* child, VU_UINT64 completions, VU_UINT64 remaining, VU_UINT64& left,
+                   const CVUCourse::Watch& watch);
+    // A child that no longer plays on in the group (completed, looped or
+    // stopped): the sequence steps on from it (not after a loop), and a
+    // completion is named.
+    NEXT Settled(CVUAbstractTimelinePriv* child, ChildFate fate);
 
     ItemList m_items;
     // The child the group stands at, below the list's size unless done.

@@ -201,17 +201,6 @@ void CVUTimelineGroupPriv::CompleteAtEnd()
     }
 }
 
-CVUTimelineGroupPriv::ChildFate CVUTimelineGroupPriv::FateOf(const CVUAbstractTimelinePriv* child,
-                                                             VU_UINT64 completionsBefore) const
-{
-    const bool plays = child->IsPlaying() && child->IsDrivenBy(this);
-    if (child->GetCompletionCount() != completionsBefore)
-    {
-        return plays ? FATE_LOOPED : FATE_COMPLETED;
-    }
-    return plays ? FATE_PLAYS : FATE_STOPPED;
-}
-
 bool CVUTimelineGroupPriv::Settle(CVUAbstractTimelinePriv* child, ChildFate fate)
 {
     if (fate != FATE_LOOPED)

@@ -57,7 +57,15 @@ protected:
         FATE_LOOPED,     // completed, and started again by a slot: still in play
         FATE_STOPPED     // stopped, taken over or restarted elsewhere
     };
-    ChildFate FateOf(const CVUAbstractTimelinePriv* child, VU_UINT64 completionsBefore) const;
+    ChildFate FateOf(const CVUAbstractTimelinePriv* child, VU_UINT64 completionsBefore) const
+    {
+        const bool plays = child->IsPlaying() && child->IsDrivenBy(this);
+        if (child->GetCompletionCount() != completionsBefore)
+        {
+            return plays ? FATE_LOOPED : FATE_COMPLETED;
+        }
+        return plays ? FATE_PLAYS : FATE_STOPPED;
+    }
     // A child's completion is named; one no longer in play is let go. False
     // when a slot destroyed the group or took it on another course.
     bool Settle(CVUAbstractTimelinePriv* child, ChildFate fate);

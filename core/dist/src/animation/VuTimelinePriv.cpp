@@ -136,7 +136,7 @@ void CVUTimelinePriv::Init(CVUSharedPtr<CVUTimelineBackingStore> store, CVUMarke
 
 // ---- Frame update -------------------------------------------------------------
 
-void CVUTimelinePriv::Advance(VU_UINT64 deltaMs)
+void CVUTimelinePriv::Advance(VU_UINT64 deltaMs, VU_UINT64)
 {
     if (deltaMs > 0 && m_eStatus != CVUAbstractTimeline::STATUS_PLAYING)
     {
@@ -210,19 +210,7 @@ void CVUTimelinePriv::Advance(VU_UINT64 deltaMs)
         {
             Trace(*entry, value, m_original);
         }
-        if (entry->m_pTrack->GetAttribute() == CVUTimelineTrack::ATTRIBUTE_CUSTOM)
-        {
-            // The node's hook is handed the kept value itself and may delete
-            // the timeline with it: the value is held until the hook returns.
-            // Every other attribute is read from the value before the node is
-            // called.
-            const CVUSharedPtr<CVUVariant> held(entry->m_pValue);
-            Apply(*entry, *held);
-        }
-        else
-        {
-            Apply(*entry, value);
-        }
+        Apply(*entry);
         if (!watch.Holds())
         {
             return;
@@ -240,9 +228,10 @@ void CVUTimelinePriv::Advance(VU_UINT64 deltaMs)
     Complete();
 }
 
-void CVUTimelinePriv::Apply(const TRACK_DATA& entry, const CVUVariant& value) const
+void CVUTimelinePriv::Apply(const TRACK_DATA& entry) const
 {
     CVUSceneNodeProxy& proxy = *entry.m_pNodeProxy;
+    const CVUVariant& value = *entry.m_pValue;
     switch (entry.m_pTrack->GetAttribute())
     {
     case CVUTimelineTrack::ATTRIBUTE_POSITION:
@@ -289,8 +278,15 @@ void CVUTimelinePriv::Apply(const TRACK_DATA& entry, const CVUVariant& value) co
         proxy.SetAnchorPoint(value.GetAsFloatVector());
         break;
     case CVUTimelineTrack::ATTRIBUTE_CUSTOM:
-        proxy.SetInternalCustomTimelineValue(entry.m_pTrack->GetTrackID(), value);
+    {
+        // The node's hook is handed the kept value itself and may delete the
+        // timeline (and this entry) with it: the value is held until the hook
+        // returns. Every other attribute is read from the value before the
+        // node is called.
+        const CVUSharedPtr<CVUVariant> held(entry.m_pValue);
+        proxy.SetInternalCustomTimelineValue(entry.m_pTrack->GetTrackID(), *held);
         break;
+    }
     case CVUTimelineTrack::ATTRIBUTE_INVALID:
     default:
         break;
@@ -339,7 +335,7 @@ void CVUTimelinePriv::SeekToTime(VU_UINT64 ms)
     const VU_UINT64 total = m_uEndTime - m_uStartTime;
     m_uCurrentTime = m_uStartTime + (ms < total ? ms : total);
     m_bRestsCompleted = false;
-    Advance(0);
+    Advance(0, 0);
 }
 
 void CVUTimelinePriv::SeekToPercentage(float percentage)
@@ -362,7 +358,7 @@ void CVUTimelinePriv::SeekToPercentage(float percentage)
     const float offset = fraction * static_cast<float>(total);
     m_uCurrentTime = m_uStartTime + (offset < static_cast<float>(total) ? static_cast<VU_UINT64>(offset) : total);
     m_bRestsCompleted = false;
-    Advance(0);
+    Advance(0, 0);
 }
 
 void CVUTimelinePriv::SetFrameModes(CVUAbstractTimeline::VU_FRAME_MODE startMode,

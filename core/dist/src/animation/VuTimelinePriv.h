@@ -54,7 +54,7 @@ public:
     // selects).
     void Init(CVUSharedPtr<CVUTimelineBackingStore> store, CVUMarkerData* marker);
 
-    virtual void Advance(VU_UINT64 deltaMs) override;
+    virtual void Advance(VU_UINT64 deltaMs, VU_UINT64 walk) override;
     virtual void SeekToTime(VU_UINT64 ms) override;
     virtual void SeekToPercentage(float percentage) override;
     virtual void SetFrameModes(CVUAbstractTimeline::VU_FRAME_MODE startMode,
@@ -100,8 +100,8 @@ private:
     bool SetPositions(CVUSceneNode* node, const glm::vec3* position, POSITION_SIDE side);
     void SetTrackValue(CVUSceneNode* node, CVUTimelineTrack::ATTRIBUTE_TYPE attribute, const CVUVariant& value,
                        POSITION_SIDE side);
-    // Writes one played value into the entry's node.
-    void Apply(const TRACK_DATA& entry, const CVUVariant& value) const;
+    // Writes the entry's played value (its kept one) into its node.
+    void Apply(const TRACK_DATA& entry) const;
     void Trace(const TRACK_DATA& entry, const CVUVariant& value, const CVUVariant& original) const;
 
     std::vector<TRACK_DATA*> m_tracks;

@@ -159,10 +159,9 @@ void CVUTime::UnregisterTimeUpdateListener(UpdateListener* listener)
     }
 }
 
-bool CVUTime::IsPendingRemoval(UpdateListener* listener) const
+bool CVUTime::IsListedForRemoval(UpdateListener* listener) const
 {
-    return !m_pendingRemovals.empty() &&
-           std::find(m_pendingRemovals.begin(), m_pendingRemovals.end(), listener) != m_pendingRemovals.end();
+    return std::find(m_pendingRemovals.begin(), m_pendingRemovals.end(), listener) != m_pendingRemovals.end();
 }
 
 void CVUTime::NotifyTimeUpdated(VU_UINT64 frameTimeMs)
