@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -276,4 +278,131 @@ TEST(SignalConcurrency, AffinityChangesWhileEmitting)
             CVUEventDispatcher::RemoveDefaultDispatcher();
         },
         120);
+}
+
+// A handler moved to a thread object is asked for its affinity on one thread while
+// the thread object is deleted: by another thread, or by its own finished hook on
+// the thread itself. The finished hook holds the ending, and with it the thread's
+// lock, until the reader is inside a call: the reader must not wait for that lock
+// (the object may be gone when it is granted) nor read the object once deleted,
+// and the deletion from the hook must not wait for the reader. The run has
+// finished, so every answer is the handler's own affinity.
+TEST(SignalConcurrency, AffinityIsAskedWhileTheThreadObjectIsDeleted)
+{
+    struct Row
+    {
+        const char* name;
+        bool deletedByItsHook;
+    };
+    const Row rows[] = {
+        {"DeletedByAnotherThread", false},
+        {"DeletedByItsFinishedHook", true},
+    };
+    class Quick : public CVUThread
+    {
+    public:
+        Quick() : CVUThread("Quick") {}
+        ~Quick() override { Join(); }
+        void Run() override {}
+    };
+    struct Hold : CVUThread::Listener
+    {
+        void OnThreadFinished(CVUThread* thread) override
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ending = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+            if (!deleteHere)
+                return;
+            lock.unlock();
+            thread->Join();
+            delete thread;
+            lock.lock();
+            deleted = true;
+            changed.notify_all();
+        }
+        void Release()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+            changed.notify_all();
+        }
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool deleteHere = false;
+        bool ending = false;
+        bool released = false;
+        bool deleted = false;
+    };
+    RunWithTimeout(
+        [&]() {
+            const CVUThreadHandle here = CVUThread::GetCurrentThreadId();
+            for (int round = 0; round < 20; ++round)
+            {
+                for (const Row& row : rows)
+                {
+                    SCOPED_TRACE(row.name);
+                    CVUSignalHandler handler;
+                    Hold hold;
+                    hold.deleteHere = row.deletedByItsHook;
+                    Quick* thread = new Quick();
+                    handler.MoveToThread(thread);
+                    ASSERT_TRUE(thread->AddThreadListener(&hold));
+                    ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_NO_WAIT));
+                    {
+                        std::unique_lock<std::mutex> lock(hold.mutex);
+                        hold.changed.wait(lock, [&] { return hold.ending; });
+                    }
+                    CVURecursiveMutex* handlerLock = handler.TryGetHandlerMutex();
+                    ASSERT_NE(nullptr, handlerLock);
+                    std::atomic<bool> reading(true);
+                    std::atomic<long> reads(0);
+                    std::atomic<long> foreign(0);
+                    std::thread reader([&]() {
+                        while (reading.load())
+                        {
+                            if (handler.GetThreadAffinity() != here)
+                                ++foreign;
+                            ++reads;
+                        }
+                    });
+                    // Inside a call: one has returned, or the reader holds the
+                    // handler's lock (a call that waits for the thread's lock
+                    // holds it until the ending lets go).
+                    for (;;)
+                    {
+                        if (reads.load() > 0)
+                            break;
+                        if (!handlerLock->TryLock())
+                            break;
+                        handlerLock->Unlock();
+                        std::this_thread::yield();
+                    }
+                    std::thread deleter;
+                    if (!row.deletedByItsHook)
+                        deleter = std::thread([thread]() { delete thread; });
+                    hold.Release();
+                    if (row.deletedByItsHook)
+                    {
+                        std::unique_lock<std::mutex> lock(hold.mutex);
+                        hold.changed.wait(lock, [&] { return hold.deleted; });
+                    }
+                    else
+                    {
+                        deleter.join();
+                    }
+                    // A few answers more, with the thread object gone.
+                    const long readsBefore = reads.load();
+                    while (reads.load() < readsBefore + 2)
+                        std::this_thread::yield();
+                    reading = false;
+                    reader.join();
+                    EXPECT_EQ(0, foreign.load());
+                    EXPECT_TRUE(handler.GetThreadAffinity() == here);
+                    EXPECT_TRUE(handler.HasThreadAffinity(CVUSignalHandler::GetCurrentThreadKey()));
+                }
+            }
+        },
+        60);
 }

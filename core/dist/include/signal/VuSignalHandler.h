@@ -87,6 +87,9 @@ public:
 
 private:
     bool MovedThreadHasKey(std::uintptr_t threadKey) const;
+    // Sets the thread the handler is moved to under the moved lock and returns the
+    // previous one.
+    CVUThread* ExchangeMovedToThread(CVUThread* thread);
     // Reads the calling thread's key and keeps it for the thread's later calls.
     static std::uintptr_t LoadCurrentThreadKey();
 
@@ -96,6 +99,11 @@ private:
     std::list<CVUSignalBase*> m_signals;
     // Written by OnThreadDestroyed without the handler lock, so kept atomic.
     std::atomic<CVUThread*> m_pMovedToThread;
+    // The moved lock: held to change m_pMovedToThread and to read the thread it
+    // names. A thread object outlives its listeners' destroyed hooks, so a holder
+    // that finds the pointer set reads a live object. A leaf: nothing is taken or
+    // waited for while it is held. Created by the first move.
+    CVULazy<CVUMutex> m_movedMutex;
     // The key of m_threadAffinity (0 for a handle naming no thread), written with it
     // under the handler lock and read without it; kept beside the field above, as
     // emission reads both.

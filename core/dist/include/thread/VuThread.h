@@ -98,6 +98,10 @@ public:
 
     bool IsRunning() const;
     CVUThreadHandle GetThreadId() const;
+    // The identity of the run in progress, or a handle naming no thread when the
+    // thread is not running. Unlike IsRunning and GetThreadId it takes no lock, so
+    // its caller never waits for the thread's start or ending and the hooks they run.
+    CVUThreadHandle GetRunningThreadId() const;
 
     // A running thread keeps its name until its next start. The operating system gets
     // at most the first 15 bytes.

@@ -45,7 +45,7 @@ CVUSignalHandler::~CVUSignalHandler()
     {
         ExclusiveLock(lock);
         RemoveAllSignals(VU_NOTIFY_OTHER);
-        CVUThread* moved = m_pMovedToThread.exchange(nullptr);
+        CVUThread* moved = ExchangeMovedToThread(nullptr);
         if (moved != nullptr)
         {
             moved->RemoveThreadListener(this);
@@ -59,10 +59,12 @@ void CVUSignalHandler::OnThreadDestroyed(CVUThread* thread)
     // Called by the dying thread object's walk of its listeners, which lets go of
     // the listener lock around each call. No handler lock here: a thread
     // that holds it in MoveToThread, SetThreadAffinity or the destructor may be
-    // waiting in RemoveThreadListener for this very call to return. The exchange
-    // clears the pointer only while it still names the dying thread: a move made
-    // meanwhile stands, and one made afterwards finds null and asks nothing of
-    // the dying thread.
+    // waiting in RemoveThreadListener for this very call to return. Only the moved
+    // lock, a leaf: once it is released, no reader of the affinity still reads the
+    // dying thread, which is freed after this call. The exchange clears the pointer
+    // only while it still names the dying thread: a move made meanwhile stands, and
+    // one made afterwards finds null and asks nothing of the dying thread.
+    CVUAutoMutex guard(*m_movedMutex.Get());
     CVUThread* expected = thread;
     m_pMovedToThread.compare_exchange_strong(expected, nullptr);
 }
@@ -157,10 +159,21 @@ void CVUSignalHandler::RemoveAllSignals(VU_NOTIFY_FLAG notify)
 CVUThreadHandle CVUSignalHandler::GetThreadAffinity() const
 {
     CVUAutoMutex guard(*m_handlerMutex.Get());
-    CVUThread* moved = m_pMovedToThread.load();
-    if (moved != nullptr && moved->IsRunning())
+    CVUMutex* movedLock = m_movedMutex.TryGet();
+    if (movedLock != nullptr)
     {
-        return moved->GetThreadId();
+        // Not the thread's lock: its ending holds that lock across its hooks, and
+        // one of them may delete the thread, which waits for the moved lock.
+        CVUAutoMutex moved(*movedLock);
+        CVUThread* thread = m_pMovedToThread.load();
+        if (thread != nullptr)
+        {
+            CVUThreadHandle running = thread->GetRunningThreadId();
+            if (running.IsValid())
+            {
+                return running;
+            }
+        }
     }
     return m_threadAffinity;
 }
@@ -179,7 +192,7 @@ bool CVUSignalHandler::MovedThreadHasKey(std::uintptr_t threadKey) const
 void CVUSignalHandler::SetThreadAffinity(const CVUThreadHandle& thread)
 {
     CVUAutoMutex guard(*m_handlerMutex.Get());
-    CVUThread* moved = m_pMovedToThread.exchange(nullptr);
+    CVUThread* moved = ExchangeMovedToThread(nullptr);
     if (moved != nullptr)
     {
         moved->RemoveThreadListener(this);
@@ -191,7 +204,7 @@ void CVUSignalHandler::SetThreadAffinity(const CVUThreadHandle& thread)
 void CVUSignalHandler::MoveToThread(CVUThread* thread)
 {
     CVUAutoMutex guard(*m_handlerMutex.Get());
-    CVUThread* moved = m_pMovedToThread.exchange(nullptr);
+    CVUThread* moved = ExchangeMovedToThread(nullptr);
     if (moved != nullptr)
     {
         moved->RemoveThreadListener(this);
@@ -200,7 +213,21 @@ void CVUSignalHandler::MoveToThread(CVUThread* thread)
     {
         thread->AddThreadListener(this);
     }
-    m_pMovedToThread.store(thread);
+    ExchangeMovedToThread(thread);
+}
+
+// Not held across the calls into the thread: a removal waits for a destroyed hook
+// in progress, and that hook takes the moved lock.
+CVUThread* CVUSignalHandler::ExchangeMovedToThread(CVUThread* thread)
+{
+    // A handler never moved has neither a moved lock nor a thread to clear.
+    CVUMutex* lock = thread != nullptr ? m_movedMutex.Get() : m_movedMutex.TryGet();
+    if (lock == nullptr)
+    {
+        return nullptr;
+    }
+    CVUAutoMutex guard(*lock);
+    return m_pMovedToThread.exchange(thread);
 }
 
 void CVUSignalHandler::ExclusiveLock(CVURecursiveMutex* handlerLock)

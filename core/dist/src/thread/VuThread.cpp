@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "logging/VuLog.h"
@@ -97,6 +98,9 @@ public:
     bool m_bJoined;
     pthread_t m_thread;
     bool m_bHasIdentity = false;
+    // m_thread from its creation until the ending begins, else 0 (no thread has
+    // that identity): written under the lock, read without it.
+    std::atomic<pthread_t> m_running{};
     int m_startWaiters = 0;  // callers in WaitWhileStarting
     // The thread in the clean-up function, which holds the lock across its hooks.
     pthread_t m_ending{};
@@ -279,6 +283,7 @@ void CVUThreadPriv::CleanUp(void* argument)
     while (priv->m_startWaiters > 0)
         priv->m_started.Wait(priv->m_lock);
     priv->m_state = STATE_FINISHED;
+    priv->m_running.store(pthread_t(), std::memory_order_release);
     priv->m_ending = pthread_self();
     priv->m_bEnding = true;
     bool lives;
@@ -362,6 +367,7 @@ bool CVUThreadPriv::StartThread(CVUThread::VU_START_TYPE type)
         return false;
     }
     m_bHasIdentity = true;
+    m_running.store(m_thread, std::memory_order_release);
     m_bJoined = false;
     if (type == CVUThread::VU_START_TYPE_WAIT_UNTIL_RUNNING)
         WaitWhileStarting();
@@ -543,6 +549,15 @@ bool CVUThread::IsRunning() const
 CVUThreadHandle CVUThread::GetThreadId() const
 {
     return m_pPriv->GetThreadId();
+}
+
+CVUThreadHandle CVUThread::GetRunningThreadId() const
+{
+    const pthread_t running = m_pPriv->m_running.load(std::memory_order_acquire);
+    if (running == pthread_t())
+        return CVUThreadHandle();
+    CVUThreadHandlePriv identity(running);
+    return CVUThreadHandle(&identity);
 }
 
 void CVUThread::SetName(const CVUString& name)
