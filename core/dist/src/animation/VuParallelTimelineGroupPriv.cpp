@@ -287,7 +287,7 @@ void CVUParallelTimelineGroupPriv::Advance(VU_UINT64 deltaMs, VU_UINT64 walk)
     const VU_UINT64 current = m_uCurrentTime;
     for (size_t i = 0; i < m_items.size(); ++i)
     {
-        if (!Feed(i, previous, current, deltaMs, walk))
+        if (!Feed(i, previous, current, deltaMs, walk, watch))
         {
             return;
         }
@@ -307,9 +307,8 @@ void CVUParallelTimelineGroupPriv::Advance(VU_UINT64 deltaMs, VU_UINT64 walk)
 }
 
 bool CVUParallelTimelineGroupPriv::Feed(size_t& i, VU_UINT64 previous, VU_UINT64 current, VU_UINT64 deltaMs,
-                                        VU_UINT64 walk)
+                                        VU_UINT64 walk, const CVUCourse::Watch& watch)
 {
-    CVUCourse::Watch watch(m_course);
     const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
     const size_t count = m_items.size();
     TimelineItem& item = m_items[i];
@@ -375,7 +374,7 @@ bool CVUParallelTimelineGroupPriv::Feed(size_t& i, VU_UINT64 previous, VU_UINT64
     {
         return false;
     }
-    if (!StillHolds(i, child, count))
+    if (!StaysAt(i, child, count))
     {
         return true;
     }
@@ -392,7 +391,7 @@ bool CVUParallelTimelineGroupPriv::Feed(size_t& i, VU_UINT64 previous, VU_UINT64
         {
             return false;
         }
-        if (!StillHolds(i, child, count))
+        if (!StaysAt(i, child, count))
         {
             return true;
         }

@@ -78,8 +78,17 @@ private:
     // to be reached again. False when a slot destroyed the group or took it
     // on another course.
     bool Restart(CVUAbstractTimeline::DIRECTION direction);
-    // The frame's part for one item; false when the group must return.
-    bool Feed(size_t& index, VU_UINT64 previous, VU_UINT64 current, VU_UINT64 deltaMs, VU_UINT64 walk);
+    // The frame's part for one item; false when the group must return. watch:
+    // the frame's, on the group.
+    bool Feed(size_t& index, VU_UINT64 previous, VU_UINT64 current, VU_UINT64 deltaMs, VU_UINT64 walk,
+              const CVUCourse::Watch& watch);
+    // StillHolds, with the frame's usual answer (the child where it was) read
+    // straight from the list.
+    bool StaysAt(size_t& index, const CVUAbstractTimelinePriv* child, size_t countBefore) const
+    {
+        return (index < m_items.size() && m_items[index].m_pTimeline == child) ||
+               StillHolds(index, child, countBefore);
+    }
     // The child's end in group time.
     VU_UINT64 EndOf(const TimelineItem& item) const;
     typedef std::vector<TimelineItem> ItemList;
