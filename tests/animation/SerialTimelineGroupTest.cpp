@@ -376,6 +376,34 @@ TEST_F(SerialTimelineGroup, GroupDeletedByAChildsCompletionInASeekIsNotTouchedAg
     delete lead;
 }
 
+// A frame in which a child's own completion deletes the group ends at once,
+// whether that child was in play at the frame's start or was started in it:
+// the group is not touched again.
+TEST_F(SerialTimelineGroup, GroupDeletedByAChildsCompletionInAFrameIsNotTouchedAgain)
+{
+    for (const bool startedInTheFrame : {false, true})
+    {
+        DeleteOnSignal groupKiller;
+        CVUTimeline lead(store, 0, 100);
+        CVUTimeline brief(store, 0, 10);
+        CVUSerialTimelineGroup* doomed = new CVUSerialTimelineGroup();
+        doomed->AddTimeline(&lead);
+        doomed->AddTimeline(&brief);
+        doomed->AddTimeline(&first);
+        groupKiller.victim = doomed;
+        (startedInTheFrame ? brief : lead).CompletedEvent.Connect(groupKiller, &DeleteOnSignal::Delete);
+        doomed->StartForward();
+        int frames = 0;
+        for (; frames < 20 && groupKiller.victim != nullptr; ++frames)
+        {
+            Frame(16);
+        }
+        EXPECT_EQ(nullptr, groupKiller.victim) << (startedInTheFrame ? "started in the frame" : "in play");
+        EXPECT_EQ(7, frames) << (startedInTheFrame ? "started in the frame" : "in play");
+        EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, first.GetStatus());
+    }
+}
+
 // A group destroyed while in a serial group leaves it with its whole length.
 TEST_F(SerialTimelineGroup, DestroyedChildGroupTakesItsWholeLengthOffTheParent)
 {

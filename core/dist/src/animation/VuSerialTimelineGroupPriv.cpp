@@ -464,16 +464,23 @@ void CVUSerialTimelineGroupPriv::Advance(VU_UINT64 deltaMs, VU_UINT64 walk)
         const VU_UINT64 remaining = child->GetRemainingTime();
         const VU_UINT64 completions = child->GetCompletionCount();
         child->Step(left, walk);
-        if (watch.Holds() && IsInPlay(child) && FateOf(child, completions) == FATE_PLAYS)
+        if (!watch.Holds())
+        {
+            next = NEXT_RETURN_STOPPED;  // nothing of the group is touched but its time
+        }
+        else if (IsInPlay(child) && FateOf(child, completions) == FATE_PLAYS)
         {
             const VU_UINT64 t = m_uCurrentStart + child->GetCurrentTime();
             m_uCurrentTime = t > m_uEndTime ? m_uEndTime : t;
             return;
         }
-        next = AfterStep(child, completions, remaining, left, watch);
-        if (next == NEXT_PLAY)
+        else
         {
-            next = PlayOn(left, deltaMs, walk, watch, forward);
+            next = AfterStep(child, completions, remaining, left);
+            if (next == NEXT_PLAY)
+            {
+                next = PlayOn(left, deltaMs, walk, watch, forward);
+            }
         }
     }
     else
@@ -495,12 +502,8 @@ void CVUSerialTimelineGroupPriv::Advance(VU_UINT64 deltaMs, VU_UINT64 walk)
 
 CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::AfterStep(CVUAbstractTimelinePriv* child,
                                                                       VU_UINT64 completions, VU_UINT64 remaining,
-                                                                      VU_UINT64& left, const CVUCourse::Watch& watch)
+                                                                      VU_UINT64& left)
 {
-    if (!watch.Holds())
-    {
-        return NEXT_RETURN_STOPPED;
-    }
     if (m_current >= m_items.size() || m_items[m_current].m_pTimeline != child || m_eStep != STEP_IN_PLAY)
     {
         return NEXT_PLAY;  // the list changed around the child
@@ -619,7 +622,7 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::PlayOn(VU_UINT64& l
             const VU_UINT64 remaining = child->GetRemainingTime();
             completions = child->GetCompletionCount();
             child->Step(owed, walk);
-            next = AfterStep(child, completions, remaining, left, watch);
+            next = watch.Holds() ? AfterStep(child, completions, remaining, left) : NEXT_RETURN_STOPPED;
         }
         else
         {

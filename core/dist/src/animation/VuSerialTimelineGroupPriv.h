@@ -116,9 +116,9 @@ private:
     }
     // After the step of the child in play, which had completed completions
     // times and had remaining ms left to play: its fate, and the part of the
-    // frame it took out of left.
-    NEXT AfterStep(CVUAbstractTimelinePriv* child, VU_UINT64 completions, VU_UINT64 remaining, VU_UINT64& left,
-                   const CVUCourse::Watch& watch);
+    // frame it took out of left. Called only while the frame's watch holds: a
+    // slot of the child's may have destroyed the group.
+    NEXT AfterStep(CVUAbstractTimelinePriv* child, VU_UINT64 completions, VU_UINT64 remaining, VU_UINT64& left);
     // A child that no longer plays on in the group (completed, looped or
     // stopped): the sequence steps on from it (not after a loop), and a
     // completion is named.
