@@ -164,7 +164,15 @@ private:
     CVUAnimation(const CVUAnimation&) = delete;
     CVUAnimation& operator=(const CVUAnimation&) = delete;
 
-    VU_UINT64 GetEndTime() const;
+    // Read every frame: kept in line.
+    VU_UINT64 GetEndTime() const
+    {
+        if (m_uDuration == VU_ANIMATION_TIME_UNDEFINED || m_uRepeatCount == VU_ANIMATION_REPEATCOUNT_INFINITE)
+        {
+            return VU_ANIMATION_TIME_UNDEFINED;
+        }
+        return m_uStartTime + m_uDuration * m_uRepeatCount;
+    }
     float GetProgress(VU_UINT64 position) const;
     void Unregister();
     // The update of a start: reports at once, then registers with the clock.

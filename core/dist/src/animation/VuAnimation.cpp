@@ -288,15 +288,6 @@ void CVUAnimation::RemoveListener(Listener* listener)
     m_listeners.Remove(listener);
 }
 
-VU_UINT64 CVUAnimation::GetEndTime() const
-{
-    if (m_uDuration == VU_ANIMATION_TIME_UNDEFINED || m_uRepeatCount == VU_ANIMATION_REPEATCOUNT_INFINITE)
-    {
-        return VU_ANIMATION_TIME_UNDEFINED;
-    }
-    return m_uStartTime + m_uDuration * m_uRepeatCount;
-}
-
 float CVUAnimation::GetProgress(VU_UINT64 position) const
 {
     if (m_uDuration == VU_ANIMATION_TIME_UNDEFINED)
