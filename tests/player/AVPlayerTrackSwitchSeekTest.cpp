@@ -282,16 +282,23 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
     player.Prepare(CVUUrl(CVUString(("file://" + clip).c_str())), static_cast<Player::STREAMING_FORMAT>(0),
                    attempt.pausedWhilePlaying || attempt.script != SWITCH_THEN_SEEK ? Player::PLAYBACK_PLAYING
                                                                                     : Player::PLAYBACK_PAUSED);
-    if (!step(waitFor("Ready") && waitFor("AvailableAudioTracksChanged(0,1)"), "no Ready and track list")) return;
+    // The script's times count from Playing, which comes before the track list
+    // (the list is looked for once a second).
+    if (!step(waitFor("Ready"), "no Ready")) return;
+    const bool playing = attempt.script != SWITCH_THEN_SEEK && waitFor("Playing");
+    auto playedAt = std::chrono::steady_clock::now();
+    if (!step(waitFor("AvailableAudioTracksChanged(0,1)"), "no track list")) return;
     if (attempt.script != SWITCH_THEN_SEEK)
     {
-        if (!step(waitFor("Playing"), "not playing")) return;
+        if (!step(playing, "not playing")) return;
         std::unique_ptr<playertest::EndTimes> ends(new playertest::EndTimes(
             static_cast<CVUAVPlayerViewController_Linux*>(player.GetPriv()->GetViewController())->GetPipeline()));
         const auto wait = [&](int ms) { pump([] { return false; }, ms); };
-        auto playedAt = std::chrono::steady_clock::now();
-        wait(300);
+        pump([&] { return std::chrono::steady_clock::now() - playedAt >= std::chrono::milliseconds(300); },
+             kVuTestProgramDeadlineMs);
         std::string first = "steps done";
+        // What is left of the clip from the time measured.
+        VU_UINT64 rest = 0;
         if (attempt.script == SWITCHES_WHILE_PAUSED)
         {
             if (!step(player.SelectAudioTrack(1), "track 1 not selected")) return;
@@ -302,11 +309,14 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
             wait(300);
             events.clear();
             playedAt = std::chrono::steady_clock::now();
+            rest = player.GetDurationMs() - player.GetCurrentTimeMs();
             player.Play();
         }
         else
         {
             events.clear();
+            playedAt = std::chrono::steady_clock::now();
+            rest = player.GetDurationMs() - 1500;
             if (!step(player.SelectAudioTrack(1), "track 1 not selected")) return;
             player.Seek(1500);
             const std::string seek = seekReport();
@@ -319,11 +329,13 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
         {
             // The parent prints it (the child's output is not kept).
             const std::vector<playertest::EndTimes::End> times = ends->Ends();
-            Answer(std::string("measured ") + attempt.name + ": Play to PlaybackComplete " +
+            Answer(std::string("measured ") + attempt.name + " (process " + std::to_string(getpid()) +
+                   "): Play to PlaybackComplete " +
                    std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
                                       std::chrono::steady_clock::now() - playedAt)
                                       .count()) +
-                   " ms; " + (times.empty() ? "no end posted" : playertest::EndTimes::Describe(times.back())));
+                   " ms for the clip's last " + std::to_string(rest) + " ms; " +
+                   (times.empty() ? "no end posted" : playertest::EndTimes::Describe(times.back())));
         }
         ends.reset();
         GstElement* pipeline = static_cast<CVUAVPlayerViewController_Linux*>(player.GetPriv()->GetViewController())
