@@ -15,6 +15,8 @@
 #include "smartptr/VuSharedPtr.h"
 #include "thread/VuTime.h"
 
+#include "support/VuTestFrameworkScope.h"
+
 namespace timeline_test
 {
 // One key of a hand-built track: an absolute time and its value.
@@ -132,7 +134,10 @@ inline Names Join(const Names& a, const Names& b)
 }
 
 // Frames are stepped by hand on the framework's clock. Every test destroys
-// its timelines, so none stays registered for the next; the framework stays.
+// its timelines, so none stays registered for the next, and the framework it
+// made (or made again) goes after it: none is left with its threads running,
+// so that the rows of the tables that run in a process of their own are
+// forked instead of starting the program again (support/VuTestOwnProcess.h).
 class TimelineTest : public ::testing::Test
 {
 protected:
@@ -140,6 +145,8 @@ protected:
 
     void Frame(VU_UINT64 ms) { clock->UpdateTime(ms); }
 
+    // First, so that it goes last, after every timeline of the test.
+    CVUTestFrameworkGuard frameworkGuard;
     CVUTime* clock = nullptr;
     SignalRecorder recorder;
 };

@@ -1,0 +1,81 @@
+// The tables' rows in a process of their own (tests/support/VuTestOwnProcess.h):
+// the row runs in another process, whatever it changes stays there, its failed
+// expectations fail it, and a process of one thread is forked as it stands
+// instead of starting the program again (which costs the sanitizer build half a
+// second or more a row), while a process with another thread starts it again.
+
+#include "support/VuTestOwnProcess.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+int g_changedByARow = 0;
+
+// A thread that waits until the object goes.
+class WaitingThread
+{
+public:
+    WaitingThread()
+        : m_thread([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_done.wait(lock, [this] { return m_leave; });
+        })
+    {
+    }
+    ~WaitingThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_leave = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_leave = false;
+    std::thread m_thread;
+};
+}  // namespace
+
+TEST(OwnProcess, TheRowRunsInAnotherProcessAndItsChangesStayThere)
+{
+    g_changedByARow = 0;
+    VuRunInOwnProcess([] { g_changedByARow = 1; });
+    EXPECT_EQ(0, g_changedByARow);
+}
+
+TEST(OwnProcess, AFailedExpectationOfTheRowFailsIt)
+{
+    // Caught on every thread: a catcher of this thread only would catch the
+    // child's own expectation before the row sees it.
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(VuRunInOwnProcess([] { EXPECT_EQ(1, 2) << "the row's own failure"; }),
+                                           "the row's own failure");
+}
+
+TEST(OwnProcess, AProcessOfOneThreadIsForkedAsItStands)
+{
+    // A value of this process only: a child that started the program again
+    // computes its own.
+    const pid_t before = getpid();
+    ASSERT_EQ(1, VuTestThreadCount()) << "a case before this one left a thread running";
+    VuRunInOwnProcess([before] { EXPECT_EQ(before, getppid()); });
+}
+
+TEST(OwnProcess, AProcessWithAnotherThreadStartsTheProgramAgain)
+{
+    const pid_t before = getpid();
+    WaitingThread other;
+    ASSERT_EQ(2, VuTestThreadCount());
+    // The child ran the case again up to the call: the value is its own.
+    VuRunInOwnProcess([before] { EXPECT_EQ(before, getpid()); });
+}
