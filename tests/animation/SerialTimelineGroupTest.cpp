@@ -541,3 +541,108 @@ TEST_F(SerialTimelineGroup, FinalizeMovesTheChildInPlayAfterAGrownChild)
     EXPECT_EQ(2000u, group.GetCurrentTime());
     group.Abort();
 }
+
+// Between two Finalize calls the group counts each child with the length it
+// had at the last one (or when it joined): a nested group that grows or
+// shrinks meanwhile moves the group's time neither against its direction nor
+// by more than a frame. The rest of a shrunk child's span is waited out (after
+// it, before it in reverse); past a grown one's span the time holds until it
+// ends. A seek then frames give what the frames gave. N holds A (50 ms) and,
+// before it shrinks, B (50 ms); Y (58 ms) follows N; the change comes before
+// the third frame.
+TEST_F(SerialTimelineGroup, ANestedChildsNewLengthCountsOnlyAfterFinalize)
+{
+    typedef CVUAbstractTimeline::DIRECTION D;
+    struct Case
+    {
+        const char* name;
+        bool grows;
+        D direction;
+        std::vector<VU_UINT64> times;  // of the group, one a frame
+    };
+    const Case cases[] = {
+        {"grows in reverse", true, CVUAbstractTimeline::DIRECTION_REVERSE, {92, 76, 60, 50, 50, 50, 46, 30, 14, 0}},
+        {"shrinks in reverse", false, CVUAbstractTimeline::DIRECTION_REVERSE,
+         {142, 126, 110, 94, 78, 62, 46, 30, 14, 0}},
+        {"grows forward", true, CVUAbstractTimeline::DIRECTION_FORWARD, {16, 32, 48, 50, 50, 50, 62, 78, 94, 108}},
+        {"shrinks forward", false, CVUAbstractTimeline::DIRECTION_FORWARD,
+         {16, 32, 48, 64, 80, 96, 112, 128, 144, 158}},
+    };
+    CVUTimeline a(store, 0, 50);
+    CVUTimeline b(store, 0, 50);
+    CVUTimeline y(store, 0, 58);
+    // Frames until the group completes (at most 20); with seekTo, the change
+    // comes first and the play continues from the seek.
+    auto play = [&](const Case& c, bool seek, VU_UINT64 seekTo) {
+        CVUSerialTimelineGroup inner;
+        inner.AddTimeline(&a);
+        if (!c.grows)
+        {
+            inner.AddTimeline(&b);
+        }
+        CVUSerialTimelineGroup g;
+        g.AddTimeline(&inner);
+        g.AddTimeline(&y);
+        g.Finalize();
+        g.SetDirection(c.direction);
+        auto change = [&] {
+            if (c.grows)
+            {
+                inner.AddTimeline(&b);
+            }
+            else
+            {
+                inner.RemoveTimeline(&b);
+            }
+        };
+        if (seek)
+        {
+            change();
+            g.SeekToTime(seekTo);
+            g.Continue();
+        }
+        else
+        {
+            g.Start();
+        }
+        std::vector<VU_UINT64> times;
+        for (int i = 0; i < 20 && g.GetStatus() == CVUAbstractTimeline::STATUS_PLAYING; ++i)
+        {
+            if (!seek && i == 2)
+            {
+                change();
+            }
+            Frame(16);
+            times.push_back(g.GetCurrentTime());
+        }
+        g.Abort();
+        a.Abort();
+        b.Abort();
+        y.Abort();
+        return times;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.times, play(c, false, 0));
+        for (size_t i = 2; i + 1 < c.times.size(); ++i)
+        {
+            if (c.times[i] == c.times[i - 1] || c.times[i] == c.times[i + 1])
+            {
+                continue;  // the time holds: the child in play is not where it first was
+            }
+            SCOPED_TRACE(c.times[i]);
+            EXPECT_EQ(std::vector<VU_UINT64>(c.times.begin() + static_cast<std::ptrdiff_t>(i) + 1, c.times.end()),
+                      play(c, true, c.times[i]));
+        }
+    }
+    // Removed, a grown child takes off the length the group counted for it.
+    CVUSerialTimelineGroup inner;
+    inner.AddTimeline(&a);
+    CVUSerialTimelineGroup g;
+    g.AddTimeline(&inner);
+    g.AddTimeline(&y);
+    inner.AddTimeline(&b);
+    g.RemoveTimeline(&inner);
+    EXPECT_EQ(58u, g.GetTotalTime());
+}

@@ -16,6 +16,7 @@ CVUSerialTimelineGroupPriv::TimelineItem CVUSerialTimelineGroupPriv::MakeTimelin
     TimelineItem item;
     item.m_pTimeline = child;
     item.m_uOffset = offsetMs;
+    item.m_uLength = child->GetTotalTime();
     return item;
 }
 
@@ -183,6 +184,8 @@ void CVUSerialTimelineGroupPriv::RemoveTimeline(CVUAbstractTimelinePriv* child)
                "pTimeline not found - timeline not removed");
         return;
     }
+    // The length the group counts for the child goes, whatever its range
+    // became since.
     if (m_items.size() == 1)
     {
         m_uEndTime = 0;
@@ -190,11 +193,11 @@ void CVUSerialTimelineGroupPriv::RemoveTimeline(CVUAbstractTimelinePriv* child)
     else if (at == 0)
     {
         // The second child becomes first, and its offset stops counting.
-        m_uEndTime -= child->GetTotalTime() + m_items[1].m_uOffset;
+        m_uEndTime -= m_items[0].m_uLength + m_items[1].m_uOffset;
     }
     else
     {
-        m_uEndTime -= child->GetTotalTime() + m_items[at].m_uOffset;
+        m_uEndTime -= m_items[at].m_uLength + m_items[at].m_uOffset;
     }
     child->LeaveGroup(this);
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
@@ -244,13 +247,27 @@ void CVUSerialTimelineGroupPriv::Finalize()
     {
         // Nested groups compute their ranges first.
         item.m_pTimeline->Finalize();
-        m_uEndTime += item.m_pTimeline->GetTotalTime() + item.m_uOffset;
+        item.m_uLength = item.m_pTimeline->GetTotalTime();
+        m_uEndTime += item.m_uLength + item.m_uOffset;
     }
     if (!m_items.empty())
     {
         m_uEndTime -= m_items.front().m_uOffset;
     }
-    m_uCurrentStart = StartOf(m_current);  // the lengths before the current child may have changed
+    // The lengths before the current child may have changed, and every span
+    // is its child's range again: no wait is left for the rest of a span.
+    m_uCurrentStart = StartOf(m_current);
+    if (m_current >= m_items.size() || m_eStep == STEP_DONE)
+    {
+        m_uRemainingWait = 0;
+    }
+    else if (m_eStep == STEP_START)
+    {
+        const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
+        const size_t after = forward ? m_current : m_current + 1;
+        const VU_UINT64 offset = after > 0 && after < m_items.size() ? m_items[after].m_uOffset : 0;
+        m_uRemainingWait = m_uRemainingWait < offset ? m_uRemainingWait : offset;
+    }
 }
 
 void CVUSerialTimelineGroupPriv::StartForward()
@@ -282,7 +299,9 @@ bool CVUSerialTimelineGroupPriv::Restart(CVUAbstractTimeline::DIRECTION directio
     m_current = direction == CVUAbstractTimeline::DIRECTION_FORWARD ? 0 : m_items.size() - 1;
     m_uCurrentStart = StartOf(m_current);
     m_eStep = STEP_START;
-    m_uRemainingWait = 0;
+    // In reverse a child shorter than its span starts when the time comes down to its end.
+    const TimelineItem& item = m_items[m_current];
+    m_uRemainingWait = direction == CVUAbstractTimeline::DIRECTION_FORWARD ? 0 : item.m_uLength - PlayedOf(item);
     return true;
 }
 
@@ -328,7 +347,7 @@ VU_UINT64 CVUSerialTimelineGroupPriv::StartOf(size_t index) const
     VU_UINT64 start = 0;
     for (size_t i = 0; i < index && i < m_items.size(); ++i)
     {
-        start += m_items[i].m_pTimeline->GetTotalTime();
+        start += m_items[i].m_uLength;
         if (i + 1 < m_items.size())
         {
             start += m_items[i + 1].m_uOffset;
@@ -343,15 +362,17 @@ void CVUSerialTimelineGroupPriv::UpdateCurrentTime()
     VU_UINT64 t;
     if (m_eStep == STEP_DONE || m_current >= m_items.size())
     {
-        t = forward ? m_uEndTime : 0;
+        const VU_UINT64 tail = m_eStep == STEP_DONE ? m_uRemainingWait : 0;
+        t = forward ? (m_uEndTime > tail ? m_uEndTime - tail : 0) : tail;
     }
     else
     {
         const VU_UINT64 start = m_uCurrentStart;
-        const CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
+        const TimelineItem& item = m_items[m_current];
         if (m_eStep != STEP_START)
         {
-            t = start + child->GetCurrentTime();
+            const VU_UINT64 into = item.m_pTimeline->GetCurrentTime();
+            t = start + (into < item.m_uLength ? into : item.m_uLength);
         }
         else if (forward)
         {
@@ -359,10 +380,25 @@ void CVUSerialTimelineGroupPriv::UpdateCurrentTime()
         }
         else
         {
-            t = start + child->GetTotalTime() + m_uRemainingWait;
+            t = start + PlayedOf(item) + m_uRemainingWait;
         }
     }
     m_uCurrentTime = t > m_uEndTime ? m_uEndTime : t;
+}
+
+VU_UINT64 CVUSerialTimelineGroupPriv::PlayedOf(const TimelineItem& item)
+{
+    const VU_UINT64 total = item.m_pTimeline->GetTotalTime();
+    return total < item.m_uLength ? total : item.m_uLength;
+}
+
+VU_UINT64 CVUSerialTimelineGroupPriv::PlaceOf(const TimelineItem& item, VU_UINT64 start, VU_UINT64 t)
+{
+    if (t <= start)
+    {
+        return 0;
+    }
+    return t - start < PlayedOf(item) ? t - start : item.m_pTimeline->GetTotalTime();
 }
 
 void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
@@ -378,9 +414,9 @@ void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
         {
             if (i > 0)
             {
-                start += m_items[i - 1].m_pTimeline->GetTotalTime() + m_items[i].m_uOffset;
+                start += m_items[i - 1].m_uLength + m_items[i].m_uOffset;
             }
-            if (t <= start || t < start + m_items[i].m_pTimeline->GetTotalTime())
+            if (t <= start || t < start + PlayedOf(m_items[i]))
             {
                 m_current = i;
                 m_uCurrentStart = start;
@@ -389,18 +425,21 @@ void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
                 return;
             }
         }
+        // Past the last child: the rest of its span.
+        const VU_UINT64 end = count > 0 ? start + m_items[count - 1].m_uLength : 0;
+        m_uRemainingWait = end > t ? end - t : 0;
         return;
     }
     // From the last child's start back, each start the one after it less the
-    // wait between them and the child's own length.
+    // wait between them and the child's own span.
     VU_UINT64 start = count > 0 ? StartOf(count - 1) : 0;
     for (size_t i = count; i-- > 0;)
     {
         if (i + 1 < count)
         {
-            start -= m_items[i + 1].m_uOffset + m_items[i].m_pTimeline->GetTotalTime();
+            start -= m_items[i + 1].m_uOffset + m_items[i].m_uLength;
         }
-        const VU_UINT64 end = start + m_items[i].m_pTimeline->GetTotalTime();
+        const VU_UINT64 end = start + PlayedOf(m_items[i]);
         if (t >= end || t > start)
         {
             m_current = i;
@@ -412,23 +451,29 @@ void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
     }
 }
 
-void CVUSerialTimelineGroupPriv::StepOn()
+void CVUSerialTimelineGroupPriv::StepOn(bool completed)
 {
     m_eStep = STEP_START;
     if (m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD)
     {
+        // A child that completed short of its span leaves the rest of it to wait.
+        VU_UINT64 rest = 0;
         if (m_current < m_items.size())
         {
-            m_uCurrentStart += m_items[m_current].m_pTimeline->GetTotalTime();
+            const TimelineItem& item = m_items[m_current];
+            rest = completed ? item.m_uLength - PlayedOf(item) : 0;
+            m_uCurrentStart += item.m_uLength;
         }
         ++m_current;
         if (m_current >= m_items.size())
         {
             m_eStep = STEP_DONE;
+            m_uRemainingWait = rest;
             return;
         }
         m_uRemainingWait = m_items[m_current].m_uOffset;
         m_uCurrentStart += m_uRemainingWait;
+        m_uRemainingWait += rest;
         return;
     }
     if (m_current == 0 || m_current >= m_items.size())
@@ -438,8 +483,11 @@ void CVUSerialTimelineGroupPriv::StepOn()
     }
     m_uRemainingWait = m_items[m_current].m_uOffset;
     --m_current;
-    const VU_UINT64 back = m_uRemainingWait + m_items[m_current].m_pTimeline->GetTotalTime();
+    const TimelineItem& item = m_items[m_current];
+    const VU_UINT64 back = m_uRemainingWait + item.m_uLength;
     m_uCurrentStart = m_uCurrentStart > back ? m_uCurrentStart - back : 0;
+    // A child shorter than its span starts when the time comes down to its end.
+    m_uRemainingWait += item.m_uLength - PlayedOf(item);
 }
 
 // Slots run inside this update may change the list (which moves the current
@@ -470,7 +518,9 @@ void CVUSerialTimelineGroupPriv::Advance(VU_UINT64 deltaMs, VU_UINT64 walk)
         }
         else if (IsInPlay(child) && FateOf(child, completions) == FATE_PLAYS)
         {
-            const VU_UINT64 t = m_uCurrentStart + child->GetCurrentTime();
+            const VU_UINT64 length = m_items[m_current].m_uLength;
+            const VU_UINT64 into = child->GetCurrentTime();
+            const VU_UINT64 t = m_uCurrentStart + (into < length ? into : length);
             m_uCurrentTime = t > m_uEndTime ? m_uEndTime : t;
             return;
         }
@@ -494,7 +544,7 @@ void CVUSerialTimelineGroupPriv::Advance(VU_UINT64 deltaMs, VU_UINT64 walk)
     }
     // Where a slot left the sequence (a stop, a seek, a restart), the time follows it.
     UpdateCurrentTime();
-    if (holds && m_eStep == STEP_DONE)
+    if (holds && m_eStep == STEP_DONE && m_uRemainingWait == 0)
     {
         Complete();
     }
@@ -524,7 +574,7 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::Settled(CVUAbstract
 {
     if (fate != FATE_LOOPED)
     {
-        StepOn();
+        StepOn(fate == FATE_COMPLETED);
     }
     if (!Settle(child, fate))
     {
@@ -594,7 +644,7 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::PlayOn(VU_UINT64& l
         {
             // Stopped, taken over or restarted elsewhere since the last frame.
             child->Release(this);
-            StepOn();
+            StepOn(false);
             continue;
         }
         else if (child->GetDirection() != m_eDirection)
@@ -633,6 +683,10 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::PlayOn(VU_UINT64& l
             return next;
         }
     }
+    // The rest of the last child's span is waited out before the group completes.
+    const VU_UINT64 waited = m_uRemainingWait < left ? m_uRemainingWait : left;
+    m_uRemainingWait -= waited;
+    left -= waited;
     return NEXT_RETURN;
 }
 
@@ -675,26 +729,18 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         {
             childStart += m_items[i].m_uOffset;
         }
-        const VU_UINT64 childEnd = childStart + child->GetTotalTime();
-        if (m_bFinishing && child == m_pFinished)
+        const VU_UINT64 childEnd = childStart + m_items[i].m_uLength;
+        if (!m_bFinishing || child != m_pFinished)
         {
-            childStart = childEnd;
-            continue;
-        }
-        if (t < childEnd)
-        {
-            SeekChild(child, t > childStart ? t - childStart : 0);
-        }
-        else
-        {
-            SeekChild(child, child->GetTotalTime());
-        }
-        if (!watch.Holds())
-        {
-            return;
+            SeekChild(child, PlaceOf(m_items[i], childStart, t));
+            if (!watch.Holds())
+            {
+                return;
+            }
         }
         childStart = childEnd;
     }
+    m_uCurrentTime = t;
     UpdateCurrentTime();
     CompleteAtEnd();
 }

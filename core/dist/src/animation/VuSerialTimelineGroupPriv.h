@@ -11,8 +11,16 @@
 // offset but the first. The group plays one child at a time: the part of a
 // frame left when a child ends goes to the wait and the next child, so the
 // group keeps time with a single timeline of its length. A child started
-// again from a slot of its own completion keeps the group on it. The current
-// time follows the play.
+// again from a slot of its own completion keeps the group on it.
+//
+// Each child takes the length it had when it joined or at the last Finalize
+// (its span), whatever its range does until the next Finalize. The group's
+// time is the span's start plus the child's own time, at most the span: a
+// child shorter than its span leaves the rest of it as a wait (after it, or
+// before it in reverse play), one that runs past it holds the time at the
+// span's end until it ends. So the time moves only in the play direction and
+// by no more than the frame, and a seek places every child where the frames
+// would have put it.
 class CVUSerialTimelineGroupPriv : public CVUTimelineGroupPriv
 {
 public:
@@ -59,6 +67,8 @@ private:
         CVUAbstractTimelinePriv* m_pTimeline;
         // The wait between the end of the previous child and this one's start.
         VU_UINT64 m_uOffset;
+        // The child's length as the group counts it (its span).
+        VU_UINT64 m_uLength;
     };
     typedef std::vector<TimelineItem> ItemList;
 
@@ -80,8 +90,14 @@ private:
     VU_UINT64 StartOf(size_t index) const;
     // The current time from where the sequence stands.
     void UpdateCurrentTime();
-    // On to the next child of the play direction (or the end).
-    void StepOn();
+    // How much of its span a child plays: its length, at most the span.
+    static VU_UINT64 PlayedOf(const TimelineItem& item);
+    // Where in its own range a child stands when the group's time is t and its
+    // span starts at start.
+    static VU_UINT64 PlaceOf(const TimelineItem& item, VU_UINT64 start, VU_UINT64 t);
+    // On to the next child of the play direction (or the end). A child that
+    // completed short of its span leaves the rest of it to wait.
+    void StepOn(bool completed);
     // What a frame does after a child's step or settlement.
     enum NEXT
     {
@@ -127,11 +143,13 @@ private:
     ItemList m_items;
     // The child the group stands at, below the list's size unless done.
     size_t m_current;
-    // The group time at which that child starts (StartOf(m_current)), kept as
-    // the play steps, seeks and the list changes, so that a frame does not
-    // grow with the number of children.
+    // The group time at which that child's span starts (StartOf(m_current)),
+    // kept as the play steps, seeks and the list changes, so that a frame does
+    // not grow with the number of children.
     VU_UINT64 m_uCurrentStart;
     STEP m_eStep;
+    // Before the current child; when done, what is left of the last child's
+    // span (the first's in reverse) before the group completes.
     VU_UINT64 m_uRemainingWait;
     // The child FinishChildren finished, or null.
     CVUAbstractTimelinePriv* m_pFinished;
