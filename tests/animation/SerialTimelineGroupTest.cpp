@@ -548,8 +548,8 @@ TEST_F(SerialTimelineGroup, FinalizeMovesTheChildInPlayAfterAGrownChild)
 // by more than a frame. The rest of a shrunk child's span is waited out (after
 // it, before it in reverse); past a grown one's span the time holds until it
 // ends. A seek then frames give what the frames gave. N holds A (50 ms) and,
-// before it shrinks, B (50 ms); Y (58 ms) follows N; the change comes before
-// the third frame.
+// before it shrinks, B (50 ms); Y (58 ms) follows N after the wait; the change
+// comes before the given frame.
 TEST_F(SerialTimelineGroup, ANestedChildsNewLengthCountsOnlyAfterFinalize)
 {
     typedef CVUAbstractTimeline::DIRECTION D;
@@ -558,15 +558,19 @@ TEST_F(SerialTimelineGroup, ANestedChildsNewLengthCountsOnlyAfterFinalize)
         const char* name;
         bool grows;
         D direction;
+        VU_UINT64 wait;
+        size_t frame;
         std::vector<VU_UINT64> times;  // of the group, one a frame
     };
+    const D forward = CVUAbstractTimeline::DIRECTION_FORWARD;
+    const D reverse = CVUAbstractTimeline::DIRECTION_REVERSE;
     const Case cases[] = {
-        {"grows in reverse", true, CVUAbstractTimeline::DIRECTION_REVERSE, {92, 76, 60, 50, 50, 50, 46, 30, 14, 0}},
-        {"shrinks in reverse", false, CVUAbstractTimeline::DIRECTION_REVERSE,
-         {142, 126, 110, 94, 78, 62, 46, 30, 14, 0}},
-        {"grows forward", true, CVUAbstractTimeline::DIRECTION_FORWARD, {16, 32, 48, 50, 50, 50, 62, 78, 94, 108}},
-        {"shrinks forward", false, CVUAbstractTimeline::DIRECTION_FORWARD,
-         {16, 32, 48, 64, 80, 96, 112, 128, 144, 158}},
+        {"grows in reverse", true, reverse, 0, 3, {92, 76, 60, 50, 50, 50, 46, 30, 14, 0}},
+        {"shrinks in reverse", false, reverse, 0, 3, {142, 126, 110, 94, 78, 62, 46, 30, 14, 0}},
+        {"grows forward", true, forward, 0, 3, {16, 32, 48, 50, 50, 50, 62, 78, 94, 108}},
+        {"shrinks forward", false, forward, 0, 3, {16, 32, 48, 64, 80, 96, 112, 128, 144, 158}},
+        {"shrinks in reverse while waited for", false, reverse, 40, 5,
+         {182, 166, 150, 134, 118, 102, 86, 70, 54, 38, 22, 6, 0}},
     };
     CVUTimeline a(store, 0, 50);
     CVUTimeline b(store, 0, 50);
@@ -582,7 +586,7 @@ TEST_F(SerialTimelineGroup, ANestedChildsNewLengthCountsOnlyAfterFinalize)
         }
         CVUSerialTimelineGroup g;
         g.AddTimeline(&inner);
-        g.AddTimeline(&y);
+        g.AddTimelineWithOffset(&y, c.wait);
         g.Finalize();
         g.SetDirection(c.direction);
         auto change = [&] {
@@ -608,7 +612,7 @@ TEST_F(SerialTimelineGroup, ANestedChildsNewLengthCountsOnlyAfterFinalize)
         std::vector<VU_UINT64> times;
         for (int i = 0; i < 20 && g.GetStatus() == CVUAbstractTimeline::STATUS_PLAYING; ++i)
         {
-            if (!seek && i == 2)
+            if (!seek && i + 1 == static_cast<int>(c.frame))
             {
                 change();
             }
@@ -625,7 +629,7 @@ TEST_F(SerialTimelineGroup, ANestedChildsNewLengthCountsOnlyAfterFinalize)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.times, play(c, false, 0));
-        for (size_t i = 2; i + 1 < c.times.size(); ++i)
+        for (size_t i = c.frame - 1; i + 1 < c.times.size(); ++i)
         {
             if (c.times[i] == c.times[i - 1] || c.times[i] == c.times[i + 1])
             {

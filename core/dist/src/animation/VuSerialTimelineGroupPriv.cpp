@@ -3,7 +3,7 @@
 #include "logging/VuLog.h"
 
 CVUSerialTimelineGroupPriv::CVUSerialTimelineGroupPriv()
-    : CVUTimelineGroupPriv(), m_current(0), m_uCurrentStart(0), m_eStep(STEP_START), m_uRemainingWait(0),
+    : CVUTimelineGroupPriv(), m_current(0), m_uCurrentStart(0), m_uCap(0), m_eStep(STEP_START), m_uRemainingWait(0),
       m_pFinished(nullptr), m_ePass(CVUAbstractTimeline::DIRECTION_FORWARD)
 {
 }
@@ -27,6 +27,7 @@ void CVUSerialTimelineGroupPriv::Inserted(size_t at)
     {
         m_current = 0;
         m_uCurrentStart = 0;
+        m_uCap = CapOf(0, m_eDirection);
         m_eStep = STEP_START;
         m_uRemainingWait = 0;
     }
@@ -48,6 +49,7 @@ void CVUSerialTimelineGroupPriv::Removed(size_t at, CVUAbstractTimelinePriv* chi
     {
         m_current = 0;
         m_uCurrentStart = 0;
+        m_uCap = CapOf(0, m_eDirection);
         m_eStep = STEP_START;
         m_uRemainingWait = 0;
         return;
@@ -90,6 +92,7 @@ void CVUSerialTimelineGroupPriv::Removed(size_t at, CVUAbstractTimelinePriv* chi
         m_eStep = STEP_DONE;
     }
     m_uCurrentStart = StartOf(m_current);
+    m_uCap = CapOf(m_current, m_eDirection);
 }
 
 CVUAbstractTimelinePriv* CVUSerialTimelineGroupPriv::GetChildAt(VU_UINT32 index) const
@@ -211,6 +214,7 @@ void CVUSerialTimelineGroupPriv::RemoveAllTimelines()
     m_uEndTime = 0;
     m_current = 0;
     m_uCurrentStart = 0;
+    m_uCap = 0;
     m_uRemainingWait = 0;
     m_eStep = m_eStatus == CVUAbstractTimeline::STATUS_PLAYING ? STEP_DONE : STEP_START;
     for (TimelineItem& item : items)
@@ -257,6 +261,7 @@ void CVUSerialTimelineGroupPriv::Finalize()
     // The lengths before the current child may have changed, and every span
     // is its child's range again: no wait is left for the rest of a span.
     m_uCurrentStart = StartOf(m_current);
+    m_uCap = m_current < m_items.size() ? m_items[m_current].m_uLength : 0;
     if (m_current >= m_items.size() || m_eStep == STEP_DONE)
     {
         m_uRemainingWait = 0;
@@ -298,10 +303,10 @@ bool CVUSerialTimelineGroupPriv::Restart(CVUAbstractTimeline::DIRECTION directio
     m_ePass = direction;
     m_current = direction == CVUAbstractTimeline::DIRECTION_FORWARD ? 0 : m_items.size() - 1;
     m_uCurrentStart = StartOf(m_current);
+    m_uCap = CapOf(m_current, direction);
     m_eStep = STEP_START;
     // In reverse a child shorter than its span starts when the time comes down to its end.
-    const TimelineItem& item = m_items[m_current];
-    m_uRemainingWait = direction == CVUAbstractTimeline::DIRECTION_FORWARD ? 0 : item.m_uLength - PlayedOf(item);
+    m_uRemainingWait = m_items[m_current].m_uLength - m_uCap;
     return true;
 }
 
@@ -368,11 +373,10 @@ void CVUSerialTimelineGroupPriv::UpdateCurrentTime()
     else
     {
         const VU_UINT64 start = m_uCurrentStart;
-        const TimelineItem& item = m_items[m_current];
         if (m_eStep != STEP_START)
         {
-            const VU_UINT64 into = item.m_pTimeline->GetCurrentTime();
-            t = start + (into < item.m_uLength ? into : item.m_uLength);
+            const VU_UINT64 into = m_items[m_current].m_pTimeline->GetCurrentTime();
+            t = start + (into < m_uCap ? into : m_uCap);
         }
         else if (forward)
         {
@@ -380,7 +384,7 @@ void CVUSerialTimelineGroupPriv::UpdateCurrentTime()
         }
         else
         {
-            t = start + PlayedOf(item) + m_uRemainingWait;
+            t = start + m_uCap + m_uRemainingWait;
         }
     }
     m_uCurrentTime = t > m_uEndTime ? m_uEndTime : t;
@@ -390,6 +394,16 @@ VU_UINT64 CVUSerialTimelineGroupPriv::PlayedOf(const TimelineItem& item)
 {
     const VU_UINT64 total = item.m_pTimeline->GetTotalTime();
     return total < item.m_uLength ? total : item.m_uLength;
+}
+
+VU_UINT64 CVUSerialTimelineGroupPriv::CapOf(size_t index, CVUAbstractTimeline::DIRECTION direction) const
+{
+    if (index >= m_items.size())
+    {
+        return 0;
+    }
+    const TimelineItem& item = m_items[index];
+    return direction == CVUAbstractTimeline::DIRECTION_FORWARD ? item.m_uLength : PlayedOf(item);
 }
 
 VU_UINT64 CVUSerialTimelineGroupPriv::PlaceOf(const TimelineItem& item, VU_UINT64 start, VU_UINT64 t)
@@ -420,6 +434,7 @@ void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
             {
                 m_current = i;
                 m_uCurrentStart = start;
+                m_uCap = m_items[i].m_uLength;
                 m_eStep = t <= start ? STEP_START : STEP_CONTINUE;
                 m_uRemainingWait = t < start ? start - t : 0;
                 return;
@@ -444,6 +459,7 @@ void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
         {
             m_current = i;
             m_uCurrentStart = start;
+            m_uCap = end - start;
             m_eStep = t >= end ? STEP_START : STEP_CONTINUE;
             m_uRemainingWait = t > end ? t - end : 0;
             return;
@@ -474,6 +490,7 @@ void CVUSerialTimelineGroupPriv::StepOn(bool completed)
         m_uRemainingWait = m_items[m_current].m_uOffset;
         m_uCurrentStart += m_uRemainingWait;
         m_uRemainingWait += rest;
+        m_uCap = m_items[m_current].m_uLength;
         return;
     }
     if (m_current == 0 || m_current >= m_items.size())
@@ -487,7 +504,8 @@ void CVUSerialTimelineGroupPriv::StepOn(bool completed)
     const VU_UINT64 back = m_uRemainingWait + item.m_uLength;
     m_uCurrentStart = m_uCurrentStart > back ? m_uCurrentStart - back : 0;
     // A child shorter than its span starts when the time comes down to its end.
-    m_uRemainingWait += item.m_uLength - PlayedOf(item);
+    m_uCap = PlayedOf(item);
+    m_uRemainingWait += item.m_uLength - m_uCap;
 }
 
 // Slots run inside this update may change the list (which moves the current
@@ -518,9 +536,8 @@ void CVUSerialTimelineGroupPriv::Advance(VU_UINT64 deltaMs, VU_UINT64 walk)
         }
         else if (IsInPlay(child) && FateOf(child, completions) == FATE_PLAYS)
         {
-            const VU_UINT64 length = m_items[m_current].m_uLength;
             const VU_UINT64 into = child->GetCurrentTime();
-            const VU_UINT64 t = m_uCurrentStart + (into < length ? into : length);
+            const VU_UINT64 t = m_uCurrentStart + (into < m_uCap ? into : m_uCap);
             m_uCurrentTime = t > m_uEndTime ? m_uEndTime : t;
             return;
         }
@@ -595,6 +612,10 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::Play(VU_UINT64& lef
         // shortened end.
         Locate(m_uCurrentTime < m_uEndTime ? m_uCurrentTime : m_uEndTime);
     }
+    if (m_ePass != m_eDirection && forward && m_current < m_items.size())
+    {
+        m_uCap = m_items[m_current].m_uLength;  // turned forward inside a child: the whole span
+    }
     m_ePass = m_eDirection;
     return PlayOn(left, frame, walk, watch, forward);
 }
@@ -616,9 +637,19 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::PlayOn(VU_UINT64& l
         bool playedBefore = false;
         if (m_eStep == STEP_START)
         {
-            const VU_UINT64 waited = m_uRemainingWait < left ? m_uRemainingWait : left;
+            VU_UINT64 waited = m_uRemainingWait < left ? m_uRemainingWait : left;
             m_uRemainingWait -= waited;
             left -= waited;
+            const VU_UINT64 played = PlayedOf(m_items[m_current]);
+            if (m_uRemainingWait == 0 && !forward && played < m_uCap)
+            {
+                // Shortened during the wait: its start comes further down.
+                m_uRemainingWait = m_uCap - played;
+                m_uCap = played;
+                waited = m_uRemainingWait < left ? m_uRemainingWait : left;
+                m_uRemainingWait -= waited;
+                left -= waited;
+            }
             if (m_uRemainingWait > 0)
             {
                 return NEXT_RETURN;

@@ -92,6 +92,10 @@ private:
     void UpdateCurrentTime();
     // How much of its span a child plays: its length, at most the span.
     static VU_UINT64 PlayedOf(const TimelineItem& item);
+    // The most of the child's own time that the group's time counts when the
+    // child at index becomes current: its span, or in reverse play what it
+    // plays of it (it starts when the time comes down to its end).
+    VU_UINT64 CapOf(size_t index, CVUAbstractTimeline::DIRECTION direction) const;
     // Where in its own range a child stands when the group's time is t and its
     // span starts at start.
     static VU_UINT64 PlaceOf(const TimelineItem& item, VU_UINT64 start, VU_UINT64 t);
@@ -147,6 +151,10 @@ private:
     // kept as the play steps, seeks and the list changes, so that a frame does
     // not grow with the number of children.
     VU_UINT64 m_uCurrentStart;
+    // The most of that child's own time the group's time counts (CapOf, fixed
+    // when the child became current, so that a change of its length while the
+    // group waits for it or plays it does not move the group's time).
+    VU_UINT64 m_uCap;
     STEP m_eStep;
     // Before the current child; when done, what is left of the last child's
     // span (the first's in reverse) before the group completes.
