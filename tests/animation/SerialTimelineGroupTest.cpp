@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TimelineGroupSupport.h"
+#include "animation/VuParallelTimelineGroup.h"
 #include "animation/VuSerialTimelineGroup.h"
 #include "scenetree/VuSceneNode.h"
 #include "support/VuTestLogCapture.h"
@@ -649,4 +650,62 @@ TEST_F(SerialTimelineGroup, ANestedChildsNewLengthCountsOnlyAfterFinalize)
     inner.AddTimeline(&b);
     g.RemoveTimeline(&inner);
     EXPECT_EQ(58u, g.GetTotalTime());
+}
+
+// A child that refuses its start (a parallel group emptied without Finalize
+// keeps its length) is waited out over its span, in either direction: A
+// (50 ms), P (50 ms, empty), Y (58 ms).
+TEST_F(SerialTimelineGroup, AChildThatRefusesItsStartIsWaitedOut)
+{
+    CVUTimeline a(store, 0, 50);
+    CVUTimeline b(store, 0, 50);
+    CVUTimeline y(store, 0, 58);
+    CVUParallelTimelineGroup p;
+    p.AddTimeline(&b);
+    group.AddTimeline(&a);
+    group.AddTimeline(&p);
+    group.AddTimeline(&y);
+    group.Finalize();
+    p.RemoveTimeline(&b);
+    ASSERT_EQ(158u, group.GetTotalTime());
+    const std::vector<VU_UINT64> forward = {16, 32, 48, 64, 80, 96, 112, 128, 144, 158};
+    const std::vector<VU_UINT64> reverse = {142, 126, 110, 94, 78, 62, 46, 30, 14, 0};
+    for (const std::vector<VU_UINT64>* expected : {&forward, &reverse})
+    {
+        if (expected == &forward)
+        {
+            group.StartForward();
+        }
+        else
+        {
+            group.StartReverse();
+        }
+        std::vector<VU_UINT64> times;
+        while (times.size() < 20 && group.GetStatus() == CVUAbstractTimeline::STATUS_PLAYING)
+        {
+            Frame(16);
+            times.push_back(group.GetCurrentTime());
+        }
+        EXPECT_EQ(*expected, times);
+    }
+    // Removed while its span is waited out, it takes the rest of the wait with it.
+    group.StartForward();
+    Frame(64);
+    ASSERT_EQ(64u, group.GetCurrentTime());
+    group.RemoveTimeline(&p);
+    Frame(16);
+    EXPECT_EQ(16u, y.GetCurrentTime());
+    EXPECT_EQ(66u, group.GetCurrentTime());
+    group.Abort();
+    // So it does when it is last, and the group completes at its new end.
+    CVUSerialTimelineGroup last;
+    last.AddTimeline(&a);
+    last.AddTimeline(&p);
+    last.StartForward();
+    Frame(64);
+    ASSERT_EQ(64u, last.GetCurrentTime());
+    last.RemoveTimeline(&p);
+    Frame(16);
+    EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, last.GetStatus());
+    EXPECT_EQ(50u, last.GetCurrentTime());
 }

@@ -54,8 +54,13 @@ void CVUSerialTimelineGroupPriv::Removed(size_t at, CVUAbstractTimelinePriv* chi
         m_uRemainingWait = 0;
         return;
     }
+    const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
     if (m_eStep == STEP_DONE)
     {
+        if (forward ? at == m_items.size() : at == 0)
+        {
+            m_uRemainingWait = 0;  // the rest of the removed child's span
+        }
         return;
     }
     if (at > m_current)
@@ -70,6 +75,13 @@ void CVUSerialTimelineGroupPriv::Removed(size_t at, CVUAbstractTimelinePriv* chi
     {
         --m_current;
         m_uCurrentStart = StartOf(m_current);
+        if (at == m_current && m_eStep == STEP_START && forward)
+        {
+            // What was left of the removed child's span goes with it; the first
+            // child's offset does not count.
+            const VU_UINT64 offset = m_current > 0 ? m_items[m_current].m_uOffset : 0;
+            m_uRemainingWait = m_uRemainingWait < offset ? m_uRemainingWait : offset;
+        }
         return;
     }
     // The current child left: the one in its place is next (the previous one
@@ -467,17 +479,17 @@ void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
     }
 }
 
-void CVUSerialTimelineGroupPriv::StepOn(bool completed)
+void CVUSerialTimelineGroupPriv::StepOn(bool refused)
 {
     m_eStep = STEP_START;
     if (m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD)
     {
-        // A child that completed short of its span leaves the rest of it to wait.
+        // A child shorter than its span leaves the rest of it to wait.
         VU_UINT64 rest = 0;
         if (m_current < m_items.size())
         {
             const TimelineItem& item = m_items[m_current];
-            rest = completed ? item.m_uLength - PlayedOf(item) : 0;
+            rest = refused ? item.m_uLength : item.m_uLength - PlayedOf(item);
             m_uCurrentStart += item.m_uLength;
         }
         ++m_current;
@@ -493,19 +505,22 @@ void CVUSerialTimelineGroupPriv::StepOn(bool completed)
         m_uCap = m_items[m_current].m_uLength;
         return;
     }
+    // A refused child leaves the part of its span below where it would have started.
+    const VU_UINT64 below = refused ? m_uCap : 0;
     if (m_current == 0 || m_current >= m_items.size())
     {
         m_eStep = STEP_DONE;
+        m_uRemainingWait = m_current == 0 ? below : 0;
         return;
     }
-    m_uRemainingWait = m_items[m_current].m_uOffset;
+    const VU_UINT64 offset = m_items[m_current].m_uOffset;
     --m_current;
     const TimelineItem& item = m_items[m_current];
-    const VU_UINT64 back = m_uRemainingWait + item.m_uLength;
+    const VU_UINT64 back = offset + item.m_uLength;
     m_uCurrentStart = m_uCurrentStart > back ? m_uCurrentStart - back : 0;
     // A child shorter than its span starts when the time comes down to its end.
     m_uCap = PlayedOf(item);
-    m_uRemainingWait += item.m_uLength - m_uCap;
+    m_uRemainingWait = below + offset + item.m_uLength - m_uCap;
 }
 
 // Slots run inside this update may change the list (which moves the current
@@ -587,11 +602,12 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::AfterStep(CVUAbstra
     return Settled(child, fate);
 }
 
-CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::Settled(CVUAbstractTimelinePriv* child, ChildFate fate)
+CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::Settled(CVUAbstractTimelinePriv* child, ChildFate fate,
+                                                                    bool refused)
 {
     if (fate != FATE_LOOPED)
     {
-        StepOn(fate == FATE_COMPLETED);
+        StepOn(refused);
     }
     if (!Settle(child, fate))
     {
@@ -635,7 +651,8 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::PlayOn(VU_UINT64& l
         VU_UINT64 completions = child->GetCompletionCount();
         bool called = true;
         bool playedBefore = false;
-        if (m_eStep == STEP_START)
+        const bool starts = m_eStep == STEP_START;
+        if (starts)
         {
             VU_UINT64 waited = m_uRemainingWait < left ? m_uRemainingWait : left;
             m_uRemainingWait -= waited;
@@ -707,7 +724,8 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::PlayOn(VU_UINT64& l
         }
         else
         {
-            next = fate == FATE_PLAYS ? NEXT_RETURN : Settled(child, fate);
+            // A child that does not take its start (an empty group) leaves its span to wait.
+            next = fate == FATE_PLAYS ? NEXT_RETURN : Settled(child, fate, starts && fate == FATE_STOPPED);
         }
         if (next != NEXT_PLAY)
         {

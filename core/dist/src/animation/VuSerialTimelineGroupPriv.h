@@ -99,9 +99,10 @@ private:
     // Where in its own range a child stands when the group's time is t and its
     // span starts at start.
     static VU_UINT64 PlaceOf(const TimelineItem& item, VU_UINT64 start, VU_UINT64 t);
-    // On to the next child of the play direction (or the end). A child that
-    // completed short of its span leaves the rest of it to wait.
-    void StepOn(bool completed);
+    // On to the next child of the play direction (or the end). A child shorter
+    // than its span leaves the rest of it to wait, and one that refused its
+    // start (an empty group) the whole span.
+    void StepOn(bool refused);
     // What a frame does after a child's step or settlement.
     enum NEXT
     {
@@ -142,7 +143,7 @@ private:
     // A child that no longer plays on in the group (completed, looped or
     // stopped): the sequence steps on from it (not after a loop), and a
     // completion is named.
-    NEXT Settled(CVUAbstractTimelinePriv* child, ChildFate fate);
+    NEXT Settled(CVUAbstractTimelinePriv* child, ChildFate fate, bool refused = false);
 
     ItemList m_items;
     // The child the group stands at, below the list's size unless done.
