@@ -376,6 +376,17 @@ private:
         }
         c.parent = group;
         g.children.push_back(child);
+        // Taken in by a group that a finish or seek of the test is placing:
+        // that call places it too.
+        if (InFinishOrSeek(group))
+        {
+            std::vector<int> ids;
+            Subtree(child, &ids);
+            for (int id : ids)
+            {
+                m_members[id]->touched = true;
+            }
+        }
         // Taken in while it plays: it plays on a course the group did not start.
         if (c.timeline->GetStatus() == CVUAbstractTimeline::STATUS_PLAYING)
         {
