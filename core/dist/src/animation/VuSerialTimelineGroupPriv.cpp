@@ -402,12 +402,6 @@ void CVUSerialTimelineGroupPriv::UpdateCurrentTime()
     m_uCurrentTime = t > m_uEndTime ? m_uEndTime : t;
 }
 
-VU_UINT64 CVUSerialTimelineGroupPriv::PlayedOf(const TimelineItem& item)
-{
-    const VU_UINT64 total = item.m_pTimeline->GetTotalTime();
-    return total < item.m_uLength ? total : item.m_uLength;
-}
-
 VU_UINT64 CVUSerialTimelineGroupPriv::CapOf(size_t index, CVUAbstractTimeline::DIRECTION direction) const
 {
     if (index >= m_items.size())
@@ -416,15 +410,6 @@ VU_UINT64 CVUSerialTimelineGroupPriv::CapOf(size_t index, CVUAbstractTimeline::D
     }
     const TimelineItem& item = m_items[index];
     return direction == CVUAbstractTimeline::DIRECTION_FORWARD ? item.m_uLength : PlayedOf(item);
-}
-
-VU_UINT64 CVUSerialTimelineGroupPriv::PlaceOf(const TimelineItem& item, VU_UINT64 start, VU_UINT64 t)
-{
-    if (t <= start)
-    {
-        return 0;
-    }
-    return t - start < PlayedOf(item) ? t - start : item.m_pTimeline->GetTotalTime();
 }
 
 void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
@@ -442,7 +427,7 @@ void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
             {
                 start += m_items[i - 1].m_uLength + m_items[i].m_uOffset;
             }
-            if (t <= start || t < start + PlayedOf(m_items[i]))
+            if (t <= start || (t < start + m_items[i].m_uLength && t < start + PlayedOf(m_items[i])))
             {
                 m_current = i;
                 m_uCurrentStart = start;
@@ -551,9 +536,10 @@ void CVUSerialTimelineGroupPriv::Advance(VU_UINT64 deltaMs, VU_UINT64 walk)
         }
         else if (IsInPlay(child) && FateOf(child, completions) == FATE_PLAYS)
         {
+            // The start and the cap are kept from the lengths the group counts,
+            // whose sum its end is: the time stays inside the range.
             const VU_UINT64 into = child->GetCurrentTime();
-            const VU_UINT64 t = m_uCurrentStart + (into < m_uCap ? into : m_uCap);
-            m_uCurrentTime = t > m_uEndTime ? m_uEndTime : t;
+            m_uCurrentTime = m_uCurrentStart + (into < m_uCap ? into : m_uCap);
             return;
         }
         else
@@ -781,7 +767,8 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         const VU_UINT64 childEnd = childStart + m_items[i].m_uLength;
         if (!m_bFinishing || child != m_pFinished)
         {
-            SeekChild(child, PlaceOf(m_items[i], childStart, t));
+            // A child whose span the time is past is at its end.
+            SeekChild(child, t >= childEnd ? child->GetTotalTime() : PlaceOf(m_items[i], childStart, t));
             if (!watch.Holds())
             {
                 return;

@@ -62,7 +62,9 @@ private:
         STEP_IN_PLAY,   // the child plays, driven by the group
         STEP_DONE       // the sequence has ended in the play direction
     };
-    struct TimelineItem
+    // 32 bytes: the frame's path finds the child in play by a shift, not a
+    // division by the item's size.
+    struct alignas(32) TimelineItem
     {
         CVUAbstractTimelinePriv* m_pTimeline;
         // The wait between the end of the previous child and this one's start.
@@ -91,14 +93,28 @@ private:
     // The current time from where the sequence stands.
     void UpdateCurrentTime();
     // How much of its span a child plays: its length, at most the span.
-    static VU_UINT64 PlayedOf(const TimelineItem& item);
+    static VU_UINT64 PlayedOf(const TimelineItem& item)
+    {
+        const VU_UINT64 total = item.m_pTimeline->GetTotalTime();
+        return total < item.m_uLength ? total : item.m_uLength;
+    }
     // The most of the child's own time that the group's time counts when the
     // child at index becomes current: its span, or in reverse play what it
     // plays of it (it starts when the time comes down to its end).
     VU_UINT64 CapOf(size_t index, CVUAbstractTimeline::DIRECTION direction) const;
     // Where in its own range a child stands when the group's time is t and its
     // span starts at start.
-    static VU_UINT64 PlaceOf(const TimelineItem& item, VU_UINT64 start, VU_UINT64 t);
+    static VU_UINT64 PlaceOf(const TimelineItem& item, VU_UINT64 start, VU_UINT64 t)
+    {
+        if (t <= start)
+        {
+            return 0;
+        }
+        // Past the span (the usual case of a seek), past the child too.
+        const VU_UINT64 total = item.m_pTimeline->GetTotalTime();
+        const VU_UINT64 into = t - start;
+        return into < item.m_uLength && into < total ? into : total;
+    }
     // On to the next child of the play direction (or the end). A child shorter
     // than its span leaves the rest of it to wait, and one that refused its
     // start (an empty group) the whole span.
