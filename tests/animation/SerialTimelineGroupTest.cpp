@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TimelineGroupSupport.h"
+#include "animation/VuParallelTimelineGroup.h"
 #include "animation/VuSerialTimelineGroup.h"
 #include "scenetree/VuSceneNode.h"
 #include "support/VuTestLogCapture.h"
@@ -540,4 +541,171 @@ TEST_F(SerialTimelineGroup, FinalizeMovesTheChildInPlayAfterAGrownChild)
     EXPECT_EQ(100u, second.GetCurrentTime());
     EXPECT_EQ(2000u, group.GetCurrentTime());
     group.Abort();
+}
+
+// Between two Finalize calls the group counts each child with the length it
+// had at the last one (or when it joined): a nested group that grows or
+// shrinks meanwhile moves the group's time neither against its direction nor
+// by more than a frame. The rest of a shrunk child's span is waited out (after
+// it, before it in reverse); past a grown one's span the time holds until it
+// ends. A seek then frames give what the frames gave. N holds A (50 ms) and,
+// before it shrinks, B (50 ms); Y (58 ms) follows N after the wait; the change
+// comes before the given frame.
+TEST_F(SerialTimelineGroup, ANestedChildsNewLengthCountsOnlyAfterFinalize)
+{
+    typedef CVUAbstractTimeline::DIRECTION D;
+    struct Case
+    {
+        const char* name;
+        bool grows;
+        D direction;
+        VU_UINT64 wait;
+        size_t frame;
+        std::vector<VU_UINT64> times;  // of the group, one a frame
+    };
+    const D forward = CVUAbstractTimeline::DIRECTION_FORWARD;
+    const D reverse = CVUAbstractTimeline::DIRECTION_REVERSE;
+    const Case cases[] = {
+        {"grows in reverse", true, reverse, 0, 3, {92, 76, 60, 50, 50, 50, 46, 30, 14, 0}},
+        {"shrinks in reverse", false, reverse, 0, 3, {142, 126, 110, 94, 78, 62, 46, 30, 14, 0}},
+        {"grows forward", true, forward, 0, 3, {16, 32, 48, 50, 50, 50, 62, 78, 94, 108}},
+        {"shrinks forward", false, forward, 0, 3, {16, 32, 48, 64, 80, 96, 112, 128, 144, 158}},
+        {"shrinks in reverse while waited for", false, reverse, 40, 5,
+         {182, 166, 150, 134, 118, 102, 86, 70, 54, 38, 22, 6, 0}},
+    };
+    CVUTimeline a(store, 0, 50);
+    CVUTimeline b(store, 0, 50);
+    CVUTimeline y(store, 0, 58);
+    // Frames until the group completes (at most 20); with seekTo, the change
+    // comes first and the play continues from the seek.
+    auto play = [&](const Case& c, bool seek, VU_UINT64 seekTo) {
+        CVUSerialTimelineGroup inner;
+        inner.AddTimeline(&a);
+        if (!c.grows)
+        {
+            inner.AddTimeline(&b);
+        }
+        CVUSerialTimelineGroup g;
+        g.AddTimeline(&inner);
+        g.AddTimelineWithOffset(&y, c.wait);
+        g.Finalize();
+        g.SetDirection(c.direction);
+        auto change = [&] {
+            if (c.grows)
+            {
+                inner.AddTimeline(&b);
+            }
+            else
+            {
+                inner.RemoveTimeline(&b);
+            }
+        };
+        if (seek)
+        {
+            change();
+            g.SeekToTime(seekTo);
+            g.Continue();
+        }
+        else
+        {
+            g.Start();
+        }
+        std::vector<VU_UINT64> times;
+        for (int i = 0; i < 20 && g.GetStatus() == CVUAbstractTimeline::STATUS_PLAYING; ++i)
+        {
+            if (!seek && i + 1 == static_cast<int>(c.frame))
+            {
+                change();
+            }
+            Frame(16);
+            times.push_back(g.GetCurrentTime());
+        }
+        g.Abort();
+        a.Abort();
+        b.Abort();
+        y.Abort();
+        return times;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.times, play(c, false, 0));
+        for (size_t i = c.frame - 1; i + 1 < c.times.size(); ++i)
+        {
+            if (c.times[i] == c.times[i - 1] || c.times[i] == c.times[i + 1])
+            {
+                continue;  // the time holds: the child in play is not where it first was
+            }
+            SCOPED_TRACE(c.times[i]);
+            EXPECT_EQ(std::vector<VU_UINT64>(c.times.begin() + static_cast<std::ptrdiff_t>(i) + 1, c.times.end()),
+                      play(c, true, c.times[i]));
+        }
+    }
+    // Removed, a grown child takes off the length the group counted for it.
+    CVUSerialTimelineGroup inner;
+    inner.AddTimeline(&a);
+    CVUSerialTimelineGroup g;
+    g.AddTimeline(&inner);
+    g.AddTimeline(&y);
+    inner.AddTimeline(&b);
+    g.RemoveTimeline(&inner);
+    EXPECT_EQ(58u, g.GetTotalTime());
+}
+
+// A child that refuses its start (a parallel group emptied without Finalize
+// keeps its length) is waited out over its span, in either direction: A
+// (50 ms), P (50 ms, empty), Y (58 ms).
+TEST_F(SerialTimelineGroup, AChildThatRefusesItsStartIsWaitedOut)
+{
+    CVUTimeline a(store, 0, 50);
+    CVUTimeline b(store, 0, 50);
+    CVUTimeline y(store, 0, 58);
+    CVUParallelTimelineGroup p;
+    p.AddTimeline(&b);
+    group.AddTimeline(&a);
+    group.AddTimeline(&p);
+    group.AddTimeline(&y);
+    group.Finalize();
+    p.RemoveTimeline(&b);
+    ASSERT_EQ(158u, group.GetTotalTime());
+    const std::vector<VU_UINT64> forward = {16, 32, 48, 64, 80, 96, 112, 128, 144, 158};
+    const std::vector<VU_UINT64> reverse = {142, 126, 110, 94, 78, 62, 46, 30, 14, 0};
+    for (const std::vector<VU_UINT64>* expected : {&forward, &reverse})
+    {
+        if (expected == &forward)
+        {
+            group.StartForward();
+        }
+        else
+        {
+            group.StartReverse();
+        }
+        std::vector<VU_UINT64> times;
+        while (times.size() < 20 && group.GetStatus() == CVUAbstractTimeline::STATUS_PLAYING)
+        {
+            Frame(16);
+            times.push_back(group.GetCurrentTime());
+        }
+        EXPECT_EQ(*expected, times);
+    }
+    // Removed while its span is waited out, it takes the rest of the wait with it.
+    group.StartForward();
+    Frame(64);
+    ASSERT_EQ(64u, group.GetCurrentTime());
+    group.RemoveTimeline(&p);
+    Frame(16);
+    EXPECT_EQ(16u, y.GetCurrentTime());
+    EXPECT_EQ(66u, group.GetCurrentTime());
+    group.Abort();
+    // So it does when it is last, and the group completes at its new end.
+    CVUSerialTimelineGroup last;
+    last.AddTimeline(&a);
+    last.AddTimeline(&p);
+    last.StartForward();
+    Frame(64);
+    ASSERT_EQ(64u, last.GetCurrentTime());
+    last.RemoveTimeline(&p);
+    Frame(16);
+    EXPECT_EQ(CVUAbstractTimeline::STATUS_STOPPED, last.GetStatus());
+    EXPECT_EQ(50u, last.GetCurrentTime());
 }

@@ -477,6 +477,100 @@ void SerialPausedByAChildCompletion(World& w)
     EXPECT_EQ(kStopped, w.b.GetStatus());
 }
 
+// A group steps the child in play once a frame, also on the fast path of the
+// serial group: a nested serial group [S, B], let go when its outer group is
+// deleted from S's completion in the fourth frame, is not moved again by the
+// clock in that frame (64, not 80).
+void SerialNestedGroupLetGoMovesOnce(World& w)
+{
+    CVUSerialTimelineGroup inner;
+    inner.AddTimeline(&w.s);
+    inner.AddTimeline(&w.b);
+    w.group->AddTimeline(&inner);
+    w.group->Finalize();
+    Repeat drop;
+    drop.action = [&w] { w.group.reset(); };
+    w.s.CompletedEvent.Connect(drop, &Repeat::Fire);
+    w.group->StartForward();
+    w.Frames(4);
+    ASSERT_EQ(nullptr, w.group.get());
+    EXPECT_EQ(64u, inner.GetCurrentTime());
+    w.Frames(1);
+    EXPECT_EQ(80u, inner.GetCurrentTime());
+    inner.Abort();
+}
+
+// A start begins a play that takes the rest of the frame, also for a child
+// moved earlier in it: serial [X, N, X] (X 30 ms, N of no length) starts X
+// again in the frame its first item completes, and gives it the 2 ms left.
+void SerialChildStartedAgainTakesTheRestOfTheFrame(World& w)
+{
+    CVUTimeline x(w.store, 0, 30);
+    CVUTimeline none(w.store, 0, 0);
+    w.group->AddTimeline(&x);
+    w.group->AddTimeline(&none);
+    w.group->AddTimeline(&x);
+    w.group->Finalize();
+    w.group->StartForward();
+    w.Frames(2);
+    EXPECT_EQ(2u, x.GetCurrentTime());
+    EXPECT_EQ(32u, w.group->GetCurrentTime());
+    w.group->Abort();
+}
+
+// A parallel group holds a child while any item of it plays: A at 0, 100 and
+// 200; its first item removed while the third plays, A stays the group's, and
+// the group's Pause pauses it.
+void ParallelHoldsAChildWhileAnyItemOfItPlays(World& w)
+{
+    w.group->AddTimeline(&w.a);
+    w.group->AddTimelineWithOffset(&w.a, 100);
+    w.group->AddTimelineWithOffset(&w.a, 200);
+    w.group->Finalize();
+    w.group->StartForward();
+    w.Frames(14);
+    ASSERT_EQ(kPlaying, w.a.GetStatus());
+    ASSERT_EQ(24u, w.a.GetCurrentTime());
+    w.group->RemoveTimeline(&w.a);
+    w.group->Pause();
+    EXPECT_EQ(kStopped, w.a.GetStatus());
+    w.Frames(1);
+    EXPECT_EQ(24u, w.a.GetCurrentTime());
+}
+
+// A play clears what a completion left: A, completed in the group and then
+// continued on its own at its end, is sought by the group's seek onto its
+// end, and completes there.
+void SerialChildContinuedAtItsEndIsSoughtThere(World& w)
+{
+    w.Build();
+    w.group->StartForward();
+    w.Frames(7);
+    ASSERT_EQ(kStopped, w.a.GetStatus());
+    w.a.ContinueForward();
+    ASSERT_EQ(kPlaying, w.a.GetStatus());
+    w.log.Listen(w.a, "A");
+    w.group->SeekToTime(100);
+    EXPECT_EQ(kStopped, w.a.GetStatus());
+    EXPECT_EQ(Names({"A:PausedForward", "A:Paused", "A:CompletedForward", "A:Completed"}), w.log.Take());
+}
+
+// A start of the serial group places it at its first child's start: started
+// again while B plays, the group is at 16 after a frame, not at B's start
+// plus 16.
+void SerialRestartFromALaterChild(World& w)
+{
+    w.Build();
+    w.group->StartForward();
+    w.Frames(8);
+    ASSERT_EQ(kPlaying, w.b.GetStatus());
+    w.group->StartForward();
+    w.Frames(1);
+    EXPECT_EQ(16u, w.a.GetCurrentTime());
+    EXPECT_EQ(16u, w.group->GetCurrentTime());
+    w.group->Abort();
+}
+
 class TimelineGroupRules : public TimelineTest, public testing::WithParamInterface<RuleRow>
 {
 };
@@ -517,6 +611,14 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleRow{"serial_removed_in_its_start", true, SerialRemovedInItsStartLeavesTheNextInPlay},
                     RuleRow{"serial_paused_in_a_childs_completion", true, SerialPausedInAChildsCompletion},
                     RuleRow{"serial_removed_in_its_completion", true, SerialRemovedInItsCompletionLeavesTheNextInPlay},
-                    RuleRow{"serial_paused_by_a_child_completion", true, SerialPausedByAChildCompletion}),
+                    RuleRow{"serial_paused_by_a_child_completion", true, SerialPausedByAChildCompletion},
+                    RuleRow{"serial_nested_group_let_go_moves_once", true, SerialNestedGroupLetGoMovesOnce},
+                    RuleRow{"serial_child_started_again_takes_the_rest_of_the_frame", true,
+                            SerialChildStartedAgainTakesTheRestOfTheFrame},
+                    RuleRow{"parallel_holds_a_child_while_any_item_of_it_plays", false,
+                            ParallelHoldsAChildWhileAnyItemOfItPlays},
+                    RuleRow{"serial_child_continued_at_its_end_is_sought_there", true,
+                            SerialChildContinuedAtItsEndIsSoughtThere},
+                    RuleRow{"serial_restart_from_a_later_child", true, SerialRestartFromALaterChild}),
     [](const testing::TestParamInfo<RuleRow>& info) { return info.param.name; });
 }  // namespace timeline_group_rules

@@ -12,8 +12,12 @@
 // begin again at the first child; while it plays, it goes on from the child it
 // plays. After a child's range changes (a nested group's own list), Finalize:
 // the group's length and the start of each child count the ranges as they
-// were until then. Finish and a continue at the end: see CVUTimelineGroup.
-// AddTimeline appends.
+// were until then. Meanwhile the group's time moves only in its direction and
+// by no more than the frame: the rest of a child's counted length that it no
+// longer fills (all of it for an empty group, which refuses its start) is
+// waited out, and past a child that grew the time holds until the child ends;
+// a seek places the children where the frames would. Finish and a continue at
+// the end: see CVUTimelineGroup. AddTimeline appends.
 class CVUSerialTimelineGroup : public CVUTimelineGroup
 {
 public:

@@ -3,7 +3,7 @@
 #include "logging/VuLog.h"
 
 CVUSerialTimelineGroupPriv::CVUSerialTimelineGroupPriv()
-    : CVUTimelineGroupPriv(), m_current(0), m_uCurrentStart(0), m_eStep(STEP_START), m_uRemainingWait(0),
+    : CVUTimelineGroupPriv(), m_current(0), m_uCurrentStart(0), m_uCap(0), m_eStep(STEP_START), m_uRemainingWait(0),
       m_pFinished(nullptr), m_ePass(CVUAbstractTimeline::DIRECTION_FORWARD)
 {
 }
@@ -16,6 +16,7 @@ CVUSerialTimelineGroupPriv::TimelineItem CVUSerialTimelineGroupPriv::MakeTimelin
     TimelineItem item;
     item.m_pTimeline = child;
     item.m_uOffset = offsetMs;
+    item.m_uLength = child->GetTotalTime();
     return item;
 }
 
@@ -26,6 +27,7 @@ void CVUSerialTimelineGroupPriv::Inserted(size_t at)
     {
         m_current = 0;
         m_uCurrentStart = 0;
+        m_uCap = CapOf(0, m_eDirection);
         m_eStep = STEP_START;
         m_uRemainingWait = 0;
     }
@@ -47,12 +49,18 @@ void CVUSerialTimelineGroupPriv::Removed(size_t at, CVUAbstractTimelinePriv* chi
     {
         m_current = 0;
         m_uCurrentStart = 0;
+        m_uCap = CapOf(0, m_eDirection);
         m_eStep = STEP_START;
         m_uRemainingWait = 0;
         return;
     }
+    const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
     if (m_eStep == STEP_DONE)
     {
+        if (forward ? at == m_items.size() : at == 0)
+        {
+            m_uRemainingWait = 0;  // the rest of the removed child's span
+        }
         return;
     }
     if (at > m_current)
@@ -67,6 +75,13 @@ void CVUSerialTimelineGroupPriv::Removed(size_t at, CVUAbstractTimelinePriv* chi
     {
         --m_current;
         m_uCurrentStart = StartOf(m_current);
+        if (at == m_current && m_eStep == STEP_START && forward)
+        {
+            // What was left of the removed child's span goes with it; the first
+            // child's offset does not count.
+            const VU_UINT64 offset = m_current > 0 ? m_items[m_current].m_uOffset : 0;
+            m_uRemainingWait = m_uRemainingWait < offset ? m_uRemainingWait : offset;
+        }
         return;
     }
     // The current child left: the one in its place is next (the previous one
@@ -89,6 +104,7 @@ void CVUSerialTimelineGroupPriv::Removed(size_t at, CVUAbstractTimelinePriv* chi
         m_eStep = STEP_DONE;
     }
     m_uCurrentStart = StartOf(m_current);
+    m_uCap = CapOf(m_current, m_eDirection);
 }
 
 CVUAbstractTimelinePriv* CVUSerialTimelineGroupPriv::GetChildAt(VU_UINT32 index) const
@@ -183,6 +199,8 @@ void CVUSerialTimelineGroupPriv::RemoveTimeline(CVUAbstractTimelinePriv* child)
                "pTimeline not found - timeline not removed");
         return;
     }
+    // The length the group counts for the child goes, whatever its range
+    // became since.
     if (m_items.size() == 1)
     {
         m_uEndTime = 0;
@@ -190,11 +208,11 @@ void CVUSerialTimelineGroupPriv::RemoveTimeline(CVUAbstractTimelinePriv* child)
     else if (at == 0)
     {
         // The second child becomes first, and its offset stops counting.
-        m_uEndTime -= child->GetTotalTime() + m_items[1].m_uOffset;
+        m_uEndTime -= m_items[0].m_uLength + m_items[1].m_uOffset;
     }
     else
     {
-        m_uEndTime -= child->GetTotalTime() + m_items[at].m_uOffset;
+        m_uEndTime -= m_items[at].m_uLength + m_items[at].m_uOffset;
     }
     child->LeaveGroup(this);
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
@@ -208,6 +226,7 @@ void CVUSerialTimelineGroupPriv::RemoveAllTimelines()
     m_uEndTime = 0;
     m_current = 0;
     m_uCurrentStart = 0;
+    m_uCap = 0;
     m_uRemainingWait = 0;
     m_eStep = m_eStatus == CVUAbstractTimeline::STATUS_PLAYING ? STEP_DONE : STEP_START;
     for (TimelineItem& item : items)
@@ -244,13 +263,28 @@ void CVUSerialTimelineGroupPriv::Finalize()
     {
         // Nested groups compute their ranges first.
         item.m_pTimeline->Finalize();
-        m_uEndTime += item.m_pTimeline->GetTotalTime() + item.m_uOffset;
+        item.m_uLength = item.m_pTimeline->GetTotalTime();
+        m_uEndTime += item.m_uLength + item.m_uOffset;
     }
     if (!m_items.empty())
     {
         m_uEndTime -= m_items.front().m_uOffset;
     }
-    m_uCurrentStart = StartOf(m_current);  // the lengths before the current child may have changed
+    // The lengths before the current child may have changed, and every span
+    // is its child's range again: no wait is left for the rest of a span.
+    m_uCurrentStart = StartOf(m_current);
+    m_uCap = m_current < m_items.size() ? m_items[m_current].m_uLength : 0;
+    if (m_current >= m_items.size() || m_eStep == STEP_DONE)
+    {
+        m_uRemainingWait = 0;
+    }
+    else if (m_eStep == STEP_START)
+    {
+        const bool forward = m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD;
+        const size_t after = forward ? m_current : m_current + 1;
+        const VU_UINT64 offset = after > 0 && after < m_items.size() ? m_items[after].m_uOffset : 0;
+        m_uRemainingWait = m_uRemainingWait < offset ? m_uRemainingWait : offset;
+    }
 }
 
 void CVUSerialTimelineGroupPriv::StartForward()
@@ -281,8 +315,10 @@ bool CVUSerialTimelineGroupPriv::Restart(CVUAbstractTimeline::DIRECTION directio
     m_ePass = direction;
     m_current = direction == CVUAbstractTimeline::DIRECTION_FORWARD ? 0 : m_items.size() - 1;
     m_uCurrentStart = StartOf(m_current);
+    m_uCap = CapOf(m_current, direction);
     m_eStep = STEP_START;
-    m_uRemainingWait = 0;
+    // In reverse a child shorter than its span starts when the time comes down to its end.
+    m_uRemainingWait = m_items[m_current].m_uLength - m_uCap;
     return true;
 }
 
@@ -328,7 +364,7 @@ VU_UINT64 CVUSerialTimelineGroupPriv::StartOf(size_t index) const
     VU_UINT64 start = 0;
     for (size_t i = 0; i < index && i < m_items.size(); ++i)
     {
-        start += m_items[i].m_pTimeline->GetTotalTime();
+        start += m_items[i].m_uLength;
         if (i + 1 < m_items.size())
         {
             start += m_items[i + 1].m_uOffset;
@@ -343,15 +379,16 @@ void CVUSerialTimelineGroupPriv::UpdateCurrentTime()
     VU_UINT64 t;
     if (m_eStep == STEP_DONE || m_current >= m_items.size())
     {
-        t = forward ? m_uEndTime : 0;
+        const VU_UINT64 tail = m_eStep == STEP_DONE ? m_uRemainingWait : 0;
+        t = forward ? (m_uEndTime > tail ? m_uEndTime - tail : 0) : tail;
     }
     else
     {
         const VU_UINT64 start = m_uCurrentStart;
-        const CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
         if (m_eStep != STEP_START)
         {
-            t = start + child->GetCurrentTime();
+            const VU_UINT64 into = m_items[m_current].m_pTimeline->GetCurrentTime();
+            t = start + (into < m_uCap ? into : m_uCap);
         }
         else if (forward)
         {
@@ -359,10 +396,20 @@ void CVUSerialTimelineGroupPriv::UpdateCurrentTime()
         }
         else
         {
-            t = start + child->GetTotalTime() + m_uRemainingWait;
+            t = start + m_uCap + m_uRemainingWait;
         }
     }
     m_uCurrentTime = t > m_uEndTime ? m_uEndTime : t;
+}
+
+VU_UINT64 CVUSerialTimelineGroupPriv::CapOf(size_t index, CVUAbstractTimeline::DIRECTION direction) const
+{
+    if (index >= m_items.size())
+    {
+        return 0;
+    }
+    const TimelineItem& item = m_items[index];
+    return direction == CVUAbstractTimeline::DIRECTION_FORWARD ? item.m_uLength : PlayedOf(item);
 }
 
 void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
@@ -378,33 +425,38 @@ void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
         {
             if (i > 0)
             {
-                start += m_items[i - 1].m_pTimeline->GetTotalTime() + m_items[i].m_uOffset;
+                start += m_items[i - 1].m_uLength + m_items[i].m_uOffset;
             }
-            if (t <= start || t < start + m_items[i].m_pTimeline->GetTotalTime())
+            if (t <= start || (t < start + m_items[i].m_uLength && t < start + PlayedOf(m_items[i])))
             {
                 m_current = i;
                 m_uCurrentStart = start;
+                m_uCap = m_items[i].m_uLength;
                 m_eStep = t <= start ? STEP_START : STEP_CONTINUE;
                 m_uRemainingWait = t < start ? start - t : 0;
                 return;
             }
         }
+        // Past the last child: the rest of its span.
+        const VU_UINT64 end = count > 0 ? start + m_items[count - 1].m_uLength : 0;
+        m_uRemainingWait = end > t ? end - t : 0;
         return;
     }
     // From the last child's start back, each start the one after it less the
-    // wait between them and the child's own length.
+    // wait between them and the child's own span.
     VU_UINT64 start = count > 0 ? StartOf(count - 1) : 0;
     for (size_t i = count; i-- > 0;)
     {
         if (i + 1 < count)
         {
-            start -= m_items[i + 1].m_uOffset + m_items[i].m_pTimeline->GetTotalTime();
+            start -= m_items[i + 1].m_uOffset + m_items[i].m_uLength;
         }
-        const VU_UINT64 end = start + m_items[i].m_pTimeline->GetTotalTime();
+        const VU_UINT64 end = start + PlayedOf(m_items[i]);
         if (t >= end || t > start)
         {
             m_current = i;
             m_uCurrentStart = start;
+            m_uCap = end - start;
             m_eStep = t >= end ? STEP_START : STEP_CONTINUE;
             m_uRemainingWait = t > end ? t - end : 0;
             return;
@@ -412,34 +464,48 @@ void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
     }
 }
 
-void CVUSerialTimelineGroupPriv::StepOn()
+void CVUSerialTimelineGroupPriv::StepOn(bool refused)
 {
     m_eStep = STEP_START;
     if (m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD)
     {
+        // A child shorter than its span leaves the rest of it to wait.
+        VU_UINT64 rest = 0;
         if (m_current < m_items.size())
         {
-            m_uCurrentStart += m_items[m_current].m_pTimeline->GetTotalTime();
+            const TimelineItem& item = m_items[m_current];
+            rest = refused ? item.m_uLength : item.m_uLength - PlayedOf(item);
+            m_uCurrentStart += item.m_uLength;
         }
         ++m_current;
         if (m_current >= m_items.size())
         {
             m_eStep = STEP_DONE;
+            m_uRemainingWait = rest;
             return;
         }
         m_uRemainingWait = m_items[m_current].m_uOffset;
         m_uCurrentStart += m_uRemainingWait;
+        m_uRemainingWait += rest;
+        m_uCap = m_items[m_current].m_uLength;
         return;
     }
+    // A refused child leaves the part of its span below where it would have started.
+    const VU_UINT64 below = refused ? m_uCap : 0;
     if (m_current == 0 || m_current >= m_items.size())
     {
         m_eStep = STEP_DONE;
+        m_uRemainingWait = m_current == 0 ? below : 0;
         return;
     }
-    m_uRemainingWait = m_items[m_current].m_uOffset;
+    const VU_UINT64 offset = m_items[m_current].m_uOffset;
     --m_current;
-    const VU_UINT64 back = m_uRemainingWait + m_items[m_current].m_pTimeline->GetTotalTime();
+    const TimelineItem& item = m_items[m_current];
+    const VU_UINT64 back = offset + item.m_uLength;
     m_uCurrentStart = m_uCurrentStart > back ? m_uCurrentStart - back : 0;
+    // A child shorter than its span starts when the time comes down to its end.
+    m_uCap = PlayedOf(item);
+    m_uRemainingWait = below + offset + item.m_uLength - m_uCap;
 }
 
 // Slots run inside this update may change the list (which moves the current
@@ -470,8 +536,10 @@ void CVUSerialTimelineGroupPriv::Advance(VU_UINT64 deltaMs, VU_UINT64 walk)
         }
         else if (IsInPlay(child) && FateOf(child, completions) == FATE_PLAYS)
         {
-            const VU_UINT64 t = m_uCurrentStart + child->GetCurrentTime();
-            m_uCurrentTime = t > m_uEndTime ? m_uEndTime : t;
+            // The start and the cap are kept from the lengths the group counts,
+            // whose sum its end is: the time stays inside the range.
+            const VU_UINT64 into = child->GetCurrentTime();
+            m_uCurrentTime = m_uCurrentStart + (into < m_uCap ? into : m_uCap);
             return;
         }
         else
@@ -494,7 +562,7 @@ void CVUSerialTimelineGroupPriv::Advance(VU_UINT64 deltaMs, VU_UINT64 walk)
     }
     // Where a slot left the sequence (a stop, a seek, a restart), the time follows it.
     UpdateCurrentTime();
-    if (holds && m_eStep == STEP_DONE)
+    if (holds && m_eStep == STEP_DONE && m_uRemainingWait == 0)
     {
         Complete();
     }
@@ -520,11 +588,12 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::AfterStep(CVUAbstra
     return Settled(child, fate);
 }
 
-CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::Settled(CVUAbstractTimelinePriv* child, ChildFate fate)
+CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::Settled(CVUAbstractTimelinePriv* child, ChildFate fate,
+                                                                    bool refused)
 {
     if (fate != FATE_LOOPED)
     {
-        StepOn();
+        StepOn(refused);
     }
     if (!Settle(child, fate))
     {
@@ -545,6 +614,10 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::Play(VU_UINT64& lef
         // shortened end.
         Locate(m_uCurrentTime < m_uEndTime ? m_uCurrentTime : m_uEndTime);
     }
+    if (m_ePass != m_eDirection && forward && m_current < m_items.size())
+    {
+        m_uCap = m_items[m_current].m_uLength;  // turned forward inside a child: the whole span
+    }
     m_ePass = m_eDirection;
     return PlayOn(left, frame, walk, watch, forward);
 }
@@ -564,11 +637,22 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::PlayOn(VU_UINT64& l
         VU_UINT64 completions = child->GetCompletionCount();
         bool called = true;
         bool playedBefore = false;
-        if (m_eStep == STEP_START)
+        const bool starts = m_eStep == STEP_START;
+        if (starts)
         {
-            const VU_UINT64 waited = m_uRemainingWait < left ? m_uRemainingWait : left;
+            VU_UINT64 waited = m_uRemainingWait < left ? m_uRemainingWait : left;
             m_uRemainingWait -= waited;
             left -= waited;
+            const VU_UINT64 played = PlayedOf(m_items[m_current]);
+            if (m_uRemainingWait == 0 && !forward && played < m_uCap)
+            {
+                // Shortened during the wait: its start comes further down.
+                m_uRemainingWait = m_uCap - played;
+                m_uCap = played;
+                waited = m_uRemainingWait < left ? m_uRemainingWait : left;
+                m_uRemainingWait -= waited;
+                left -= waited;
+            }
             if (m_uRemainingWait > 0)
             {
                 return NEXT_RETURN;
@@ -594,7 +678,7 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::PlayOn(VU_UINT64& l
         {
             // Stopped, taken over or restarted elsewhere since the last frame.
             child->Release(this);
-            StepOn();
+            StepOn(false);
             continue;
         }
         else if (child->GetDirection() != m_eDirection)
@@ -626,13 +710,18 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::PlayOn(VU_UINT64& l
         }
         else
         {
-            next = fate == FATE_PLAYS ? NEXT_RETURN : Settled(child, fate);
+            // A child that does not take its start (an empty group) leaves its span to wait.
+            next = fate == FATE_PLAYS ? NEXT_RETURN : Settled(child, fate, starts && fate == FATE_STOPPED);
         }
         if (next != NEXT_PLAY)
         {
             return next;
         }
     }
+    // The rest of the last child's span is waited out before the group completes.
+    const VU_UINT64 waited = m_uRemainingWait < left ? m_uRemainingWait : left;
+    m_uRemainingWait -= waited;
+    left -= waited;
     return NEXT_RETURN;
 }
 
@@ -675,26 +764,19 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
         {
             childStart += m_items[i].m_uOffset;
         }
-        const VU_UINT64 childEnd = childStart + child->GetTotalTime();
-        if (m_bFinishing && child == m_pFinished)
+        const VU_UINT64 childEnd = childStart + m_items[i].m_uLength;
+        if (!m_bFinishing || child != m_pFinished)
         {
-            childStart = childEnd;
-            continue;
-        }
-        if (t < childEnd)
-        {
-            SeekChild(child, t > childStart ? t - childStart : 0);
-        }
-        else
-        {
-            SeekChild(child, child->GetTotalTime());
-        }
-        if (!watch.Holds())
-        {
-            return;
+            // A child whose span the time is past is at its end.
+            SeekChild(child, t >= childEnd ? child->GetTotalTime() : PlaceOf(m_items[i], childStart, t));
+            if (!watch.Holds())
+            {
+                return;
+            }
         }
         childStart = childEnd;
     }
+    m_uCurrentTime = t;
     UpdateCurrentTime();
     CompleteAtEnd();
 }

@@ -11,8 +11,16 @@
 // offset but the first. The group plays one child at a time: the part of a
 // frame left when a child ends goes to the wait and the next child, so the
 // group keeps time with a single timeline of its length. A child started
-// again from a slot of its own completion keeps the group on it. The current
-// time follows the play.
+// again from a slot of its own completion keeps the group on it.
+//
+// Each child takes the length it had when it joined or at the last Finalize
+// (its span), whatever its range does until the next Finalize. The group's
+// time is the span's start plus the child's own time, at most the span: a
+// child shorter than its span leaves the rest of it as a wait (after it, or
+// before it in reverse play), one that runs past it holds the time at the
+// span's end until it ends. So the time moves only in the play direction and
+// by no more than the frame, and a seek places every child where the frames
+// would have put it.
 class CVUSerialTimelineGroupPriv : public CVUTimelineGroupPriv
 {
 public:
@@ -54,11 +62,15 @@ private:
         STEP_IN_PLAY,   // the child plays, driven by the group
         STEP_DONE       // the sequence has ended in the play direction
     };
-    struct TimelineItem
+    // 32 bytes: the frame's path finds the child in play by a shift, not a
+    // division by the item's size.
+    struct alignas(32) TimelineItem
     {
         CVUAbstractTimelinePriv* m_pTimeline;
         // The wait between the end of the previous child and this one's start.
         VU_UINT64 m_uOffset;
+        // The child's length as the group counts it (its span).
+        VU_UINT64 m_uLength;
     };
     typedef std::vector<TimelineItem> ItemList;
 
@@ -80,8 +92,33 @@ private:
     VU_UINT64 StartOf(size_t index) const;
     // The current time from where the sequence stands.
     void UpdateCurrentTime();
-    // On to the next child of the play direction (or the end).
-    void StepOn();
+    // How much of its span a child plays: its length, at most the span.
+    static VU_UINT64 PlayedOf(const TimelineItem& item)
+    {
+        const VU_UINT64 total = item.m_pTimeline->GetTotalTime();
+        return total < item.m_uLength ? total : item.m_uLength;
+    }
+    // The most of the child's own time that the group's time counts when the
+    // child at index becomes current: its span, or in reverse play what it
+    // plays of it (it starts when the time comes down to its end).
+    VU_UINT64 CapOf(size_t index, CVUAbstractTimeline::DIRECTION direction) const;
+    // Where in its own range a child stands when the group's time is t and its
+    // span starts at start.
+    static VU_UINT64 PlaceOf(const TimelineItem& item, VU_UINT64 start, VU_UINT64 t)
+    {
+        if (t <= start)
+        {
+            return 0;
+        }
+        // Past the span (the usual case of a seek), past the child too.
+        const VU_UINT64 total = item.m_pTimeline->GetTotalTime();
+        const VU_UINT64 into = t - start;
+        return into < item.m_uLength && into < total ? into : total;
+    }
+    // On to the next child of the play direction (or the end). A child shorter
+    // than its span leaves the rest of it to wait, and one that refused its
+    // start (an empty group) the whole span.
+    void StepOn(bool refused);
     // What a frame does after a child's step or settlement.
     enum NEXT
     {
@@ -122,16 +159,22 @@ private:
     // A child that no longer plays on in the group (completed, looped or
     // stopped): the sequence steps on from it (not after a loop), and a
     // completion is named.
-    NEXT Settled(CVUAbstractTimelinePriv* child, ChildFate fate);
+    NEXT Settled(CVUAbstractTimelinePriv* child, ChildFate fate, bool refused = false);
 
     ItemList m_items;
     // The child the group stands at, below the list's size unless done.
     size_t m_current;
-    // The group time at which that child starts (StartOf(m_current)), kept as
-    // the play steps, seeks and the list changes, so that a frame does not
-    // grow with the number of children.
+    // The group time at which that child's span starts (StartOf(m_current)),
+    // kept as the play steps, seeks and the list changes, so that a frame does
+    // not grow with the number of children.
     VU_UINT64 m_uCurrentStart;
+    // The most of that child's own time the group's time counts (CapOf, fixed
+    // when the child became current, so that a change of its length while the
+    // group waits for it or plays it does not move the group's time).
+    VU_UINT64 m_uCap;
     STEP m_eStep;
+    // Before the current child; when done, what is left of the last child's
+    // span (the first's in reverse) before the group completes.
     VU_UINT64 m_uRemainingWait;
     // The child FinishChildren finished, or null.
     CVUAbstractTimelinePriv* m_pFinished;
