@@ -33,10 +33,13 @@ inline int VuTestThreadCount()
 // the child runs `body` at once, in a copy of the process as it stands. A
 // process with other threads (the engine's, GL's) starts the test program
 // again up to this call instead ("threadsafe" style), so whatever the case did
-// before the call is done again there. Either way the row's work belongs
-// inside `body`. A failed expectation in the child fails the row too, and its
-// failures are written to the child's standard error, which the parent shows.
-// The death test style is restored for the cases that follow.
+// before the call is done again there, and the row runs in that program (which
+// may have one thread at the call, as when the other thread was left by an
+// earlier case: GoogleTest's fast style would fork once more there). Either
+// way the row's work belongs inside `body`. A failed expectation in the child
+// fails the row too, and its failures are written to the child's standard
+// error, which the parent shows. The death test style is restored for the
+// cases that follow.
 //
 // The fork spares each row the start of a new program (loading the engine,
 // its static initialisers, the sanitizers' set-up), which in the sanitizer
@@ -45,7 +48,8 @@ template <typename Body>
 void VuRunInOwnProcess(Body body)
 {
     const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, VuTestThreadCount() == 1 ? "fast" : "threadsafe");
+    const bool fork = VuTestThreadCount() == 1 && GTEST_FLAG_GET(internal_run_death_test).empty();
+    GTEST_FLAG_SET(death_test_style, fork ? "fast" : "threadsafe");
     EXPECT_EXIT(
         {
             // The child reports to no listener: its failures are caught here

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -78,4 +79,16 @@ TEST(OwnProcess, AProcessWithAnotherThreadStartsTheProgramAgain)
     ASSERT_EQ(2, VuTestThreadCount());
     // The child ran the case again up to the call: the value is its own.
     VuRunInOwnProcess([before] { EXPECT_EQ(before, getpid()); });
+}
+
+TEST(OwnProcess, TheProgramStartedAgainRunsTheRowItself)
+{
+    // The other thread runs in the first program only, as one left running by
+    // an earlier case would: the program started again has one thread at the
+    // call, and does not fork once more.
+    std::unique_ptr<WaitingThread> other;
+    if (GTEST_FLAG_GET(internal_run_death_test).empty())
+        other = std::make_unique<WaitingThread>();
+    const pid_t program = getpid();
+    VuRunInOwnProcess([program] { EXPECT_EQ(program, getpid()); });
 }
