@@ -9,6 +9,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "support/VuTestSanitizerReports.h"
+
 // The number of threads of this process (the entries of /proc/self/task), 0
 // when it cannot be read.
 inline int VuTestThreadCount()
@@ -39,7 +41,8 @@ inline int VuTestThreadCount()
 // way the row's work belongs inside `body`. A failed expectation in the child
 // fails the row too, and its failures are written to the child's standard
 // error, which the parent shows. The death test style is restored for the
-// cases that follow.
+// cases that follow. The row's sanitizer reports reach the row's output,
+// whatever `body` captures (VuTestSanitizerReports.h).
 //
 // The fork spares each row the start of a new program (loading the engine,
 // its static initialisers, the sanitizers' set-up), which in the sanitizer
@@ -47,11 +50,16 @@ inline int VuTestThreadCount()
 template <typename Body>
 void VuRunInOwnProcess(Body body)
 {
+    const pid_t caller = getpid();
     const std::string style = GTEST_FLAG_GET(death_test_style);
     const bool fork = VuTestThreadCount() == 1 && GTEST_FLAG_GET(internal_run_death_test).empty();
     GTEST_FLAG_SET(death_test_style, fork ? "fast" : "threadsafe");
     EXPECT_EXIT(
         {
+            // A forked row's output is the one GoogleTest reads from this
+            // process; a program started again took its own at its start.
+            if (getpid() != caller)
+                VuTestReportToStandardError();
             // The child reports to no listener: its failures are caught here
             // and written out. A forked child carries the parent's result of
             // the case so far: only what this row adds to it counts.

@@ -1,0 +1,126 @@
+// Faults planted on purpose, for the tests of the test run's own checks
+// (tests/utility/SanitizerReportsTest.cpp).
+// Every case here fails its program: a test runs one alone in this program
+// (--gtest_filter, tests/utility/PlantedFaults.h) and reads what reaches the
+// program's output. The test run never runs this program by itself.
+//
+// A case whose name ends in "Forked" calls VuRunInOwnProcess in a program of
+// one thread, which forks the row; one ending in "StartedAgain" has a second
+// thread running, and the row starts the program again.
+
+#include "support/VuTestOwnProcess.h"
+#include "support/VuTestStderrCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+// A thread that waits until the object goes.
+class SecondThread
+{
+public:
+    SecondThread()
+        : m_thread([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_done.wait(lock, [this] { return m_leave; });
+        })
+    {
+    }
+    ~SecondThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_leave = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_leave = false;
+    std::thread m_thread;
+};
+
+int ReadFreed()
+{
+    int* volatile numbers = new int[4];
+    delete[] numbers;
+    return numbers[1];
+}
+
+int Overflow(volatile int value)
+{
+    return value + 1;
+}
+
+// Two threads write the same int, nothing orders the writes.
+int g_shared = 0;
+void Race()
+{
+    std::thread other([] { g_shared = 1; });
+    g_shared = 2;
+    other.join();
+}
+}  // namespace
+
+TEST(PlantedReports, UseAfterFreeWhileStandardErrorIsCaptured)
+{
+    CVUTestStderrCapture capture;
+    ReadFreed();
+}
+
+TEST(PlantedReports, UseAfterFreeInARowForked)
+{
+    ASSERT_EQ(1, VuTestThreadCount());
+    VuRunInOwnProcess([] {
+        CVUTestStderrCapture capture;
+        ReadFreed();
+    });
+}
+
+TEST(PlantedReports, UseAfterFreeInARowStartedAgain)
+{
+    SecondThread second;
+    VuRunInOwnProcess([] {
+        CVUTestStderrCapture capture;
+        ReadFreed();
+    });
+}
+
+TEST(PlantedReports, UndefinedBehaviourWhileStandardErrorIsCaptured)
+{
+    CVUTestStderrCapture capture;
+    Overflow(INT_MAX);
+}
+
+TEST(PlantedReports, RaceWhileStandardErrorIsCaptured)
+{
+    CVUTestStderrCapture capture;
+    Race();
+}
+
+TEST(PlantedReports, RaceInARowForked)
+{
+    ASSERT_EQ(1, VuTestThreadCount());
+    VuRunInOwnProcess([] {
+        CVUTestStderrCapture capture;
+        Race();
+    });
+}
+
+TEST(PlantedReports, RaceInARowStartedAgain)
+{
+    SecondThread second;
+    VuRunInOwnProcess([] {
+        CVUTestStderrCapture capture;
+        Race();
+    });
+}
