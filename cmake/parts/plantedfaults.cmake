@@ -11,6 +11,7 @@ elseif(TARGET tsan_utility)
 endif()
 if(vu_planted_for)
   add_executable(vu_test_planted_faults ${CMAKE_SOURCE_DIR}/tests/data/sanitizer/VuPlantedFaults.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/VuTestOwnProcess.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/VuTestSanitizerReports.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/VuTestStderrCapture.cpp)
   target_include_directories(vu_test_planted_faults PRIVATE ${CMAKE_SOURCE_DIR}/tests)

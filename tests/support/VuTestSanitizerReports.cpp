@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -41,6 +42,19 @@
 #endif
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VU_TEST_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define VU_TEST_LEAK_CHECK 1
+#endif
+#endif
+
+#ifdef VU_TEST_LEAK_CHECK
+#include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 // Above the descriptors that tests and the programs they start set up by
@@ -51,6 +65,8 @@ int g_reportFd = -1;
 #ifdef VU_TEST_SANITIZED
 // False when the developer asked for log files.
 bool g_passReports = true;
+// True while a leak check's report is to be thrown away.
+bool g_quiet = false;
 
 bool LogFilesAsked()
 {
@@ -87,7 +103,7 @@ __attribute__((constructor(101))) void KeepStandardError()
 // report, in any thread, at any moment: no allocation, no lock.
 extern "C" void __sanitizer_on_print(const char* text)
 {
-    if (g_reportFd < 0 || !g_passReports || SameFile(STDERR_FILENO, g_reportFd))
+    if (g_reportFd < 0 || !g_passReports || g_quiet || SameFile(STDERR_FILENO, g_reportFd))
         return;
     size_t left = std::strlen(text);
     while (left > 0)
@@ -117,4 +133,33 @@ void VuTestReportToStandardError()
     g_reportFd = fd;
     if (before >= 0)
         close(before);
+}
+
+bool VuTestFindLeaks()
+{
+#ifdef VU_TEST_LEAK_CHECK
+    return __lsan_do_recoverable_leak_check() != 0;
+#else
+    return false;
+#endif
+}
+
+bool VuTestFindLeaksQuietly()
+{
+#ifdef VU_TEST_LEAK_CHECK
+    if (!g_passReports)
+        return VuTestFindLeaks();  // into the developer's log files
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere < 0)
+        return VuTestFindLeaks();
+    g_quiet = true;
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(nowhere)));
+    const bool found = VuTestFindLeaks();
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(STDERR_FILENO)));
+    g_quiet = false;
+    close(nowhere);
+    return found;
+#else
+    return false;
+#endif
 }

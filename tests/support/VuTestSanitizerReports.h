@@ -20,4 +20,13 @@ int VuTestReportFd();
 // shows when the row fails.
 void VuTestReportToStandardError();
 
+// Runs a leak check of the process now, with its report written as any other;
+// true when LeakSanitizer found memory that nothing refers to. False without
+// LeakSanitizer (the ThreadSanitizer build, a build without sanitizers) or
+// with its check turned off (detect_leaks=0).
+bool VuTestFindLeaks();
+
+// The same check with its report thrown away.
+bool VuTestFindLeaksQuietly();
+
 #endif

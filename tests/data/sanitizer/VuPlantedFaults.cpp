@@ -1,5 +1,5 @@
 // Faults planted on purpose, for the tests of the test run's own checks
-// (tests/utility/SanitizerReportsTest.cpp).
+// (tests/utility/OwnProcessTest.cpp, tests/utility/SanitizerReportsTest.cpp).
 // Every case here fails its program: a test runs one alone in this program
 // (--gtest_filter, tests/utility/PlantedFaults.h) and reads what reaches the
 // program's output. The test run never runs this program by itself.
@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -49,6 +50,16 @@ private:
     std::thread m_thread;
 };
 
+// 4 KiB that nothing refers to: allocated by a thread that ends, so that no
+// copy of the pointer is left on a stack that the leak check reads.
+void Leak4KiB()
+{
+    std::thread([] {
+        char* volatile block = static_cast<char*>(std::malloc(4096));
+        block[0] = 1;
+    }).join();
+}
+
 int ReadFreed()
 {
     int* volatile numbers = new int[4];
@@ -70,6 +81,26 @@ void Race()
     other.join();
 }
 }  // namespace
+
+TEST(PlantedRows, LeakForked)
+{
+    ASSERT_EQ(1, VuTestThreadCount());
+    VuRunInOwnProcess([] { Leak4KiB(); });
+}
+
+TEST(PlantedRows, LeakStartedAgain)
+{
+    SecondThread second;
+    VuRunInOwnProcess([] { Leak4KiB(); });
+}
+
+// Passes with a note: the leak is the program's, found by its check at exit.
+TEST(PlantedRows, LeakBeforeAForkedRow)
+{
+    ASSERT_EQ(1, VuTestThreadCount());
+    Leak4KiB();
+    VuRunInOwnProcess([] {});
+}
 
 TEST(PlantedReports, UseAfterFreeWhileStandardErrorIsCaptured)
 {
