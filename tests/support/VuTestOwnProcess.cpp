@@ -1,7 +1,18 @@
 #include "support/VuTestOwnProcess.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace
 {
+// What the watch of a row writes once the row's limit has passed, and when.
+char g_overLimitMessage[1024];
+timespec g_rowEnd;
+
 struct RowOutcome
 {
     bool forked = false;
@@ -9,7 +20,24 @@ struct RowOutcome
     bool leakWasEarlier = false;
 };
 RowOutcome g_lastRow;
+
+void* WatchTheRow(void*)
+{
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &g_rowEnd, nullptr) == EINTR)
+    {
+    }
+    const int fd = VuTestReportFd() >= 0 ? VuTestReportFd() : STDERR_FILENO;
+    const ssize_t written = write(fd, g_overLimitMessage, std::strlen(g_overLimitMessage));
+    (void)written;
+    _exit(kVuRowOverLimitExit);
+}
 }  // namespace
+
+int& VuRowTimeLimitSeconds()
+{
+    static int seconds = kVuRowTimeLimitSeconds;
+    return seconds;
+}
 
 std::string VuTestRowName(const char* file, int line)
 {
@@ -23,6 +51,30 @@ bool VuTestForkForRow()
     // In the program started again for a row, the row runs in that program:
     // GoogleTest's fast style would fork once more there.
     return VuTestThreadCount() == 1 && GTEST_FLAG_GET(internal_run_death_test).empty();
+}
+
+bool VuTestWatchRow(const std::string& row, int seconds)
+{
+    std::snprintf(g_overLimitMessage, sizeof(g_overLimitMessage),
+                  "%s ran past its limit of %d s in its own process and was stopped\n", row.c_str(), seconds);
+    clock_gettime(CLOCK_MONOTONIC, &g_rowEnd);
+    g_rowEnd.tv_sec += seconds;
+    // The watch takes no signal meant for the row.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    pthread_t watch;
+    const int error = pthread_create(&watch, nullptr, WatchTheRow, nullptr);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (error != 0)
+    {
+        std::fprintf(stderr, "no thread to watch the time of %s: %s\n", row.c_str(), std::strerror(error));
+        return false;
+    }
+    pthread_setname_np(watch, "vu-row-limit");
+    pthread_detach(watch);
+    return true;
 }
 
 void VuTestStartRow(bool forked)

@@ -10,6 +10,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "support/VuTestProgramWait.h"
 #include "support/VuTestSanitizerReports.h"
 
 // The number of threads of this process (the entries of /proc/self/task), 0
@@ -29,10 +30,26 @@ inline int VuTestThreadCount()
     return count;
 }
 
-// The exit status of a row's process when its expectations failed, and when
-// its leak check found memory that nothing refers to.
+// What a row in a process of its own may take, from the start of its work in
+// that process to the end of its leak check; then its process is stopped and
+// the row fails by name. The slowest row took 0.62 s in the AddressSanitizer
+// build on two cores of a loaded machine (a web view's page load and its leak
+// check), and a row's wait on a program it started allows that program 90 s
+// (kVuTestProgramDeadline): the limit lies well above both, so that such a
+// wait fails with its own message first. It only bounds a hang.
+constexpr int kVuRowTimeLimitSeconds = 120;
+static_assert(kVuRowTimeLimitSeconds > kVuTestProgramDeadline.count(), "a row's waits keep their own bound");
+
+// The limit that the next rows get: kVuRowTimeLimitSeconds, unless a test of
+// the limit itself sets another.
+int& VuRowTimeLimitSeconds();
+
+// The exit status of a row's process when its expectations failed, when its
+// leak check found memory that nothing refers to, and when it ran past its
+// limit.
 constexpr int kVuRowFailedExit = 1;
 constexpr int kVuRowLeakedExit = 97;
+constexpr int kVuRowOverLimitExit = 98;
 
 // The name a row is reported by: its case ("Rows/Table.Case/RowName" for a
 // row of a table) and the place of the call.
@@ -41,6 +58,12 @@ std::string VuTestRowName(const char* file, int line);
 // Whether the next row is forked (a process with one thread, not itself the
 // program started again for a row) or starts the program again.
 bool VuTestForkForRow();
+
+// In the row's process: stops the process with kVuRowOverLimitExit, writing
+// the row's name and the limit to its output, once `seconds` have passed. A
+// thread of its own watches the time, so the row is stopped wherever it
+// hangs. False, with the reason written out, when it cannot.
+bool VuTestWatchRow(const std::string& row, int seconds);
 
 // In the calling process: the exit status of the last row's process, and
 // whether that row passed. A forked row whose leak check found memory that
@@ -55,12 +78,14 @@ bool VuTestLastRowLeakWasEarlier();
 // In the row's own process: runs the row, and ends the process with what
 // became of it.
 template <typename Body>
-[[noreturn]] void VuTestRunRowHere(Body& body, const std::string& row, pid_t caller)
+[[noreturn]] void VuTestRunRowHere(Body& body, const std::string& row, int limit, pid_t caller)
 {
     // A forked row's output is the one GoogleTest reads from this process; a
     // program started again took its own at its start.
     if (getpid() != caller)
         VuTestReportToStandardError();
+    if (!VuTestWatchRow(row, limit))
+        _exit(kVuRowFailedExit);
     // The child reports to no listener: its failures are caught here and
     // written out. A forked child carries the parent's result of the case so
     // far: only what this row adds to it counts.
@@ -116,7 +141,9 @@ template <typename Body>
 // The row's process ends with _exit, which skips LeakSanitizer's check at
 // exit: the row runs the check itself once `body` has returned, and fails when
 // it finds memory that nothing refers to (the report shows where it was
-// allocated). The row's sanitizer reports reach the row's output, whatever
+// allocated). A row that runs past its time limit (VuRowTimeLimitSeconds()) is
+// stopped and fails by name instead of holding its program until CTest's
+// time-out. The row's sanitizer reports reach the row's output, whatever
 // `body` captures (VuTestSanitizerReports.h).
 //
 // The fork spares each row the start of a new program (loading the engine,
@@ -126,15 +153,19 @@ template <typename Body>
 void VuRunInOwnProcess(Body body, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
     const std::string row = VuTestRowName(file, line);
+    const int limit = VuRowTimeLimitSeconds();
     const pid_t caller = getpid();
     const std::string style = GTEST_FLAG_GET(death_test_style);
     const bool fork = VuTestForkForRow();
     GTEST_FLAG_SET(death_test_style, fork ? "fast" : "threadsafe");
     VuTestStartRow(fork);
-    EXPECT_EXIT(VuTestRunRowHere(body, row, caller), VuTestRowPassed, "");
+    EXPECT_EXIT(VuTestRunRowHere(body, row, limit, caller), VuTestRowPassed, "");
     GTEST_FLAG_SET(death_test_style, style);
     const int status = VuTestLastRowStatus();
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kVuRowLeakedExit)
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kVuRowOverLimitExit)
+        ADD_FAILURE_AT(file, line) << row << " ran past its limit of " << limit
+                                   << " s in its own process and was stopped";
+    else if (WIFEXITED(status) && WEXITSTATUS(status) == kVuRowLeakedExit)
     {
         if (VuTestLastRowLeakWasEarlier())
             std::fprintf(stderr, "%s: the program held memory that nothing refers to before the row; "

@@ -3,7 +3,7 @@
 // expectations fail it, and a process of one thread is forked as it stands
 // instead of starting the program again (which costs the sanitizer build half a
 // second or more a row), while a process with another thread starts it again.
-// A row that leaks fails by name, either way.
+// A row that leaks or hangs fails by name, either way.
 
 #include "support/VuTestOwnProcess.h"
 #include "utility/PlantedFaults.h"
@@ -134,4 +134,19 @@ TEST(OwnProcess, ALeakFromBeforeAForkedRowIsLeftToTheProgramsCheckAtExit)
     EXPECT_EQ(std::string::npos, run.output.find("Direct leak", report + 1)) << PlantedOutput(run);
 }
 
+TEST(OwnProcess, AHangingRowIsStoppedAtItsLimitByNameInBothWays)
+{
+    for (const std::string name : {"PlantedRows.HangForked", "PlantedRows.HangStartedAgain"})
+    {
+        SCOPED_TRACE(name);
+        const PlantedRun run = RunPlantedCase(name);
+        ASSERT_TRUE(run.ended) << "not stopped in " << kVuTestProgramDeadline.count() << " s\n" << PlantedOutput(run);
+        EXPECT_EQ(1, run.status) << PlantedOutput(run);
+        EXPECT_NE(std::string::npos, run.output.find(name + " (")) << PlantedOutput(run);
+        EXPECT_NE(std::string::npos, run.output.find(") ran past its limit of 1 s in its own process and was stopped"))
+            << PlantedOutput(run);
+        // The row had its whole limit.
+        EXPECT_GE(run.seconds, 1.0) << PlantedOutput(run);
+    }
+}
 #endif

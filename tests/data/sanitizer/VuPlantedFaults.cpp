@@ -80,6 +80,12 @@ void Race()
     g_shared = 2;
     other.join();
 }
+
+void Hang()
+{
+    for (;;)
+        pause();
+}
 }  // namespace
 
 TEST(PlantedRows, LeakForked)
@@ -100,6 +106,26 @@ TEST(PlantedRows, LeakBeforeAForkedRow)
     ASSERT_EQ(1, VuTestThreadCount());
     Leak4KiB();
     VuRunInOwnProcess([] {});
+}
+
+TEST(PlantedRows, HangForked)
+{
+    ASSERT_EQ(1, VuTestThreadCount());
+    VuRowTimeLimitSeconds() = 1;
+    // Busy: the row is stopped wherever it hangs, not only in a wait.
+    VuRunInOwnProcess([] {
+        volatile bool forever = true;
+        while (forever)
+        {
+        }
+    });
+}
+
+TEST(PlantedRows, HangStartedAgain)
+{
+    SecondThread second;
+    VuRowTimeLimitSeconds() = 1;
+    VuRunInOwnProcess([] { Hang(); });
 }
 
 TEST(PlantedReports, UseAfterFreeWhileStandardErrorIsCaptured)
