@@ -3,13 +3,16 @@
 // expectations fail it, and a process of one thread is forked as it stands
 // instead of starting the program again (which costs the sanitizer build half a
 // second or more a row), while a process with another thread starts it again.
+// A row that leaks or hangs fails by name, either way.
 
 #include "support/VuTestOwnProcess.h"
+#include "utility/PlantedFaults.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -79,3 +82,71 @@ TEST(OwnProcess, AProcessWithAnotherThreadStartsTheProgramAgain)
     // The child ran the case again up to the call: the value is its own.
     VuRunInOwnProcess([before] { EXPECT_EQ(before, getpid()); });
 }
+
+TEST(OwnProcess, TheProgramStartedAgainRunsTheRowItself)
+{
+    // The other thread runs in the first program only, as one left running by
+    // an earlier case would: the program started again has one thread at the
+    // call, and does not fork once more.
+    std::unique_ptr<WaitingThread> other;
+    if (GTEST_FLAG_GET(internal_run_death_test).empty())
+        other = std::make_unique<WaitingThread>();
+    const pid_t program = getpid();
+    VuRunInOwnProcess([program] { EXPECT_EQ(program, getpid()); });
+}
+
+// The planted rows (tests/data/sanitizer/VuPlantedFaults.cpp), each run by
+// itself in the program of planted faults, which fails: its output says how.
+#ifdef VU_TEST_PLANTED_FAULTS
+TEST(OwnProcess, ALeakingRowFailsByNameInBothWays)
+{
+#ifndef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "only the AddressSanitizer build checks leaks";
+#endif
+    for (const std::string name : {"PlantedRows.LeakForked", "PlantedRows.LeakStartedAgain"})
+    {
+        SCOPED_TRACE(name);
+        const PlantedRun run = RunPlantedCase(name);
+        ASSERT_TRUE(run.ended) << PlantedOutput(run);
+        EXPECT_EQ(1, run.status) << PlantedOutput(run);
+        EXPECT_NE(std::string::npos, run.output.find("Direct leak of 4096 byte(s) in 1 object(s)")) << PlantedOutput(run);
+        EXPECT_NE(std::string::npos, run.output.find(name + " (")) << PlantedOutput(run);
+        EXPECT_NE(std::string::npos, run.output.find(") leaked memory in its own process")) << PlantedOutput(run);
+        EXPECT_NE(std::string::npos, run.output.find("[  FAILED  ] " + name + " (")) << PlantedOutput(run);
+    }
+}
+
+TEST(OwnProcess, ALeakFromBeforeAForkedRowIsLeftToTheProgramsCheckAtExit)
+{
+#ifndef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "only the AddressSanitizer build checks leaks";
+#endif
+    const std::string name = "PlantedRows.LeakBeforeAForkedRow";
+    const PlantedRun run = RunPlantedCase(name);
+    ASSERT_TRUE(run.ended) << PlantedOutput(run);
+    EXPECT_NE(std::string::npos, run.output.find("[       OK ] " + name + " (")) << PlantedOutput(run);
+    EXPECT_NE(std::string::npos, run.output.find("the program held memory that nothing refers to before the row"))
+        << PlantedOutput(run);
+    // Once, by the program's own check at exit (AddressSanitizer's exit status).
+    EXPECT_EQ(1, run.status) << PlantedOutput(run);
+    const size_t report = run.output.find("Direct leak of 4096 byte(s) in 1 object(s)");
+    EXPECT_NE(std::string::npos, report) << PlantedOutput(run);
+    EXPECT_EQ(std::string::npos, run.output.find("Direct leak", report + 1)) << PlantedOutput(run);
+}
+
+TEST(OwnProcess, AHangingRowIsStoppedAtItsLimitByNameInBothWays)
+{
+    for (const std::string name : {"PlantedRows.HangForked", "PlantedRows.HangStartedAgain"})
+    {
+        SCOPED_TRACE(name);
+        const PlantedRun run = RunPlantedCase(name);
+        ASSERT_TRUE(run.ended) << "not stopped in " << kVuTestProgramDeadline.count() << " s\n" << PlantedOutput(run);
+        EXPECT_EQ(1, run.status) << PlantedOutput(run);
+        EXPECT_NE(std::string::npos, run.output.find(name + " (")) << PlantedOutput(run);
+        EXPECT_NE(std::string::npos, run.output.find(") ran past its limit of 1 s in its own process and was stopped"))
+            << PlantedOutput(run);
+        // The row had its whole limit.
+        EXPECT_GE(run.seconds, 1.0) << PlantedOutput(run);
+    }
+}
+#endif
