@@ -1276,7 +1276,7 @@ GstClockTime ScriptedReading(GstClock* /*clock*/, gpointer data)
 }
 
 // A scripted sink (a reference) whose clock reads the server, with its ring
-// buffer acquired and stopped.
+// buffer acquired and stopped, and some of its stream read by the server.
 GstAudioBaseSink* ScriptedSink(ScriptedServer* server)
 {
     GstAudioBaseSink* sink =
@@ -1288,6 +1288,7 @@ GstAudioBaseSink* ScriptedSink(ScriptedServer* server)
     GstAudioRingBuffer* ring = GST_AUDIO_RING_BUFFER(g_object_new(scripted_ring_buffer_get_type(), nullptr));
     gst_object_set_parent(GST_OBJECT(ring), GST_OBJECT(sink));
     ring->acquired = TRUE;
+    ring->segdone = 1;
     sink->ringbuffer = ring;
     return sink;
 }
@@ -1391,6 +1392,43 @@ TEST_F(AVPlayerSoundServerClock, TheClockTakesOnlyWhatTheStreamCanHavePlayed)
     EXPECT_FALSE(server.freed);
     gst_object_unref(held);
     EXPECT_TRUE(server.freed);
+}
+
+// A stream the server has read nothing of has played nothing: its clock reads
+// 0 without asking the server, as it starts and as it starts again after a
+// flush, until the server has read some of it. The server's time runs on while
+// its output wakes from suspend (0.87 s after the start of a stream of which
+// nothing was read), and the sink, calibrated on that time as it started again
+// after a seek's flush, wrote the rest of the clip that far ahead of what the
+// server played: the sound ended 0.6-0.9 s after the picture.
+TEST_F(AVPlayerSoundServerClock, AStreamTheServerHasReadNothingOfHasPlayedNothing)
+{
+    const GstClockTime ms = GST_MSECOND;
+    struct Row
+    {
+        GstAudioRingBufferState state;
+        int segmentsRead;
+        GstClockTime reading;
+        GstClockTime expected;
+        int asked;
+    };
+    const Row rows[] = {
+        {STARTED, 0, 300 * ms, 0, 0},        // the output wakes: the server's time ran on
+        {PAUSED, 0, 300 * ms, 0, 0},         // a seek's flush
+        {STARTED, 0, 300 * ms, 0, 0},        // started again
+        {STARTED, 1, 10 * ms, 10 * ms, 1},  // the server has read some of it
+    };
+    g_atomic_int_set(&sink->ringbuffer->segdone, 0);
+    PassTheStart(sink, STARTED);
+    for (const Row& row : rows)
+    {
+        g_atomic_int_set(&sink->ringbuffer->state, row.state);
+        g_atomic_int_set(&sink->ringbuffer->segdone, row.segmentsRead);
+        server.reading = row.reading;
+        server.asked = 0;
+        EXPECT_EQ(row.expected, gst_audio_clock_get_time(clock)) << row.reading << " ns read";
+        EXPECT_EQ(row.asked, server.asked) << row.reading << " ns read";
+    }
 }
 
 // A reading refused while the stream plays does not stop the clock: it goes on

@@ -20,7 +20,8 @@
 // pipeline's as the stream starts, puts it. Calibrated on the paused stream's
 // time, it wrote the whole sound that far ahead (the clip's end came as late);
 // calibrated before a slow output woke, the sound stayed late by the wake for
-// the whole play; on a jump, it wrote that far ahead and waited for ever for
+// the whole play; calibrated again after a flush while the output still woke,
+// it wrote the new sound as far ahead as the time had run on; on a jump, it wrote that far ahead and waited for ever for
 // the server's stream to get there.
 
 namespace
@@ -133,6 +134,18 @@ GstClockTime CVUSoundServerClock::ServerTime(GstClock* clock, gpointer data)
     {
         check->stopped = false;
         check->startedAt = now;
+    }
+    // A stream the server has read nothing of has played nothing, whatever its
+    // time says: the server's time runs on while its output wakes from suspend,
+    // and a restart after a flush that read it there wrote the new sound that
+    // far ahead of what the server played (0.6-0.9 s, the whole rest of a clip
+    // seeked near its end). The sink's ring buffer counts what the server has
+    // read of the stream, from its reports.
+    if (ring != nullptr && g_atomic_int_get(&ring->segdone) == 0)
+    {
+        check->last = 0;
+        check->lastAt = now;
+        return 0;
     }
     // Right after the stream starts, the library still counts the time since
     // the stream was made until the server has answered (and then holds every

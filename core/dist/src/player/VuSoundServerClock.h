@@ -24,13 +24,17 @@ public:
     // since it was made has played nothing: it reads 0, and the server is not
     // asked (its time of a paused stream that never played runs on with the
     // wall clock, and the server library then holds every later reading at
-    // least that high); nor is it in the first 200 ms after the stream starts,
-    // before the server has answered for the started stream. A reading further than the last one plus the time
-    // since it (with a quarter second to spare) is refused, as is no reading:
-    // the clock then goes on from its last time, by the time since it while the
-    // stream runs (a tenth of a second at most: the sink reads its clock as it
-    // writes, and a longer time without a reading was a pause), as it does
-    // while the server is not asked. The first refusal of a reading is logged.
+    // least that high). Nor has a stream the server has read nothing of (its
+    // ring buffer counts no segment read): it reads 0 too (its time runs on
+    // while the output wakes from suspend, and a restart after a flush took
+    // that time for played). In the first 200 ms after the stream starts the
+    // server is not asked either, before it has answered for the started
+    // stream. A reading further than the last one plus the time since it (with
+    // a quarter second to spare) is refused, as is no reading: the clock then
+    // goes on from its last time, by the time since it while the stream runs
+    // (a tenth of a second at most: the sink reads its clock as it writes, and
+    // a longer time without a reading was a pause), as it does while the
+    // server is not asked. The first refusal of a reading is logged.
     static GstClockTime ServerTime(GstClock* clock, gpointer data);
 
     // The last pair of times the sink gave FollowPipeline (its data).
