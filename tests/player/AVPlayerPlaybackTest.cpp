@@ -1359,6 +1359,7 @@ TEST_F(AVPlayerSoundServerClock, TheClockTakesOnlyWhatTheStreamCanHavePlayed)
         {PAUSED, 1500 * ms, 0, 0},  // started: not asked in its first 200 ms
         {PAUSED, 100 * ms, 100 * ms, 1},
         {PAUSED, 500000 * hour, 100 * ms, 1},  // the jump: the clock keeps its time
+        {PAUSED, 800 * ms, 100 * ms, 1},       // 800 ms where 100 ms are due
         {PAUSED, 200 * ms, 200 * ms, 1},
         {PAUSED, GST_CLOCK_TIME_NONE, 200 * ms, 1},  // no reading
         {PAUSED, 2700000 * hour, 200 * ms, 1},
@@ -1532,6 +1533,9 @@ TEST_F(AVPlayerSoundServerClock, TheSinkMovesByTheOffsetOnceTheServerTimeRuns)
         {none, 1273 * ms, 1273 * ms, 0},
         {none, 1363 * ms, 1378 * ms, 0},
         {none, 1453 * ms, 1483 * ms, 30 * msDiff},  // 30 ms ahead
+        // A discontinuity with times that, judged, would move the sink 30 ms:
+        // it starts the following again, whatever the times.
+        {GST_AUDIO_BASE_SINK_DISCONT_REASON_ALIGNMENT, 1683 * ms, 1713 * ms, 0},
         {GST_AUDIO_BASE_SINK_DISCONT_REASON_FLUSH, GST_CLOCK_TIME_NONE, GST_CLOCK_TIME_NONE, 0},
         {none, 800 * ms, 300 * ms, 0},  // after the discontinuity: no pace known yet
         {none, 810 * ms, 310 * ms, 0},  // 10 ms on: not judged yet
@@ -1540,7 +1544,8 @@ TEST_F(AVPlayerSoundServerClock, TheSinkMovesByTheOffsetOnceTheServerTimeRuns)
     for (const Row& row : rows)
     {
         GstClockTimeDiff asked = 0;
-        follow(sink, row.external, row.internal, row.reason == none ? &asked : nullptr, row.reason, &state);
+        follow(sink, row.external, row.internal, row.external != GST_CLOCK_TIME_NONE ? &asked : nullptr, row.reason,
+               &state);
         EXPECT_EQ(row.moved, asked) << "external " << row.external << ", internal " << row.internal;
     }
 }
