@@ -646,7 +646,8 @@ TEST_F(AVPlayerPlayback, AStopDropsAWaitingSeek)
 }
 
 // Holds the preroll after the next flush at the picture's sink until let go:
-// that flush stays in flight, unlanded, for as long as a case needs.
+// that flush stays in flight, unlanded, for as long as a case needs. A hold
+// that no flush reaches, or that gives up waiting (90 s), is counted.
 class PrerollHold
 {
 public:
@@ -680,6 +681,18 @@ public:
         m_let = m_holds;
         m_changed.notify_all();
     }
+    // The last hold asked for holds its preroll now.
+    bool Holding()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_holding && m_holdingHold == m_holds;
+    }
+    // Holds that gave up waiting to be let go.
+    int GaveUp()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_gaveUp;
+    }
 
 private:
     static GstPadProbeReturn OnData(GstPad*, GstPadProbeInfo* info, gpointer data)
@@ -700,7 +713,11 @@ private:
             const int hold = self->m_flushed;
             self->m_flushed = 0;
             self->m_holding = true;
-            self->m_changed.wait_for(lock, std::chrono::seconds(90), [self, hold] { return self->m_let >= hold; });
+            self->m_holdingHold = hold;
+            if (!self->m_changed.wait_for(lock, std::chrono::seconds(90), [self, hold] { return self->m_let >= hold; }))
+            {
+                ++self->m_gaveUp;
+            }
             self->m_holding = false;
             self->m_changed.notify_all();
         }
@@ -715,6 +732,8 @@ private:
     int m_flushed = 0;
     int m_let = 0;
     bool m_holding = false;
+    int m_holdingHold = 0;
+    int m_gaveUp = 0;
 };
 
 // At each switch of audio stream, the stream left reaches the audio selector
@@ -754,6 +773,12 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_switches;
+    }
+    // Switches that gave up waiting (90 s) for the old stream.
+    int GaveUp()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_gaveUp;
     }
 
 private:
@@ -795,8 +820,11 @@ private:
             return GST_PAD_PROBE_OK;
         std::unique_lock<std::mutex> lock(self->m_mutex);
         ++self->m_switches;
-        self->m_changed.wait_for(lock, std::chrono::seconds(90),
-                                 [self] { return self->m_heard >= 1 || self->m_arrived >= 2; });
+        if (!self->m_changed.wait_for(lock, std::chrono::seconds(90),
+                                      [self] { return self->m_heard >= 1 || self->m_arrived >= 2; }))
+        {
+            ++self->m_gaveUp;
+        }
         return GST_PAD_PROBE_OK;
     }
     const std::string m_id;
@@ -809,6 +837,7 @@ private:
     int m_arrived = 0;
     int m_heard = 0;
     int m_switches = 0;
+    int m_gaveUp = 0;
 };
 
 // One step of a script of calls and orders.
@@ -850,7 +879,9 @@ struct RuleRow
 // flush's preroll at the picture's sink or waiting for it to preroll before
 // the host loop reads its completion. A track chosen while paused reaches the
 // pipeline at Play. Every script then plays the clip to its end on the chosen
-// track, with the seeks reported once each, as listed.
+// track, with the seeks reported once each, as listed. A hold is let go only
+// once it holds (a flush has reached the picture's sink), and none gives up
+// waiting: a row whose order was not forced fails.
 TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
 {
     typedef RuleStep S;
@@ -910,7 +941,12 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
             case S::PLAY: player->Play(); break;
             case S::PAUSE: player->Pause(); break;
             case S::HOLD: hold->Hold(); break;
-            case S::LET: hold->Let(); break;
+            case S::LET:
+                // The hold has engaged: a flush reached the picture's sink and
+                // its preroll is held.
+                EXPECT_TRUE(Pump([&hold] { return hold->Holding(); })) << "no flush reached the picture's sink";
+                hold->Let();
+                break;
             case S::LANDED:
                 EXPECT_EQ(GST_STATE_CHANGE_SUCCESS, gst_element_get_state(pipeline, nullptr, nullptr, 90 * GST_SECOND));
                 break;
@@ -935,6 +971,8 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
                 break;
             }
         }
+        hold->Let();
+        EXPECT_EQ(0, hold->GaveUp()) << "a held preroll gave up waiting to be let go";
         hold.reset();
         ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
         log.SetListener(nullptr);
@@ -951,7 +989,11 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
         if (heard)
         {
             EXPECT_EQ(std::vector<std::string>({HeardStreams::StreamOf(pipeline, 1)}), heard->Streams());
+        }
+        if (oldFirst)
+        {
             EXPECT_GE(oldFirst->Switches(), 1);
+            EXPECT_EQ(0, oldFirst->GaveUp()) << "a switch gave up waiting for the old stream";
         }
         gint current = -1;
         g_object_get(pipeline, "current-audio", &current, nullptr);
