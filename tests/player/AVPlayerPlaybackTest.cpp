@@ -1196,8 +1196,11 @@ TEST_P(AVPlayerSoundTiming, TheSoundEndsWithThePicture)
         FAIL() << server.Error();
     }
     const std::string clip = Clip();
+    const bool measured =
+        std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()).rfind("DISABLED_", 0) == 0;
     Prepare(clip, timing.script == PLAYED_AFTER_A_WAIT ? Player::PLAYBACK_PAUSED : Player::PLAYBACK_PLAYING);
     ASSERT_TRUE(Observer()->GetPipeline() != nullptr);
+    if (measured) playertest::UseMeasuredSlaveMethod(Observer()->GetPipeline());
     std::unique_ptr<EndTimes> ends(new EndTimes(Observer()->GetPipeline()));
     ASSERT_TRUE(WaitFor("Ready")) << State();
     VU_UINT64 playedBefore = 0;
@@ -1228,10 +1231,12 @@ TEST_P(AVPlayerSoundTiming, TheSoundEndsWithThePicture)
     const std::vector<EndTimes::End> times = ends->Ends();
     ends.reset();
     ASSERT_EQ(1u, times.size());
-    if (std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()).rfind("DISABLED_", 0) == 0)
+    if (measured)
     {
-        std::printf("measured %s: played %lu ms before; Play to PlaybackComplete %ld ms; %s\n", timing.name,
-                    static_cast<unsigned long>(playedBefore), completeMs, EndTimes::Describe(times[0]).c_str());
+        const std::string method = playertest::SlaveMethodOf(Observer()->GetPipeline());
+        std::printf("measured %s (sink following %s): played %lu ms before; Play to PlaybackComplete %ld ms; %s\n",
+                    timing.name, method.c_str(), static_cast<unsigned long>(playedBefore), completeMs,
+                    EndTimes::Describe(times[0]).c_str());
     }
     EXPECT_LE(times[0].posted - times[0].picture, 300)
         << "the picture ended at " << times[0].picture << " ms, the sound at " << times[0].posted << " ms";
@@ -1242,6 +1247,7 @@ TEST_P(AVPlayerSoundTiming, TheSoundEndsWithThePicture)
 
 const CVUTestSoundServer::Output RUNNING = CVUTestSoundServer::OUTPUT_KEPT_RUNNING;
 const CVUTestSoundServer::Output SUSPENDING = CVUTestSoundServer::OUTPUT_SUSPENDS_WHEN_IDLE;
+const CVUTestSoundServer::Output AT_ONCE = CVUTestSoundServer::OUTPUT_TAKES_STREAM_AT_ONCE;
 
 const SoundTimingCase kSoundTimingCases[] = {
     {"PlayedAtOnceIntoARunningOutput", RUNNING, PLAYED_AT_ONCE, 0},
@@ -1250,6 +1256,9 @@ const SoundTimingCase kSoundTimingCases[] = {
     {"PlayedAfterAWaitIntoASuspendingOutput", SUSPENDING, PLAYED_AFTER_A_WAIT, 3000},
     {"PausedMidPlayIntoARunningOutput", RUNNING, PAUSED_MID_PLAY, 2000},
     {"PausedMidPlayIntoASuspendingOutput", SUSPENDING, PAUSED_MID_PLAY, 2000},
+    {"PlayedAtOnceIntoAnOutputThatTakesItAtOnce", AT_ONCE, PLAYED_AT_ONCE, 0},
+    {"PlayedAfterAWaitIntoAnOutputThatTakesItAtOnce", AT_ONCE, PLAYED_AFTER_A_WAIT, 3000},
+    {"PausedMidPlayIntoAnOutputThatTakesItAtOnce", AT_ONCE, PAUSED_MID_PLAY, 2000},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, AVPlayerSoundTiming, testing::ValuesIn(kSoundTimingCases),
@@ -1270,6 +1279,12 @@ const SoundTimingCase kMeasuredSoundTimingCases[] = {
     {"After15sSuspending", SUSPENDING, PLAYED_AFTER_A_WAIT, 15000},
     {"Paused5sRunning", RUNNING, PAUSED_MID_PLAY, 5000},
     {"Paused5sSuspending", SUSPENDING, PAUSED_MID_PLAY, 5000},
+    {"AtOnceTakingAtOnce", AT_ONCE, PLAYED_AT_ONCE, 0},
+    {"After0sTakingAtOnce", AT_ONCE, PLAYED_AFTER_A_WAIT, 0},
+    {"After1sTakingAtOnce", AT_ONCE, PLAYED_AFTER_A_WAIT, 1000},
+    {"After5sTakingAtOnce", AT_ONCE, PLAYED_AFTER_A_WAIT, 5000},
+    {"After15sTakingAtOnce", AT_ONCE, PLAYED_AFTER_A_WAIT, 15000},
+    {"Paused5sTakingAtOnce", AT_ONCE, PAUSED_MID_PLAY, 5000},
 };
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_Measured, AVPlayerSoundTiming, testing::ValuesIn(kMeasuredSoundTimingCases),
