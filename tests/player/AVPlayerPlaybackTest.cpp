@@ -1076,7 +1076,8 @@ std::string EnumNick(GstElement* element, const char* property)
 }
 
 // Playing into a sound server, the pipeline runs on the system clock, and the
-// server's sink follows the pipeline's clock through its own, checked clock.
+// server's sink follows the pipeline's clock (GStreamer's "skew") through its own,
+// checked clock.
 TEST_F(AVPlayerPlayback, IntoASoundServerThePipelineRunsOnTheSystemClock)
 {
     SoundServerScope server;
@@ -1095,7 +1096,7 @@ TEST_F(AVPlayerPlayback, IntoASoundServerThePipelineRunsOnTheSystemClock)
     if (clock != nullptr) gst_object_unref(clock);
     GstElement* sink = ElementWith(pipeline, "slave-method");
     ASSERT_NE(nullptr, sink) << "no audio sink that follows a clock";
-    EXPECT_EQ("custom", EnumNick(sink, "slave-method")) << G_OBJECT_TYPE_NAME(sink);
+    EXPECT_EQ("skew", EnumNick(sink, "slave-method")) << G_OBJECT_TYPE_NAME(sink);
     ASSERT_TRUE(GST_IS_AUDIO_BASE_SINK(sink)) << G_OBJECT_TYPE_NAME(sink);
     GstClock* own = GST_AUDIO_BASE_SINK(sink)->provided_clock;
     ASSERT_TRUE(own != nullptr && GST_IS_AUDIO_CLOCK(own));
@@ -1553,58 +1554,6 @@ TEST_F(AVPlayerSoundServerClock, ASinkSeenTwiceKeepsItsOneCheck)
     EXPECT_EQ(1, server.asked);
     Release();
     EXPECT_TRUE(server.freed);
-}
-
-// The sink follows the pipeline's clock: it is asked to move by the difference
-// of the two times once that is beyond 20 ms, and only when the server's time
-// has run at the pipeline's pace since the last pair judged, 50 ms before at
-// least (a time that stands, as while an output wakes or the server library
-// holds a reading, or that jumps, moves nothing); a discontinuity starts it
-// again.
-TEST_F(AVPlayerSoundServerClock, TheSinkMovesByTheOffsetOnceTheServerTimeRuns)
-{
-    CVUSoundServerClock::FollowState state;
-    GstAudioBaseSinkCustomSlavingCallback follow = &CVUSoundServerClock::FollowPipeline;
-    const GstClockTime ms = GST_MSECOND;
-    const GstAudioBaseSinkDiscontReason none = GST_AUDIO_BASE_SINK_DISCONT_REASON_NO_DISCONT;
-    struct Row
-    {
-        GstAudioBaseSinkDiscontReason reason;
-        GstClockTime external;
-        GstClockTime internal;
-        GstClockTimeDiff moved;
-    };
-    const GstClockTimeDiff msDiff = GST_MSECOND;
-    const Row rows[] = {
-        {GST_AUDIO_BASE_SINK_DISCONT_REASON_SYNC_LATENCY, GST_CLOCK_TIME_NONE, GST_CLOCK_TIME_NONE, 0},
-        {none, 0, 0, 0},
-        {none, 10 * ms, 60 * ms, 0},                  // 10 ms on: not judged yet
-        {none, 1035 * ms, 13 * ms, 0},                // the output woke: the server's time stood
-        {none, 1125 * ms, 103 * ms, -1022 * msDiff},  // and runs: the sound is 1,022 ms late
-        {none, 193 * ms, 193 * ms, 0},                // where the sink's new calibration puts it
-        {none, 283 * ms, 293 * ms, 0},
-        {none, 373 * ms, 388 * ms, 0},
-        {none, 463 * ms, 483 * ms, 0},           // 20 ms: within the tolerance
-        {none, 553 * ms, 1093 * ms, 0},          // a jump
-        {none, 643 * ms, 1183 * ms, 540 * msDiff},  // then the pace again: 540 ms ahead
-        {none, 1273 * ms, 1273 * ms, 0},
-        {none, 1363 * ms, 1378 * ms, 0},
-        {none, 1453 * ms, 1483 * ms, 30 * msDiff},  // 30 ms ahead
-        // A discontinuity with times that, judged, would move the sink 30 ms:
-        // it starts the following again, whatever the times.
-        {GST_AUDIO_BASE_SINK_DISCONT_REASON_ALIGNMENT, 1683 * ms, 1713 * ms, 0},
-        {GST_AUDIO_BASE_SINK_DISCONT_REASON_FLUSH, GST_CLOCK_TIME_NONE, GST_CLOCK_TIME_NONE, 0},
-        {none, 800 * ms, 300 * ms, 0},  // after the discontinuity: no pace known yet
-        {none, 810 * ms, 310 * ms, 0},  // 10 ms on: not judged yet
-        {none, 890 * ms, 390 * ms, -500 * msDiff},
-    };
-    for (const Row& row : rows)
-    {
-        GstClockTimeDiff asked = 0;
-        follow(sink, row.external, row.internal, row.external != GST_CLOCK_TIME_NONE ? &asked : nullptr, row.reason,
-               &state);
-        EXPECT_EQ(row.moved, asked) << "external " << row.external << ", internal " << row.internal;
-    }
 }
 
 TEST_F(AVPlayerPlayback, MissingFileReportsAnErrorAndUnloads)
