@@ -840,6 +840,129 @@ private:
     int m_gaveUp = 0;
 };
 
+// At the next seek the pipeline is asked for, the old audio stream's end
+// reaches playbin's audio selector before the player switches streams: the
+// main thread is held as the seek returns (where playsink logs that it sent
+// the seek to the picture's sink, the streams already started again from the
+// seek's time) until that stream's end has come to its pad of the selector
+// since the seek's flush, and, held through, then until an end has come out
+// of the selector, half a second at most (it does not, when the selector never
+// had it). The stream muted over a realignment runs to its end at once in a
+// short clip; only the rare switch met it so before, in either order.
+class OldStreamEndFirst
+{
+public:
+    OldStreamEndFirst(GstElement* pipeline, int old, bool through) : m_bThrough(through)
+    {
+        g_signal_emit_by_name(pipeline, "get-audio-pad", old, &m_pad);
+        m_probe = gst_pad_add_probe(
+            m_pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+            OnEvent, this, nullptr);
+        GstElement* selector = gst_pad_get_parent_element(m_pad);
+        GstPad* source = gst_element_get_static_pad(selector, "src");
+        m_out = gst_pad_get_peer(source);
+        gst_object_unref(source);
+        gst_object_unref(selector);
+        m_outProbe = gst_pad_add_probe(
+            m_out, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+            OnOut, this, nullptr);
+        GSList* categories = gst_debug_get_all_categories();
+        for (GSList* item = categories; item != nullptr; item = item->next)
+        {
+            GstDebugCategory* category = static_cast<GstDebugCategory*>(item->data);
+            if (std::string(gst_debug_category_get_name(category)) == "playsink") m_category = category;
+        }
+        g_slist_free(categories);
+        if (m_category != nullptr)
+        {
+            m_threshold = gst_debug_category_get_threshold(m_category);
+            gst_debug_category_set_threshold(m_category, std::max(m_threshold, GST_LEVEL_DEBUG));
+        }
+        gst_debug_add_log_function(OnLog, this, nullptr);
+    }
+    ~OldStreamEndFirst()
+    {
+        gst_debug_remove_log_function_by_data(this);
+        if (m_category != nullptr) gst_debug_category_set_threshold(m_category, m_threshold);
+        gst_pad_remove_probe(m_pad, m_probe);
+        gst_object_unref(m_pad);
+        gst_pad_remove_probe(m_out, m_outProbe);
+        gst_object_unref(m_out);
+    }
+    // Whether a seek returned after the old stream's end had come (and how
+    // many gave up waiting for it).
+    bool Held()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_held;
+    }
+    int GaveUp()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_gaveUp;
+    }
+
+private:
+    static GstPadProbeReturn OnEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
+    {
+        OldStreamEndFirst* self = static_cast<OldStreamEndFirst*>(data);
+        const GstEventType type = GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info));
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (type == GST_EVENT_FLUSH_STOP) self->m_ended = false;
+        if (type == GST_EVENT_EOS) self->m_ended = true;
+        self->m_changed.notify_all();
+        return GST_PAD_PROBE_OK;
+    }
+    static GstPadProbeReturn OnOut(GstPad*, GstPadProbeInfo* info, gpointer data)
+    {
+        OldStreamEndFirst* self = static_cast<OldStreamEndFirst*>(data);
+        const GstEventType type = GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info));
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (type == GST_EVENT_FLUSH_STOP) self->m_passed = false;
+        if (type == GST_EVENT_EOS) self->m_passed = true;
+        self->m_changed.notify_all();
+        return GST_PAD_PROBE_OK;
+    }
+    static void OnLog(GstDebugCategory* category, GstDebugLevel, const gchar*, const gchar*, gint, GObject*,
+                      GstDebugMessage* message, gpointer data)
+    {
+        OldStreamEndFirst* self = static_cast<OldStreamEndFirst*>(data);
+        const gchar* text = gst_debug_message_get(message);
+        if (category != self->m_category || text == nullptr ||
+            std::string(text).rfind("Sent event successfully to", 0) != 0)
+        {
+            return;
+        }
+        std::unique_lock<std::mutex> lock(self->m_mutex);
+        if (self->m_held) return;
+        if (self->m_changed.wait_for(lock, std::chrono::seconds(90), [self] { return self->m_ended; }))
+        {
+            self->m_held = true;
+            if (self->m_bThrough)
+            {
+                self->m_changed.wait_for(lock, std::chrono::milliseconds(500), [self] { return self->m_passed; });
+            }
+        }
+        else
+        {
+            ++self->m_gaveUp;
+        }
+    }
+    const bool m_bThrough;
+    GstPad* m_pad = nullptr;
+    gulong m_probe = 0;
+    GstPad* m_out = nullptr;
+    gulong m_outProbe = 0;
+    GstDebugCategory* m_category = nullptr;
+    GstDebugLevel m_threshold = GST_LEVEL_NONE;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_ended = false;
+    bool m_passed = false;
+    bool m_held = false;
+    int m_gaveUp = 0;
+};
+
 // One step of a script of calls and orders.
 struct RuleStep
 {
@@ -858,6 +981,8 @@ struct RuleStep
         LISTEN,          // the audio sink's streams are heard from its next flush on
         OLD_FIRST,       // at each switch, the stream left reaches the selector first
         SEEK_ON_REPORT,  // the first seek report's listener asks Seek(arg)
+        OLD_END_FIRST,   // at the next seek, stream 0's end reaches the selector (arg 1: and
+                         // comes out of it, if it does) before the switch
     };
     Op op;
     int arg = 0;
@@ -915,6 +1040,16 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
           {S::PAUSED_TARGET, 0, "played before the seek asked from the report landed"}, {S::LET}},
          {500, 1000},
          {"PAUSED", "PAUSED"}},
+        {"the old stream's end waits for a switch while playing; the new track is heard to the clip's end",
+         true,
+         {{S::LISTEN}, {S::OLD_END_FIRST, 1}, {S::SELECT, 1}},
+         {},
+         {"PLAYING"}},
+        {"the old stream's end waits for a switch taken at Play; the new track is heard to the clip's end",
+         false,
+         {{S::SELECT, 1}, {S::LISTEN}, {S::OLD_END_FIRST, 0}, {S::PLAY}},
+         {},
+         {"PAUSED"}},
     };
     const std::string clip = Clip();
     for (const RuleRow& row : rows)
@@ -931,6 +1066,7 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
         std::unique_ptr<PrerollHold> hold(new PrerollHold(pipeline));
         std::unique_ptr<HeardStreams> heard;
         std::unique_ptr<OldStreamFirst> oldFirst;
+        std::unique_ptr<OldStreamEndFirst> oldEndFirst;
         bool seekedOnReport = false;
         for (const RuleStep& step : row.steps)
         {
@@ -960,6 +1096,7 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
                 break;
             case S::LISTEN: heard.reset(new HeardStreams(pipeline)); break;
             case S::OLD_FIRST: oldFirst.reset(new OldStreamFirst(pipeline, 0)); break;
+            case S::OLD_END_FIRST: oldEndFirst.reset(new OldStreamEndFirst(pipeline, 0, step.arg != 0)); break;
             case S::SEEK_ON_REPORT:
                 log.SetListener([this, &seekedOnReport, &step](const CVUTestLogCapture::Line& line) {
                     if (!seekedOnReport && line.text.rfind("Seek Complete with result: ", 0) == 0)
@@ -989,6 +1126,11 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
         if (heard)
         {
             EXPECT_EQ(std::vector<std::string>({HeardStreams::StreamOf(pipeline, 1)}), heard->Streams());
+        }
+        if (oldEndFirst)
+        {
+            EXPECT_TRUE(oldEndFirst->Held()) << "the old stream's end did not come before the switch";
+            EXPECT_EQ(0, oldEndFirst->GaveUp());
         }
         if (oldFirst)
         {
