@@ -181,11 +181,11 @@ private:
     End m_next;
     std::vector<End> m_ends;
 };
-// For measuring the sound server sink's own following against GStreamer's:
-// VU_MEASURED_SLAVE_METHOD in the environment of a measured run ("skew") sets
-// that slave-method on the pipeline's audio sink as it is added (after the
-// player's own handler), the player's check still in front of its clock.
-// Called right after Prepare.
+// For measuring another following of the pipeline's clock against the
+// player's ("skew"): VU_MEASURED_SLAVE_METHOD in the environment of a measured
+// run ("none", "resample") sets that slave-method on the pipeline's audio sink
+// as it is added (after the player's own handler), the player's check still
+// in front of its clock. Called right after Prepare.
 inline void UseMeasuredSlaveMethod(GstElement* pipeline)
 {
     const char* wanted = std::getenv("VU_MEASURED_SLAVE_METHOD");
