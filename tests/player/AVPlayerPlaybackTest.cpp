@@ -840,9 +840,9 @@ private:
     int m_gaveUp = 0;
 };
 
-// At the next seek the pipeline is asked for, the old audio stream's end
-// reaches playbin's audio selector before the player switches streams: the
-// main thread is held as the seek returns (where playsink logs that it sent
+// At each seek the pipeline is asked for, the old audio stream's end reaches
+// playbin's audio selector before the player switches streams: the main
+// thread is held as the seek returns (where playsink logs that it sent
 // the seek to the picture's sink, the streams already started again from the
 // seek's time) until that stream's end has come to its pad of the selector
 // since the seek's flush, and, held through, then until an end has come out
@@ -934,7 +934,6 @@ private:
             return;
         }
         std::unique_lock<std::mutex> lock(self->m_mutex);
-        if (self->m_held) return;
         if (self->m_changed.wait_for(lock, std::chrono::seconds(90), [self] { return self->m_ended; }))
         {
             self->m_held = true;
@@ -981,7 +980,7 @@ struct RuleStep
         LISTEN,          // the audio sink's streams are heard from its next flush on
         OLD_FIRST,       // at each switch, the stream left reaches the selector first
         SEEK_ON_REPORT,  // the first seek report's listener asks Seek(arg)
-        OLD_END_FIRST,   // at the next seek, stream 0's end reaches the selector (arg 1: and
+        OLD_END_FIRST,   // at each seek, stream 0's end reaches the selector (arg 1: and
                          // comes out of it, if it does) before the switch
     };
     Op op;
@@ -1047,7 +1046,7 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
          {"PLAYING"}},
         {"the old stream's end waits for a switch taken at Play; the new track is heard to the clip's end",
          false,
-         {{S::SELECT, 1}, {S::LISTEN}, {S::OLD_END_FIRST, 0}, {S::PLAY}},
+         {{S::SELECT, 1}, {S::LISTEN}, {S::OLD_END_FIRST, 1}, {S::PLAY}},
          {},
          {"PAUSED"}},
     };
