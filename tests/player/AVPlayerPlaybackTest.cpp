@@ -646,7 +646,8 @@ TEST_F(AVPlayerPlayback, AStopDropsAWaitingSeek)
 }
 
 // Holds the preroll after the next flush at the picture's sink until let go:
-// that flush stays in flight, unlanded, for as long as a case needs.
+// that flush stays in flight, unlanded, for as long as a case needs. A hold
+// that no flush reaches, or that gives up waiting (90 s), is counted.
 class PrerollHold
 {
 public:
@@ -680,6 +681,18 @@ public:
         m_let = m_holds;
         m_changed.notify_all();
     }
+    // The last hold asked for holds its preroll now.
+    bool Holding()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_holding && m_holdingHold == m_holds;
+    }
+    // Holds that gave up waiting to be let go.
+    int GaveUp()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_gaveUp;
+    }
 
 private:
     static GstPadProbeReturn OnData(GstPad*, GstPadProbeInfo* info, gpointer data)
@@ -700,7 +713,11 @@ private:
             const int hold = self->m_flushed;
             self->m_flushed = 0;
             self->m_holding = true;
-            self->m_changed.wait_for(lock, std::chrono::seconds(90), [self, hold] { return self->m_let >= hold; });
+            self->m_holdingHold = hold;
+            if (!self->m_changed.wait_for(lock, std::chrono::seconds(90), [self, hold] { return self->m_let >= hold; }))
+            {
+                ++self->m_gaveUp;
+            }
             self->m_holding = false;
             self->m_changed.notify_all();
         }
@@ -715,6 +732,8 @@ private:
     int m_flushed = 0;
     int m_let = 0;
     bool m_holding = false;
+    int m_holdingHold = 0;
+    int m_gaveUp = 0;
 };
 
 // At each switch of audio stream, the stream left reaches the audio selector
@@ -754,6 +773,12 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_switches;
+    }
+    // Switches that gave up waiting (90 s) for the old stream.
+    int GaveUp()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_gaveUp;
     }
 
 private:
@@ -795,8 +820,11 @@ private:
             return GST_PAD_PROBE_OK;
         std::unique_lock<std::mutex> lock(self->m_mutex);
         ++self->m_switches;
-        self->m_changed.wait_for(lock, std::chrono::seconds(90),
-                                 [self] { return self->m_heard >= 1 || self->m_arrived >= 2; });
+        if (!self->m_changed.wait_for(lock, std::chrono::seconds(90),
+                                      [self] { return self->m_heard >= 1 || self->m_arrived >= 2; }))
+        {
+            ++self->m_gaveUp;
+        }
         return GST_PAD_PROBE_OK;
     }
     const std::string m_id;
@@ -809,6 +837,129 @@ private:
     int m_arrived = 0;
     int m_heard = 0;
     int m_switches = 0;
+    int m_gaveUp = 0;
+};
+
+// At each seek the pipeline is asked for, the old audio stream's end reaches
+// playbin's audio selector before the player switches streams: the main
+// thread is held as the seek returns (where playsink logs that it sent
+// the seek to the picture's sink, the streams already started again from the
+// seek's time) until that stream's end has come to its pad of the selector
+// since the seek's flush, and, held through, then until an end has come out
+// of the selector, half a second at most (it does not, when the selector never
+// had it). The stream muted over a realignment runs to its end at once in a
+// short clip; only the rare switch met it so before, in either order.
+class OldStreamEndFirst
+{
+public:
+    OldStreamEndFirst(GstElement* pipeline, int old, bool through) : m_bThrough(through)
+    {
+        g_signal_emit_by_name(pipeline, "get-audio-pad", old, &m_pad);
+        m_probe = gst_pad_add_probe(
+            m_pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+            OnEvent, this, nullptr);
+        GstElement* selector = gst_pad_get_parent_element(m_pad);
+        GstPad* source = gst_element_get_static_pad(selector, "src");
+        m_out = gst_pad_get_peer(source);
+        gst_object_unref(source);
+        gst_object_unref(selector);
+        m_outProbe = gst_pad_add_probe(
+            m_out, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+            OnOut, this, nullptr);
+        GSList* categories = gst_debug_get_all_categories();
+        for (GSList* item = categories; item != nullptr; item = item->next)
+        {
+            GstDebugCategory* category = static_cast<GstDebugCategory*>(item->data);
+            if (std::string(gst_debug_category_get_name(category)) == "playsink") m_category = category;
+        }
+        g_slist_free(categories);
+        if (m_category != nullptr)
+        {
+            m_threshold = gst_debug_category_get_threshold(m_category);
+            gst_debug_category_set_threshold(m_category, std::max(m_threshold, GST_LEVEL_DEBUG));
+        }
+        gst_debug_add_log_function(OnLog, this, nullptr);
+    }
+    ~OldStreamEndFirst()
+    {
+        gst_debug_remove_log_function_by_data(this);
+        if (m_category != nullptr) gst_debug_category_set_threshold(m_category, m_threshold);
+        gst_pad_remove_probe(m_pad, m_probe);
+        gst_object_unref(m_pad);
+        gst_pad_remove_probe(m_out, m_outProbe);
+        gst_object_unref(m_out);
+    }
+    // Whether a seek returned after the old stream's end had come (and how
+    // many gave up waiting for it).
+    bool Held()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_held;
+    }
+    int GaveUp()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_gaveUp;
+    }
+
+private:
+    static GstPadProbeReturn OnEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
+    {
+        OldStreamEndFirst* self = static_cast<OldStreamEndFirst*>(data);
+        const GstEventType type = GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info));
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (type == GST_EVENT_FLUSH_STOP) self->m_ended = false;
+        if (type == GST_EVENT_EOS) self->m_ended = true;
+        self->m_changed.notify_all();
+        return GST_PAD_PROBE_OK;
+    }
+    static GstPadProbeReturn OnOut(GstPad*, GstPadProbeInfo* info, gpointer data)
+    {
+        OldStreamEndFirst* self = static_cast<OldStreamEndFirst*>(data);
+        const GstEventType type = GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info));
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (type == GST_EVENT_FLUSH_STOP) self->m_passed = false;
+        if (type == GST_EVENT_EOS) self->m_passed = true;
+        self->m_changed.notify_all();
+        return GST_PAD_PROBE_OK;
+    }
+    static void OnLog(GstDebugCategory* category, GstDebugLevel, const gchar*, const gchar*, gint, GObject*,
+                      GstDebugMessage* message, gpointer data)
+    {
+        OldStreamEndFirst* self = static_cast<OldStreamEndFirst*>(data);
+        const gchar* text = gst_debug_message_get(message);
+        if (category != self->m_category || text == nullptr ||
+            std::string(text).rfind("Sent event successfully to", 0) != 0)
+        {
+            return;
+        }
+        std::unique_lock<std::mutex> lock(self->m_mutex);
+        if (self->m_changed.wait_for(lock, std::chrono::seconds(90), [self] { return self->m_ended; }))
+        {
+            self->m_held = true;
+            if (self->m_bThrough)
+            {
+                self->m_changed.wait_for(lock, std::chrono::milliseconds(500), [self] { return self->m_passed; });
+            }
+        }
+        else
+        {
+            ++self->m_gaveUp;
+        }
+    }
+    const bool m_bThrough;
+    GstPad* m_pad = nullptr;
+    gulong m_probe = 0;
+    GstPad* m_out = nullptr;
+    gulong m_outProbe = 0;
+    GstDebugCategory* m_category = nullptr;
+    GstDebugLevel m_threshold = GST_LEVEL_NONE;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_ended = false;
+    bool m_passed = false;
+    bool m_held = false;
+    int m_gaveUp = 0;
 };
 
 // One step of a script of calls and orders.
@@ -829,6 +980,8 @@ struct RuleStep
         LISTEN,          // the audio sink's streams are heard from its next flush on
         OLD_FIRST,       // at each switch, the stream left reaches the selector first
         SEEK_ON_REPORT,  // the first seek report's listener asks Seek(arg)
+        OLD_END_FIRST,   // at each seek, stream 0's end reaches the selector (arg 1: and
+                         // comes out of it, if it does) before the switch
     };
     Op op;
     int arg = 0;
@@ -850,7 +1003,9 @@ struct RuleRow
 // flush's preroll at the picture's sink or waiting for it to preroll before
 // the host loop reads its completion. A track chosen while paused reaches the
 // pipeline at Play. Every script then plays the clip to its end on the chosen
-// track, with the seeks reported once each, as listed.
+// track, with the seeks reported once each, as listed. A hold is let go only
+// once it holds (a flush has reached the picture's sink), and none gives up
+// waiting: a row whose order was not forced fails.
 TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
 {
     typedef RuleStep S;
@@ -884,6 +1039,16 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
           {S::PAUSED_TARGET, 0, "played before the seek asked from the report landed"}, {S::LET}},
          {500, 1000},
          {"PAUSED", "PAUSED"}},
+        {"the old stream's end waits for a switch while playing; the new track is heard to the clip's end",
+         true,
+         {{S::LISTEN}, {S::OLD_END_FIRST, 1}, {S::SELECT, 1}},
+         {},
+         {"PLAYING"}},
+        {"the old stream's end waits for a switch taken at Play; the new track is heard to the clip's end",
+         false,
+         {{S::SELECT, 1}, {S::LISTEN}, {S::OLD_END_FIRST, 1}, {S::PLAY}},
+         {},
+         {"PAUSED"}},
     };
     const std::string clip = Clip();
     for (const RuleRow& row : rows)
@@ -900,6 +1065,7 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
         std::unique_ptr<PrerollHold> hold(new PrerollHold(pipeline));
         std::unique_ptr<HeardStreams> heard;
         std::unique_ptr<OldStreamFirst> oldFirst;
+        std::unique_ptr<OldStreamEndFirst> oldEndFirst;
         bool seekedOnReport = false;
         for (const RuleStep& step : row.steps)
         {
@@ -910,7 +1076,12 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
             case S::PLAY: player->Play(); break;
             case S::PAUSE: player->Pause(); break;
             case S::HOLD: hold->Hold(); break;
-            case S::LET: hold->Let(); break;
+            case S::LET:
+                // The hold has engaged: a flush reached the picture's sink and
+                // its preroll is held.
+                EXPECT_TRUE(Pump([&hold] { return hold->Holding(); })) << "no flush reached the picture's sink";
+                hold->Let();
+                break;
             case S::LANDED:
                 EXPECT_EQ(GST_STATE_CHANGE_SUCCESS, gst_element_get_state(pipeline, nullptr, nullptr, 90 * GST_SECOND));
                 break;
@@ -924,6 +1095,7 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
                 break;
             case S::LISTEN: heard.reset(new HeardStreams(pipeline)); break;
             case S::OLD_FIRST: oldFirst.reset(new OldStreamFirst(pipeline, 0)); break;
+            case S::OLD_END_FIRST: oldEndFirst.reset(new OldStreamEndFirst(pipeline, 0, step.arg != 0)); break;
             case S::SEEK_ON_REPORT:
                 log.SetListener([this, &seekedOnReport, &step](const CVUTestLogCapture::Line& line) {
                     if (!seekedOnReport && line.text.rfind("Seek Complete with result: ", 0) == 0)
@@ -935,6 +1107,8 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
                 break;
             }
         }
+        hold->Let();
+        EXPECT_EQ(0, hold->GaveUp()) << "a held preroll gave up waiting to be let go";
         hold.reset();
         ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
         log.SetListener(nullptr);
@@ -951,7 +1125,16 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
         if (heard)
         {
             EXPECT_EQ(std::vector<std::string>({HeardStreams::StreamOf(pipeline, 1)}), heard->Streams());
+        }
+        if (oldEndFirst)
+        {
+            EXPECT_TRUE(oldEndFirst->Held()) << "the old stream's end did not come before the switch";
+            EXPECT_EQ(0, oldEndFirst->GaveUp());
+        }
+        if (oldFirst)
+        {
             EXPECT_GE(oldFirst->Switches(), 1);
+            EXPECT_EQ(0, oldFirst->GaveUp()) << "a switch gave up waiting for the old stream";
         }
         gint current = -1;
         g_object_get(pipeline, "current-audio", &current, nullptr);
@@ -1034,7 +1217,8 @@ std::string EnumNick(GstElement* element, const char* property)
 }
 
 // Playing into a sound server, the pipeline runs on the system clock, and the
-// server's sink follows the pipeline's clock through its own, checked clock.
+// server's sink follows the pipeline's clock (GStreamer's "skew") through its own,
+// checked clock.
 TEST_F(AVPlayerPlayback, IntoASoundServerThePipelineRunsOnTheSystemClock)
 {
     SoundServerScope server;
@@ -1053,7 +1237,7 @@ TEST_F(AVPlayerPlayback, IntoASoundServerThePipelineRunsOnTheSystemClock)
     if (clock != nullptr) gst_object_unref(clock);
     GstElement* sink = ElementWith(pipeline, "slave-method");
     ASSERT_NE(nullptr, sink) << "no audio sink that follows a clock";
-    EXPECT_EQ("custom", EnumNick(sink, "slave-method")) << G_OBJECT_TYPE_NAME(sink);
+    EXPECT_EQ("skew", EnumNick(sink, "slave-method")) << G_OBJECT_TYPE_NAME(sink);
     ASSERT_TRUE(GST_IS_AUDIO_BASE_SINK(sink)) << G_OBJECT_TYPE_NAME(sink);
     GstClock* own = GST_AUDIO_BASE_SINK(sink)->provided_clock;
     ASSERT_TRUE(own != nullptr && GST_IS_AUDIO_CLOCK(own));
@@ -1154,8 +1338,11 @@ TEST_P(AVPlayerSoundTiming, TheSoundEndsWithThePicture)
         FAIL() << server.Error();
     }
     const std::string clip = Clip();
+    const bool measured =
+        std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()).rfind("DISABLED_", 0) == 0;
     Prepare(clip, timing.script == PLAYED_AFTER_A_WAIT ? Player::PLAYBACK_PAUSED : Player::PLAYBACK_PLAYING);
     ASSERT_TRUE(Observer()->GetPipeline() != nullptr);
+    if (measured) playertest::UseMeasuredSlaveMethod(Observer()->GetPipeline());
     std::unique_ptr<EndTimes> ends(new EndTimes(Observer()->GetPipeline()));
     ASSERT_TRUE(WaitFor("Ready")) << State();
     VU_UINT64 playedBefore = 0;
@@ -1186,10 +1373,12 @@ TEST_P(AVPlayerSoundTiming, TheSoundEndsWithThePicture)
     const std::vector<EndTimes::End> times = ends->Ends();
     ends.reset();
     ASSERT_EQ(1u, times.size());
-    if (std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()).rfind("DISABLED_", 0) == 0)
+    if (measured)
     {
-        std::printf("measured %s: played %lu ms before; Play to PlaybackComplete %ld ms; %s\n", timing.name,
-                    static_cast<unsigned long>(playedBefore), completeMs, EndTimes::Describe(times[0]).c_str());
+        const std::string method = playertest::SlaveMethodOf(Observer()->GetPipeline());
+        std::printf("measured %s (sink following %s): played %lu ms before; Play to PlaybackComplete %ld ms; %s\n",
+                    timing.name, method.c_str(), static_cast<unsigned long>(playedBefore), completeMs,
+                    EndTimes::Describe(times[0]).c_str());
     }
     EXPECT_LE(times[0].posted - times[0].picture, 300)
         << "the picture ended at " << times[0].picture << " ms, the sound at " << times[0].posted << " ms";
@@ -1200,6 +1389,7 @@ TEST_P(AVPlayerSoundTiming, TheSoundEndsWithThePicture)
 
 const CVUTestSoundServer::Output RUNNING = CVUTestSoundServer::OUTPUT_KEPT_RUNNING;
 const CVUTestSoundServer::Output SUSPENDING = CVUTestSoundServer::OUTPUT_SUSPENDS_WHEN_IDLE;
+const CVUTestSoundServer::Output AT_ONCE = CVUTestSoundServer::OUTPUT_TAKES_STREAM_AT_ONCE;
 
 const SoundTimingCase kSoundTimingCases[] = {
     {"PlayedAtOnceIntoARunningOutput", RUNNING, PLAYED_AT_ONCE, 0},
@@ -1208,6 +1398,9 @@ const SoundTimingCase kSoundTimingCases[] = {
     {"PlayedAfterAWaitIntoASuspendingOutput", SUSPENDING, PLAYED_AFTER_A_WAIT, 3000},
     {"PausedMidPlayIntoARunningOutput", RUNNING, PAUSED_MID_PLAY, 2000},
     {"PausedMidPlayIntoASuspendingOutput", SUSPENDING, PAUSED_MID_PLAY, 2000},
+    {"PlayedAtOnceIntoAnOutputThatTakesItAtOnce", AT_ONCE, PLAYED_AT_ONCE, 0},
+    {"PlayedAfterAWaitIntoAnOutputThatTakesItAtOnce", AT_ONCE, PLAYED_AFTER_A_WAIT, 3000},
+    {"PausedMidPlayIntoAnOutputThatTakesItAtOnce", AT_ONCE, PAUSED_MID_PLAY, 2000},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, AVPlayerSoundTiming, testing::ValuesIn(kSoundTimingCases),
@@ -1228,6 +1421,12 @@ const SoundTimingCase kMeasuredSoundTimingCases[] = {
     {"After15sSuspending", SUSPENDING, PLAYED_AFTER_A_WAIT, 15000},
     {"Paused5sRunning", RUNNING, PAUSED_MID_PLAY, 5000},
     {"Paused5sSuspending", SUSPENDING, PAUSED_MID_PLAY, 5000},
+    {"AtOnceTakingAtOnce", AT_ONCE, PLAYED_AT_ONCE, 0},
+    {"After0sTakingAtOnce", AT_ONCE, PLAYED_AFTER_A_WAIT, 0},
+    {"After1sTakingAtOnce", AT_ONCE, PLAYED_AFTER_A_WAIT, 1000},
+    {"After5sTakingAtOnce", AT_ONCE, PLAYED_AFTER_A_WAIT, 5000},
+    {"After15sTakingAtOnce", AT_ONCE, PLAYED_AFTER_A_WAIT, 15000},
+    {"Paused5sTakingAtOnce", AT_ONCE, PAUSED_MID_PLAY, 5000},
 };
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_Measured, AVPlayerSoundTiming, testing::ValuesIn(kMeasuredSoundTimingCases),
@@ -1276,7 +1475,7 @@ GstClockTime ScriptedReading(GstClock* /*clock*/, gpointer data)
 }
 
 // A scripted sink (a reference) whose clock reads the server, with its ring
-// buffer acquired and stopped.
+// buffer acquired and stopped, and some of its stream read by the server.
 GstAudioBaseSink* ScriptedSink(ScriptedServer* server)
 {
     GstAudioBaseSink* sink =
@@ -1288,6 +1487,7 @@ GstAudioBaseSink* ScriptedSink(ScriptedServer* server)
     GstAudioRingBuffer* ring = GST_AUDIO_RING_BUFFER(g_object_new(scripted_ring_buffer_get_type(), nullptr));
     gst_object_set_parent(GST_OBJECT(ring), GST_OBJECT(sink));
     ring->acquired = TRUE;
+    ring->segdone = 1;
     sink->ringbuffer = ring;
     return sink;
 }
@@ -1358,6 +1558,7 @@ TEST_F(AVPlayerSoundServerClock, TheClockTakesOnlyWhatTheStreamCanHavePlayed)
         {PAUSED, 1500 * ms, 0, 0},  // started: not asked in its first 200 ms
         {PAUSED, 100 * ms, 100 * ms, 1},
         {PAUSED, 500000 * hour, 100 * ms, 1},  // the jump: the clock keeps its time
+        {PAUSED, 800 * ms, 100 * ms, 1},       // 800 ms where 100 ms are due
         {PAUSED, 200 * ms, 200 * ms, 1},
         {PAUSED, GST_CLOCK_TIME_NONE, 200 * ms, 1},  // no reading
         {PAUSED, 2700000 * hour, 200 * ms, 1},
@@ -1391,6 +1592,43 @@ TEST_F(AVPlayerSoundServerClock, TheClockTakesOnlyWhatTheStreamCanHavePlayed)
     EXPECT_FALSE(server.freed);
     gst_object_unref(held);
     EXPECT_TRUE(server.freed);
+}
+
+// A stream the server has read nothing of has played nothing: its clock reads
+// 0 without asking the server, as it starts and as it starts again after a
+// flush, until the server has read some of it. The server's time runs on while
+// its output wakes from suspend (0.87 s after the start of a stream of which
+// nothing was read), and the sink, calibrated on that time as it started again
+// after a seek's flush, wrote the rest of the clip that far ahead of what the
+// server played: the sound ended 0.6-0.9 s after the picture.
+TEST_F(AVPlayerSoundServerClock, AStreamTheServerHasReadNothingOfHasPlayedNothing)
+{
+    const GstClockTime ms = GST_MSECOND;
+    struct Row
+    {
+        GstAudioRingBufferState state;
+        int segmentsRead;
+        GstClockTime reading;
+        GstClockTime expected;
+        int asked;
+    };
+    const Row rows[] = {
+        {STARTED, 0, 300 * ms, 0, 0},        // the output wakes: the server's time ran on
+        {PAUSED, 0, 300 * ms, 0, 0},         // a seek's flush
+        {STARTED, 0, 300 * ms, 0, 0},        // started again
+        {STARTED, 1, 10 * ms, 10 * ms, 1},  // the server has read some of it
+    };
+    g_atomic_int_set(&sink->ringbuffer->segdone, 0);
+    PassTheStart(sink, STARTED);
+    for (const Row& row : rows)
+    {
+        g_atomic_int_set(&sink->ringbuffer->state, row.state);
+        g_atomic_int_set(&sink->ringbuffer->segdone, row.segmentsRead);
+        server.reading = row.reading;
+        server.asked = 0;
+        EXPECT_EQ(row.expected, gst_audio_clock_get_time(clock)) << row.reading << " ns read";
+        EXPECT_EQ(row.asked, server.asked) << row.reading << " ns read";
+    }
 }
 
 // A reading refused while the stream plays does not stop the clock: it goes on
@@ -1457,54 +1695,6 @@ TEST_F(AVPlayerSoundServerClock, ASinkSeenTwiceKeepsItsOneCheck)
     EXPECT_EQ(1, server.asked);
     Release();
     EXPECT_TRUE(server.freed);
-}
-
-// The sink follows the pipeline's clock: it is asked to move by the difference
-// of the two times once that is beyond 20 ms, and only when the server's time
-// has run at the pipeline's pace since the last pair judged, 50 ms before at
-// least (a time that stands, as while an output wakes or the server library
-// holds a reading, or that jumps, moves nothing); a discontinuity starts it
-// again.
-TEST_F(AVPlayerSoundServerClock, TheSinkMovesByTheOffsetOnceTheServerTimeRuns)
-{
-    CVUSoundServerClock::FollowState state;
-    GstAudioBaseSinkCustomSlavingCallback follow = &CVUSoundServerClock::FollowPipeline;
-    const GstClockTime ms = GST_MSECOND;
-    const GstAudioBaseSinkDiscontReason none = GST_AUDIO_BASE_SINK_DISCONT_REASON_NO_DISCONT;
-    struct Row
-    {
-        GstAudioBaseSinkDiscontReason reason;
-        GstClockTime external;
-        GstClockTime internal;
-        GstClockTimeDiff moved;
-    };
-    const GstClockTimeDiff msDiff = GST_MSECOND;
-    const Row rows[] = {
-        {GST_AUDIO_BASE_SINK_DISCONT_REASON_SYNC_LATENCY, GST_CLOCK_TIME_NONE, GST_CLOCK_TIME_NONE, 0},
-        {none, 0, 0, 0},
-        {none, 10 * ms, 60 * ms, 0},                  // 10 ms on: not judged yet
-        {none, 1035 * ms, 13 * ms, 0},                // the output woke: the server's time stood
-        {none, 1125 * ms, 103 * ms, -1022 * msDiff},  // and runs: the sound is 1,022 ms late
-        {none, 193 * ms, 193 * ms, 0},                // where the sink's new calibration puts it
-        {none, 283 * ms, 293 * ms, 0},
-        {none, 373 * ms, 388 * ms, 0},
-        {none, 463 * ms, 483 * ms, 0},           // 20 ms: within the tolerance
-        {none, 553 * ms, 1093 * ms, 0},          // a jump
-        {none, 643 * ms, 1183 * ms, 540 * msDiff},  // then the pace again: 540 ms ahead
-        {none, 1273 * ms, 1273 * ms, 0},
-        {none, 1363 * ms, 1378 * ms, 0},
-        {none, 1453 * ms, 1483 * ms, 30 * msDiff},  // 30 ms ahead
-        {GST_AUDIO_BASE_SINK_DISCONT_REASON_FLUSH, GST_CLOCK_TIME_NONE, GST_CLOCK_TIME_NONE, 0},
-        {none, 800 * ms, 300 * ms, 0},  // after the discontinuity: no pace known yet
-        {none, 810 * ms, 310 * ms, 0},  // 10 ms on: not judged yet
-        {none, 890 * ms, 390 * ms, -500 * msDiff},
-    };
-    for (const Row& row : rows)
-    {
-        GstClockTimeDiff asked = 0;
-        follow(sink, row.external, row.internal, row.reason == none ? &asked : nullptr, row.reason, &state);
-        EXPECT_EQ(row.moved, asked) << "external " << row.external << ", internal " << row.internal;
-    }
 }
 
 TEST_F(AVPlayerPlayback, MissingFileReportsAnErrorAndUnloads)

@@ -70,8 +70,8 @@ struct TrackSwitchSeekCase
     int waitBeforeSeekMs;
     // The audio goes to a private sound server instead of the silent output.
     bool soundServer;
-    // The server's output suspends while idle (instead of kept running).
-    bool suspendingOutput;
+    // How the server's output runs.
+    CVUTestSoundServer::Output output;
 };
 
 void PrintTo(const TrackSwitchSeekCase& attempt, std::ostream* out)
@@ -282,6 +282,13 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
     player.Prepare(CVUUrl(CVUString(("file://" + clip).c_str())), static_cast<Player::STREAMING_FORMAT>(0),
                    attempt.pausedWhilePlaying || attempt.script != SWITCH_THEN_SEEK ? Player::PLAYBACK_PLAYING
                                                                                     : Player::PLAYBACK_PAUSED);
+    const bool measured =
+        std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()).rfind("DISABLED_", 0) == 0;
+    if (measured)
+    {
+        playertest::UseMeasuredSlaveMethod(
+            static_cast<CVUAVPlayerViewController_Linux*>(player.GetPriv()->GetViewController())->GetPipeline());
+    }
     // The script's times count from Playing, which comes before the track list
     // (the list is looked for once a second).
     if (!step(waitFor("Ready"), "no Ready")) return;
@@ -325,11 +332,15 @@ void RunAttempt(const TrackSwitchSeekCase& attempt)
         }
         Answer(first);
         if (!step(waitFor("PlaybackComplete"), "the clip did not play to its end")) return;
-        if (std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()).rfind("DISABLED_", 0) == 0)
+        if (measured)
         {
             // The parent prints it (the child's output is not kept).
             const std::vector<playertest::EndTimes::End> times = ends->Ends();
             Answer(std::string("measured ") + attempt.name + " (process " + std::to_string(getpid()) +
+                   ", sink following " +
+                   playertest::SlaveMethodOf(
+                       static_cast<CVUAVPlayerViewController_Linux*>(player.GetPriv()->GetViewController())
+                           ->GetPipeline()) +
                    "): Play to PlaybackComplete " +
                    std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
                                       std::chrono::steady_clock::now() - playedAt)
@@ -433,8 +444,7 @@ TEST_P(AVPlayerTrackSwitchSeek, SeekReturnsAtItsTimeAndTheChosenTrackPlays)
     }
     const char* const pulseBefore = std::getenv("PULSE_SERVER");
     const std::string pulse = pulseBefore != nullptr ? pulseBefore : "";
-    CVUTestSoundServer server(attempt.suspendingOutput ? CVUTestSoundServer::OUTPUT_SUSPENDS_WHEN_IDLE
-                                                       : CVUTestSoundServer::OUTPUT_KEPT_RUNNING);
+    CVUTestSoundServer server(attempt.output);
     if (attempt.soundServer && !server.Start())
     {
         if (server.IsMissing()) GTEST_SKIP() << server.GetError();
@@ -490,13 +500,17 @@ TEST_P(AVPlayerTrackSwitchSeek, SeekReturnsAtItsTimeAndTheChosenTrackPlays)
               played);
 }
 
+const CVUTestSoundServer::Output kRunning = CVUTestSoundServer::OUTPUT_KEPT_RUNNING;
+const CVUTestSoundServer::Output kSuspending = CVUTestSoundServer::OUTPUT_SUSPENDS_WHEN_IDLE;
+const CVUTestSoundServer::Output kTakingAtOnce = CVUTestSoundServer::OUTPUT_TAKES_STREAM_AT_ONCE;
+
 const TrackSwitchSeekCase kTrackSwitchSeekCases[] = {
-    {"SwitchThenSeek", SWITCH_THEN_SEEK, false, 0, false, false},
-    {"SwitchThenSeekWithSoundServer", SWITCH_THEN_SEEK, false, 0, true, false},
-    {"SwitchWaitThenSeek", SWITCH_THEN_SEEK, false, 1000, false, false},
-    {"SwitchWaitThenSeekWithSoundServer", SWITCH_THEN_SEEK, false, 1000, true, false},
-    {"PauseSwitchThenSeek", SWITCH_THEN_SEEK, true, 0, false, false},
-    {"PauseSwitchThenSeekWithSoundServer", SWITCH_THEN_SEEK, true, 0, true, false},
+    {"SwitchThenSeek", SWITCH_THEN_SEEK, false, 0, false, kRunning},
+    {"SwitchThenSeekWithSoundServer", SWITCH_THEN_SEEK, false, 0, true, kRunning},
+    {"SwitchWaitThenSeek", SWITCH_THEN_SEEK, false, 1000, false, kRunning},
+    {"SwitchWaitThenSeekWithSoundServer", SWITCH_THEN_SEEK, false, 1000, true, kRunning},
+    {"PauseSwitchThenSeek", SWITCH_THEN_SEEK, true, 0, false, kRunning},
+    {"PauseSwitchThenSeekWithSoundServer", SWITCH_THEN_SEEK, true, 0, true, kRunning},
 };
 
 INSTANTIATE_TEST_SUITE_P(Attempts, AVPlayerTrackSwitchSeek, testing::ValuesIn(kTrackSwitchSeekCases),
@@ -506,10 +520,12 @@ INSTANTIATE_TEST_SUITE_P(Attempts, AVPlayerTrackSwitchSeek, testing::ValuesIn(kT
 // GTEST_ALSO_RUN_DISABLED_TESTS=1 in the environment), not in the test run: a
 // user's switches and seeks into a sound server while the clip plays.
 const TrackSwitchSeekCase kPlayingSwitchCases[] = {
-    {"SwitchesWhilePausedWithSoundServer", SWITCHES_WHILE_PAUSED, false, 0, true, false},
-    {"SwitchAndSeekWhilePlayingWithSoundServer", SWITCH_AND_SEEK_WHILE_PLAYING, false, 0, true, false},
-    {"SwitchesWhilePausedWithSuspendingSoundServer", SWITCHES_WHILE_PAUSED, false, 0, true, true},
-    {"SwitchAndSeekWhilePlayingWithSuspendingSoundServer", SWITCH_AND_SEEK_WHILE_PLAYING, false, 0, true, true},
+    {"SwitchesWhilePausedWithSoundServer", SWITCHES_WHILE_PAUSED, false, 0, true, kRunning},
+    {"SwitchAndSeekWhilePlayingWithSoundServer", SWITCH_AND_SEEK_WHILE_PLAYING, false, 0, true, kRunning},
+    {"SwitchesWhilePausedWithSuspendingSoundServer", SWITCHES_WHILE_PAUSED, false, 0, true, kSuspending},
+    {"SwitchAndSeekWhilePlayingWithSuspendingSoundServer", SWITCH_AND_SEEK_WHILE_PLAYING, false, 0, true, kSuspending},
+    {"SwitchesWhilePausedWithSoundServerTakingAtOnce", SWITCHES_WHILE_PAUSED, false, 0, true, kTakingAtOnce},
+    {"SwitchAndSeekWhilePlayingWithSoundServerTakingAtOnce", SWITCH_AND_SEEK_WHILE_PLAYING, false, 0, true, kTakingAtOnce},
 };
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_Measured, AVPlayerTrackSwitchSeek, testing::ValuesIn(kPlayingSwitchCases),

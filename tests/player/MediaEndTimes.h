@@ -8,6 +8,7 @@
 // them may run late on a busy machine).
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -180,6 +181,49 @@ private:
     End m_next;
     std::vector<End> m_ends;
 };
+// For measuring another following of the pipeline's clock against the
+// player's ("skew"): VU_MEASURED_SLAVE_METHOD in the environment of a measured
+// run ("none", "resample") sets that slave-method on the pipeline's audio sink
+// as it is added (after the player's own handler), the player's check still
+// in front of its clock. Called right after Prepare.
+inline void UseMeasuredSlaveMethod(GstElement* pipeline)
+{
+    const char* wanted = std::getenv("VU_MEASURED_SLAVE_METHOD");
+    if (wanted == nullptr || *wanted == 0) return;
+    struct Handler
+    {
+        static void OnAdded(GstBin*, GstBin*, GstElement* element, gpointer)
+        {
+            if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "slave-method") != nullptr)
+                gst_util_set_object_arg(G_OBJECT(element), "slave-method", std::getenv("VU_MEASURED_SLAVE_METHOD"));
+        }
+    };
+    g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&Handler::OnAdded), nullptr);
+}
+
+// The slave-method of the pipeline's audio sink ("-": none that follows).
+inline std::string SlaveMethodOf(GstElement* pipeline)
+{
+    std::string method = "-";
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK)
+    {
+        GObject* element = G_OBJECT(g_value_get_object(&item));
+        GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "slave-method");
+        if (spec != nullptr && G_IS_PARAM_SPEC_ENUM(spec))
+        {
+            gint value = 0;
+            g_object_get(element, "slave-method", &value, nullptr);
+            const GEnumValue* entry = g_enum_get_value(G_PARAM_SPEC_ENUM(spec)->enum_class, value);
+            method = entry != nullptr ? entry->value_nick : "?";
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return method;
+}
 }  // namespace playertest
 
 #endif

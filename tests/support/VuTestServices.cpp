@@ -356,9 +356,11 @@ bool CVUTestSoundServer::Start()
                                      "--use-pid-file=no",
                                      "--disable-shm=yes",
                                      "--log-target=stderr",
-                                     "--load=module-null-sink sink_name=vu_test_sink",
+                                     m_eOutput == OUTPUT_TAKES_STREAM_AT_ONCE
+                                         ? "--load=module-null-sink sink_name=vu_test_sink norewinds=1"
+                                         : "--load=module-null-sink sink_name=vu_test_sink",
                                      "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket};
-    if (m_eOutput == OUTPUT_SUSPENDS_WHEN_IDLE)
+    if (m_eOutput != OUTPUT_KEPT_RUNNING)
     {
         // As a desktop's server, with the shortest idle time it takes.
         argv.push_back("--load=module-suspend-on-idle timeout=1");
@@ -382,7 +384,7 @@ bool CVUTestSoundServer::Start()
         m_error = "pactl could not set the default sink";
         return false;
     }
-    if (m_eOutput == OUTPUT_SUSPENDS_WHEN_IDLE)
+    if (m_eOutput != OUTPUT_KEPT_RUNNING)
     {
         // Idle from the start: suspended a second after the server started.
         if (!VuTestWaitForProgram([&] { return IsSinkSuspended(); }, kServicePollMs))

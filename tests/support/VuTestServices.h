@@ -102,15 +102,22 @@ private:
 // sound (a silent stream of 20 ms latency, as a sound card's sink is kept busy
 // by another application; a null sink with no stream sleeps for 2 s, and a
 // stream started then waits), or suspended while idle and woken by a new
-// stream (the sink is suspended when Start returns). Its runtime folder is
-// private; PULSE_SERVER of this process points at it.
+// stream (the sink is suspended when Start returns). Woken so, the null sink
+// takes no sound from a new stream for about 1.8 s (it sleeps for its longest
+// latency, 2 s, and rewinds only the stream's own), which a sound card's output
+// does not; the third output is the same null sink without rewinds
+// (norewinds=1), which takes a short latency and reads a new stream at once,
+// woken from suspend too, and is suspended while idle as the second. Its runtime folder
+// is private; PULSE_SERVER of this process points at it.
 class CVUTestSoundServer
 {
 public:
     enum Output
     {
         OUTPUT_KEPT_RUNNING,
-        OUTPUT_SUSPENDS_WHEN_IDLE
+        OUTPUT_SUSPENDS_WHEN_IDLE,
+        // Suspended while idle, and takes a new stream at once.
+        OUTPUT_TAKES_STREAM_AT_ONCE
     };
     explicit CVUTestSoundServer(Output output = OUTPUT_KEPT_RUNNING) : m_eOutput(output) {}
     ~CVUTestSoundServer() { Stop(); }

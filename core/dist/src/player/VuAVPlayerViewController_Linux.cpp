@@ -91,16 +91,29 @@ void KeepOffTheSoundServerClock(GstElement* playbin)
     g_signal_connect(playbin, "deep-element-added", G_CALLBACK(OnElementAdded), nullptr);
 }
 
-GstPadProbeReturn DropData(GstPad* /*pad*/, GstPadProbeInfo* /*info*/, gpointer /*data*/)
+// The muted stream's data and its end are dropped (see StreamMute).
+GstPadProbeReturn MuteData(GstPad* /*pad*/, GstPadProbeInfo* info, gpointer /*data*/)
 {
-    return GST_PAD_PROBE_DROP;
+    if ((GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) == 0)
+    {
+        return GST_PAD_PROBE_DROP;
+    }
+    const GstEventType type = GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info));
+    return type == GST_EVENT_EOS || type == GST_EVENT_STREAM_GROUP_DONE ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
 }
 
-// While it lives, the data of an audio stream no longer reach playbin's audio
-// selector. Held over a realigning flush and the switch right after it: the
-// old stream starts again as soon as the flush is over, and what it sent
-// before the switch (the realignment's preroll among it) was played after the
-// switch, the old track heard before the new one.
+// While it lives, the data of an audio stream, and its end, no longer reach
+// playbin's audio selector. Held over a realigning flush and the switch right
+// after it: the old stream starts again as soon as the flush is over, and what
+// it sent before the switch (the realignment's preroll among it) was played
+// after the switch, the old track heard before the new one. With its data
+// dropped, the old stream runs through what the demuxer has read at once, to
+// its end in a short clip or near the end of one: that end, passed on while
+// the old stream was still the selected one, ended the sound before the
+// switch; the new track was never heard, and the pipeline waited for the
+// sound's end for ever (2 of 240 switches while playing into the silent
+// output, 6 at once). Once switched away the old stream is not heard, and the
+// next realigning flush starts it again.
 class StreamMute
 {
 public:
@@ -110,8 +123,10 @@ public:
         if (m_pPad != nullptr)
         {
             m_uProbe = gst_pad_add_probe(
-                m_pPad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-                DropData, nullptr, nullptr);
+                m_pPad,
+                static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                                             GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                MuteData, nullptr, nullptr);
         }
     }
     ~StreamMute()

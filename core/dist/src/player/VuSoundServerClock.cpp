@@ -20,7 +20,8 @@
 // pipeline's as the stream starts, puts it. Calibrated on the paused stream's
 // time, it wrote the whole sound that far ahead (the clip's end came as late);
 // calibrated before a slow output woke, the sound stayed late by the wake for
-// the whole play; on a jump, it wrote that far ahead and waited for ever for
+// the whole play; calibrated again after a flush while the output still woke,
+// it wrote the new sound as far ahead as the time had run on; on a jump, it wrote that far ahead and waited for ever for
 // the server's stream to get there.
 
 namespace
@@ -38,12 +39,6 @@ const GstClockTime START_QUIET = 200 * GST_MSECOND;
 // ahead and waited for the server to get there, and the clip's picture and
 // sound ended 4-5 s late.
 const GstClockTime UNREAD_PLAY = 100 * GST_MSECOND;
-// The offset between the sound and the pipeline's clock that is taken out.
-const GstClockTimeDiff FOLLOW_TOLERANCE = 20 * GST_MSECOND;
-// The shortest span of the pipeline's clock over which the server's time is
-// judged to run at its pace (the sink writes in bursts, and the server's time
-// moves by its updates).
-const GstClockTimeDiff FOLLOW_SPAN = 50 * GST_MSECOND;
 
 GstClockTime MonotonicTime()
 {
@@ -77,11 +72,6 @@ void FreeServerTimeCheck(gpointer data)
     }
     delete check;
 }
-
-void FreeFollowState(gpointer data)
-{
-    delete static_cast<CVUSoundServerClock::FollowState*>(data);
-}
 }  // namespace
 
 void CVUSoundServerClock::Keep(GstAudioBaseSink* sink)
@@ -109,8 +99,15 @@ void CVUSoundServerClock::Keep(GstAudioBaseSink* sink)
     audioClock->func = &ServerTime;
     audioClock->user_data = check;
     audioClock->destroy_notify = &FreeServerTimeCheck;
-    gst_util_set_object_arg(G_OBJECT(sink), "slave-method", "custom");
-    gst_audio_base_sink_set_custom_slaving_callback(sink, &FollowPipeline, new FollowState, &FreeFollowState);
+    // GStreamer's own following of the pipeline's clock, through the check.
+    // The player's own ("custom": an offset taken out beyond 20 ms once the
+    // server's time ran at the pipeline's pace over 50 ms) kept the sound with
+    // the picture no closer in any script measured, and less close where the
+    // output wakes from suspend: 60 attempts of each script into each output,
+    // 12 at once, the sound's end at most 114 ms after the picture's against
+    // 34 ms (a clip played at once or right after its load) and 74 ms against
+    // 19 ms (a switch and a seek while playing).
+    gst_util_set_object_arg(G_OBJECT(sink), "slave-method", "skew");
 }
 
 GstClockTime CVUSoundServerClock::ServerTime(GstClock* clock, gpointer data)
@@ -133,6 +130,18 @@ GstClockTime CVUSoundServerClock::ServerTime(GstClock* clock, gpointer data)
     {
         check->stopped = false;
         check->startedAt = now;
+    }
+    // A stream the server has read nothing of has played nothing, whatever its
+    // time says: the server's time runs on while its output wakes from suspend,
+    // and a restart after a flush that read it there wrote the new sound that
+    // far ahead of what the server played (0.6-0.9 s, the whole rest of a clip
+    // seeked near its end). The sink's ring buffer counts what the server has
+    // read of the stream, from its reports.
+    if (ring != nullptr && g_atomic_int_get(&ring->segdone) == 0)
+    {
+        check->last = 0;
+        check->lastAt = now;
+        return 0;
     }
     // Right after the stream starts, the library still counts the time since
     // the stream was made until the server has answered (and then holds every
@@ -158,38 +167,4 @@ GstClockTime CVUSoundServerClock::ServerTime(GstClock* clock, gpointer data)
     }
     check->lastAt = now;
     return check->last;
-}
-
-void CVUSoundServerClock::FollowPipeline(GstAudioBaseSink* /*sink*/, GstClockTime external, GstClockTime internal,
-                                         GstClockTimeDiff* requestedSkew, GstAudioBaseSinkDiscontReason reason,
-                                         gpointer data)
-{
-    FollowState* state = static_cast<FollowState*>(data);
-    if (reason != GST_AUDIO_BASE_SINK_DISCONT_REASON_NO_DISCONT || requestedSkew == nullptr ||
-        external == GST_CLOCK_TIME_NONE || internal == GST_CLOCK_TIME_NONE)
-    {
-        state->have = false;
-        return;
-    }
-    const GstClockTimeDiff skew = GST_CLOCK_DIFF(external, internal);
-    bool paced = false;
-    if (state->have)
-    {
-        const GstClockTimeDiff externalSpan = GST_CLOCK_DIFF(state->external, external);
-        if (externalSpan < FOLLOW_SPAN)
-        {
-            return;
-        }
-        const GstClockTimeDiff internalSpan = GST_CLOCK_DIFF(state->internal, internal);
-        paced = internalSpan * 5 >= externalSpan * 4 && internalSpan * 5 <= externalSpan * 6;
-    }
-    state->have = true;
-    state->external = external;
-    state->internal = internal;
-    if (paced && (skew > FOLLOW_TOLERANCE || skew < -FOLLOW_TOLERANCE))
-    {
-        *requestedSkew = skew;
-        // The sink moves its calibration of the pipeline's time by as much.
-        state->external = static_cast<GstClockTime>(static_cast<GstClockTimeDiff>(external) + skew);
-    }
 }
