@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Measures one benchmark of two commits side by side: builds the release
 # configuration of "make bench" of each commit in a folder of its own, then runs
-# the benchmark of each in turn, pinned to one core, over several rounds, and
-# prints each row's CPU time (the median of its repetitions) per commit and per
-# round, the ratio new/old, and a summary over the rounds.
+# each row of the benchmark of each commit in turn, pinned to one core, over
+# several rounds, and prints each row's CPU time (the median of its
+# repetitions) per commit and per round, the ratio new/old, and a summary over
+# the rounds.
 #
 # usage: scripts/bench-compare.sh [-f FILTER] [-r ROUNDS] [-n REPS] [-c CORE] [-s] [-j JOBS] OLD NEW PROGRAM
 #   OLD, NEW  commits (anything git names: a1faf5c, main, HEAD~2); NEW may be
@@ -11,8 +12,8 @@
 #   PROGRAM   the benchmark program, bench_<module>_<Name> or <module>/<Name>
 #             (bench_event_EventWalkBench, event/EventWalkBench)
 #   -f FILTER a --benchmark_filter regular expression (default: every row)
-#   -r ROUNDS rounds, each running both programs once (default 3); the order
-#             alternates: old then new in odd rounds, new then old in even ones
+#   -r ROUNDS rounds (default 3); a round runs each row of old and of new, one
+#             right after the other: old first in odd rounds, new first in even ones
 #   -n REPS   repetitions of each row in a run; the run gives their median (default 3)
 #   -c CORE   the core the runs are pinned to (default the last one)
 #   -s        compile NEW's source of the benchmark for both commits, unchanged
@@ -131,10 +132,11 @@ new_program=$(build_side "$new") || fail "the build of $(short "$new") failed (s
 
 results=$(mktemp)
 trap 'rm -f "$results" "$results".csv' EXIT
-# One run of one side: appends "round side row cpu-ns" for each row's median.
+# One run of one row on one side: appends "round side row cpu-ns" with the
+# median of the row's repetitions.
 run_side() {
-  local round=$1 side=$2 program=$3
-  taskset -c "$core" "$program" ${filter:+"--benchmark_filter=$filter"} --benchmark_repetitions="$reps" \
+  local round=$1 side=$2 program=$3 row=$4
+  taskset -c "$core" "$program" --benchmark_filter="^${row}\$" --benchmark_repetitions="$reps" \
     --benchmark_report_aggregates_only=true --benchmark_out="$results.csv" --benchmark_out_format=csv \
     >/dev/null 2>&1 || { echo "scripts/bench-compare.sh: $program failed" >&2; return 1; }
   awk -F, -v round="$round" -v side="$side" '
@@ -146,17 +148,25 @@ run_side() {
     }' "$results.csv" >>"$results"
 }
 
+# The rows, as NEW names them; each runs on its own, the two commits one
+# right after the other, so that both meet nearly the same load.
+mapfile -t rows < <("$new_program" ${filter:+"--benchmark_filter=$filter"} --benchmark_list_tests=true 2>/dev/null |
+  sed 's/[][\\.^$*+?(){}|]/\\&/g')
+((${#rows[@]})) || fail "no row of $target matches the filter '${filter}'"
+
 echo "==== $command_line"
 echo "     $target, filter '${filter:-all}', $rounds rounds of $reps repetitions, core $core, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "     old $(short "$old"): $old_program"
 echo "     new $(short "$new"): $new_program"
 for ((round = 1; round <= rounds; ++round)); do
   load=$(cut -d' ' -f1-3 /proc/loadavg)
-  if ((round % 2)); then
-    run_side "$round" old "$old_program" && run_side "$round" new "$new_program" || exit 1
-  else
-    run_side "$round" new "$new_program" && run_side "$round" old "$old_program" || exit 1
-  fi
+  for row in "${rows[@]}"; do
+    if ((round % 2)); then
+      run_side "$round" old "$old_program" "$row" && run_side "$round" new "$new_program" "$row" || exit 1
+    else
+      run_side "$round" new "$new_program" "$row" && run_side "$round" old "$old_program" "$row" || exit 1
+    fi
+  done
   echo "round $round, load average $load (1, 5, 15 min) at its start"
   awk -v round="$round" '
     $1 == round { t[$3, $2] = $4; if (!($3 in seen)) { seen[$3] = 1; order[++n] = $3 } }
