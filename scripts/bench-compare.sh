@@ -179,9 +179,10 @@ for ((round = 1; round <= rounds; ++round)); do
     }' "$results"
 done
 
-# Over the rounds: the median of each side's medians, their ratio, and the
-# range of the rounds' ratios.
-echo "==== summary over $rounds rounds: the median of the rounds' medians, and the range of the rounds' ratios"
+# Over the rounds: the median of each side's medians and their ratio, then the
+# median and the range of the rounds' own ratios (each of a pair of runs made
+# one right after the other, the steadier figure on a shared machine).
+echo "==== summary over $rounds rounds: the median of the rounds' medians; the median and the range of the rounds' ratios"
 awk '
   function median(list, count,   i, j, v, a) {
     for (i = 1; i <= count; ++i) a[i] = list[i]
@@ -193,15 +194,15 @@ awk '
     t[$3, $2, $1] = $4; if ($1 > rounds) rounds = $1
   }
   END {
-    printf "  %-56s %12s %12s %7s %13s\n", "row", "old ns", "new ns", "new/old", "rounds"
+    printf "  %-56s %12s %12s %7s %7s %13s\n", "row", "old ns", "new ns", "new/old", "ratios", "range"
     for (i = 1; i <= n; ++i) {
       r = order[i]; lo = ""; hi = ""
       for (k = 1; k <= rounds; ++k) {
-        o[k] = t[r, "old", k]; w[k] = t[r, "new", k]; q = w[k] / o[k]
+        o[k] = t[r, "old", k]; w[k] = t[r, "new", k]; q = w[k] / o[k]; ratio[k] = q
         if (lo == "" || q < lo) lo = q
         if (hi == "" || q > hi) hi = q
       }
       mo = median(o, rounds); mw = median(w, rounds)
-      printf "  %-56s %12.1f %12.1f %6.2fx %6.2f-%.2fx\n", r, mo, mw, mw / mo, lo, hi
+      printf "  %-56s %12.1f %12.1f %6.2fx %6.2fx %6.2f-%.2fx\n", r, mo, mw, mw / mo, median(ratio, rounds), lo, hi
     }
   }' "$results"
