@@ -22,7 +22,7 @@
 # Each commit is exported (git archive) into build/compare/<commit>/src and built
 # in build/compare/<commit>/build with -DCMAKE_BUILD_TYPE=Release
 # -DVU_SANITIZE=none -DVU_BUILD_TESTS=OFF, only the program's target; the work
-# tree builds in build/compare/worktree. The compiler cache (see CMakeLists.txt)
+# tree builds in build/compare/worktree/build. The compiler cache (see CMakeLists.txt)
 # serves the sources the commits share. Each round's line starts with the load
 # average of the last minute: the times drift with the load of the machine.
 # Example, an event's walk through filters against a1faf5c:
