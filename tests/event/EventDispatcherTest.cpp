@@ -434,6 +434,79 @@ TEST_F(EventDispatcher, FilterChainOrderAndListenerNotifications)
     EXPECT_FALSE(d->UnregisterEventFilter(&wide));
 }
 
+// A handler may release the last reference of the dispatcher that delivers to
+// it: the dispatcher lives until the call that delivers returns, so the
+// handlers, filters, listeners and queued events after it are served as usual.
+TEST_F(EventDispatcher, AHandlerMayReleaseTheLastReferenceOfItsDispatcher)
+{
+    typedef bool (*Deliver)(CVUEventDispatcher* dispatcher, Handler* first);
+    struct Row
+    {
+        const char* name;
+        Deliver deliver;
+        const char* trace;
+    };
+    const Row rows[] = {
+        {"SendEvent to the registered handlers",
+         [](CVUEventDispatcher* dispatcher, Handler*) { return dispatcher->SendEvent(new NamedEvent("A")); },
+         "L.start wide.pre first:A wide.post wide.pre second:A L.handled L.end ~A"},
+        {"SendEvent to one handler",
+         [](CVUEventDispatcher* dispatcher, Handler* first) {
+             return !dispatcher->SendEvent(new NamedEvent("A"), first);
+         },
+         "L.start wide.pre first:A wide.post L.end ~A"},
+        {"ProcessAllEvents",
+         [](CVUEventDispatcher* dispatcher, Handler* first) {
+             dispatcher->PostEvent(new NamedEvent("A"), first);
+             dispatcher->PostEvent(new NamedEvent("B"), first);
+             return !dispatcher->ProcessAllEvents();
+         },
+         "L.start wide.pre first:A wide.post L.end ~A L.start wide.pre first:B wide.post L.end ~B"},
+        {"ProcessAllEvents within a budget",
+         [](CVUEventDispatcher* dispatcher, Handler* first) {
+             dispatcher->PostEvent(new NamedEvent("A"), first);
+             dispatcher->PostEvent(new NamedEvent("B"), first);
+             return !dispatcher->ProcessAllEvents(60000000ull);
+         },
+         "L.start wide.pre first:A wide.post L.end ~A L.start wide.pre first:B wide.post L.end ~B"},
+        {"ProcessOneEvent",
+         [](CVUEventDispatcher* dispatcher, Handler* first) {
+             dispatcher->PostEvent(new NamedEvent("A"), first);
+             return !dispatcher->ProcessOneEvent();
+         },
+         "L.start wide.pre first:A wide.post L.end ~A"},
+        {"ProcessEventsIf",
+         [](CVUEventDispatcher* dispatcher, Handler* first) {
+             dispatcher->PostEvent(new NamedEvent("A"), first);
+             dispatcher->PostEvent(new NamedEvent("B"), first);
+             return !dispatcher->ProcessEventsIf(
+                 [](const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler*, VU_EVENT_PRIORITY) {
+                     return true;
+                 });
+         },
+         "L.start wide.pre first:A wide.post L.end ~A L.start wide.pre first:B wide.post L.end ~B"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        d = CVUSharedPtr<CVUEventDispatcher>(new CVUEventDispatcher());
+        Handler first("first", false), second("second", true);
+        Filter wide("wide", false, false);
+        Listener listener;
+        d->RegisterEventHandler(&first);
+        d->RegisterEventHandler(&second);
+        d->RegisterEventFilter(&wide);
+        d->RegisterEventDispatcherListener(&listener);
+        CVUWeakPtr<CVUEventDispatcher> watched = d.ToWeakPtr();
+        CVUEventDispatcher* dispatcher = d.Get();
+        // The first delivery to the handler releases the only other reference.
+        first.action = [this](const CVUSharedPtr<CVUEventDispatcher>&) { d.Reset(); };
+        EXPECT_TRUE(row.deliver(dispatcher, &first));
+        EXPECT_TRUE(watched.IsNull());
+        EXPECT_EQ(row.trace, Joined());
+    }
+}
+
 TEST_F(EventDispatcher, DiscardingPosts)
 {
     Handler a("a", true), b("b", true);

@@ -2,8 +2,8 @@
 // own: a handler's filter deletes the handler; a dispatcher's filter, registered
 // handler or listener unregisters itself or the next one; a filter of the
 // dispatcher or of the handler unregisters and deletes itself in its pre or post
-// call, consuming the event or not. The walk goes on with the members that are
-// left, and never waits for its own lock.
+// call, consuming the event or not, or in a walk nested in its call. The walk
+// goes on with the members that are left, and never waits for its own lock.
 
 #include <atomic>
 #include <functional>
@@ -226,6 +226,63 @@ void FirstDeletesItself(const CVUSharedPtr<CVUEventDispatcher>& d, Recorder& r)
     d->UnregisterEventFilter(&second);
 }
 
+// Sends a second event through its own walk from its first call, and in that
+// nested call unregisters and deletes itself; both calls consume their event.
+// Each walk that called it then reports it consumed by a filter that is gone.
+class NestingFilter : public CVUEventFilter
+{
+public:
+    explicit NestingFilter(Recorder* recorder) : recorder(recorder) {}
+    bool PreFilterEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler*) override
+    {
+        recorder->calls.push_back("f1.pre");
+        if (nested)
+        {
+            goes();
+            delete this;
+            return true;
+        }
+        nested = true;
+        // The filter is gone when the nested send returns: nothing of it is
+        // touched after.
+        std::function<void()> nestedSend = send;
+        nestedSend();
+        return true;
+    }
+    bool PostFilterEvent(const CVUSharedPtr<CVUEventDispatcher>&, CVUEvent*, CVUEventHandler*) override
+    {
+        return false;
+    }
+    Recorder* recorder;
+    std::function<void()> send;
+    std::function<void()> goes;
+    bool nested = false;
+};
+
+// The filter of the dispatcher or of the handler "h" deletes itself in a walk
+// nested in its own call.
+template <Owner owner>
+void NestedWalkDeletesTheFilter(const CVUSharedPtr<CVUEventDispatcher>& d, Recorder& r)
+{
+    NamedHandler h("h", &r, false);
+    FilteredListener told(&r, nullptr);
+    d->RegisterEventDispatcherListener(&told);
+    NestingFilter* filter = new NestingFilter(&r);
+    if (owner == DISPATCHER)
+    {
+        d->RegisterEventFilter(filter);
+        filter->goes = [d, filter] { d->UnregisterEventFilter(filter); };
+    }
+    else
+    {
+        h.RegisterEventFilter(filter);
+        filter->goes = [&h, filter] { h.UnregisterEventFilter(filter); };
+    }
+    filter->send = [d, &h] { d->SendEvent(new CVUEvent(VU_EVENT_NONE), &h); };
+    EXPECT_TRUE(d->SendEvent(new CVUEvent(VU_EVENT_NONE), &h));
+    d->UnregisterEventDispatcherListener(&told);
+}
+
 // What each of those sends calls: a consumed event goes no further, and is
 // reported without the filter, which is gone.
 const Calls kConsumedBefore = {"f1.pre", "pre by dispatcher null"};
@@ -293,6 +350,11 @@ const EventRow kEventRows[] = {
      kConsumedBeforeByHandler},
     {"AHandlersFilterDeletesItselfAndConsumesAfter", FirstDeletesItself<HANDLER, POST, true>,
      kConsumedAfterByHandler},
+    // Both walks that called the filter report it gone, the outer one too.
+    {"ADispatcherFilterDeletesItselfInAWalkNestedInItsCall", NestedWalkDeletesTheFilter<DISPATCHER>,
+     {"f1.pre", "f1.pre", "pre by dispatcher null", "pre by dispatcher null"}},
+    {"AHandlersFilterDeletesItselfInAWalkNestedInItsCall", NestedWalkDeletesTheFilter<HANDLER>,
+     {"f1.pre", "f1.pre", "pre by handler null", "pre by handler null"}},
 };
 
 TEST_P(EventSlotCalls, TheWalkGoesOnWithTheMembersLeft)

@@ -118,7 +118,9 @@ public:
 
     // A handler, filter or listener may register or unregister any of them from
     // inside its own call; each walk over a list follows the rule of
-    // CVUMemberList.
+    // CVUMemberList. It may also release every other reference of the
+    // dispatcher: the call that delivers (SendEvent, ProcessAllEvents, ...)
+    // keeps one until it returns.
     bool RegisterEventHandler(CVUEventHandler* handler);
     bool UnregisterEventHandler(CVUEventHandler* handler);
     bool RegisterEventFilter(CVUEventFilter* filter);
@@ -159,19 +161,31 @@ private:
     bool Post(CVUEvent* event, CVUEventHandler* handler, VU_EVENT_PRIORITY priority, bool front, bool unique,
               const char* function, unsigned int line);
     void WakeLoopForPost();
-    bool DeliverAndDelete(const QueueItem& item);
-    bool DispatchEvent(CVUEvent* event, const CVUSharedPtr<CVUEventHandlerProxy>& proxy);
-    bool ProcessEvent(CVUEvent* event, const CVUSharedPtr<CVUEventHandlerProxy>& proxy);
-    bool PreFilter(CVUEvent* event, CVUEventHandler* handler);
-    bool PostFilter(CVUEvent* event, CVUEventHandler* handler);
+    // The calls of a delivery hand on the reference of the dispatcher, `self`,
+    // that the call which delivers (SendEvent, ProcessAllEvents...) holds until
+    // it returns.
+    bool DeliverAndDelete(const QueueItem& item, const CVUSharedPtr<CVUEventDispatcher>& self);
+    bool DispatchEvent(CVUEvent* event, const CVUSharedPtr<CVUEventHandlerProxy>& proxy,
+                       const CVUSharedPtr<CVUEventDispatcher>& self);
+    bool ProcessEvent(CVUEvent* event, const CVUSharedPtr<CVUEventHandlerProxy>& proxy,
+                      const CVUSharedPtr<CVUEventDispatcher>& self);
+    bool PreFilter(CVUEvent* event, CVUEventHandler* handler, const CVUSharedPtr<CVUEventDispatcher>& self);
+    bool PostFilter(CVUEvent* event, CVUEventHandler* handler, const CVUSharedPtr<CVUEventDispatcher>& self);
+    // The dispatcher's filters before (pre) or after (post) the handler, under
+    // their lock.
+    template <bool post>
+    bool WalkFilters(CVUMutex& mutex, CVUEvent* event, CVUEventHandler* handler,
+                     const CVUSharedPtr<CVUEventDispatcher>& self);
 
-    void NotifyEventLoopStarted();
-    void NotifyEventLoopExited();
-    void NotifyEventDispatchStarted(CVUEvent* event);
-    void NotifyEventDispatchEnded(CVUEvent* event);
-    void NotifyEventHandled(CVUEvent* event, CVUEventHandler* handler);
-    void NotifyEventPreFilteredByDispatcher(CVUEvent* event, CVUEventFilter* filter);
-    void NotifyEventPostFilteredByDispatcher(CVUEvent* event, CVUEventFilter* filter);
+    void NotifyEventLoopStarted(const CVUSharedPtr<CVUEventDispatcher>& self);
+    void NotifyEventLoopExited(const CVUSharedPtr<CVUEventDispatcher>& self);
+    void NotifyEventDispatchStarted(CVUEvent* event, const CVUSharedPtr<CVUEventDispatcher>& self);
+    void NotifyEventDispatchEnded(CVUEvent* event, const CVUSharedPtr<CVUEventDispatcher>& self);
+    void NotifyEventHandled(CVUEvent* event, CVUEventHandler* handler, const CVUSharedPtr<CVUEventDispatcher>& self);
+    void NotifyEventPreFilteredByDispatcher(CVUEvent* event, CVUEventFilter* filter,
+                                            const CVUSharedPtr<CVUEventDispatcher>& self);
+    void NotifyEventPostFilteredByDispatcher(CVUEvent* event, CVUEventFilter* filter,
+                                             const CVUSharedPtr<CVUEventDispatcher>& self);
 
     static void DeleteQueuedEvent(CVUEvent* event);
     // Keeps m_queuedTypes in step with m_queue (queue lock held).

@@ -24,8 +24,23 @@
 class CVUEventFilterCall
 {
 public:
-    CVUEventFilterCall();
-    ~CVUEventFilterCall();
+    // In line: a walk's call object costs two loads and two stores of the
+    // thread's chain.
+    CVUEventFilterCall() : m_pFilter(nullptr), m_pOuter(s_pInnermost)
+    {
+        // GCC 12 takes this store of an object on the stack for a dangling
+        // pointer; the destructor unlinks it before its frame ends.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+        s_pInnermost = this;
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
+    }
+    // Walks end in the reverse order of their start, on their own thread.
+    ~CVUEventFilterCall() { s_pInnermost = m_pOuter; }
     CVUEventFilterCall(const CVUEventFilterCall&) = delete;
     CVUEventFilterCall& operator=(const CVUEventFilterCall&) = delete;
 
@@ -51,6 +66,8 @@ public:
 private:
     CVUEventFilter* m_pFilter;
     CVUEventFilterCall* m_pOuter;
+    // The open filter walks of this thread, innermost first.
+    static inline thread_local CVUEventFilterCall* s_pInnermost = nullptr;
 };
 
 #endif

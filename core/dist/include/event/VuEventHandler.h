@@ -43,6 +43,10 @@ public:
     const CVUSharedPtr<CVUEventHandlerProxy>& GetEventHandlerProxy() const { return m_proxy; }
 
 private:
+    // The walk of the handler's own filters before (pre) or after (post) it.
+    template <bool post>
+    bool WalkFilters(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event);
+
     bool m_bEventsEnabled;
     CVUSharedPtr<CVUEventHandlerProxy> m_proxy;
     // Its walks end when a filter deletes the handler.

@@ -253,16 +253,19 @@ bool CVUEventDispatcher::SendEvent(CVUEvent* event, CVUEventHandler* handler)
     {
         proxy = handler->GetEventHandlerProxy();
     }
-    bool result = DispatchEvent(event, proxy);
+    // A call from the delivery may release every other reference of the
+    // dispatcher: this one keeps it until the call returns.
+    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
+    bool result = DispatchEvent(event, proxy, self);
     delete event;
     return result;
 }
 
-bool CVUEventDispatcher::DeliverAndDelete(const QueueItem& item)
+bool CVUEventDispatcher::DeliverAndDelete(const QueueItem& item, const CVUSharedPtr<CVUEventDispatcher>& self)
 {
     CVUEvent* event = item.first;
     event->m_bQueued = false;
-    bool result = DispatchEvent(event, item.second);
+    bool result = DispatchEvent(event, item.second, self);
     delete event;
     return result;
 }
@@ -276,10 +279,16 @@ bool CVUEventDispatcher::ProcessAllEvents()
     m_queueMutex.Unlock();
 
     bool any = false;
+    if (pending.IsEmpty())
+    {
+        return any;
+    }
+    // As in SendEvent, for every delivery of the call.
+    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
     while (!pending.IsEmpty())
     {
         QueueItem item = pending.Dequeue();
-        if (DeliverAndDelete(item))
+        if (DeliverAndDelete(item, self))
         {
             any = true;
         }
@@ -298,12 +307,14 @@ bool CVUEventDispatcher::ProcessAllEvents(unsigned long long budgetMicroseconds)
     bool any = false;
     if (!pending.IsEmpty())
     {
+        // As in SendEvent, until the rest is queued again.
+        CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
         unsigned long long start = VuGetTimeuS();
         unsigned long long elapsed = 0;
         while (!pending.IsEmpty() && elapsed <= budgetMicroseconds)
         {
             QueueItem item = pending.Dequeue();
-            if (DeliverAndDelete(item))
+            if (DeliverAndDelete(item, self))
             {
                 any = true;
             }
@@ -331,7 +342,9 @@ bool CVUEventDispatcher::ProcessOneEvent()
     }
     QueueItem item = DequeueCounted();
     m_queueMutex.Unlock();
-    return DeliverAndDelete(item);
+    // As in SendEvent.
+    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
+    return DeliverAndDelete(item, self);
 }
 
 bool CVUEventDispatcher::ProcessEventsIf(EventPredicate predicate)
@@ -343,9 +356,15 @@ bool CVUEventDispatcher::ProcessEventsIf(EventPredicate predicate)
     Queue selected;
     TakeQueuedIf(predicate, &selected);
     bool any = false;
+    if (selected.IsEmpty())
+    {
+        return any;
+    }
+    // As in SendEvent, for every delivery of the call.
+    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
     while (!selected.IsEmpty())
     {
-        if (DeliverAndDelete(selected.Dequeue()))
+        if (DeliverAndDelete(selected.Dequeue(), self))
         {
             any = true;
         }
@@ -376,7 +395,7 @@ bool CVUEventDispatcher::Start()
     m_loopThread = current;
     m_waitCondition.WakeAll();
     SetDispatcher(current, self);
-    NotifyEventLoopStarted();
+    NotifyEventLoopStarted(self);
 
     while (m_bRunning)
     {
@@ -384,7 +403,7 @@ bool CVUEventDispatcher::Start()
         {
             QueueItem item = DequeueCounted();
             m_queueMutex.Unlock();
-            DeliverAndDelete(item);
+            DeliverAndDelete(item, self);
             item = QueueItem();
             m_queueMutex.Lock();
         }
@@ -398,7 +417,7 @@ bool CVUEventDispatcher::Start()
         }
     }
 
-    NotifyEventLoopExited();
+    NotifyEventLoopExited(self);
     RemoveDispatcher(current);
     m_loopThread = CVUThreadHandle();
     ++m_loopEndCount;
@@ -623,15 +642,16 @@ bool CVUEventDispatcher::IsDeliveringOnCurrentThread() const
     return false;
 }
 
-bool CVUEventDispatcher::DispatchEvent(CVUEvent* event, const CVUSharedPtr<CVUEventHandlerProxy>& proxy)
+bool CVUEventDispatcher::DispatchEvent(CVUEvent* event, const CVUSharedPtr<CVUEventHandlerProxy>& proxy,
+                                       const CVUSharedPtr<CVUEventDispatcher>& self)
 {
     VuDeliveryScope scope(this);
-    NotifyEventDispatchStarted(event);
+    NotifyEventDispatchStarted(event, self);
     bool result = false;
     if (proxy)
     {
         // Addressed posts never reach the registered handlers.
-        result = ProcessEvent(event, proxy);
+        result = ProcessEvent(event, proxy, self);
     }
     else
     {
@@ -642,7 +662,7 @@ bool CVUEventDispatcher::DispatchEvent(CVUEvent* event, const CVUSharedPtr<CVUEv
             HandlerList::Walk walk(m_handlers);
             for (CVUSharedPtr<CVUEventHandlerProxy> handler; walk.Next(handler);)
             {
-                if (ProcessEvent(event, handler))
+                if (ProcessEvent(event, handler, self))
                 {
                     result = true;
                     break;
@@ -650,48 +670,43 @@ bool CVUEventDispatcher::DispatchEvent(CVUEvent* event, const CVUSharedPtr<CVUEv
             }
         }
     }
-    NotifyEventDispatchEnded(event);
+    NotifyEventDispatchEnded(event, self);
     return result;
 }
 
-bool CVUEventDispatcher::ProcessEvent(CVUEvent* event, const CVUSharedPtr<CVUEventHandlerProxy>& proxy)
+bool CVUEventDispatcher::ProcessEvent(CVUEvent* event, const CVUSharedPtr<CVUEventHandlerProxy>& proxy,
+                                      const CVUSharedPtr<CVUEventDispatcher>& self)
 {
     CVUEventHandler* handler = proxy->GetHandler();
-    if (PreFilter(event, handler))
+    if (PreFilter(event, handler, self))
     {
         return true;
     }
-    CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
     if (proxy->PreFilter(self, event))
     {
         return true;
     }
     if (proxy->HandleEvent(self, event))
     {
-        NotifyEventHandled(event, handler);
+        NotifyEventHandled(event, handler, self);
         return true;
     }
     if (proxy->PostFilter(self, event))
     {
         return true;
     }
-    return PostFilter(event, handler);
+    return PostFilter(event, handler, self);
 }
 
-bool CVUEventDispatcher::PreFilter(CVUEvent* event, CVUEventHandler* handler)
+template <bool post>
+bool CVUEventDispatcher::WalkFilters(CVUMutex& mutex, CVUEvent* event, CVUEventHandler* handler,
+                                     const CVUSharedPtr<CVUEventDispatcher>& self)
 {
-    CVUMutex* mutex = m_filterMutex.TryGet();
-    if (mutex == nullptr)
-    {
-        return false;
-    }
-    CVUSharedPtr<CVUEventDispatcher> self;  // released after the lock
-    CVUAutoMutex guard(*mutex);
+    CVUAutoMutex guard(mutex);
     if (m_filters.IsEmpty())
     {
         return false;
     }
-    self = SharedFromThis();
     // Each filter is read from its entry before its call (which may unregister
     // and delete it, and so free the entry and the proxy), and only the call
     // tells after it whether the filter still exists.
@@ -700,46 +715,40 @@ bool CVUEventDispatcher::PreFilter(CVUEvent* event, CVUEventHandler* handler)
     for (const CVUSharedPtr<CVUEventFilterProxy>* entry; (entry = walk.NextEntry()) != nullptr;)
     {
         CVUEventFilter* filter = (*entry)->GetFilter();
-        if (filter != nullptr && call.PreFilterEvent(filter, self, event, handler))
+        if (filter == nullptr)
         {
-            NotifyEventPreFilteredByDispatcher(event, call.GetFilter());
+            continue;
+        }
+        if (!post && call.PreFilterEvent(filter, self, event, handler))
+        {
+            NotifyEventPreFilteredByDispatcher(event, call.GetFilter(), self);
+            return true;
+        }
+        if (post && call.PostFilterEvent(filter, self, event, handler))
+        {
+            NotifyEventPostFilteredByDispatcher(event, call.GetFilter(), self);
             return true;
         }
     }
     return false;
 }
 
-bool CVUEventDispatcher::PostFilter(CVUEvent* event, CVUEventHandler* handler)
+bool CVUEventDispatcher::PreFilter(CVUEvent* event, CVUEventHandler* handler,
+                                   const CVUSharedPtr<CVUEventDispatcher>& self)
 {
     CVUMutex* mutex = m_filterMutex.TryGet();
-    if (mutex == nullptr)
-    {
-        return false;
-    }
-    CVUSharedPtr<CVUEventDispatcher> self;  // released after the lock
-    CVUAutoMutex guard(*mutex);
-    if (m_filters.IsEmpty())
-    {
-        return false;
-    }
-    self = SharedFromThis();
-    // Each filter is read from its entry before its call (which may unregister
-    // and delete it, and so free the entry and the proxy), and only the call
-    // tells after it whether the filter still exists.
-    CVUEventFilterCall call;
-    FilterList::Walk walk(m_filters);
-    for (const CVUSharedPtr<CVUEventFilterProxy>* entry; (entry = walk.NextEntry()) != nullptr;)
-    {
-        CVUEventFilter* filter = (*entry)->GetFilter();
-        if (filter != nullptr && call.PostFilterEvent(filter, self, event, handler))
-        {
-            NotifyEventPostFilteredByDispatcher(event, call.GetFilter());
-            return true;
-        }
-    }
-    return false;
+    return mutex != nullptr && WalkFilters<false>(*mutex, event, handler, self);
 }
 
+bool CVUEventDispatcher::PostFilter(CVUEvent* event, CVUEventHandler* handler,
+                                    const CVUSharedPtr<CVUEventDispatcher>& self)
+{
+    CVUMutex* mutex = m_filterMutex.TryGet();
+    return mutex != nullptr && WalkFilters<true>(*mutex, event, handler, self);
+}
+
+// Calls each listener with `self`, a reference of the dispatcher that the
+// caller holds until after the lock is released.
 #define VU_NOTIFY_LISTENERS(call)                                                  \
     do                                                                             \
     {                                                                              \
@@ -748,7 +757,6 @@ bool CVUEventDispatcher::PostFilter(CVUEvent* event, CVUEventHandler* handler)
         {                                                                          \
             return;                                                                \
         }                                                                          \
-        CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();                  \
         CVUAutoMutex guard(*mutex);                                                \
         ListenerList::Walk walk(m_listeners);                                      \
         for (IVUEventDispatcherListener* listener = nullptr; walk.Next(listener);) \
@@ -757,37 +765,40 @@ bool CVUEventDispatcher::PostFilter(CVUEvent* event, CVUEventHandler* handler)
         }                                                                          \
     } while (false)
 
-void CVUEventDispatcher::NotifyEventLoopStarted()
+void CVUEventDispatcher::NotifyEventLoopStarted(const CVUSharedPtr<CVUEventDispatcher>& self)
 {
     VU_NOTIFY_LISTENERS(OnEventLoopStarted(self));
 }
 
-void CVUEventDispatcher::NotifyEventLoopExited()
+void CVUEventDispatcher::NotifyEventLoopExited(const CVUSharedPtr<CVUEventDispatcher>& self)
 {
     VU_NOTIFY_LISTENERS(OnEventLoopExited(self));
 }
 
-void CVUEventDispatcher::NotifyEventDispatchStarted(CVUEvent* event)
+void CVUEventDispatcher::NotifyEventDispatchStarted(CVUEvent* event, const CVUSharedPtr<CVUEventDispatcher>& self)
 {
     VU_NOTIFY_LISTENERS(OnEventDispatchStarted(self, event));
 }
 
-void CVUEventDispatcher::NotifyEventDispatchEnded(CVUEvent* event)
+void CVUEventDispatcher::NotifyEventDispatchEnded(CVUEvent* event, const CVUSharedPtr<CVUEventDispatcher>& self)
 {
     VU_NOTIFY_LISTENERS(OnEventDispatchEnded(self, event));
 }
 
-void CVUEventDispatcher::NotifyEventHandled(CVUEvent* event, CVUEventHandler* handler)
+void CVUEventDispatcher::NotifyEventHandled(CVUEvent* event, CVUEventHandler* handler,
+                                            const CVUSharedPtr<CVUEventDispatcher>& self)
 {
     VU_NOTIFY_LISTENERS(OnEventHandled(self, event, handler));
 }
 
-void CVUEventDispatcher::NotifyEventPreFilteredByDispatcher(CVUEvent* event, CVUEventFilter* filter)
+void CVUEventDispatcher::NotifyEventPreFilteredByDispatcher(CVUEvent* event, CVUEventFilter* filter,
+                                                            const CVUSharedPtr<CVUEventDispatcher>& self)
 {
     VU_NOTIFY_LISTENERS(OnEventPreFilteredByDispatcher(self, event, filter));
 }
 
-void CVUEventDispatcher::NotifyEventPostFilteredByDispatcher(CVUEvent* event, CVUEventFilter* filter)
+void CVUEventDispatcher::NotifyEventPostFilteredByDispatcher(CVUEvent* event, CVUEventFilter* filter,
+                                                             const CVUSharedPtr<CVUEventDispatcher>& self)
 {
     VU_NOTIFY_LISTENERS(OnEventPostFilteredByDispatcher(self, event, filter));
 }
@@ -795,13 +806,21 @@ void CVUEventDispatcher::NotifyEventPostFilteredByDispatcher(CVUEvent* event, CV
 void CVUEventDispatcher::NotifyEventPreFilteredByHandler(CVUEvent* event, CVUEventFilter* filter,
                                                          CVUEventHandler* handler)
 {
-    VU_NOTIFY_LISTENERS(OnEventPreFilteredByHandler(self, event, filter, handler));
+    if (m_listenerMutex.TryGet() != nullptr)
+    {
+        const CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
+        VU_NOTIFY_LISTENERS(OnEventPreFilteredByHandler(self, event, filter, handler));
+    }
 }
 
 void CVUEventDispatcher::NotifyEventPostFilteredByHandler(CVUEvent* event, CVUEventFilter* filter,
                                                           CVUEventHandler* handler)
 {
-    VU_NOTIFY_LISTENERS(OnEventPostFilteredByHandler(self, event, filter, handler));
+    if (m_listenerMutex.TryGet() != nullptr)
+    {
+        const CVUSharedPtr<CVUEventDispatcher> self = SharedFromThis();
+        VU_NOTIFY_LISTENERS(OnEventPostFilteredByHandler(self, event, filter, handler));
+    }
 }
 
 #undef VU_NOTIFY_LISTENERS

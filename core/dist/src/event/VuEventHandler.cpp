@@ -34,12 +34,9 @@ bool CVUEventHandler::UnregisterEventFilter(CVUEventFilter* filter)
     return filter != nullptr && m_filters.Remove(filter->GetEventFilterProxy());
 }
 
-bool CVUEventHandler::PreFilter(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event)
+template <bool post>
+bool CVUEventHandler::WalkFilters(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event)
 {
-    if (m_filters.IsEmpty())
-    {
-        return false;
-    }
     // As the dispatcher's walks: the filter is read before its call, and
     // nothing of it or of its entry is touched after.
     CVUEventFilterCall call;
@@ -47,7 +44,11 @@ bool CVUEventHandler::PreFilter(const CVUSharedPtr<CVUEventDispatcher>& dispatch
     for (const CVUSharedPtr<CVUEventFilterProxy>* entry; (entry = walk.NextEntry()) != nullptr;)
     {
         CVUEventFilter* filter = (*entry)->GetFilter();
-        if (filter != nullptr && call.PreFilterEvent(filter, dispatcher, event, this))
+        if (filter == nullptr)
+        {
+            continue;
+        }
+        if (!post && call.PreFilterEvent(filter, dispatcher, event, this))
         {
             if (dispatcher && walk.Lives())
             {
@@ -55,24 +56,7 @@ bool CVUEventHandler::PreFilter(const CVUSharedPtr<CVUEventDispatcher>& dispatch
             }
             return true;
         }
-    }
-    return false;
-}
-
-bool CVUEventHandler::PostFilter(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event)
-{
-    if (m_filters.IsEmpty())
-    {
-        return false;
-    }
-    // As the dispatcher's walks: the filter is read before its call, and
-    // nothing of it or of its entry is touched after.
-    CVUEventFilterCall call;
-    CVUMemberList<CVUSharedPtr<CVUEventFilterProxy> >::Walk walk(m_filters);
-    for (const CVUSharedPtr<CVUEventFilterProxy>* entry; (entry = walk.NextEntry()) != nullptr;)
-    {
-        CVUEventFilter* filter = (*entry)->GetFilter();
-        if (filter != nullptr && call.PostFilterEvent(filter, dispatcher, event, this))
+        if (post && call.PostFilterEvent(filter, dispatcher, event, this))
         {
             if (dispatcher && walk.Lives())
             {
@@ -82,4 +66,14 @@ bool CVUEventHandler::PostFilter(const CVUSharedPtr<CVUEventDispatcher>& dispatc
         }
     }
     return false;
+}
+
+bool CVUEventHandler::PreFilter(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event)
+{
+    return !m_filters.IsEmpty() && WalkFilters<false>(dispatcher, event);
+}
+
+bool CVUEventHandler::PostFilter(const CVUSharedPtr<CVUEventDispatcher>& dispatcher, CVUEvent* event)
+{
+    return !m_filters.IsEmpty() && WalkFilters<true>(dispatcher, event);
 }
