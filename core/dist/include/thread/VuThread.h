@@ -118,6 +118,16 @@ public:
     bool AddThreadListener(Listener* listener);
     bool RemoveThreadListener(Listener* listener);
 
+    // Holds off the deletion of the thread object: once it has told "destroyed",
+    // the deletion waits until every hold is released before it frees anything. A
+    // listener that keeps a pointer to the thread and may be told "destroyed" on
+    // another thread while it removes itself takes a hold while it knows that the
+    // object lives (its destroyed hook has not returned, kept so by a lock that hook
+    // takes), lets that lock go, and may then remove itself, which waits for a
+    // destroyed call of it in progress, before it releases the hold.
+    void HoldDeletion();
+    void ReleaseDeletion();
+
     static CVUThreadHandle GetCurrentThreadId();
     static void Sleep(VU_UINT32 milliseconds);
     static void YieldCurrentThread();

@@ -117,10 +117,11 @@ public:
         bool bWaitsForStart;  // an ending hook's, waiting for the run it started
     };
 
-    // The listeners, the calls in progress and the end of a call are guarded by the
-    // listener lock.
+    // The listeners, the calls in progress, the holds on the deletion and the end of
+    // a call or of a hold are guarded by the listener lock.
     CVUMemberList<CVUThread::Listener*> m_listeners;
     ListenerCall* m_pCalls = nullptr;
+    int m_deletionHolds = 0;
     CVUWaitCondition m_callEnded;
     CVULazy<CVUMutex> m_listenerMutex;  // created by the first AddThreadListener
     CVUThread* m_pPublic;
@@ -468,6 +469,16 @@ CVUThreadPriv::~CVUThreadPriv()
     // still reading this one.
     m_lock.Unlock();
     Notify(VU_THREAD_LISTENER_EVENT_DESTROYED);
+    // A listener that held the deletion off before its destroyed hook returned may
+    // still be in a listener call on another thread: the listener lock, list and
+    // calls stay until it lets go.
+    CVUMutex* listenerMutex = GetListenerMutex(false);
+    if (listenerMutex != nullptr && listenerMutex->Lock())
+    {
+        while (m_deletionHolds > 0)
+            m_callEnded.Wait(*listenerMutex);
+        listenerMutex->Unlock();
+    }
     m_lock.Lock();
     if (m_state == STATE_FINISHED && pthread_equal(m_thread, pthread_self()))
     {
@@ -654,6 +665,25 @@ bool CVUThread::RemoveThreadListener(Listener* listener)
     while (m_pPriv->IsCalledElsewhere(listener))
         m_pPriv->m_callEnded.Wait(*mutex);
     return mutex->Unlock();
+}
+
+void CVUThread::HoldDeletion()
+{
+    CVUMutex* mutex = m_pPriv->GetListenerMutex(true);
+    if (mutex == nullptr || !mutex->Lock())
+        return;
+    ++m_pPriv->m_deletionHolds;
+    mutex->Unlock();
+}
+
+void CVUThread::ReleaseDeletion()
+{
+    CVUMutex* mutex = m_pPriv->GetListenerMutex(false);
+    if (mutex == nullptr || !mutex->Lock())
+        return;
+    if (m_pPriv->m_deletionHolds > 0 && --m_pPriv->m_deletionHolds == 0)
+        m_pPriv->m_callEnded.WakeAll();
+    mutex->Unlock();
 }
 
 CVUThreadHandle CVUThread::GetCurrentThreadId()
