@@ -729,3 +729,94 @@ TEST(SignalConcurrency, HandlerChangedWhileItsThreadObjectIsDeleted)
         },
         60);
 }
+
+// Handlers moved to a thread object are asked for their affinity or emitted to,
+// without a pause, on threads of their own while the thread object is deleted.
+// Each round stops every reader at its read of the thread object, after it has
+// found the object through its handler, and lets the readers go on once the
+// deletion has ended or waits for one of them: the deletion must not free the
+// object under a reader. Every answer is the handler's own affinity, and every
+// emission a direct call.
+TEST(SignalConcurrency, HandlersReadWhileTheirThreadObjectIsDeleted)
+{
+    struct Row
+    {
+        const char* name;
+        bool emitted;
+    };
+    const Row rows[] = {
+        {"AskedForTheirAffinity", false},
+        {"EmittedTo", true},
+    };
+    // One per reader thread, whose own thread is its affinity.
+    struct Reader
+    {
+        StableTarget handler;
+        CVUSignal<int> signal;
+        std::atomic<long> reads{0};
+        long foreign = 0;
+        std::thread thread;
+    };
+    CReadTrap trap;
+    ASSERT_TRUE(trap.IsReady());
+    RunWithTimeout(
+        [&]() {
+            const int readerCount = 2;
+            for (const Row& row : rows)
+            {
+                SCOPED_TRACE(row.name);
+                std::vector<std::unique_ptr<Reader>> readers;
+                std::atomic<bool> reading(true);
+                std::atomic<int> ready(0);
+                for (int r = 0; r < readerCount; ++r)
+                {
+                    readers.emplace_back(new Reader());
+                    Reader& reader = *readers.back();
+                    reader.signal.Connect(reader.handler, &StableTarget::OnInt, VU_CONNECTION_AUTOMATIC);
+                    reader.thread = std::thread([&reader, &reading, &ready, &row]() {
+                        const CVUThreadHandle own = CVUThread::GetCurrentThreadId();
+                        reader.handler.SetThreadAffinity(own);
+                        ++ready;
+                        while (reading.load())
+                        {
+                            if (row.emitted)
+                            {
+                                reader.signal(0);
+                            }
+                            else if (reader.handler.GetThreadAffinity() != own)
+                            {
+                                ++reader.foreign;
+                            }
+                            ++reader.reads;
+                        }
+                    });
+                }
+                while (ready.load() < readerCount)
+                    std::this_thread::yield();
+                for (int round = 0; round < 20; ++round)
+                {
+                    CVUThread* thread = new CPagedThread();
+                    for (std::unique_ptr<Reader>& reader : readers)
+                        reader->handler.MoveToThread(thread);
+                    trap.Catch(readerCount, nullptr);
+                    CWatchedDeletion deletion;
+                    std::thread deleter([&deletion, thread]() { deletion.Run(thread, false); });
+                    deletion.WaitUntilDoneOrWaiting();
+                    trap.Release(readerCount);
+                    deleter.join();
+                }
+                reading = false;
+                for (std::unique_ptr<Reader>& reader : readers)
+                {
+                    reader->thread.join();
+                    EXPECT_EQ(0, reader->foreign);
+                    if (row.emitted)
+                    {
+                        EXPECT_EQ(reader->reads.load(), reader->handler.calls.load());
+                    }
+                    reader->handler.MoveToThread(nullptr);
+                }
+            }
+        },
+        60);
+}
