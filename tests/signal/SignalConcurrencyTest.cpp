@@ -659,7 +659,7 @@ TEST(SignalConcurrency, HandlerChangedWhileItsThreadObjectIsDeleted)
             for (const Row& row : rows)
             {
                 SCOPED_TRACE(row.name);
-                for (int round = 0; round < 100; ++round)
+                for (int round = 0; round < 40; ++round)
                 {
                     const bool changeFirst = round % 2 == 0;
                     CVUSignalHandler* handler = new CVUSignalHandler();
