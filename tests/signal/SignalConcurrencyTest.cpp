@@ -3,13 +3,25 @@
 #include "event/VuEventDispatcherThread.h"
 #include "signal/VuSignal.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -54,6 +66,160 @@ void RunWithTimeout(const std::function<void()>& body, int seconds)
     }
     runner.join();
 }
+
+// A thread object with an empty run, alone in a page of memory of its own (one at
+// a time), so that a test can make the next read of the object stop its reader.
+// Deleted, it leaves the page as the object left it.
+class CPagedThread : public CVUThread
+{
+public:
+    CPagedThread() : CVUThread("Paged") {}
+    void Run() override {}
+
+    static void* operator new(size_t size)
+    {
+        if (size > Size() || s_bInUse)
+            throw std::bad_alloc();
+        if (s_pPage == nullptr)
+        {
+            void* page = mmap(nullptr, Size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (page == MAP_FAILED)
+                throw std::bad_alloc();
+            s_pPage = page;
+        }
+        s_bInUse = true;
+        return s_pPage;
+    }
+    static void operator delete(void*) { s_bInUse = false; }
+
+    static void* Page() { return s_pPage; }
+    static size_t Size() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+
+private:
+    inline static void* s_pPage = nullptr;
+    inline static bool s_bInUse = false;
+};
+
+// Stops the threads that read the page of the CPagedThread while it is armed:
+// each waits in the fault handler, at that read, until released, and then makes
+// the read again (the page is readable by then).
+class CReadTrap
+{
+public:
+    CReadTrap()
+    {
+        m_bReady = pipe(s_release) == 0;
+        struct sigaction action = {};
+        action.sa_sigaction = &CReadTrap::OnFault;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        m_bReady = m_bReady && sigaction(SIGSEGV, &action, &s_previous) == 0;
+    }
+    ~CReadTrap()
+    {
+        sigaction(SIGSEGV, &s_previous, nullptr);
+        close(s_release[0]);
+        close(s_release[1]);
+    }
+    bool IsReady() const { return m_bReady; }
+    // Arms the page, lets the readers go and returns once the given number of
+    // them stand at a read of it, the page readable again.
+    void Catch(int count, const std::function<void()>& go)
+    {
+        const long target = s_standing.load() + count;
+        mprotect(CPagedThread::Page(), CPagedThread::Size(), PROT_NONE);
+        if (go)
+            go();
+        while (s_standing.load() < target)
+            std::this_thread::yield();
+        mprotect(CPagedThread::Page(), CPagedThread::Size(), PROT_READ | PROT_WRITE);
+    }
+    void Release(int count)
+    {
+        const char byte = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            while (write(s_release[1], &byte, 1) < 0 && errno == EINTR)
+            {
+            }
+        }
+    }
+
+private:
+    static void OnFault(int signal, siginfo_t* info, void* context)
+    {
+        const char* address = static_cast<const char*>(info->si_addr);
+        const char* page = static_cast<const char*>(CPagedThread::Page());
+        if (page == nullptr || address < page || address >= page + CPagedThread::Size())
+        {
+            // Not a read of the page: the fault is handled as before.
+            sigaction(SIGSEGV, &s_previous, nullptr);
+            if ((s_previous.sa_flags & SA_SIGINFO) != 0 && s_previous.sa_sigaction != nullptr)
+                s_previous.sa_sigaction(signal, info, context);
+            return;
+        }
+        const int saved = errno;
+        ++s_standing;
+        char byte;
+        while (read(s_release[0], &byte, 1) < 0 && errno == EINTR)
+        {
+        }
+        errno = saved;
+    }
+    inline static std::atomic<long> s_standing{0};
+    inline static int s_release[2] = {-1, -1};
+    inline static struct sigaction s_previous = {};
+    bool m_bReady = false;
+};
+
+// The deletion of a thread object on some thread, watched from another.
+class CWatchedDeletion
+{
+public:
+    // Deletes the object on the calling thread, joining it first when asked.
+    void Run(CVUThread* thread, bool join)
+    {
+        m_thread = static_cast<pid_t>(syscall(SYS_gettid));
+        if (join)
+            thread->Join();
+        delete thread;
+        m_bDone = true;
+    }
+    bool IsDone() const { return m_bDone.load(); }
+    // Until the deletion has ended, or waits (for a lock, say).
+    void WaitUntilDoneOrWaiting() const
+    {
+        while (!m_bDone.load() && (m_thread.load() == 0 || !IsSleeping(m_thread.load())))
+            std::this_thread::yield();
+    }
+    void WaitUntilDone() const
+    {
+        while (!m_bDone.load())
+            std::this_thread::yield();
+    }
+
+private:
+    // Whether the thread of the given system identity sleeps.
+    static bool IsSleeping(pid_t tid)
+    {
+        char path[64];
+        snprintf(path, sizeof(path), "/proc/self/task/%d/stat", static_cast<int>(tid));
+        const int descriptor = open(path, O_RDONLY);
+        if (descriptor < 0)
+            return false;
+        char line[512];
+        const ssize_t size = read(descriptor, line, sizeof(line) - 1);
+        close(descriptor);
+        if (size <= 0)
+            return false;
+        line[size] = '\0';
+        const char* end = strrchr(line, ')');
+        return end != nullptr && end[1] == ' ' && end[2] == 'S';
+    }
+
+    std::atomic<pid_t> m_thread{0};
+    std::atomic<bool> m_bDone{false};
+};
 }  // namespace
 
 TEST(SignalConcurrency, EmittersWhileOthersConnectDisconnectAndDestroyHandlers)
@@ -401,6 +567,254 @@ TEST(SignalConcurrency, AffinityIsAskedWhileTheThreadObjectIsDeleted)
                     EXPECT_EQ(0, foreign.load());
                     EXPECT_TRUE(handler.GetThreadAffinity() == here);
                     EXPECT_TRUE(handler.HasThreadAffinity(CVUSignalHandler::GetCurrentThreadKey()));
+                }
+            }
+        },
+        60);
+}
+
+
+// A handler moved to a thread object is destroyed, given an affinity of its own or
+// moved to another thread object on one thread while the thread object is deleted
+// after its run: by another thread, or by its own finished hook on the thread
+// itself. The rounds of each row take turns: in one, the change goes first and
+// stands at its first read of the thread object, once it has taken the object out
+// of the handler, while the deletion tells "destroyed" and runs on as far as it
+// may; in the next, both start at once and either may go first. Either way the
+// change uses nothing freed, and it stands.
+TEST(SignalConcurrency, HandlerChangedWhileItsThreadObjectIsDeleted)
+{
+    enum Change
+    {
+        DESTROYED,
+        AFFINITY_SET,
+        MOVED_ELSEWHERE
+    };
+    struct Row
+    {
+        const char* name;
+        Change change;
+        bool deletedByItsHook;
+    };
+    const Row rows[] = {
+        {"DestroyedWhileDeletedByAnotherThread", DESTROYED, false},
+        {"DestroyedWhileDeletedByItsFinishedHook", DESTROYED, true},
+        {"AffinitySetWhileDeletedByAnotherThread", AFFINITY_SET, false},
+        {"AffinitySetWhileDeletedByItsFinishedHook", AFFINITY_SET, true},
+        {"MovedElsewhereWhileDeletedByAnotherThread", MOVED_ELSEWHERE, false},
+        {"MovedElsewhereWhileDeletedByItsFinishedHook", MOVED_ELSEWHERE, true},
+    };
+    // The deletion and the change wait here for each other, then go; when the
+    // change goes first, the deletion waits for the test's arrival instead.
+    struct StartLine
+    {
+        std::atomic<int> arrived{0};
+        void Arrive()
+        {
+            ++arrived;
+            while (arrived.load() < 2)
+                std::this_thread::yield();
+        }
+    };
+    // Tells that the run has finished or, for a deletion by the hook, joins and
+    // deletes the thread there once its turn has come.
+    struct Ending : CVUThread::Listener
+    {
+        void OnThreadFinished(CVUThread* thread) override
+        {
+            if (line != nullptr)
+            {
+                line->Arrive();
+                deletion.Run(thread, true);
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            ended = true;
+            changed.notify_all();
+        }
+        void Wait()
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return ended; });
+        }
+        StartLine* line = nullptr;
+        CWatchedDeletion deletion;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool ended = false;
+    };
+    CReadTrap trap;
+    ASSERT_TRUE(trap.IsReady());
+    RunWithTimeout(
+        [&]() {
+            const CVUThreadHandle here = CVUThread::GetCurrentThreadId();
+            CVUThreadHandle elsewhere;
+            std::thread([&elsewhere]() { elsewhere = CVUThread::GetCurrentThreadId(); }).join();
+            class Unstarted : public CVUThread
+            {
+            public:
+                Unstarted() : CVUThread("Unstarted") {}
+                void Run() override {}
+            };
+            Unstarted other;  // a handler moved there keeps its own affinity
+            for (const Row& row : rows)
+            {
+                SCOPED_TRACE(row.name);
+                for (int round = 0; round < 40; ++round)
+                {
+                    const bool changeFirst = round % 2 == 0;
+                    CVUSignalHandler* handler = new CVUSignalHandler();
+                    CVUThread* thread = new CPagedThread();
+                    Ending ending;
+                    StartLine line;
+                    handler->MoveToThread(thread);
+                    ASSERT_TRUE(thread->AddThreadListener(&ending));
+                    if (row.deletedByItsHook)
+                        ending.line = &line;
+                    ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_NO_WAIT));
+                    CWatchedDeletion deletion;
+                    std::thread deleter;
+                    if (!row.deletedByItsHook)
+                    {
+                        ending.Wait();
+                        ASSERT_TRUE(thread->Join());
+                        deleter = std::thread([&line, &deletion, thread]() {
+                            line.Arrive();
+                            deletion.Run(thread, false);
+                        });
+                    }
+                    CWatchedDeletion& watched = row.deletedByItsHook ? ending.deletion : deletion;
+                    std::atomic<bool> changing(!changeFirst);
+                    std::thread changer([&]() {
+                        if (changeFirst)
+                        {
+                            while (!changing.load())
+                                std::this_thread::yield();
+                        }
+                        else
+                        {
+                            line.Arrive();
+                        }
+                        switch (row.change)
+                        {
+                        case DESTROYED: delete handler; handler = nullptr; break;
+                        case AFFINITY_SET: handler->SetThreadAffinity(elsewhere); break;
+                        case MOVED_ELSEWHERE: handler->MoveToThread(&other); break;
+                        }
+                    });
+                    if (changeFirst)
+                    {
+                        // Nothing reads the thread object but the change meanwhile:
+                        // the deletion waits at the line.
+                        while (line.arrived.load() < 1)
+                            std::this_thread::yield();
+                        trap.Catch(1, [&] { changing = true; });
+                        ++line.arrived;  // the deletion's turn
+                        watched.WaitUntilDoneOrWaiting();
+                        trap.Release(1);
+                    }
+                    changer.join();
+                    if (row.deletedByItsHook)
+                        ending.Wait();
+                    else
+                        deleter.join();
+                    watched.WaitUntilDone();
+                    if (handler != nullptr)
+                    {
+                        EXPECT_TRUE(handler->GetThreadAffinity() == (row.change == AFFINITY_SET ? elsewhere : here));
+                        handler->MoveToThread(nullptr);
+                        delete handler;
+                    }
+                }
+            }
+        },
+        60);
+}
+
+// Handlers moved to a thread object are asked for their affinity or emitted to,
+// without a pause, on threads of their own while the thread object is deleted.
+// Each round stops every reader at its read of the thread object, after it has
+// found the object through its handler, and lets the readers go on once the
+// deletion has ended or waits for one of them: the deletion must not free the
+// object under a reader. Every answer is the handler's own affinity, and every
+// emission a direct call.
+TEST(SignalConcurrency, HandlersReadWhileTheirThreadObjectIsDeleted)
+{
+    struct Row
+    {
+        const char* name;
+        bool emitted;
+    };
+    const Row rows[] = {
+        {"AskedForTheirAffinity", false},
+        {"EmittedTo", true},
+    };
+    // One per reader thread, whose own thread is its affinity.
+    struct Reader
+    {
+        StableTarget handler;
+        CVUSignal<int> signal;
+        std::atomic<long> reads{0};
+        long foreign = 0;
+        std::thread thread;
+    };
+    CReadTrap trap;
+    ASSERT_TRUE(trap.IsReady());
+    RunWithTimeout(
+        [&]() {
+            const int readerCount = 2;
+            for (const Row& row : rows)
+            {
+                SCOPED_TRACE(row.name);
+                std::vector<std::unique_ptr<Reader>> readers;
+                std::atomic<bool> reading(true);
+                std::atomic<int> ready(0);
+                for (int r = 0; r < readerCount; ++r)
+                {
+                    readers.emplace_back(new Reader());
+                    Reader& reader = *readers.back();
+                    reader.signal.Connect(reader.handler, &StableTarget::OnInt, VU_CONNECTION_AUTOMATIC);
+                    reader.thread = std::thread([&reader, &reading, &ready, &row]() {
+                        const CVUThreadHandle own = CVUThread::GetCurrentThreadId();
+                        reader.handler.SetThreadAffinity(own);
+                        ++ready;
+                        while (reading.load())
+                        {
+                            if (row.emitted)
+                            {
+                                reader.signal(0);
+                            }
+                            else if (reader.handler.GetThreadAffinity() != own)
+                            {
+                                ++reader.foreign;
+                            }
+                            ++reader.reads;
+                        }
+                    });
+                }
+                while (ready.load() < readerCount)
+                    std::this_thread::yield();
+                for (int round = 0; round < 20; ++round)
+                {
+                    CVUThread* thread = new CPagedThread();
+                    for (std::unique_ptr<Reader>& reader : readers)
+                        reader->handler.MoveToThread(thread);
+                    trap.Catch(readerCount, nullptr);
+                    CWatchedDeletion deletion;
+                    std::thread deleter([&deletion, thread]() { deletion.Run(thread, false); });
+                    deletion.WaitUntilDoneOrWaiting();
+                    trap.Release(readerCount);
+                    deleter.join();
+                }
+                reading = false;
+                for (std::unique_ptr<Reader>& reader : readers)
+                {
+                    reader->thread.join();
+                    EXPECT_EQ(0, reader->foreign);
+                    if (row.emitted)
+                    {
+                        EXPECT_EQ(reader->reads.load(), reader->handler.calls.load());
+                    }
+                    reader->handler.MoveToThread(nullptr);
                 }
             }
         },

@@ -868,3 +868,124 @@ TEST(ThreadConcurrency, RemovalFromAnotherThreadWaitsForTheRestartingCall)
     EXPECT_FALSE(holding.removedDuringCall);
     EXPECT_EQ(1, restarting.ends.load());
 }
+
+// Threads each join another of them, in a ring, and delete it when the join
+// succeeds: from their finished hooks (two that join each other, or three), or one
+// from its run while the other's finished hook joins it. Each joins only once all
+// have come to their join, so that every ending holds its thread's lock while the
+// others' hooks join it, and every join waits for the next. The join that would
+// close the ring is refused with an error, whichever it is; the others return once
+// the refused one's thread has gone on, and delete the thread they joined. Only the
+// refused join's target is left, for the test to join and delete; before, every
+// join waited for ever.
+TEST(ThreadConcurrency, JoinsThatWouldWaitForEachOtherInARingRefuseTheOneClosingIt)
+{
+    struct Row
+    {
+        const char* name;
+        int members;
+        bool lastJoinsFromItsRun;
+    };
+    const Row rows[] = {
+        {"TwoFinishedHooks", 2, false},
+        {"ThreeFinishedHooks", 3, false},
+        {"AFinishedHookAndARun", 2, true},
+    };
+    struct Ring
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int arrived = 0;
+        int done = 0;
+        int members = 0;
+    };
+    struct Member : CVUThread::Listener
+    {
+        void OnThreadFinished(CVUThread*) override
+        {
+            if (!fromRun)
+                JoinAndDelete();
+        }
+        void JoinAndDelete()
+        {
+            {
+                std::unique_lock<std::mutex> lock(ring->mutex);
+                ++ring->arrived;
+                ring->changed.notify_all();
+                ring->changed.wait(lock, [&] { return ring->arrived == ring->members; });
+            }
+            const bool joined = target->Join();
+            if (joined)
+                delete target;
+            std::lock_guard<std::mutex> lock(ring->mutex);
+            refused = !joined;
+            ++ring->done;
+            ring->changed.notify_all();
+        }
+        Ring* ring = nullptr;
+        CVUThread* target = nullptr;
+        bool fromRun = false;
+        bool refused = false;
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        for (int round = 0; round < 10; ++round)
+        {
+            std::unique_ptr<Ring> owned(new Ring());
+            Ring& ring = *owned;
+            ring.members = row.members;
+            std::vector<std::unique_ptr<Member>> members;
+            std::vector<CVUThread*> threads;
+            const char* const names[] = {"RingA", "RingB", "RingC"};
+            for (int m = 0; m < row.members; ++m)
+            {
+                members.emplace_back(new Member());
+                Member* member = members.back().get();
+                member->ring = &ring;
+                member->fromRun = row.lastJoinsFromItsRun && m == row.members - 1;
+                threads.push_back(new CFunctionThread(names[m], [member](CFunctionThread&) {
+                    if (member->fromRun)
+                        member->JoinAndDelete();
+                }));
+            }
+            for (int m = 0; m < row.members; ++m)
+            {
+                members[m]->target = threads[(m + 1) % row.members];
+                ASSERT_TRUE(threads[m]->AddThreadListener(members[m].get()));
+            }
+            CStderrCapture capture;
+            for (CVUThread* thread : threads)
+                ASSERT_TRUE(thread->StartThread(CVUThread::VU_START_TYPE_NO_WAIT));
+            {
+                std::unique_lock<std::mutex> lock(ring.mutex);
+                if (!ring.changed.wait_for(lock, std::chrono::seconds(10), [&] { return ring.done == row.members; }))
+                {
+                    // The threads hold each other: they and their listeners are left as they are.
+                    for (std::unique_ptr<Member>& member : members)
+                        member.release();
+                    owned.release();
+                    capture.Finish();
+                    FAIL() << "the joins of the ring wait for each other";
+                }
+            }
+            int refused = -1;
+            for (int m = 0; m < row.members; ++m)
+            {
+                if (members[m]->refused)
+                {
+                    EXPECT_EQ(-1, refused) << "a second join refused";
+                    refused = m;
+                }
+            }
+            ASSERT_NE(-1, refused);
+            CVUThread* left = threads[(refused + 1) % row.members];
+            EXPECT_TRUE(left->Join());
+            delete left;
+            const std::string text = capture.Finish();
+            const std::string expected = std::string("Cannot join '") + names[(refused + 1) % row.members] + "'";
+            EXPECT_NE(std::string::npos, text.find(expected)) << text;
+            EXPECT_EQ(text.find("Cannot join"), text.rfind("Cannot join")) << text;
+        }
+    }
+}

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cinttypes>
 #include <cstdint>
 #include <fstream>
+#include <thread>
 
 #include "ThreadTestSupport.h"
 
@@ -347,6 +349,50 @@ TEST(ThreadDeathTest, DeletingTheThreadFromItsStartedHookIsFatal)
         },
         "F/CVUThreadPriv::~CVUThreadPriv: Thread 'Deleted' \\(0x[0-9a-f]+\\) has not been Join\\(\\)'ed prior to "
         "destruction\\.");
+}
+
+// Two threads' finished hooks each join their own thread and delete the other once
+// both endings have begun: each deletion waits for the other's ending, which holds
+// its thread's lock. The deletion that would close the cycle cannot be refused (it
+// would leave the object half destroyed), so it is fatal with its message instead
+// of waiting for ever.
+TEST(ThreadDeathTest, DeletionsThatWouldWaitForEachOtherAreFatal)
+{
+    struct Deleting : CVUThread::Listener
+    {
+        void OnThreadFinished(CVUThread* thread) override
+        {
+            ++*arrived;
+            while (arrived->load() < 2)
+                CVUThread::YieldCurrentThread();
+            thread->Join();  // its run has finished
+            delete other;
+        }
+        std::atomic<int>* arrived = nullptr;
+        CVUThread* other = nullptr;
+    };
+    EXPECT_DEATH(
+        {
+            std::atomic<int> arrived(0);
+            Deleting first;
+            Deleting second;
+            CFunctionThread* a = new CFunctionThread("DeletesB", nullptr);
+            CFunctionThread* b = new CFunctionThread("DeletesA", nullptr);
+            first.arrived = &arrived;
+            second.arrived = &arrived;
+            first.other = b;
+            second.other = a;
+            a->AddThreadListener(&first);
+            b->AddThreadListener(&second);
+            a->StartThread();
+            b->StartThread();
+            // The second deletion ends the process; a bound, should it wait instead.
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+            fprintf(stderr, "the deletions wait for each other\n");
+            _Exit(1);
+        },
+        "F/CVUThreadPriv::~CVUThreadPriv: Thread 'Deletes[AB]' \\(0x[0-9a-f]+\\) cannot be deleted here: its ending "
+        "waits for this thread");
 }
 
 

@@ -87,9 +87,9 @@ public:
 
 private:
     bool MovedThreadHasKey(std::uintptr_t threadKey) const;
-    // Sets the thread the handler is moved to under the moved lock and returns the
-    // previous one.
-    CVUThread* ExchangeMovedToThread(CVUThread* thread);
+    // Forgets the thread the handler is moved to and removes the handler from its
+    // listeners; called with the handler lock held.
+    void LeaveMovedToThread();
     // Reads the calling thread's key and keeps it for the thread's later calls.
     static std::uintptr_t LoadCurrentThreadKey();
 
@@ -101,8 +101,9 @@ private:
     std::atomic<CVUThread*> m_pMovedToThread;
     // The moved lock: held to change m_pMovedToThread and to read the thread it
     // names. A thread object outlives its listeners' destroyed hooks, so a holder
-    // that finds the pointer set reads a live object. A leaf: nothing is taken or
-    // waited for while it is held. Created by the first move.
+    // that finds the pointer set reads a live object. Nothing is waited for while it
+    // is held, and nothing else is taken but the listener lock of that thread, to
+    // hold off its deletion. Created by the first move.
     CVULazy<CVUMutex> m_movedMutex;
     // The key of m_threadAffinity (0 for a handle naming no thread), written with it
     // under the handler lock and read without it; kept beside the field above, as

@@ -49,7 +49,8 @@ public:
     // still listed at its turn hears it once, and one added meanwhile hears the next.
     // A finished or terminated hook may join the thread (its run has finished), and
     // the thread may then be deleted. Deleted on another thread, it tells "destroyed"
-    // once the ending's last hook has returned: the deletion waits for it. Deleted
+    // once the ending's last hook has returned: the deletion waits for it (hooks of
+    // two threads that wait for each other so: see Join). Deleted
     // by the hook itself, on the thread, the ending touches nothing of it afterwards
     // (every listener hears "destroyed" within that hook's call, those after it
     // without the ending), and the operating-system thread reclaims itself. A
@@ -91,9 +92,17 @@ public:
     bool IsTerminationRequested() const;
 
     // Waits until the thread is no longer running; false when called by the thread itself.
+    // Also false, with an error and without waiting, when the wait could never end: when
+    // the thread to join, or the thread whose started or ending hooks hold its lock,
+    // waits in a join or a deletion for the caller, directly or through other threads.
+    // So of two endings whose hooks join each other, or of a ring of such joins, the
+    // last join made is refused, whichever thread makes it, and the others return once
+    // that caller has gone on. A deletion that would close such a cycle is fatal. Other calls that wait for each other from two threads' hooks (a
+    // start, a getter) deadlock, as two system threads that join each other do.
     bool Join();
     // As Join with a time-out in milliseconds (0xFFFFFFFF: no limit); false when the
-    // thread still runs.
+    // thread still runs. Refused likewise when the lock it takes back afterwards is held
+    // by hooks that wait for the caller.
     bool Join(VU_UINT32 timeoutMs);
 
     bool IsRunning() const;
@@ -117,6 +126,16 @@ public:
 
     bool AddThreadListener(Listener* listener);
     bool RemoveThreadListener(Listener* listener);
+
+    // Holds off the deletion of the thread object: once it has told "destroyed",
+    // the deletion waits until every hold is released before it frees anything. A
+    // listener that keeps a pointer to the thread and may be told "destroyed" on
+    // another thread while it removes itself takes a hold while it knows that the
+    // object lives (its destroyed hook has not returned, kept so by a lock that hook
+    // takes), lets that lock go, and may then remove itself, which waits for a
+    // destroyed call of it in progress, before it releases the hold.
+    void HoldDeletion();
+    void ReleaseDeletion();
 
     static CVUThreadHandle GetCurrentThreadId();
     static void Sleep(VU_UINT32 milliseconds);

@@ -45,11 +45,7 @@ CVUSignalHandler::~CVUSignalHandler()
     {
         ExclusiveLock(lock);
         RemoveAllSignals(VU_NOTIFY_OTHER);
-        CVUThread* moved = ExchangeMovedToThread(nullptr);
-        if (moved != nullptr)
-        {
-            moved->RemoveThreadListener(this);
-        }
+        LeaveMovedToThread();
         ExclusiveUnlock(lock);
     }
 }
@@ -60,10 +56,11 @@ void CVUSignalHandler::OnThreadDestroyed(CVUThread* thread)
     // the listener lock around each call. No handler lock here: a thread
     // that holds it in MoveToThread, SetThreadAffinity or the destructor may be
     // waiting in RemoveThreadListener for this very call to return. Only the moved
-    // lock, a leaf: once it is released, no reader of the affinity still reads the
-    // dying thread, which is freed after this call. The exchange clears the pointer
-    // only while it still names the dying thread: a move made meanwhile stands, and
-    // one made afterwards finds null and asks nothing of the dying thread.
+    // lock: once it is released, no reader of the affinity still reads the dying
+    // thread, and a change that took the thread out before holds off its deletion
+    // until it has removed this handler. The exchange clears the pointer only while
+    // it still names the dying thread: a move made meanwhile stands, and one made
+    // afterwards finds null and asks nothing of the dying thread.
     CVUAutoMutex guard(*m_movedMutex.Get());
     CVUThread* expected = thread;
     m_pMovedToThread.compare_exchange_strong(expected, nullptr);
@@ -192,11 +189,7 @@ bool CVUSignalHandler::MovedThreadHasKey(std::uintptr_t threadKey) const
 void CVUSignalHandler::SetThreadAffinity(const CVUThreadHandle& thread)
 {
     CVUAutoMutex guard(*m_handlerMutex.Get());
-    CVUThread* moved = ExchangeMovedToThread(nullptr);
-    if (moved != nullptr)
-    {
-        moved->RemoveThreadListener(this);
-    }
+    LeaveMovedToThread();
     m_threadAffinity = thread;
     m_threadAffinityKey.store(KeyOf(thread), std::memory_order_release);
 }
@@ -204,30 +197,42 @@ void CVUSignalHandler::SetThreadAffinity(const CVUThreadHandle& thread)
 void CVUSignalHandler::MoveToThread(CVUThread* thread)
 {
     CVUAutoMutex guard(*m_handlerMutex.Get());
-    CVUThread* moved = ExchangeMovedToThread(nullptr);
-    if (moved != nullptr)
-    {
-        moved->RemoveThreadListener(this);
-    }
+    LeaveMovedToThread();
     if (thread != nullptr)
     {
         thread->AddThreadListener(this);
+        CVUAutoMutex moved(*m_movedMutex.Get());
+        m_pMovedToThread.store(thread);
     }
-    ExchangeMovedToThread(thread);
 }
 
-// Not held across the calls into the thread: a removal waits for a destroyed hook
-// in progress, and that hook takes the moved lock.
-CVUThread* CVUSignalHandler::ExchangeMovedToThread(CVUThread* thread)
+// The moved lock is not held across the removal: it waits for a destroyed hook of
+// this handler in progress, and that hook takes the moved lock. The thread object
+// may be deleted on another thread meanwhile, once that hook has returned: taken
+// out under the moved lock, which that hook needs first, the thread is held before
+// the hook can return, and its deletion waits for the release.
+void CVUSignalHandler::LeaveMovedToThread()
 {
-    // A handler never moved has neither a moved lock nor a thread to clear.
-    CVUMutex* lock = thread != nullptr ? m_movedMutex.Get() : m_movedMutex.TryGet();
+    // A handler never moved has neither a moved lock nor a thread to leave.
+    CVUMutex* lock = m_movedMutex.TryGet();
     if (lock == nullptr)
     {
-        return nullptr;
+        return;
     }
-    CVUAutoMutex guard(*lock);
-    return m_pMovedToThread.exchange(thread);
+    CVUThread* moved = nullptr;
+    {
+        CVUAutoMutex guard(*lock);
+        moved = m_pMovedToThread.exchange(nullptr);
+        if (moved != nullptr)
+        {
+            moved->HoldDeletion();
+        }
+    }
+    if (moved != nullptr)
+    {
+        moved->RemoveThreadListener(this);
+        moved->ReleaseDeletion();
+    }
 }
 
 void CVUSignalHandler::ExclusiveLock(CVURecursiveMutex* handlerLock)

@@ -1,6 +1,7 @@
 #include "thread/VuThread.h"
 
 #include <cinttypes>
+#include <cstddef>
 #include <cstdint>
 
 #include <errno.h>
@@ -89,6 +90,22 @@ public:
     // True on the thread whose ending (and its hooks) holds the lock.
     bool IsEndingThread() const { return m_bEnding && pthread_equal(m_ending, pthread_self()); }
 
+    // The waits of joins and deletions, to refuse one that would wait for itself.
+    // The calling thread is the one that runs this thread (from its start to the
+    // ending's last hook), or holds the lock across a listener walk.
+    void MarkRun(bool running);
+    void MarkWalk(bool walking);
+    // Takes the lock for a join or a deletion; false, with nothing taken, when the
+    // lock is held across a walk that waits for the calling thread.
+    bool LockUnlessWaitingForCaller();
+    // Before a join waits for the run to end (or, timed, for the lock afterwards):
+    // false when that would wait for the calling thread. EndWait follows a wait.
+    bool BeginWait(bool forRun);
+    void EndWait();
+    void ForgetWaits();
+    bool WaitsForCaller(bool forRun) const;
+    void LogCycle(const char* tag) const;
+
     CVUString m_name;
     int m_state;
     VU_PRIORITY m_priority;
@@ -105,6 +122,13 @@ public:
     // The thread in the clean-up function, which holds the lock across its hooks.
     pthread_t m_ending{};
     bool m_bEnding = false;
+    // Guarded by the lock of the waits: the system thread of the run in progress,
+    // from the start to the ending's last hook, and the one that holds the lock
+    // across a listener walk.
+    pthread_t m_runner{};
+    bool m_bRunner = false;
+    pthread_t m_walker{};
+    bool m_bWalker = false;
     CVURecursiveMutex m_lock;
     CVUWaitCondition m_started;
     CVUWaitCondition m_finished;
@@ -117,10 +141,11 @@ public:
         bool bWaitsForStart;  // an ending hook's, waiting for the run it started
     };
 
-    // The listeners, the calls in progress and the end of a call are guarded by the
-    // listener lock.
+    // The listeners, the calls in progress, the holds on the deletion and the end of
+    // a call or of a hold are guarded by the listener lock.
     CVUMemberList<CVUThread::Listener*> m_listeners;
     ListenerCall* m_pCalls = nullptr;
+    int m_deletionHolds = 0;
     CVUWaitCondition m_callEnded;
     CVULazy<CVUMutex> m_listenerMutex;  // created by the first AddThreadListener
     CVUThread* m_pPublic;
@@ -134,6 +159,148 @@ public:
 CVUMutex* CVUThreadPriv::GetListenerMutex(bool create)
 {
     return create ? m_listenerMutex.Get() : m_listenerMutex.TryGet();
+}
+
+namespace
+{
+// A thread that waits in a join or a deletion, for the lock of a thread object or
+// for its run to end as well.
+struct ThreadWait
+{
+    pthread_t waiter;
+    const CVUThreadPriv* target;
+    bool forRun;
+};
+
+// The waits in progress and every thread object's runner and walker. A leaf lock:
+// taken under thread locks, and nothing is taken or waited for under it. Never
+// destroyed, as threads may still end after static destruction.
+CVUMutex& WaitsLock()
+{
+    static CVUMutex* lock = new CVUMutex();
+    return *lock;
+}
+
+std::vector<ThreadWait>& Waits()
+{
+    static std::vector<ThreadWait>* waits = new std::vector<ThreadWait>();
+    return *waits;
+}
+}  // namespace
+
+void CVUThreadPriv::MarkRun(bool running)
+{
+    CVUAutoMutex lock(WaitsLock());
+    if (running)
+    {
+        m_runner = pthread_self();
+        m_bRunner = true;
+    }
+    else if (m_bRunner && pthread_equal(m_runner, pthread_self()))
+    {
+        m_bRunner = false;  // a restart made meanwhile has a runner of its own
+    }
+}
+
+void CVUThreadPriv::MarkWalk(bool walking)
+{
+    CVUAutoMutex lock(WaitsLock());
+    m_walker = pthread_self();
+    m_bWalker = walking;
+}
+
+// Under the lock of the waits. Follows the threads that hold up a wait for this
+// thread (its walker, and its runner when the wait is for the run), then what each
+// of them waits for, and so on: true when the calling thread is among them. The
+// runner and walker are marked before their thread can wait for anything and
+// cleared before it lets the lock go, and a wait is listed until it has ended, so a
+// path to the calling thread is a wait that can never end.
+bool CVUThreadPriv::WaitsForCaller(bool forRun) const
+{
+    const pthread_t self = pthread_self();
+    std::vector<ThreadWait>& waits = Waits();
+    typedef std::pair<const CVUThreadPriv*, bool> Target;
+    std::vector<Target> pending(1, Target(this, forRun));
+    std::vector<Target> seen(pending);
+    while (!pending.empty())
+    {
+        const CVUThreadPriv* target = pending.back().first;
+        const bool run = pending.back().second;
+        pending.pop_back();
+        pthread_t holders[2];
+        int count = 0;
+        if (target->m_bWalker)
+            holders[count++] = target->m_walker;
+        if (run && target->m_bRunner)
+            holders[count++] = target->m_runner;
+        for (int i = 0; i < count; ++i)
+        {
+            if (pthread_equal(holders[i], self))
+                return true;
+            for (const ThreadWait& wait : waits)
+            {
+                if (!pthread_equal(wait.waiter, holders[i]))
+                    continue;
+                const Target next(wait.target, wait.forRun);
+                if (std::find(seen.begin(), seen.end(), next) == seen.end())
+                {
+                    seen.push_back(next);
+                    pending.push_back(next);
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool CVUThreadPriv::LockUnlessWaitingForCaller()
+{
+    if (m_lock.TryLock())
+        return true;
+    if (!BeginWait(false))
+        return false;
+    m_lock.Lock();
+    EndWait();
+    return true;
+}
+
+bool CVUThreadPriv::BeginWait(bool forRun)
+{
+    CVUAutoMutex lock(WaitsLock());
+    if (WaitsForCaller(forRun))
+        return false;
+    const ThreadWait wait = {pthread_self(), this, forRun};
+    Waits().push_back(wait);
+    return true;
+}
+
+void CVUThreadPriv::EndWait()
+{
+    CVUAutoMutex lock(WaitsLock());
+    std::vector<ThreadWait>& waits = Waits();
+    for (size_t i = 0; i < waits.size(); ++i)
+    {
+        if (pthread_equal(waits[i].waiter, pthread_self()))
+        {
+            waits.erase(waits.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+// The deletion: nothing may name this thread object any more.
+void CVUThreadPriv::ForgetWaits()
+{
+    CVUAutoMutex lock(WaitsLock());
+    m_bRunner = false;
+    m_bWalker = false;
+}
+
+void CVUThreadPriv::LogCycle(const char* tag) const
+{
+    VU_LOG(tag, VU_LOG_SEVERITY_ERROR,
+           "Cannot join '%s' (0x%" PRIxPTR "): it waits for this thread, directly or through others. Deadlock avoided.",
+           m_name.GetData(), reinterpret_cast<uintptr_t>(m_pPublic));
 }
 
 // A call that waits for the start of the run whose started hooks remove its listener
@@ -223,6 +390,7 @@ void CVUThreadPriv::WaitWhileStarting()
     if (ending)
     {
         MarkCallsWaitingForStart(true);
+        MarkWalk(false);
         m_lock.Unlock();
     }
     while (m_state == STATE_STARTING)
@@ -230,6 +398,7 @@ void CVUThreadPriv::WaitWhileStarting()
     if (ending)
     {
         m_lock.Lock();
+        MarkWalk(true);
         MarkCallsWaitingForStart(false);
     }
     if (--m_startWaiters == 0)
@@ -247,6 +416,8 @@ void* CVUThreadPriv::ThreadMain(void* argument)
     int cancelState;
     pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
     priv->m_lock.Lock();
+    priv->MarkRun(true);
+    priv->MarkWalk(true);
     priv->m_state = STATE_RUNNING;
     // The platform names the calling thread only, with at most 15 bytes.
     char name[CVUThread::MAX_OS_NAME_BYTES + 1];
@@ -256,6 +427,7 @@ void* CVUThreadPriv::ThreadMain(void* argument)
     pthread_setname_np(pthread_self(), name);
     priv->Notify(VU_THREAD_LISTENER_EVENT_STARTED);
     priv->m_started.WakeAll();
+    priv->MarkWalk(false);
     priv->m_lock.Unlock();
     pthread_setcancelstate(cancelState, nullptr);
 
@@ -282,6 +454,7 @@ void CVUThreadPriv::CleanUp(void* argument)
     // that deletes the thread must not free it under that caller.
     while (priv->m_startWaiters > 0)
         priv->m_started.Wait(priv->m_lock);
+    priv->MarkWalk(true);
     priv->m_state = STATE_FINISHED;
     priv->m_running.store(pthread_t(), std::memory_order_release);
     priv->m_ending = pthread_self();
@@ -302,6 +475,8 @@ void CVUThreadPriv::CleanUp(void* argument)
     if (!lives)
         return;
     priv->m_bEnding = false;
+    priv->MarkWalk(false);
+    priv->MarkRun(false);
     priv->m_finished.WakeAll();
     priv->m_lock.Unlock();
 }
@@ -392,7 +567,19 @@ void CVUThreadPriv::Terminate()
 
 bool CVUThreadPriv::Join(bool timed, VU_UINT32 timeoutMs)
 {
-    CVUAutoMutex lock(m_lock);
+    // A join waits for the lock, held across the hooks of a start or an ending,
+    // and for the run to end: refused when the thread it would wait for waits for
+    // the caller, directly or through other joins and deletions.
+    if (!LockUnlessWaitingForCaller())
+    {
+        LogCycle("CVUThreadPriv::Join");
+        return false;
+    }
+    struct Release
+    {
+        CVUMutex& mutex;
+        ~Release() { mutex.Unlock(); }
+    } release{m_lock};
     if (IsActive())
     {
         // A hook of the previous run that restarted the thread cannot wait for the
@@ -405,14 +592,22 @@ bool CVUThreadPriv::Join(bool timed, VU_UINT32 timeoutMs)
                    reinterpret_cast<uintptr_t>(m_pPublic));
             return false;
         }
+        const bool forever = !timed || timeoutMs == 0xFFFFFFFFu;
+        // A timed wait ends, but takes the lock back afterwards.
+        if (!BeginWait(forever))
+        {
+            LogCycle("CVUThreadPriv::Join");
+            return false;
+        }
         VU_LOG("CVUThreadPriv::Join", VU_LOG_SEVERITY_INFO,
                "Thread '%s' (0x%" PRIxPTR ") is still running. Waiting for thread to finish.",
                m_name.GetData(),
                reinterpret_cast<uintptr_t>(m_pPublic));
-        if (!timed || timeoutMs == 0xFFFFFFFFu)
+        if (forever)
         {
             while (IsActive())
                 m_finished.Wait(m_lock);
+            EndWait();
         }
         else
         {
@@ -426,6 +621,7 @@ bool CVUThreadPriv::Join(bool timed, VU_UINT32 timeoutMs)
                     break;
                 m_finished.Wait(m_lock, deadline - now);
             }
+            EndWait();
             if (IsActive())
                 return false;
         }
@@ -449,7 +645,17 @@ CVUThreadHandle CVUThreadPriv::GetThreadId()
 
 CVUThreadPriv::~CVUThreadPriv()
 {
-    m_lock.Lock();
+    // Waits for an ending that holds the lock across its hooks (see below): fatal
+    // when that ending waits for the deleting thread, as it never would return.
+    if (!LockUnlessWaitingForCaller())
+    {
+        VU_LOG("CVUThreadPriv::~CVUThreadPriv", VU_LOG_SEVERITY_FATAL,
+               "Thread '%s' (0x%" PRIxPTR ") cannot be deleted here: its ending waits for this thread, directly or "
+               "through others.",
+               m_name.GetData(),
+               reinterpret_cast<uintptr_t>(m_pPublic));
+        abort();
+    }
     if (!m_bJoined)
     {
         VU_LOG("CVUThreadPriv::~CVUThreadPriv", VU_LOG_SEVERITY_FATAL,
@@ -468,6 +674,16 @@ CVUThreadPriv::~CVUThreadPriv()
     // still reading this one.
     m_lock.Unlock();
     Notify(VU_THREAD_LISTENER_EVENT_DESTROYED);
+    // A listener that held the deletion off before its destroyed hook returned may
+    // still be in a listener call on another thread: the listener lock, list and
+    // calls stay until it lets go.
+    CVUMutex* listenerMutex = GetListenerMutex(false);
+    if (listenerMutex != nullptr && listenerMutex->Lock())
+    {
+        while (m_deletionHolds > 0)
+            m_callEnded.Wait(*listenerMutex);
+        listenerMutex->Unlock();
+    }
     m_lock.Lock();
     if (m_state == STATE_FINISHED && pthread_equal(m_thread, pthread_self()))
     {
@@ -482,6 +698,7 @@ CVUThreadPriv::~CVUThreadPriv()
     {
         pthread_join(m_thread, nullptr);
     }
+    ForgetWaits();
     m_pPublic = nullptr;
     m_lock.Unlock();
 }
@@ -654,6 +871,25 @@ bool CVUThread::RemoveThreadListener(Listener* listener)
     while (m_pPriv->IsCalledElsewhere(listener))
         m_pPriv->m_callEnded.Wait(*mutex);
     return mutex->Unlock();
+}
+
+void CVUThread::HoldDeletion()
+{
+    CVUMutex* mutex = m_pPriv->GetListenerMutex(true);
+    if (mutex == nullptr || !mutex->Lock())
+        return;
+    ++m_pPriv->m_deletionHolds;
+    mutex->Unlock();
+}
+
+void CVUThread::ReleaseDeletion()
+{
+    CVUMutex* mutex = m_pPriv->GetListenerMutex(false);
+    if (mutex == nullptr || !mutex->Lock())
+        return;
+    if (m_pPriv->m_deletionHolds > 0 && --m_pPriv->m_deletionHolds == 0)
+        m_pPriv->m_callEnded.WakeAll();
+    mutex->Unlock();
 }
 
 CVUThreadHandle CVUThread::GetCurrentThreadId()
