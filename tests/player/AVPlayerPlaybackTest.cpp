@@ -1031,6 +1031,7 @@ struct RuleStep
         SEEK_ON_REPORT,  // the first seek report's listener asks Seek(arg)
         OLD_END_FIRST,   // at each seek, stream 0's end reaches the selector and goes as far as
                          // it goes (where it comes out, stream 1's end too) before the switch
+        END,             // the host loop runs until the clip's end is reported; the events so far are dropped
     };
     Op op;
     int arg = 0;
@@ -1051,7 +1052,8 @@ struct RuleRow
 // The seek rules, each in the order that shows it, forced by holding a
 // flush's preroll at the picture's sink or waiting for it to preroll before
 // the host loop reads its completion. A track chosen while paused reaches the
-// pipeline at Play. Every script then plays the clip to its end on the chosen
+// pipeline at Play, one chosen at the clip's end at the seek that plays it
+// again. Every script then plays the clip to its end on the chosen
 // track, with the seeks reported once each, as listed. A hold is let go only
 // once it holds (a flush has reached the picture's sink), and none gives up
 // waiting: a row whose order was not forced fails.
@@ -1098,6 +1100,11 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
          {{S::SELECT, 1}, {S::LISTEN}, {S::OLD_END_FIRST}, {S::PLAY}},
          {},
          {"PAUSED"}},
+        {"a track chosen at the clip's end, played there, is taken by the seek that plays the clip again",
+         true,
+         {{S::END}, {S::SELECT, 1}, {S::PLAY}, {S::END}, {S::LISTEN}, {S::SEEK, 0}, {S::LANDED}, {S::PLAY}},
+         {0},
+         {"PAUSED"}},
     };
     const std::string clip = Clip();
     for (const RuleRow& row : rows)
@@ -1135,6 +1142,10 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
                 EXPECT_EQ(GST_STATE_CHANGE_SUCCESS, gst_element_get_state(pipeline, nullptr, nullptr, 90 * GST_SECOND));
                 break;
             case S::READ: EXPECT_TRUE(Pump([bus] { return !gst_bus_have_pending(bus); })); break;
+            case S::END:
+                EXPECT_TRUE(WaitFor("PlaybackComplete")) << State();
+                events.clear();
+                break;
             case S::REPORTED:
                 EXPECT_TRUE(Pump([&log, &step] { return SeekReports(log).size() >= static_cast<size_t>(step.arg); }))
                     << State();
