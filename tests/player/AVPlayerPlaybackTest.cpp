@@ -840,25 +840,36 @@ private:
     int m_gaveUp = 0;
 };
 
-// At each seek the pipeline is asked for, the old audio stream's end reaches
-// playbin's audio selector before the player switches streams: the main
-// thread is held as the seek returns (where playsink logs that it sent
-// the seek to the picture's sink, the streams already started again from the
-// seek's time) until that stream's end has come to its pad of the selector
-// since the seek's flush, and, held through, then until an end has come out
-// of the selector, half a second at most (it does not, when the selector never
-// had it). The stream muted over a realignment runs to its end at once in a
-// short clip; only the rare switch met it so before, in either order.
+// At each seek the pipeline is asked for, the old audio stream's end meets the
+// switch in the order that decides whether the new track is heard. The main
+// thread is held as the seek returns (where playsink logs that it sent the
+// seek to the picture's sink, the streams already started again from the
+// seek's time), before the switch, until the old stream's end has come to its
+// pad of playbin's audio selector since the seek's flush and gone as far as it
+// goes: out of the selector, the old stream still the selected one, or no
+// further (its pad idle again). Once the selected stream's group is done, the
+// selector holds the new stream's data back no longer but drops them as they
+// come; so where the old end came out, the hold goes on until the new
+// stream's end has come to its pad too (and that pad is idle): all the new
+// track had to play went by unheard before the switch. The stream muted over a
+// realignment runs to its end at once in a short clip; only the rare switch
+// met both ends so before.
 class OldStreamEndFirst
 {
 public:
-    OldStreamEndFirst(GstElement* pipeline, int old, bool through) : m_bThrough(through)
+    explicit OldStreamEndFirst(GstElement* pipeline)
     {
-        g_signal_emit_by_name(pipeline, "get-audio-pad", old, &m_pad);
-        m_probe = gst_pad_add_probe(
-            m_pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-            OnEvent, this, nullptr);
-        GstElement* selector = gst_pad_get_parent_element(m_pad);
+        for (int stream = 0; stream < 2; ++stream)
+        {
+            Input& input = m_inputs[stream];
+            input.self = this;
+            g_signal_emit_by_name(pipeline, "get-audio-pad", stream, &input.pad);
+            input.probe = gst_pad_add_probe(
+                input.pad,
+                static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                OnEvent, &input, nullptr);
+        }
+        GstElement* selector = gst_pad_get_parent_element(m_inputs[0].pad);
         GstPad* source = gst_element_get_static_pad(selector, "src");
         m_out = gst_pad_get_peer(source);
         gst_object_unref(source);
@@ -884,13 +895,17 @@ public:
     {
         gst_debug_remove_log_function_by_data(this);
         if (m_category != nullptr) gst_debug_category_set_threshold(m_category, m_threshold);
-        gst_pad_remove_probe(m_pad, m_probe);
-        gst_object_unref(m_pad);
+        for (Input& input : m_inputs)
+        {
+            gst_pad_remove_probe(input.pad, input.probe);
+            gst_object_unref(input.pad);
+        }
         gst_pad_remove_probe(m_out, m_outProbe);
         gst_object_unref(m_out);
     }
-    // Whether a seek returned after the old stream's end had come (and how
-    // many gave up waiting for it).
+    // Whether a seek returned after the old stream's end had come, how many
+    // gave up waiting (90 s), and how many times an end came out of the
+    // selector before the switch.
     bool Held()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -901,16 +916,39 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_gaveUp;
     }
+    int Passed()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_passedBeforeSwitch;
+    }
 
 private:
+    struct Input
+    {
+        OldStreamEndFirst* self = nullptr;
+        GstPad* pad = nullptr;
+        gulong probe = 0;
+        bool ended = false;
+        bool idle = false;
+    };
     static GstPadProbeReturn OnEvent(GstPad*, GstPadProbeInfo* info, gpointer data)
     {
-        OldStreamEndFirst* self = static_cast<OldStreamEndFirst*>(data);
+        Input* input = static_cast<Input*>(data);
         const GstEventType type = GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info));
-        std::lock_guard<std::mutex> lock(self->m_mutex);
-        if (type == GST_EVENT_FLUSH_STOP) self->m_ended = false;
-        if (type == GST_EVENT_EOS) self->m_ended = true;
-        self->m_changed.notify_all();
+        std::lock_guard<std::mutex> lock(input->self->m_mutex);
+        if (type == GST_EVENT_FLUSH_STOP) input->ended = false;
+        if (type == GST_EVENT_EOS) input->ended = true;
+        input->self->m_changed.notify_all();
+        return GST_PAD_PROBE_OK;
+    }
+    // Blocks the pad's next piece of data, if one comes, until the probe is
+    // removed.
+    static GstPadProbeReturn OnIdle(GstPad*, GstPadProbeInfo*, gpointer data)
+    {
+        Input* input = static_cast<Input*>(data);
+        std::lock_guard<std::mutex> lock(input->self->m_mutex);
+        input->idle = true;
+        input->self->m_changed.notify_all();
         return GST_PAD_PROBE_OK;
     }
     static GstPadProbeReturn OnOut(GstPad*, GstPadProbeInfo* info, gpointer data)
@@ -923,6 +961,23 @@ private:
         self->m_changed.notify_all();
         return GST_PAD_PROBE_OK;
     }
+    // Waits until the input's end has come since the flush and gone as far as
+    // it goes: its pad is idle again, or (out) an end came out of the selector.
+    bool Settled(std::unique_lock<std::mutex>& lock, Input& input, bool out)
+    {
+        const std::chrono::seconds limit(90);
+        if (!m_changed.wait_for(lock, limit, [&input] { return input.ended; })) return false;
+        input.idle = false;
+        lock.unlock();
+        const gulong idle = gst_pad_add_probe(input.pad, GST_PAD_PROBE_TYPE_IDLE, OnIdle, &input, nullptr);
+        lock.lock();
+        const bool settled =
+            m_changed.wait_for(lock, limit, [this, &input, out] { return input.idle || (out && m_passed); });
+        lock.unlock();
+        gst_pad_remove_probe(input.pad, idle);
+        lock.lock();
+        return settled;
+    }
     static void OnLog(GstDebugCategory* category, GstDebugLevel, const gchar*, const gchar*, gint, GObject*,
                       GstDebugMessage* message, gpointer data)
     {
@@ -934,32 +989,26 @@ private:
             return;
         }
         std::unique_lock<std::mutex> lock(self->m_mutex);
-        if (self->m_changed.wait_for(lock, std::chrono::seconds(90), [self] { return self->m_ended; }))
-        {
-            self->m_held = true;
-            if (self->m_bThrough)
-            {
-                self->m_changed.wait_for(lock, std::chrono::milliseconds(500), [self] { return self->m_passed; });
-            }
-        }
-        else
+        if (!self->Settled(lock, self->m_inputs[0], true) ||
+            (self->m_passed && !self->Settled(lock, self->m_inputs[1], false)))
         {
             ++self->m_gaveUp;
+            return;
         }
+        self->m_held = true;
+        if (self->m_passed) ++self->m_passedBeforeSwitch;
     }
-    const bool m_bThrough;
-    GstPad* m_pad = nullptr;
-    gulong m_probe = 0;
+    Input m_inputs[2];
     GstPad* m_out = nullptr;
     gulong m_outProbe = 0;
     GstDebugCategory* m_category = nullptr;
     GstDebugLevel m_threshold = GST_LEVEL_NONE;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_ended = false;
     bool m_passed = false;
     bool m_held = false;
     int m_gaveUp = 0;
+    int m_passedBeforeSwitch = 0;
 };
 
 // One step of a script of calls and orders.
@@ -980,8 +1029,9 @@ struct RuleStep
         LISTEN,          // the audio sink's streams are heard from its next flush on
         OLD_FIRST,       // at each switch, the stream left reaches the selector first
         SEEK_ON_REPORT,  // the first seek report's listener asks Seek(arg)
-        OLD_END_FIRST,   // at each seek, stream 0's end reaches the selector (arg 1: and
-                         // comes out of it, if it does) before the switch
+        OLD_END_FIRST,   // at each seek, stream 0's end reaches the selector and goes as far as
+                         // it goes (where it comes out, stream 1's end too) before the switch
+        END,             // the host loop runs until the clip's end is reported; the events so far are dropped
     };
     Op op;
     int arg = 0;
@@ -1002,7 +1052,8 @@ struct RuleRow
 // The seek rules, each in the order that shows it, forced by holding a
 // flush's preroll at the picture's sink or waiting for it to preroll before
 // the host loop reads its completion. A track chosen while paused reaches the
-// pipeline at Play. Every script then plays the clip to its end on the chosen
+// pipeline at Play, one chosen at the clip's end at the seek that plays it
+// again. Every script then plays the clip to its end on the chosen
 // track, with the seeks reported once each, as listed. A hold is let go only
 // once it holds (a flush has reached the picture's sink), and none gives up
 // waiting: a row whose order was not forced fails.
@@ -1041,13 +1092,18 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
          {"PAUSED", "PAUSED"}},
         {"the old stream's end waits for a switch while playing; the new track is heard to the clip's end",
          true,
-         {{S::LISTEN}, {S::OLD_END_FIRST, 1}, {S::SELECT, 1}},
+         {{S::LISTEN}, {S::OLD_END_FIRST}, {S::SELECT, 1}},
          {},
          {"PLAYING"}},
         {"the old stream's end waits for a switch taken at Play; the new track is heard to the clip's end",
          false,
-         {{S::SELECT, 1}, {S::LISTEN}, {S::OLD_END_FIRST, 1}, {S::PLAY}},
+         {{S::SELECT, 1}, {S::LISTEN}, {S::OLD_END_FIRST}, {S::PLAY}},
          {},
+         {"PAUSED"}},
+        {"a track chosen at the clip's end, played there, is taken by the seek that plays the clip again",
+         true,
+         {{S::END}, {S::SELECT, 1}, {S::PLAY}, {S::END}, {S::LISTEN}, {S::SEEK, 0}, {S::LANDED}, {S::PLAY}},
+         {0},
          {"PAUSED"}},
     };
     const std::string clip = Clip();
@@ -1086,6 +1142,10 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
                 EXPECT_EQ(GST_STATE_CHANGE_SUCCESS, gst_element_get_state(pipeline, nullptr, nullptr, 90 * GST_SECOND));
                 break;
             case S::READ: EXPECT_TRUE(Pump([bus] { return !gst_bus_have_pending(bus); })); break;
+            case S::END:
+                EXPECT_TRUE(WaitFor("PlaybackComplete")) << State();
+                events.clear();
+                break;
             case S::REPORTED:
                 EXPECT_TRUE(Pump([&log, &step] { return SeekReports(log).size() >= static_cast<size_t>(step.arg); }))
                     << State();
@@ -1095,7 +1155,7 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
                 break;
             case S::LISTEN: heard.reset(new HeardStreams(pipeline)); break;
             case S::OLD_FIRST: oldFirst.reset(new OldStreamFirst(pipeline, 0)); break;
-            case S::OLD_END_FIRST: oldEndFirst.reset(new OldStreamEndFirst(pipeline, 0, step.arg != 0)); break;
+            case S::OLD_END_FIRST: oldEndFirst.reset(new OldStreamEndFirst(pipeline)); break;
             case S::SEEK_ON_REPORT:
                 log.SetListener([this, &seekedOnReport, &step](const CVUTestLogCapture::Line& line) {
                     if (!seekedOnReport && line.text.rfind("Seek Complete with result: ", 0) == 0)
@@ -1110,6 +1170,13 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
         hold->Let();
         EXPECT_EQ(0, hold->GaveUp()) << "a held preroll gave up waiting to be let go";
         hold.reset();
+        if (oldEndFirst)
+        {
+            EXPECT_TRUE(oldEndFirst->Held()) << "the old stream's end did not come before the switch";
+            EXPECT_EQ(0, oldEndFirst->GaveUp()) << "a seek gave up waiting for the streams' ends";
+            EXPECT_EQ(0, oldEndFirst->Passed())
+                << "the old stream's end came out of the audio selector before the switch: the sound ended there";
+        }
         ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
         log.SetListener(nullptr);
         EXPECT_EQ(row.completions, completions->Targets());
@@ -1124,12 +1191,9 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
         EXPECT_EQ(row.reports, requested);
         if (heard)
         {
-            EXPECT_EQ(std::vector<std::string>({HeardStreams::StreamOf(pipeline, 1)}), heard->Streams());
-        }
-        if (oldEndFirst)
-        {
-            EXPECT_TRUE(oldEndFirst->Held()) << "the old stream's end did not come before the switch";
-            EXPECT_EQ(0, oldEndFirst->GaveUp());
+            EXPECT_EQ(std::vector<std::string>({HeardStreams::StreamOf(pipeline, 1)}), heard->Streams())
+                << "the audio output took other data than the chosen track's, or took them as another stream's, "
+                   "from its next flush on";
         }
         if (oldFirst)
         {

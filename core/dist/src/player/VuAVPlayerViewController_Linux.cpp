@@ -642,9 +642,10 @@ bool CVUAVPlayerViewController_Linux::StartFlush(gint64 target)
 void CVUAVPlayerViewController_Linux::StartSeek(gint64 target, VU_UINT64 requestedMs)
 {
     m_uReportedFlush = 0;
-    // A Play that waits to take a stream: this seek realigns the streams, and
-    // the switch goes right after its flush (see SwitchAudioStream).
-    const int stream = m_bPlayAfterRealign ? m_nAudioWhenPlaying : -1;
+    // A Play that waits to take a stream, or a stream chosen at the clip's
+    // end: this seek realigns the streams, and the switch goes right after its
+    // flush (see SwitchAudioStream).
+    const int stream = m_bPlayAfterRealign || m_bAtEnd ? m_nAudioWhenPlaying : -1;
     std::optional<StreamMute> mute;
     if (stream >= 0 && m_pPlaybin != nullptr)
     {
@@ -894,6 +895,15 @@ int CVUAVPlayerViewController_Linux::GetChosenAudioStream() const
 // has prerolled, so that no flush meets the audio sink's start. Made on a
 // paused pipeline at once, the realignment met the application's next seek
 // half way, which then never returned.
+//
+// At the clip's end no stream has anything left to send, and a switch made
+// there was never announced downstream: the selector announces the stream it
+// switched to (its start, format and tags) with that stream's next data, and
+// the flush of the seek that plays the clip again dropped that announcement.
+// The new track then played into the audio output set up for the old one's
+// format (another rate or channel count played at the wrong speed). So a
+// stream chosen at the end waits for that seek, and is taken right after its
+// flush (StartSeek).
 void CVUAVPlayerViewController_Linux::SwitchAudioStream(int index)
 {
     if (m_pPlaybin == nullptr || !m_bHasItem)
@@ -922,9 +932,15 @@ bool CVUAVPlayerViewController_Linux::TakeAudioStream(int index)
     {
         return false;
     }
+    if (m_bAtEnd)
+    {
+        // Taken by the seek that plays the clip again.
+        m_nAudioWhenPlaying = index;
+        return false;
+    }
     const StreamMute mute(m_pPlaybin, current);
     gint64 position = 0;
-    const bool realign = !m_bLoading && !m_bAtEnd &&
+    const bool realign = !m_bLoading &&
                          gst_element_query_position(m_pPlaybin, GST_FORMAT_TIME, &position) && position >= 0 &&
                          StartFlush(position);
     g_object_set(m_pPlaybin, "current-audio", index, nullptr);
