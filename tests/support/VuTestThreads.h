@@ -4,8 +4,10 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -53,5 +55,35 @@ inline int ThreadsNamedOnceJoined(const std::string& name, int expected)
     WaitUntil([&] { return (count = ThreadsNamed(name)) <= expected; }, 10000);
     return count;
 }
+
+// A second thread of the process that waits until the object goes.
+class WaitingThread
+{
+public:
+    WaitingThread()
+        : m_thread([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_done.wait(lock, [this] { return m_leave; });
+        })
+    {
+    }
+    ~WaitingThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_leave = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+    WaitingThread(const WaitingThread&) = delete;
+    WaitingThread& operator=(const WaitingThread&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_leave = false;
+    std::thread m_thread;
+};
 
 #endif

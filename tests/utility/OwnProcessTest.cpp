@@ -6,48 +6,18 @@
 // A row that leaks or hangs fails by name, either way.
 
 #include "support/VuTestOwnProcess.h"
+#include "support/VuTestThreads.h"
 #include "utility/PlantedFaults.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <unistd.h>
 
 namespace
 {
 int g_changedByARow = 0;
-
-// A thread that waits until the object goes.
-class WaitingThread
-{
-public:
-    WaitingThread()
-        : m_thread([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_done.wait(lock, [this] { return m_leave; });
-        })
-    {
-    }
-    ~WaitingThread()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_leave = true;
-        }
-        m_done.notify_one();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_leave = false;
-    std::thread m_thread;
-};
 }  // namespace
 
 TEST(OwnProcess, TheRowRunsInAnotherProcessAndItsChangesStayThere)

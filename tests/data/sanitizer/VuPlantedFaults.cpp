@@ -10,45 +10,17 @@
 
 #include "support/VuTestOwnProcess.h"
 #include "support/VuTestStderrCapture.h"
+#include "support/VuTestThreads.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 #include <unistd.h>
 
 namespace
 {
-// A thread that waits until the object goes.
-class SecondThread
-{
-public:
-    SecondThread()
-        : m_thread([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_done.wait(lock, [this] { return m_leave; });
-        })
-    {
-    }
-    ~SecondThread()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_leave = true;
-        }
-        m_done.notify_one();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_leave = false;
-    std::thread m_thread;
-};
 
 // 4 KiB that nothing refers to: allocated by a thread that ends, so that no
 // copy of the pointer is left on a stack that the leak check reads.
@@ -96,7 +68,7 @@ TEST(PlantedRows, LeakForked)
 
 TEST(PlantedRows, LeakStartedAgain)
 {
-    SecondThread second;
+    WaitingThread second;
     VuRunInOwnProcess([] { Leak4KiB(); });
 }
 
@@ -123,7 +95,7 @@ TEST(PlantedRows, HangForked)
 
 TEST(PlantedRows, HangStartedAgain)
 {
-    SecondThread second;
+    WaitingThread second;
     VuRowTimeLimitSeconds() = 1;
     VuRunInOwnProcess([] { Hang(); });
 }
@@ -145,7 +117,7 @@ TEST(PlantedReports, UseAfterFreeInARowForked)
 
 TEST(PlantedReports, UseAfterFreeInARowStartedAgain)
 {
-    SecondThread second;
+    WaitingThread second;
     VuRunInOwnProcess([] {
         CVUTestStderrCapture capture;
         ReadFreed();
@@ -175,7 +147,7 @@ TEST(PlantedReports, RaceInARowForked)
 
 TEST(PlantedReports, RaceInARowStartedAgain)
 {
-    SecondThread second;
+    WaitingThread second;
     VuRunInOwnProcess([] {
         CVUTestStderrCapture capture;
         Race();
