@@ -43,22 +43,22 @@ public:
 
     // Hooks a thread calls, in order: started, then terminated or finished, then
     // destroyed, one call at a time. Started and terminated/finished run on the thread
-    // itself with its lock held; destroyed runs on the destroying thread, and the
-    // pointer is then only an identity. A hook may add or remove listeners of that
-    // thread, itself included: every listener listed when the notification began and
-    // still listed at its turn hears it once, and one added meanwhile hears the next.
-    // A finished or terminated hook may join the thread (its run has finished), and
-    // the thread may then be deleted. Deleted on another thread, it tells "destroyed"
-    // once the ending's last hook has returned: the deletion waits for it (hooks of
-    // two threads that wait for each other so: see Join). Deleted
-    // by the hook itself, on the thread, the ending touches nothing of it afterwards
-    // (every listener hears "destroyed" within that hook's call, those after it
-    // without the ending), and the operating-system thread reclaims itself. A
-    // started hook cannot join the thread it runs on, so a deletion from there is
-    // the unjoined destruction, which is fatal. A finished or terminated hook may start the thread again: the ending
-    // thread is then left to reclaim itself, a start that waits for the new run lets
-    // it start, and the new run runs like any other, but that hook cannot join it
-    // (false, as for a join of the thread to itself); a later hook of the new run can.
+    // itself with its lock held; destroyed runs on the destroying thread, and the pointer
+    // is then only an identity. A hook may add or remove listeners of that thread, itself
+    // included: every listener listed when the notification began and still listed at its
+    // turn hears it once, and one added meanwhile hears the next. A finished or
+    // terminated hook may join the thread (its run has finished), and the thread may then
+    // be deleted. Deleted on another thread, it tells "destroyed" once the ending's last
+    // hook has returned: the deletion waits for it (hooks of two threads that wait for
+    // each other so: see Join). Deleted by the hook itself, on the thread, the ending
+    // touches nothing of it afterwards (every listener hears "destroyed" within that
+    // hook's call, those after it without the ending), and the operating-system thread
+    // reclaims itself. A started hook cannot join the thread it runs on, so a deletion
+    // from there is the unjoined destruction, which is fatal. A finished or terminated
+    // hook may start the thread again: the ending thread is then left to reclaim itself,
+    // a start that waits for the new run lets it start, and the new run runs like any
+    // other, but that hook cannot join it (false, as for a join of the thread to itself);
+    // a later hook of the new run can.
     class Listener
     {
     public:
@@ -97,8 +97,9 @@ public:
     // waits in a join or a deletion for the caller, directly or through other threads.
     // So of two endings whose hooks join each other, or of a ring of such joins, the
     // last join made is refused, whichever thread makes it, and the others return once
-    // that caller has gone on. A deletion that would close such a cycle is fatal. Other calls that wait for each other from two threads' hooks (a
-    // start, a getter) deadlock, as two system threads that join each other do.
+    // that caller has gone on. A deletion that would close such a cycle is fatal.
+    // Other calls that wait for each other from two threads' hooks (a start, a
+    // getter) deadlock, as two system threads that join each other do.
     bool Join();
     // As Join with a time-out in milliseconds (0xFFFFFFFF: no limit); false when the
     // thread still runs. Refused likewise when the lock it takes back afterwards is held
