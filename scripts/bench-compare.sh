@@ -118,6 +118,7 @@ build_side() {
     fi
   fi
   echo "==== $(short "$sha"): building $target in $dir/build" >&2
+  mkdir -p "$dir" || return 1
   cmake -S "$src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVU_SANITIZE=none -DVU_BUILD_TESTS=OFF \
     >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log" >&2; return 1; }
   cmake --build "$dir/build" -j "$jobs" --target "$target" >"$dir/build.log" 2>&1 ||

@@ -465,4 +465,51 @@ private:
 VU_TEST_WALK_TABLE(AnimationBeginWalk, AnimationListeners<BEGIN>);
 VU_TEST_WALK_TABLE(AnimationAnimateWalk, AnimationListeners<ANIMATE>);
 VU_TEST_WALK_TABLE(AnimationEndWalk, AnimationListeners<END>);
+
+// The usual tween has one listener, "b": what its call does to the list shows
+// from the next walk on, in each of the three reports.
+class AnimationOneListenerWalk : public testing::TestWithParam<VuTestWalkRow>
+{
+};
+
+template <Report report>
+void RunOneListenerRow(const VuTestWalkRow& row)
+{
+    SCOPED_TRACE(report == BEGIN ? "begin" : report == ANIMATE ? "animate" : "end");
+    AnimationListeners<report> walk;
+    walk.Register(1);
+    walk.change = [&walk, &row] { row.change(walk); };
+    walk.Walk();
+    EXPECT_EQ(row.heard, walk.heard) << "the walk in which b changes the list";
+    walk.heard.clear();
+    walk.Walk();
+    EXPECT_EQ(row.next, walk.heard) << "the next walk";
+}
+
+TEST_P(AnimationOneListenerWalk, ItsChangesShowFromTheNextWalk)
+{
+    RunOneListenerRow<BEGIN>(GetParam());
+    RunOneListenerRow<ANIMATE>(GetParam());
+    RunOneListenerRow<END>(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AnimationOneListenerWalk,
+                         testing::ValuesIn(std::vector<VuTestWalkRow>{
+                             {"NoChange", [](VuTestWalk&) {}, "b", "b"},
+                             {"RemovesItself", [](VuTestWalk& w) { w.Unregister(1); }, "b", ""},
+                             {"AddsOne", [](VuTestWalk& w) { w.Register(3); }, "b", "bd"},
+                             {"RemovesItselfAndAddsOne",
+                              [](VuTestWalk& w) {
+                                  w.Unregister(1);
+                                  w.Register(3);
+                              },
+                              "b", "d"},
+                             {"RemovesItselfAndComesBack",
+                              [](VuTestWalk& w) {
+                                  w.Unregister(1);
+                                  w.Register(1);
+                              },
+                              "b", "b"},
+                         }),
+                         VuSlotRowName());
 }  // namespace

@@ -24,6 +24,34 @@ CVUInterpolateCircularEaseInEaseOut CircularEaseInEaseOut;
 CVUInterpolateCircularEaseOut CircularEaseOut;
 }
 
+namespace
+{
+// Calls call(listener) for each listener, as a walk of the list does (see
+// CVUMemberList); false once a listener deleted the tween or took it on
+// another course, and the rest is not called. A list of one, the usual tween,
+// needs no walk: after its only call nothing is left to call, whatever the
+// call did to the list, so the walk's links and positions are spared.
+template <typename Call>
+bool TellListeners(CVUMemberList<CVUAnimation::Listener*>& listeners, const CVUCourse::Watch& watch, Call call)
+{
+    if (listeners.Size() == 1)
+    {
+        call(listeners[0]);
+        return watch.Holds();
+    }
+    CVUMemberList<CVUAnimation::Listener*>::Walk walk(listeners);
+    for (CVUAnimation::Listener* listener = nullptr; walk.Next(listener);)
+    {
+        call(listener);
+        if (!watch.Holds())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
 // ---- The tween ----------------------------------------------------------------
 
 CVUAnimation::CVUAnimation()
@@ -328,14 +356,9 @@ bool CVUAnimation::OnFrameTimeUpdated(VU_UINT64 deltaMs)
     if (m_eStatus == STATUS_IDLE && m_uElapsed >= m_uStartTime)
     {
         m_eStatus = STATUS_RUNNING;
-        CVUMemberList<Listener*>::Walk walk(m_listeners);
-        for (Listener* listener = nullptr; walk.Next(listener);)
+        if (!TellListeners(m_listeners, watch, [this](Listener* listener) { listener->OnAnimationBegin(this); }))
         {
-            listener->OnAnimationBegin(this);
-            if (!watch.Holds())
-            {
-                return watch.Lives() && m_eStatus == STATUS_RUNNING;
-            }
+            return watch.Lives() && m_eStatus == STATUS_RUNNING;
         }
     }
     const bool finishing = m_eStatus == STATUS_RUNNING && end != VU_ANIMATION_TIME_UNDEFINED && m_uElapsed >= end;
@@ -346,14 +369,10 @@ bool CVUAnimation::OnFrameTimeUpdated(VU_UINT64 deltaMs)
         {
             progress = m_pInterpolator->Interpolate(progress);
         }
-        CVUMemberList<Listener*>::Walk walk(m_listeners);
-        for (Listener* listener = nullptr; walk.Next(listener);)
+        if (!TellListeners(m_listeners, watch,
+                           [this, progress](Listener* listener) { listener->OnAnimate(this, progress); }))
         {
-            listener->OnAnimate(this, progress);
-            if (!watch.Holds())
-            {
-                return watch.Lives() && m_eStatus == STATUS_RUNNING;
-            }
+            return watch.Lives() && m_eStatus == STATUS_RUNNING;
         }
     }
     if (!finishing)
@@ -362,15 +381,7 @@ bool CVUAnimation::OnFrameTimeUpdated(VU_UINT64 deltaMs)
     }
     Unregister();
     m_eStatus = STATUS_ENDED;
-    CVUMemberList<Listener*>::Walk walk(m_listeners);
-    for (Listener* listener = nullptr; walk.Next(listener);)
-    {
-        listener->OnAnimationEnd(this);
-        if (!watch.Holds())
-        {
-            break;
-        }
-    }
+    TellListeners(m_listeners, watch, [this](Listener* listener) { listener->OnAnimationEnd(this); });
     // A listener that restarted the tween (Reset, then Start) has registered it.
     return watch.Lives() && m_eStatus == STATUS_RUNNING;
 }

@@ -3,8 +3,8 @@
 #include "logging/VuLog.h"
 
 CVUSerialTimelineGroupPriv::CVUSerialTimelineGroupPriv()
-    : CVUTimelineGroupPriv(), m_current(0), m_uCurrentStart(0), m_uCap(0), m_eStep(STEP_START), m_uRemainingWait(0),
-      m_pFinished(nullptr), m_ePass(CVUAbstractTimeline::DIRECTION_FORWARD)
+    : CVUTimelineGroupPriv(), m_current(0), m_uCurrentStart(0), m_uCap(0), m_eStep(STEP_START), m_pInPlay(nullptr),
+      m_uRemainingWait(0), m_pFinished(nullptr), m_ePass(CVUAbstractTimeline::DIRECTION_FORWARD)
 {
 }
 
@@ -28,7 +28,7 @@ void CVUSerialTimelineGroupPriv::Inserted(size_t at)
         m_current = 0;
         m_uCurrentStart = 0;
         m_uCap = CapOf(0, m_eDirection);
-        m_eStep = STEP_START;
+        SetStep(STEP_START);
         m_uRemainingWait = 0;
     }
     else if (at <= m_current && m_eStep != STEP_DONE)
@@ -50,7 +50,7 @@ void CVUSerialTimelineGroupPriv::Removed(size_t at, CVUAbstractTimelinePriv* chi
         m_current = 0;
         m_uCurrentStart = 0;
         m_uCap = CapOf(0, m_eDirection);
-        m_eStep = STEP_START;
+        SetStep(STEP_START);
         m_uRemainingWait = 0;
         return;
     }
@@ -86,13 +86,13 @@ void CVUSerialTimelineGroupPriv::Removed(size_t at, CVUAbstractTimelinePriv* chi
     }
     // The current child left: the one in its place is next (the previous one
     // in reverse play), without a wait.
-    m_eStep = STEP_START;
+    SetStep(STEP_START);
     m_uRemainingWait = 0;
     if (m_eDirection == CVUAbstractTimeline::DIRECTION_REVERSE)
     {
         if (m_current == 0)
         {
-            m_eStep = STEP_DONE;
+            SetStep(STEP_DONE);
         }
         else
         {
@@ -101,7 +101,7 @@ void CVUSerialTimelineGroupPriv::Removed(size_t at, CVUAbstractTimelinePriv* chi
     }
     else if (m_current >= m_items.size())
     {
-        m_eStep = STEP_DONE;
+        SetStep(STEP_DONE);
     }
     m_uCurrentStart = StartOf(m_current);
     m_uCap = CapOf(m_current, m_eDirection);
@@ -228,7 +228,7 @@ void CVUSerialTimelineGroupPriv::RemoveAllTimelines()
     m_uCurrentStart = 0;
     m_uCap = 0;
     m_uRemainingWait = 0;
-    m_eStep = m_eStatus == CVUAbstractTimeline::STATUS_PLAYING ? STEP_DONE : STEP_START;
+    SetStep(m_eStatus == CVUAbstractTimeline::STATUS_PLAYING ? STEP_DONE : STEP_START);
     for (TimelineItem& item : items)
     {
         item.m_pTimeline->LeaveGroup(this);
@@ -316,7 +316,7 @@ bool CVUSerialTimelineGroupPriv::Restart(CVUAbstractTimeline::DIRECTION directio
     m_current = direction == CVUAbstractTimeline::DIRECTION_FORWARD ? 0 : m_items.size() - 1;
     m_uCurrentStart = StartOf(m_current);
     m_uCap = CapOf(m_current, direction);
-    m_eStep = STEP_START;
+    SetStep(STEP_START);
     // In reverse a child shorter than its span starts when the time comes down to its end.
     m_uRemainingWait = m_items[m_current].m_uLength - m_uCap;
     return true;
@@ -328,7 +328,7 @@ void CVUSerialTimelineGroupPriv::StopChildren(bool abort)
     {
         return;
     }
-    m_eStep = STEP_CONTINUE;
+    SetStep(STEP_CONTINUE);
     CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
     if (!child->IsDrivenBy(this))
     {
@@ -345,7 +345,7 @@ void CVUSerialTimelineGroupPriv::FinishChildren()
         return;
     }
     CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
-    m_eStep = STEP_DONE;
+    SetStep(STEP_DONE);
     if (!child->IsDrivenBy(this))
     {
         return;
@@ -415,7 +415,7 @@ VU_UINT64 CVUSerialTimelineGroupPriv::CapOf(size_t index, CVUAbstractTimeline::D
 void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
 {
     m_ePass = m_eDirection;
-    m_eStep = STEP_DONE;
+    SetStep(STEP_DONE);
     m_uRemainingWait = 0;
     const size_t count = m_items.size();
     if (m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD)
@@ -432,7 +432,7 @@ void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
                 m_current = i;
                 m_uCurrentStart = start;
                 m_uCap = m_items[i].m_uLength;
-                m_eStep = t <= start ? STEP_START : STEP_CONTINUE;
+                SetStep(t <= start ? STEP_START : STEP_CONTINUE);
                 m_uRemainingWait = t < start ? start - t : 0;
                 return;
             }
@@ -457,7 +457,7 @@ void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
             m_current = i;
             m_uCurrentStart = start;
             m_uCap = end - start;
-            m_eStep = t >= end ? STEP_START : STEP_CONTINUE;
+            SetStep(t >= end ? STEP_START : STEP_CONTINUE);
             m_uRemainingWait = t > end ? t - end : 0;
             return;
         }
@@ -466,7 +466,7 @@ void CVUSerialTimelineGroupPriv::Locate(VU_UINT64 t)
 
 void CVUSerialTimelineGroupPriv::StepOn(bool refused)
 {
-    m_eStep = STEP_START;
+    SetStep(STEP_START);
     if (m_eDirection == CVUAbstractTimeline::DIRECTION_FORWARD)
     {
         // A child shorter than its span leaves the rest of it to wait.
@@ -480,7 +480,7 @@ void CVUSerialTimelineGroupPriv::StepOn(bool refused)
         ++m_current;
         if (m_current >= m_items.size())
         {
-            m_eStep = STEP_DONE;
+            SetStep(STEP_DONE);
             m_uRemainingWait = rest;
             return;
         }
@@ -494,7 +494,7 @@ void CVUSerialTimelineGroupPriv::StepOn(bool refused)
     const VU_UINT64 below = refused ? m_uCap : 0;
     if (m_current == 0 || m_current >= m_items.size())
     {
-        m_eStep = STEP_DONE;
+        SetStep(STEP_DONE);
         m_uRemainingWait = m_current == 0 ? below : 0;
         return;
     }
@@ -630,7 +630,7 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::PlayOn(VU_UINT64& l
     {
         if (m_current >= m_items.size())
         {
-            m_eStep = STEP_DONE;
+            SetStep(STEP_DONE);
             break;
         }
         CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
@@ -657,7 +657,7 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::PlayOn(VU_UINT64& l
             {
                 return NEXT_RETURN;
             }
-            m_eStep = STEP_IN_PLAY;
+            SetStep(STEP_IN_PLAY);
             playedBefore = child->IsPlaying();
             child->Drive(this);
             if (forward)
@@ -671,7 +671,7 @@ CVUSerialTimelineGroupPriv::NEXT CVUSerialTimelineGroupPriv::PlayOn(VU_UINT64& l
         }
         else if (m_eStep == STEP_CONTINUE)
         {
-            m_eStep = STEP_IN_PLAY;
+            SetStep(STEP_IN_PLAY);
             ContinueChild(child);
         }
         else if (!child->IsPlaying() || !child->IsDrivenBy(this))
@@ -746,7 +746,7 @@ void CVUSerialTimelineGroupPriv::SeekToTime(VU_UINT64 ms)
                            m_items[m_current].m_pTimeline == inPlay;
         if (stays)
         {
-            m_eStep = STEP_IN_PLAY;
+            SetStep(STEP_IN_PLAY);
         }
         else if (inPlay->IsDrivenBy(this) && !StopChild(inPlay, STOP_PAUSE))
         {

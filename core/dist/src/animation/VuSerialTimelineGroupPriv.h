@@ -137,19 +137,22 @@ private:
     // to start, continue or turn before its step; else null.
     CVUAbstractTimelinePriv* ChildPlayingOn() const
     {
-        if (m_eStep != STEP_IN_PLAY || m_ePass != m_eDirection || m_current >= m_items.size())
+        CVUAbstractTimelinePriv* child = m_pInPlay;
+        if (child == nullptr || m_ePass != m_eDirection)
         {
             return nullptr;
         }
-        CVUAbstractTimelinePriv* child = m_items[m_current].m_pTimeline;
         const bool goesOn = child->IsPlaying() && child->IsDrivenBy(this) && child->GetDirection() == m_eDirection;
         return goesOn ? child : nullptr;
     }
     // Whether the group stands at child, in play (HoldsInPlay, without the
     // virtual call of a frame's path).
-    bool IsInPlay(const CVUAbstractTimelinePriv* child) const
+    bool IsInPlay(const CVUAbstractTimelinePriv* child) const { return child != nullptr && m_pInPlay == child; }
+    // Every change of the step goes through here, which keeps the child in play.
+    void SetStep(STEP step)
     {
-        return m_eStep == STEP_IN_PLAY && m_current < m_items.size() && m_items[m_current].m_pTimeline == child;
+        m_eStep = step;
+        m_pInPlay = step == STEP_IN_PLAY && m_current < m_items.size() ? m_items[m_current].m_pTimeline : nullptr;
     }
     // After the step of the child in play, which had completed completions
     // times and had remaining ms left to play: its fate, and the part of the
@@ -173,6 +176,12 @@ private:
     // group waits for it or plays it does not move the group's time).
     VU_UINT64 m_uCap;
     STEP m_eStep;
+    // The current child while the group stands at it in play (STEP_IN_PLAY),
+    // else null: kept by SetStep, and the same child while the list changes
+    // around it (its index moves with it, and its own removal changes the
+    // step), so that a frame finds the child in play, and after its step tells
+    // that the group still stands at it, without reading the list.
+    CVUAbstractTimelinePriv* m_pInPlay;
     // Before the current child; when done, what is left of the last child's
     // span (the first's in reverse) before the group completes.
     VU_UINT64 m_uRemainingWait;
