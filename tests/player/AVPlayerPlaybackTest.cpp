@@ -1,15 +1,25 @@
 // The media back end on GStreamer, playing clips made at test time.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gst/audio/gstaudiobasesink.h>
@@ -365,6 +375,192 @@ TEST_F(AVPlayerPlayback, PauseRightAfterPlayHoldsWhileAPausedSwitchIsTaken)
     EXPECT_EQ("READY/PAUSED", State());
     EXPECT_EQ(Player::AudioTrackInfo(1, "Deutsch"), player->GetActiveAudioTrack());
 }
+
+// A one-thread HTTP server on 127.0.0.1 that gives one file whole to every
+// request, as a server without ranges does: 200 with the whole file and
+// "Accept-Ranges: none" whatever range is asked for, so that the pipeline's
+// HTTP source reports that it cannot seek.
+class WholeFileServer
+{
+public:
+    explicit WholeFileServer(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        m_body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (m_body.empty() || m_listener < 0 ||
+            bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_listener, 8) != 0)
+        {
+            return;
+        }
+        socklen_t length = sizeof(address);
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~WholeFileServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_listener >= 0) close(m_listener);
+    }
+    WholeFileServer(const WholeFileServer&) = delete;
+    WholeFileServer& operator=(const WholeFileServer&) = delete;
+    // Empty when the server could not start.
+    std::string Url() const { return m_port != 0 ? "http://127.0.0.1:" + std::to_string(m_port) + "/clip.mkv" : ""; }
+
+private:
+    void Serve()
+    {
+        while (!m_stop)
+        {
+            struct pollfd listener = {m_listener, POLLIN, 0};
+            if (poll(&listener, 1, 50) <= 0) continue;
+            const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) continue;
+            std::string request;
+            char buffer[4096];
+            while (!m_stop && request.find("\r\n\r\n") == std::string::npos && request.size() < 65536)
+            {
+                struct pollfd in = {client, POLLIN, 0};
+                if (poll(&in, 1, 50) <= 0) continue;
+                const ssize_t got = read(client, buffer, sizeof(buffer));
+                if (got <= 0) break;
+                request.append(buffer, static_cast<size_t>(got));
+            }
+            const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: video/x-matroska\r\nAccept-Ranges: none\r\n"
+                                          "Connection: close\r\nContent-Length: " +
+                                          std::to_string(m_body.size()) + "\r\n\r\n" + m_body;
+            // Written as the client takes it, until it goes or the server stops.
+            size_t sent = 0;
+            while (!m_stop && sent < response.size())
+            {
+                struct pollfd out = {client, POLLOUT, 0};
+                if (poll(&out, 1, 50) <= 0) continue;
+                const ssize_t wrote = send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+                if (wrote <= 0) break;
+                sent += static_cast<size_t>(wrote);
+            }
+            close(client);
+        }
+    }
+
+    std::string m_body;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Whether the end of the audio stream now selected has passed playbin's audio
+// selector on its way to the sink.
+bool SoundsEndPassedOn(GstElement* pipeline)
+{
+    gint current = -1;
+    g_object_get(pipeline, "current-audio", &current, nullptr);
+    GstPad* pad = nullptr;
+    g_signal_emit_by_name(pipeline, "get-audio-pad", current, &pad);
+    if (pad == nullptr) return false;
+    GstElement* selector = gst_pad_get_parent_element(pad);
+    gst_object_unref(pad);
+    if (selector == nullptr) return false;
+    GstPad* source = gst_element_get_static_pad(selector, "src");
+    gst_object_unref(selector);
+    GstEvent* end = source != nullptr ? gst_pad_get_sticky_event(source, GST_EVENT_EOS, 0) : nullptr;
+    const bool passed = end != nullptr;
+    if (end != nullptr) gst_event_unref(end);
+    if (source != nullptr) gst_object_unref(source);
+    return passed;
+}
+
+struct UnseekableSwitchCase
+{
+    const char* name;
+    // Switched once the selected stream's end has passed the audio selector
+    // (the demuxer has read the whole clip, and the sound's queues hold the
+    // rest of it), or at once when the clip plays.
+    bool afterTheSoundsEnd;
+    // The clip's frames at 25 a second: a 5 s clip's end is still far from the
+    // selector as it starts to play, a 2 s clip's may have passed it already.
+    int frames;
+    // The tracks chosen, in turn.
+    std::vector<int> tracks;
+};
+
+void PrintTo(const UnseekableSwitchCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class AVPlayerUnseekableSwitch : public AVPlayerPlayback, public testing::WithParamInterface<UnseekableSwitchCase>
+{
+protected:
+    static Player::AudioTrackInfo Track(int track)
+    {
+        return Player::AudioTrackInfo(static_cast<VU_UINT32>(track), track == 0 ? "English" : "Deutsch");
+    }
+};
+
+// A clip that cannot seek (served over HTTP without ranges) switched while it
+// plays, early or once its sound's end is on its way to the sink: no
+// realigning flush can be made, and the clip plays on to its end, reported
+// once, without an error, the track chosen last reported as the active one.
+TEST_P(AVPlayerUnseekableSwitch, PlaysToTheEnd)
+{
+    const UnseekableSwitchCase& row = GetParam();
+    ClipSpec spec;
+    spec.frames = row.frames;
+    std::string error;
+    const std::string clip = MakeClip(spec, &error);
+    ASSERT_FALSE(clip.empty()) << error;
+    WholeFileServer server(clip);
+    ASSERT_FALSE(server.Url().empty());
+    Prepare(server.Url(), Player::PLAYBACK_PLAYING);
+    ASSERT_TRUE(WaitFor("Playing")) << State();
+    ASSERT_TRUE(WaitFor("AvailableAudioTracksChanged(0,1)"));
+    GstElement* pipeline = Observer()->GetPipeline();
+    GstQuery* seeking = gst_query_new_seeking(GST_FORMAT_TIME);
+    gboolean seekable = TRUE;
+    if (gst_element_query(pipeline, seeking)) gst_query_parse_seeking(seeking, nullptr, &seekable, nullptr, nullptr);
+    gst_query_unref(seeking);
+    ASSERT_FALSE(seekable);
+    if (row.afterTheSoundsEnd)
+    {
+        ASSERT_TRUE(Pump([pipeline] { return SoundsEndPassedOn(pipeline); })) << State();
+    }
+    else
+    {
+        ASSERT_FALSE(SoundsEndPassedOn(pipeline));
+    }
+    for (const int track : row.tracks)
+    {
+        EXPECT_TRUE(player->SelectAudioTrack(static_cast<VU_UINT32>(track)));
+        EXPECT_EQ(Track(track), player->GetActiveAudioTrack());
+    }
+    const auto failed = [this] {
+        return std::any_of(events.begin(), events.end(),
+                           [](const std::string& e) { return e.rfind("ErrorOccurred(", 0) == 0; });
+    };
+    ASSERT_TRUE(Pump([this, &failed] { return Saw("PlaybackComplete") || failed(); })) << State();
+    PumpFor(300);
+    EXPECT_FALSE(failed()) << State();
+    EXPECT_EQ(1, CountOf("PlaybackComplete"));
+    EXPECT_EQ(Track(row.tracks.back()), player->GetActiveAudioTrack());
+    player->Stop();
+}
+
+const UnseekableSwitchCase kUnseekableSwitchCases[] = {
+    {"SwitchedAsItPlays", false, 125, {1}},
+    {"SwitchedAndBackAsItPlays", false, 125, {1, 0}},
+    {"SwitchedOnceTheSoundsEndIsQueued", true, 50, {1}},
+    {"SwitchedAndBackOnceTheSoundsEndIsQueued", true, 50, {1, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, AVPlayerUnseekableSwitch, testing::ValuesIn(kUnseekableSwitchCases),
+                         [](const testing::TestParamInfo<UnseekableSwitchCase>& info) { return info.param.name; });
 
 TEST_F(AVPlayerPlayback, UntaggedStreamsAreTracksEnabledOneByOne)
 {

@@ -113,7 +113,9 @@ GstPadProbeReturn MuteData(GstPad* /*pad*/, GstPadProbeInfo* info, gpointer /*da
 // switch; the new track was never heard, and the pipeline waited for the
 // sound's end for ever (2 of 240 switches while playing into the silent
 // output, 6 at once). Once switched away the old stream is not heard, and the
-// next realigning flush starts it again.
+// next realigning flush starts it again. So it is held only over a flush the
+// pipeline can make: with none, nothing starts the old stream again, and what
+// it dropped (the old stream's end among it) would be lost for good.
 class StreamMute
 {
 public:
@@ -147,6 +149,49 @@ private:
     GstPad* m_pPad;
     gulong m_uProbe;
 };
+
+// Whether the pipeline's item can seek now (a clip served over HTTP without
+// ranges cannot).
+bool CanSeek(GstElement* playbin)
+{
+    GstQuery* query = gst_query_new_seeking(GST_FORMAT_TIME);
+    gboolean seekable = FALSE;
+    if (gst_element_query(playbin, query))
+    {
+        gst_query_parse_seeking(query, nullptr, &seekable, nullptr, nullptr);
+    }
+    gst_query_unref(query);
+    return seekable != FALSE;
+}
+
+// Whether an audio stream's end has passed playbin's audio selector, on its
+// way to the sink.
+bool EndPassedOn(GstElement* playbin, int stream)
+{
+    GstPad* pad = nullptr;
+    g_signal_emit_by_name(playbin, "get-audio-pad", stream, &pad);
+    GstElement* selector = pad != nullptr ? gst_pad_get_parent_element(pad) : nullptr;
+    GstPad* source = selector != nullptr ? gst_element_get_static_pad(selector, "src") : nullptr;
+    GstEvent* end = source != nullptr ? gst_pad_get_sticky_event(source, GST_EVENT_EOS, 0) : nullptr;
+    const bool passed = end != nullptr;
+    if (end != nullptr)
+    {
+        gst_event_unref(end);
+    }
+    if (source != nullptr)
+    {
+        gst_object_unref(source);
+    }
+    if (selector != nullptr)
+    {
+        gst_object_unref(selector);
+    }
+    if (pad != nullptr)
+    {
+        gst_object_unref(pad);
+    }
+    return passed;
+}
 
 std::string TagString(const GstTagList* tags, const char* tag)
 {
@@ -904,6 +949,18 @@ int CVUAVPlayerViewController_Linux::GetChosenAudioStream() const
 // format (another rate or channel count played at the wrong speed). So a
 // stream chosen at the end waits for that seek, and is taken right after its
 // flush (StartSeek).
+//
+// An item that cannot seek (a clip served over HTTP without ranges) gets no
+// realigning flush, and the switch is made as the streams stand. Asked of it
+// anyway, the demuxer accepted the flushing seek and then failed the item, as
+// it could not seek its source. And once the old stream's end has passed the
+// selector (the demuxer reads a short clip whole, and the sound's queues hold
+// the rest of it), a switch without a flush lost the sound's end: the sink got
+// the new stream's announcements and a gap, never an end (the selector had
+// already taken the new stream's), and the pipeline waited for it for ever,
+// the clip's end never reported. So from there the old track plays the clip
+// out, and the stream chosen waits for the next realignment, as one chosen at
+// the end does.
 void CVUAVPlayerViewController_Linux::SwitchAudioStream(int index)
 {
     if (m_pPlaybin == nullptr || !m_bHasItem)
@@ -938,13 +995,25 @@ bool CVUAVPlayerViewController_Linux::TakeAudioStream(int index)
         m_nAudioWhenPlaying = index;
         return false;
     }
-    const StreamMute mute(m_pPlaybin, current);
     gint64 position = 0;
-    const bool realign = !m_bLoading &&
-                         gst_element_query_position(m_pPlaybin, GST_FORMAT_TIME, &position) && position >= 0 &&
-                         StartFlush(position);
+    if (!m_bLoading && CanSeek(m_pPlaybin) && gst_element_query_position(m_pPlaybin, GST_FORMAT_TIME, &position) &&
+        position >= 0)
+    {
+        const StreamMute mute(m_pPlaybin, current);
+        if (StartFlush(position))
+        {
+            g_object_set(m_pPlaybin, "current-audio", index, nullptr);
+            return true;
+        }
+    }
+    if (EndPassedOn(m_pPlaybin, current))
+    {
+        // Taken by the next realignment (see SwitchAudioStream).
+        m_nAudioWhenPlaying = index;
+        return false;
+    }
     g_object_set(m_pPlaybin, "current-audio", index, nullptr);
-    return realign;
+    return false;
 }
 
 void CVUAVPlayerViewController_Linux::HandleStateChanged(GstMessage* message)
