@@ -15,7 +15,7 @@ if(vu_planted_for)
     ${CMAKE_SOURCE_DIR}/tests/support/VuTestSanitizerReports.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/VuTestStderrCapture.cpp)
   target_include_directories(vu_test_planted_faults PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(vu_test_planted_faults PRIVATE GTest::gtest GTest::gtest_main)
+  target_link_libraries(vu_test_planted_faults PRIVATE GTest::gtest GTest::gtest_main PkgConfig::LIBPULSE)
   target_compile_options(vu_test_planted_faults PRIVATE ${VU_TEST_COMPILE_OPTIONS})
   add_dependencies(${vu_planted_for} vu_test_planted_faults)
   vu_test_path(planted "$<TARGET_FILE:vu_test_planted_faults>")

@@ -1,7 +1,10 @@
 #include "support/VuTestOwnProcess.h"
 
 #include <pthread.h>
+#include <pulse/context.h>
+#include <pulse/mainloop.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
 
 #include <cerrno>
@@ -46,11 +49,42 @@ std::string VuTestRowName(const char* file, int line)
     return name + " (" + file + ":" + std::to_string(line) + ")";
 }
 
+bool VuTestSoundServerLibraryServesACopy()
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+    {
+        // libpulse makes no context at all in a copy of a process that used it.
+        pa_mainloop* loop = pa_mainloop_new();
+        pa_context* context =
+            loop != nullptr ? pa_context_new(pa_mainloop_get_api(loop), "Vuro Engine tests") : nullptr;
+        const bool serves = context != nullptr;
+        if (context != nullptr)
+            pa_context_unref(context);
+        if (loop != nullptr)
+            pa_mainloop_free(loop);
+        _exit(serves ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+    {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool VuTestForkForRow()
 {
     // In the program started again for a row, the row runs in that program:
-    // GoogleTest's fast style would fork once more there.
-    return VuTestThreadCount() == 1 && GTEST_FLAG_GET(internal_run_death_test).empty();
+    // GoogleTest's fast style would fork once more there. A copy of a process
+    // that spoke to the sound server (the volume observer, the player's audio
+    // output) has no sound server: libpulse refuses every call in a forked
+    // process once the process it was forked from used it.
+    return VuTestThreadCount() == 1 && GTEST_FLAG_GET(internal_run_death_test).empty() &&
+           VuTestSoundServerLibraryServesACopy();
 }
 
 bool VuTestWatchRow(const std::string& row, int seconds)

@@ -56,8 +56,14 @@ constexpr int kVuRowOverLimitExit = 98;
 std::string VuTestRowName(const char* file, int line);
 
 // Whether the next row is forked (a process with one thread, not itself the
-// program started again for a row) or starts the program again.
+// program started again for a row, in whose copy the sound server library
+// still works) or starts the program again.
 bool VuTestForkForRow();
+
+// Whether libpulse works in a forked copy of this process: not once this
+// process used it (it then refuses every call in a copy). Asked in a copy of
+// its own, so that this process is left as it was.
+bool VuTestSoundServerLibraryServesACopy();
 
 // In the row's process: stops the process with kVuRowOverLimitExit, writing
 // the row's name and the limit to its output, once `seconds` have passed. A
@@ -130,7 +136,8 @@ template <typename Body>
 // row alone and the rows after it still run. A process with one thread, which
 // no other thread can have left holding a lock, is forked ("fast" style) and
 // the child runs `body` at once, in a copy of the process as it stands. A
-// process with other threads (the engine's, GL's) starts the test program
+// process that used the sound server library (which refuses a forked copy) or
+// has other threads (the engine's, GL's) starts the test program
 // again up to this call instead ("threadsafe" style), so whatever the case did
 // before the call is done again there, and the row runs in that program. Either
 // way the row's work belongs inside `body`. A failed expectation in the child

@@ -3,7 +3,8 @@
 // expectations fail it, and a process of one thread is forked as it stands
 // instead of starting the program again (which costs the sanitizer build half a
 // second or more a row), while a process with another thread starts it again.
-// A row that leaks or hangs fails by name, either way.
+// A row that leaks or hangs fails by name, either way. A process that used the
+// sound server library starts the program again too: libpulse refuses a copy.
 
 #include "support/VuTestOwnProcess.h"
 #include "support/VuTestThreads.h"
@@ -11,6 +12,10 @@
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <pulse/context.h>
+#include <pulse/mainloop.h>
+#include <sys/wait.h>
 
 #include <memory>
 #include <unistd.h>
@@ -51,6 +56,35 @@ TEST(OwnProcess, AProcessWithAnotherThreadStartsTheProgramAgain)
     ASSERT_EQ(2, VuTestThreadCount());
     // The child ran the case again up to the call: the value is its own.
     VuRunInOwnProcess([before] { EXPECT_EQ(before, getpid()); });
+}
+
+TEST(OwnProcess, AProcessThatUsedTheSoundServerLibraryStartsTheProgramAgain)
+{
+    ASSERT_EQ(1, VuTestThreadCount()) << "a case before this one left a thread running";
+    // A copy of this process of one thread uses the library, so that this one
+    // stays as it was, and says whether its rows are forked before and after.
+    const pid_t copy = fork();
+    ASSERT_LE(0, copy);
+    if (copy == 0)
+    {
+        const bool forkedBefore = VuTestForkForRow();
+        pa_mainloop* loop = pa_mainloop_new();
+        pa_context* context =
+            loop != nullptr ? pa_context_new(pa_mainloop_get_api(loop), "Vuro Engine tests") : nullptr;
+        const bool used = context != nullptr;
+        if (context != nullptr)
+            pa_context_unref(context);
+        if (loop != nullptr)
+            pa_mainloop_free(loop);
+        const bool forkedAfter = VuTestForkForRow();
+        _exit((forkedBefore ? 1 : 0) | (used ? 2 : 0) | (forkedAfter ? 4 : 0));
+    }
+    int status = 0;
+    ASSERT_EQ(copy, waitpid(copy, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(1, WEXITSTATUS(status) & 1) << "forked before the library was used";
+    EXPECT_EQ(2, WEXITSTATUS(status) & 2) << "the library made a context in the copy";
+    EXPECT_EQ(0, WEXITSTATUS(status) & 4) << "forked after the library was used: a row there has no sound server";
 }
 
 TEST(OwnProcess, TheProgramStartedAgainRunsTheRowItself)
