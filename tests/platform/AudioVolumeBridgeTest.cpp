@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -58,13 +59,14 @@ protected:
     }
 
     // A private server with a null sink; false (with the test skipped or failed) without.
-    void StartServer()
+    void StartServer() { StartServer(m_server); }
+    void StartServer(CVUTestSoundServer& server)
     {
-        if (m_server.Start())
+        if (server.Start())
             return;
-        if (m_server.IsMissing())
-            GTEST_SKIP() << m_server.GetError();
-        FAIL() << m_server.GetError();
+        if (server.IsMissing())
+            GTEST_SKIP() << server.GetError();
+        FAIL() << server.GetError();
     }
 
     CVUTestSoundServer m_server;
@@ -251,4 +253,98 @@ TEST_F(AudioVolumeBridge, AQueryLeftUnansweredByAServerThatDiesIsReleased)
     ASSERT_EQ(0, kill(m_server.GetPid(), SIGKILL));
     m_server.Stop();
     EXPECT_FALSE(observer->QueryVolume(volume, reason));
+}
+
+// A server that answers the start of observing only after its deadline: the late
+// answer is the volume that changes are measured from. It is no change itself;
+// the first change after it emits once, with the new volume, also when it is
+// the first event; an event of the sink that leaves its volume as it was emits
+// nothing.
+TEST_F(AudioVolumeBridge, AStartAnsweredAfterItsDeadlineMeasuresTheFirstChange)
+{
+    StartServer();
+    if (IsSkipped() || HasFailure())
+        return;
+    CVUAudioVolumeBridge* bridge = CVUAudioBridgeLocator::GetAudioVolumeBridge();
+    CVUSystemVolumeObserverLinux* observer = CVUSystemVolumeObserverLinux::GetSharedInstance();
+    for (const bool sinkEventFirst : {false, true})
+    {
+        SCOPED_TRACE(sinkEventFirst ? "a sink event first" : "the change first");
+        bridge->StopObservingVolumeChanges();
+        ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "40%"}));
+        VolumeListener listener(bridge);
+        bridge->VolumeChanged.Connect(listener, &VolumeListener::OnVolumeChanged, VU_CONNECTION_DIRECT);
+        // Connected first, so that the start waits on the volume's answer alone.
+        float volume = 0.0f;
+        ASSERT_TRUE(bridge->GetVolume(volume));
+        ASSERT_GT(m_server.GetPid(), 0);
+        ASSERT_EQ(0, kill(m_server.GetPid(), SIGSTOP));
+        {
+            // The server goes on whatever the checks here give.
+            struct Resume
+            {
+                ~Resume() { kill(pid, SIGCONT); }
+                pid_t pid;
+            } resume{m_server.GetPid()};
+            const auto start = std::chrono::steady_clock::now();
+            bridge->StartObservingVolumeChanges();
+            const auto waited = std::chrono::steady_clock::now() - start;
+            ASSERT_TRUE(observer->IsObserving());
+            // It gave up on the volume at its deadline.
+            EXPECT_GE(waited, std::chrono::milliseconds(CVUSystemVolumeObserverLinux::DEADLINE_MS));
+        }
+        // The server answers in order: the start's late answer has come before this one.
+        ASSERT_TRUE(bridge->GetVolume(volume));
+        EXPECT_NEAR(0.4f, volume, 0.01f);
+        if (sinkEventFirst)
+        {
+            ASSERT_TRUE(m_server.Pactl({"suspend-sink", "vu_test_sink", "1"}));
+            ASSERT_TRUE(m_server.Pactl({"suspend-sink", "vu_test_sink", "0"}));
+            ASSERT_TRUE(bridge->GetVolume(volume));
+            EXPECT_EQ(0, listener.Count());
+        }
+
+        ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "30%"}));
+        ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 1; }));
+        EXPECT_NEAR(0.3f, listener.Last(), 0.01f);
+        ASSERT_TRUE(bridge->GetVolume(volume));
+        EXPECT_EQ(1, listener.Count());
+        bridge->VolumeChanged.Disconnect(listener, &VolumeListener::OnVolumeChanged);
+    }
+}
+
+// Observing started on a server without a default sink, then one appears: its
+// volume is a change (from none), emitted once.
+TEST_F(AudioVolumeBridge, ADefaultSinkAppearingWhileObservingEmitsOnce)
+{
+    // No silent stream, which would end with the sink.
+    CVUTestSoundServer server(CVUTestSoundServer::OUTPUT_SUSPENDS_WHEN_IDLE);
+    StartServer(server);
+    if (IsSkipped() || HasFailure())
+        return;
+    CVUAudioVolumeBridge* bridge = CVUAudioBridgeLocator::GetAudioVolumeBridge();
+    CVUSystemVolumeObserverLinux* observer = CVUSystemVolumeObserverLinux::GetSharedInstance();
+    ASSERT_TRUE(server.Pactl({"unload-module", "module-null-sink"}));
+    float volume = 0.0f;
+    const char* reason = nullptr;
+    ASSERT_FALSE(observer->QueryVolume(volume, reason));
+    EXPECT_STREQ("the server has no default sink", reason);
+    VolumeListener listener(bridge);
+    bridge->VolumeChanged.Connect(listener, &VolumeListener::OnVolumeChanged, VU_CONNECTION_DIRECT);
+    bridge->StartObservingVolumeChanges();
+    ASSERT_TRUE(observer->IsObserving());
+
+    // A new sink has the normal volume.
+    ASSERT_TRUE(server.Pactl({"load-module", "module-null-sink", "sink_name=vu_new_sink"}));
+    ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 1; }));
+    EXPECT_FLOAT_EQ(1.0f, listener.Last());
+    ASSERT_TRUE(bridge->GetVolume(volume));
+    EXPECT_EQ(1, listener.Count());
+    // Measured from it after that.
+    ASSERT_TRUE(server.Pactl({"set-sink-volume", "vu_new_sink", "60%"}));
+    ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 2; }));
+    EXPECT_NEAR(0.6f, listener.Last(), 0.01f);
+    ASSERT_TRUE(bridge->GetVolume(volume));
+    EXPECT_EQ(2, listener.Count());
+    bridge->VolumeChanged.Disconnect(listener, &VolumeListener::OnVolumeChanged);
 }

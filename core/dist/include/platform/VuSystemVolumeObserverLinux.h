@@ -20,10 +20,13 @@ struct InFlight;
 // loop, so no call waits on the server for longer than a short deadline: a
 // missing server fails at once, one that does not answer fails after the
 // deadline. While observing, every change of the default sink's volume (also a
-// change of the default sink) emits VolumeChanged of the bridge that is
+// change of the default sink, and a default sink appearing where there was
+// none) emits VolumeChanged of the bridge that is
 // registered, once per change, on the observer's own notifying thread and never
 // under the connection's locks, so that listeners may ask for the volume there
-// (and may stop observing, or delete the bridge, there). Listeners pick their connection type
+// (and may stop observing, or delete the bridge, there). The volume when
+// observing starts is what the first change is measured from, also when the
+// server answers it after the deadline. Listeners pick their connection type
 // accordingly. When the server goes away while observing, the notifying thread
 // connects again (retrying with a growing pause while none answers) and
 // subscribes again; a volume that differs from the last one seen then counts as
@@ -63,10 +66,12 @@ private:
     void SubscribeInLoop();
     void ReconnectFromNotifier(unsigned generation);
     bool NotifierStoppedLocked(unsigned generation) const;
-    bool RunQueryLocked(float& volume, const char*& reason);
+    // A base query's answer sets the base that changes are measured from.
+    bool RunQueryLocked(float& volume, const char*& reason, bool base = false);
     void StartVolumeQueryInLoop(const std::shared_ptr<Query>& query);
     void FailFlightsInLoop();
-    void OnObservedVolume(float volume);
+    // A volume read for a change (or, base, at a start of observing).
+    void OnObservedVolume(float volume, bool base);
     void NotifyLoop(unsigned generation);
 
     static void OnContextState(pa_context* context, void* userdata);

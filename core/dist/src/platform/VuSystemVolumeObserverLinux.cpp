@@ -17,6 +17,10 @@ struct CVUSystemVolumeObserverLinux::Query
     float volume = 0.0f;
     // An observed query reports its answer to the observer (a change check).
     bool observed = false;
+    // The query of a start of observing: its answer, however late, is the base
+    // that changes are measured from (libpulse answers in order, so it comes
+    // before the reading of any change after the start).
+    bool base = false;
     // The connection went before the answer came.
     bool lost = false;
 };
@@ -37,7 +41,7 @@ struct InFlight
 {
     QueryPtr query;
     CVUSystemVolumeObserverLinux* observer;
-    void (*report)(CVUSystemVolumeObserverLinux*, float);
+    void (*report)(CVUSystemVolumeObserverLinux*, float, bool);
     // The observer's queries in flight, which this one leaves when it finishes.
     std::set<InFlight*>* flights;
 };
@@ -55,8 +59,8 @@ void Finish(InFlight* flight, bool ok, float volume)
         }
     }
     flight->query->condition.notify_all();
-    if (ok && flight->query->observed)
-        flight->report(flight->observer, volume);
+    if (ok && (flight->query->observed || flight->query->base))
+        flight->report(flight->observer, volume, flight->query->base);
     delete flight;
 }
 
@@ -312,7 +316,10 @@ void CVUSystemVolumeObserverLinux::FailFlightsInLoop()
 void CVUSystemVolumeObserverLinux::StartVolumeQueryInLoop(const std::shared_ptr<Query>& query)
 {
     VuSystemVolumeDetail::InFlight* flight = new VuSystemVolumeDetail::InFlight{
-        query, this, [](CVUSystemVolumeObserverLinux* observer, float volume) { observer->OnObservedVolume(volume); },
+        query, this,
+        [](CVUSystemVolumeObserverLinux* observer, float volume, bool base) {
+            observer->OnObservedVolume(volume, base);
+        },
         &m_flights};
     m_flights.insert(flight);
     pa_operation* operation = pa_context_get_server_info(m_pContext, VuSystemVolumeDetail::OnServerInfo, flight);
@@ -324,9 +331,10 @@ void CVUSystemVolumeObserverLinux::StartVolumeQueryInLoop(const std::shared_ptr<
     pa_operation_unref(operation);
 }
 
-bool CVUSystemVolumeObserverLinux::RunQueryLocked(float& volume, const char*& reason)
+bool CVUSystemVolumeObserverLinux::RunQueryLocked(float& volume, const char*& reason, bool base)
 {
     QueryPtr query = std::make_shared<Query>();
+    query->base = base;
     pa_threaded_mainloop_lock(m_pMainloop);
     StartVolumeQueryInLoop(query);
     pa_threaded_mainloop_unlock(m_pMainloop);
@@ -369,16 +377,18 @@ void CVUSystemVolumeObserverLinux::OnSubscription(pa_context*, int type, unsigne
     }
 }
 
-void CVUSystemVolumeObserverLinux::OnObservedVolume(float volume)
+void CVUSystemVolumeObserverLinux::OnObservedVolume(float volume, bool base)
 {
     {
         std::lock_guard<std::mutex> lock(m_notifyMutex);
         if (m_bHaveObservedVolume && volume == m_fObservedVolume)
             return;
-        const bool first = !m_bHaveObservedVolume;
         m_bHaveObservedVolume = true;
         m_fObservedVolume = volume;
-        if (first)
+        // The base is no change. A change's reading without a base (the start
+        // found no default sink, or its answer was lost) is one: the volume
+        // went from none to this.
+        if (base)
             return;
         ++m_nPendingChanges;
     }
@@ -467,13 +477,16 @@ bool CVUSystemVolumeObserverLinux::StartObserving()
     const char* reason = nullptr;
     if (!EnsureConnectedLocked(reason))
         return false;
-    // The volume when observing starts is the base that changes are measured from.
-    float volume = 0.0f;
-    const bool known = RunQueryLocked(volume, reason);
+    // The volume when observing starts is the base that changes are measured
+    // from: its answer sets it, also one that comes after the deadline.
     {
         std::lock_guard<std::mutex> notifyLock(m_notifyMutex);
-        m_bHaveObservedVolume = known;
-        m_fObservedVolume = volume;
+        m_bHaveObservedVolume = false;
+    }
+    float volume = 0.0f;
+    RunQueryLocked(volume, reason, true);
+    {
+        std::lock_guard<std::mutex> notifyLock(m_notifyMutex);
         m_nPendingChanges = 0;
         m_bReconnect = false;
         if (m_notifier.joinable())
