@@ -476,6 +476,47 @@ bool SoundsEndPassedOn(GstElement* pipeline)
     return passed;
 }
 
+// A clip served whole over HTTP by a server without ranges (WholeFileServer),
+// which the pipeline reports that it cannot seek.
+class AVPlayerUnseekable : public AVPlayerPlayback
+{
+protected:
+    // A clip of the given frames at 25 a second, prepared from the server, and
+    // ready (or playing, as asked) with its two tracks.
+    void PrepareUnseekable(int frames, Player::PLAYBACK_STATE initial)
+    {
+        ClipSpec spec;
+        spec.frames = frames;
+        std::string error;
+        const std::string clip = MakeClip(spec, &error);
+        ASSERT_FALSE(clip.empty()) << error;
+        server.reset(new WholeFileServer(clip));
+        ASSERT_FALSE(server->Url().empty());
+        Prepare(server->Url(), initial);
+        ASSERT_TRUE(WaitFor(initial == Player::PLAYBACK_PLAYING ? "Playing" : "Ready")) << State();
+        ASSERT_TRUE(WaitFor("AvailableAudioTracksChanged(0,1)"));
+        GstQuery* seeking = gst_query_new_seeking(GST_FORMAT_TIME);
+        gboolean seekable = TRUE;
+        if (gst_element_query(Observer()->GetPipeline(), seeking))
+        {
+            gst_query_parse_seeking(seeking, nullptr, &seekable, nullptr, nullptr);
+        }
+        gst_query_unref(seeking);
+        ASSERT_FALSE(seekable);
+    }
+    bool Failed() const
+    {
+        return std::any_of(events.begin(), events.end(),
+                           [](const std::string& e) { return e.rfind("ErrorOccurred(", 0) == 0; });
+    }
+    static Player::AudioTrackInfo Track(int track)
+    {
+        return Player::AudioTrackInfo(static_cast<VU_UINT32>(track), track == 0 ? "English" : "Deutsch");
+    }
+
+    std::unique_ptr<WholeFileServer> server;
+};
+
 struct UnseekableSwitchCase
 {
     const char* name;
@@ -495,13 +536,8 @@ void PrintTo(const UnseekableSwitchCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class AVPlayerUnseekableSwitch : public AVPlayerPlayback, public testing::WithParamInterface<UnseekableSwitchCase>
+class AVPlayerUnseekableSwitch : public AVPlayerUnseekable, public testing::WithParamInterface<UnseekableSwitchCase>
 {
-protected:
-    static Player::AudioTrackInfo Track(int track)
-    {
-        return Player::AudioTrackInfo(static_cast<VU_UINT32>(track), track == 0 ? "English" : "Deutsch");
-    }
 };
 
 // A clip that cannot seek (served over HTTP without ranges) switched while it
@@ -511,22 +547,8 @@ protected:
 TEST_P(AVPlayerUnseekableSwitch, PlaysToTheEnd)
 {
     const UnseekableSwitchCase& row = GetParam();
-    ClipSpec spec;
-    spec.frames = row.frames;
-    std::string error;
-    const std::string clip = MakeClip(spec, &error);
-    ASSERT_FALSE(clip.empty()) << error;
-    WholeFileServer server(clip);
-    ASSERT_FALSE(server.Url().empty());
-    Prepare(server.Url(), Player::PLAYBACK_PLAYING);
-    ASSERT_TRUE(WaitFor("Playing")) << State();
-    ASSERT_TRUE(WaitFor("AvailableAudioTracksChanged(0,1)"));
+    ASSERT_NO_FATAL_FAILURE(PrepareUnseekable(row.frames, Player::PLAYBACK_PLAYING));
     GstElement* pipeline = Observer()->GetPipeline();
-    GstQuery* seeking = gst_query_new_seeking(GST_FORMAT_TIME);
-    gboolean seekable = TRUE;
-    if (gst_element_query(pipeline, seeking)) gst_query_parse_seeking(seeking, nullptr, &seekable, nullptr, nullptr);
-    gst_query_unref(seeking);
-    ASSERT_FALSE(seekable);
     if (row.afterTheSoundsEnd)
     {
         ASSERT_TRUE(Pump([pipeline] { return SoundsEndPassedOn(pipeline); })) << State();
@@ -540,13 +562,9 @@ TEST_P(AVPlayerUnseekableSwitch, PlaysToTheEnd)
         EXPECT_TRUE(player->SelectAudioTrack(static_cast<VU_UINT32>(track)));
         EXPECT_EQ(Track(track), player->GetActiveAudioTrack());
     }
-    const auto failed = [this] {
-        return std::any_of(events.begin(), events.end(),
-                           [](const std::string& e) { return e.rfind("ErrorOccurred(", 0) == 0; });
-    };
-    ASSERT_TRUE(Pump([this, &failed] { return Saw("PlaybackComplete") || failed(); })) << State();
+    ASSERT_TRUE(Pump([this] { return Saw("PlaybackComplete") || Failed(); })) << State();
     PumpFor(300);
-    EXPECT_FALSE(failed()) << State();
+    EXPECT_FALSE(Failed()) << State();
     EXPECT_EQ(1, CountOf("PlaybackComplete"));
     EXPECT_EQ(Track(row.tracks.back()), player->GetActiveAudioTrack());
     player->Stop();
@@ -840,6 +858,134 @@ TEST_F(AVPlayerPlayback, AStopDropsAWaitingSeek)
     EXPECT_EQ(std::vector<std::string>({"Seek Complete with result: Success | Video time is 1500, we requested 1500"}),
               SeekReports(log));
 }
+
+struct UnseekableSeekCase
+{
+    const char* name;
+    // Where the calls are made: as a 5 s clip plays, past its first half
+    // second; paused there; or at the end of a 2 s clip.
+    enum Where
+    {
+        PLAYING,
+        PAUSED,
+        AT_THE_END
+    } where;
+    // The track chosen first (-1: none).
+    int track;
+    // The seeks asked for, in turn; then a Play, or not.
+    std::vector<VU_UINT64> seeks;
+    bool play;
+};
+
+void PrintTo(const UnseekableSeekCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class AVPlayerUnseekableSeek : public AVPlayerUnseekable, public testing::WithParamInterface<UnseekableSeekCase>
+{
+};
+
+// The video time a failed seek's report gives, or -1 when the report is not
+// that of a failed seek to the time asked for.
+long long FailedSeekTime(const std::string& report, VU_UINT64 requested)
+{
+    int time = -1;
+    unsigned long long asked = 0;
+    int length = 0;
+    if (std::sscanf(report.c_str(), "Seek Complete with result: Failure | Video time is %d, we requested %llu%n", &time,
+                    &asked, &length) != 2 ||
+        static_cast<size_t>(length) != report.size() || asked != requested)
+    {
+        return -1;
+    }
+    return time;
+}
+
+// A clip that cannot seek (served over HTTP without ranges): a seek is
+// refused at once, reported as a failed seek, and the clip stays where it
+// was; it plays on from there to its end (reported once more), without an
+// error, the track chosen reported as the active one.
+TEST_P(AVPlayerUnseekableSeek, IsRefusedAndTheClipPlaysOn)
+{
+    const UnseekableSeekCase& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(
+        PrepareUnseekable(row.where == UnseekableSeekCase::AT_THE_END ? 50 : 125, Player::PLAYBACK_PLAYING));
+    if (row.where == UnseekableSeekCase::AT_THE_END)
+    {
+        ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
+    }
+    else
+    {
+        ASSERT_TRUE(Pump([this] { return player->GetCurrentTimeMs() >= 500; })) << State();
+    }
+    if (row.where == UnseekableSeekCase::PAUSED)
+    {
+        player->Pause();
+        ASSERT_TRUE(WaitFor("Paused")) << State();
+    }
+    const int ends = CountOf("PlaybackComplete");
+    const VU_UINT64 start = player->GetCurrentTimeMs();
+    const size_t from = events.size();
+    if (row.track >= 0)
+    {
+        EXPECT_TRUE(player->SelectAudioTrack(static_cast<VU_UINT32>(row.track)));
+        EXPECT_EQ(Track(row.track), player->GetActiveAudioTrack());
+    }
+    CVUTestLogCapture log;
+    for (const VU_UINT64 seek : row.seeks)
+    {
+        SCOPED_TRACE("Seek(" + std::to_string(seek) + ")");
+        const size_t reported = SeekReports(log).size();
+        const VU_UINT64 before = player->GetCurrentTimeMs();
+        player->Seek(seek);
+        const VU_UINT64 after = player->GetCurrentTimeMs();
+        const std::vector<std::string> reports = SeekReports(log);
+        EXPECT_EQ(reported + 1, reports.size()) << "not reported at once";
+        if (reports.size() > reported)
+        {
+            const long long time = FailedSeekTime(reports.back(), seek);
+            EXPECT_GE(time, static_cast<long long>(before)) << reports.back();
+            EXPECT_LE(time, static_cast<long long>(after)) << reports.back();
+        }
+        EXPECT_GE(after, before);
+        EXPECT_LE(after, before + (row.where == UnseekableSeekCase::PLAYING ? 100 : 0));
+    }
+    if (row.play)
+    {
+        player->Play();
+    }
+    ASSERT_TRUE(Pump([this, ends] { return CountOf("PlaybackComplete") > ends || Failed(); })) << State();
+    PumpFor(300);
+    EXPECT_FALSE(Failed()) << State();
+    EXPECT_EQ(ends + 1, CountOf("PlaybackComplete"));
+    EXPECT_EQ("READY/PAUSED", State());
+    EXPECT_EQ(row.seeks.size(), SeekReports(log).size());
+    // Played on from where it was: no time before that one was reported.
+    for (size_t i = from; i < events.size(); ++i)
+    {
+        if (events[i].rfind("CurrentTimeUpdated(", 0) == 0)
+        {
+            EXPECT_LE(start, std::stoull(events[i].substr(19))) << events[i];
+        }
+    }
+    if (row.track >= 0)
+    {
+        EXPECT_EQ(Track(row.track), player->GetActiveAudioTrack());
+    }
+    player->Stop();
+}
+
+const UnseekableSeekCase kUnseekableSeekCases[] = {
+    {"SeekBackAndForthAsItPlays", UnseekableSeekCase::PLAYING, -1, {0, 4000}, false},
+    {"SeekBackAndForthPausedThenPlay", UnseekableSeekCase::PAUSED, -1, {0, 4000}, true},
+    {"SeekBackAtTheEndThenPlay", UnseekableSeekCase::AT_THE_END, -1, {0}, true},
+    {"TrackChosenAtTheEndSeekBackThenPlay", UnseekableSeekCase::AT_THE_END, 1, {0}, true},
+    {"TrackChosenPausedThenPlay", UnseekableSeekCase::PAUSED, 1, {}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, AVPlayerUnseekableSeek, testing::ValuesIn(kUnseekableSeekCases),
+                         [](const testing::TestParamInfo<UnseekableSeekCase>& info) { return info.param.name; });
 
 // Holds the preroll after the next flush at the picture's sink until let go:
 // that flush stays in flight, unlanded, for as long as a case needs. A hold

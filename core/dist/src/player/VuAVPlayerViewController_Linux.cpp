@@ -687,6 +687,18 @@ bool CVUAVPlayerViewController_Linux::StartFlush(gint64 target)
 void CVUAVPlayerViewController_Linux::StartSeek(gint64 target, VU_UINT64 requestedMs)
 {
     m_uReportedFlush = 0;
+    if (m_pPlaybin == nullptr || !CanSeek(m_pPlaybin))
+    {
+        // An item that cannot seek (a clip served over HTTP without ranges)
+        // refuses it, and plays on from where it stands: asked anyway, the
+        // demuxer accepted the flushing seek and then failed the item, as it
+        // could not seek its source.
+        if (GetPriv() != nullptr)
+        {
+            GetPriv()->OnSeekComplete(false, requestedMs);
+        }
+        return;
+    }
     // A Play that waits to take a stream, or a stream chosen at the clip's
     // end: this seek realigns the streams, and the switch goes right after its
     // flush (see SwitchAudioStream).
