@@ -2,10 +2,15 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/VuAppLifecycleDeleteQueue.h"
@@ -71,6 +76,38 @@ protected:
 
     CVUTestSoundServer m_server;
 };
+
+// The server's process stopped (SIGSTOP) until the end of the scope, whatever
+// the checks there give: it answers nothing meanwhile.
+class PausedServer
+{
+public:
+    explicit PausedServer(pid_t pid) : m_pid(pid), m_bPaused(pid > 0 && kill(pid, SIGSTOP) == 0) {}
+    ~PausedServer()
+    {
+        if (m_bPaused)
+            kill(m_pid, SIGCONT);
+    }
+    bool IsPaused() const { return m_bPaused; }
+
+private:
+    pid_t m_pid;
+    bool m_bPaused;
+};
+
+// Whether the thread of the given system identity waits with a deadline (a futex
+// wait with a time-out), as a query waits on its answer.
+bool IsInTimedWait(pid_t thread)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    unsigned long address = 0;
+    unsigned long operation = 0;
+    unsigned long value = 0;
+    unsigned long timeout = 0;
+    in >> number >> std::hex >> address >> operation >> value >> timeout;
+    return in && number == SYS_futex && timeout != 0;
+}
 }  // namespace
 
 TEST_F(AudioVolumeBridge, WithoutServerGetVolumeFailsWithOneLogLineAndObservingDoesNothing)
@@ -246,11 +283,13 @@ TEST_F(AudioVolumeBridge, AQueryLeftUnansweredByAServerThatDiesIsReleased)
     float volume = 0.0f;
     const char* reason = nullptr;
     ASSERT_TRUE(observer->QueryVolume(volume, reason));
-    ASSERT_GT(m_server.GetPid(), 0);
-    ASSERT_EQ(0, kill(m_server.GetPid(), SIGSTOP));
-    EXPECT_FALSE(observer->QueryVolume(volume, reason));
-    EXPECT_STREQ("the server did not answer in time", reason);
-    ASSERT_EQ(0, kill(m_server.GetPid(), SIGKILL));
+    {
+        PausedServer paused(m_server.GetPid());
+        ASSERT_TRUE(paused.IsPaused());
+        EXPECT_FALSE(observer->QueryVolume(volume, reason));
+        EXPECT_STREQ("the server did not answer in time", reason);
+        ASSERT_EQ(0, kill(m_server.GetPid(), SIGKILL));
+    }
     m_server.Stop();
     EXPECT_FALSE(observer->QueryVolume(volume, reason));
 }
@@ -277,15 +316,9 @@ TEST_F(AudioVolumeBridge, AStartAnsweredAfterItsDeadlineMeasuresTheFirstChange)
         // Connected first, so that the start waits on the volume's answer alone.
         float volume = 0.0f;
         ASSERT_TRUE(bridge->GetVolume(volume));
-        ASSERT_GT(m_server.GetPid(), 0);
-        ASSERT_EQ(0, kill(m_server.GetPid(), SIGSTOP));
         {
-            // The server goes on whatever the checks here give.
-            struct Resume
-            {
-                ~Resume() { kill(pid, SIGCONT); }
-                pid_t pid;
-            } resume{m_server.GetPid()};
+            PausedServer paused(m_server.GetPid());
+            ASSERT_TRUE(paused.IsPaused());
             const auto start = std::chrono::steady_clock::now();
             bridge->StartObservingVolumeChanges();
             const auto waited = std::chrono::steady_clock::now() - start;
@@ -344,6 +377,63 @@ TEST_F(AudioVolumeBridge, ADefaultSinkAppearingWhileObservingEmitsOnce)
     ASSERT_TRUE(server.Pactl({"set-sink-volume", "vu_new_sink", "60%"}));
     ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 2; }));
     EXPECT_NEAR(0.6f, listener.Last(), 0.01f);
+    ASSERT_TRUE(bridge->GetVolume(volume));
+    EXPECT_EQ(2, listener.Count());
+    bridge->VolumeChanged.Disconnect(listener, &VolumeListener::OnVolumeChanged);
+}
+
+// The connection lost while the start of observing waits on the volume (the
+// server dies then): observing still finds the server again by itself, without
+// a query of the application's. The volume found on the new connection is a
+// change (the start's was never known), emitted once; a change after it emits
+// once.
+TEST_F(AudioVolumeBridge, AServerLostDuringTheStartIsFoundAgainWhileObserving)
+{
+    StartServer();
+    if (IsSkipped() || HasFailure())
+        return;
+    CVUAudioVolumeBridge* bridge = CVUAudioBridgeLocator::GetAudioVolumeBridge();
+    CVUSystemVolumeObserverLinux* observer = CVUSystemVolumeObserverLinux::GetSharedInstance();
+    // The volume a fresh server starts with.
+    ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "100%"}));
+    VolumeListener listener(bridge);
+    bridge->VolumeChanged.Connect(listener, &VolumeListener::OnVolumeChanged, VU_CONNECTION_DIRECT);
+    // Connected first, so that the start waits on the volume's answer alone.
+    float volume = 0.0f;
+    ASSERT_TRUE(bridge->GetVolume(volume));
+    {
+        PausedServer paused(m_server.GetPid());
+        ASSERT_TRUE(paused.IsPaused());
+        // Killed once the start waits on the answer that will not come.
+        const pid_t starter = static_cast<pid_t>(syscall(SYS_gettid));
+        std::atomic<bool> started{false};
+        std::atomic<bool> killed{false};
+        std::thread killer([&] {
+            while (!started.load())
+            {
+                if (IsInTimedWait(starter))
+                {
+                    killed = kill(m_server.GetPid(), SIGKILL) == 0;
+                    return;
+                }
+                std::this_thread::yield();
+            }
+        });
+        bridge->StartObservingVolumeChanges();
+        started = true;
+        killer.join();
+        ASSERT_TRUE(killed);
+        ASSERT_TRUE(observer->IsObserving());
+    }
+    // A new server on the same socket.
+    m_server.Stop();
+    ASSERT_TRUE(m_server.Start()) << m_server.GetError();
+    ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 1; }));
+    EXPECT_FLOAT_EQ(1.0f, listener.Last());
+    ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "30%"}));
+    ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 2; }));
+    EXPECT_NEAR(0.3f, listener.Last(), 0.01f);
+    // A round trip to the server: any further event would have come before its answer.
     ASSERT_TRUE(bridge->GetVolume(volume));
     EXPECT_EQ(2, listener.Count());
     bridge->VolumeChanged.Disconnect(listener, &VolumeListener::OnVolumeChanged);

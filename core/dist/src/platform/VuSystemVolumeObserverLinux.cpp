@@ -474,6 +474,13 @@ bool CVUSystemVolumeObserverLinux::StartObserving()
         finished.join();
         lock.lock();
     }
+    {
+        // A loss asked to be mended before now is mended by the connection made
+        // (or checked) here; one during the start, after that, is left to the
+        // notifier.
+        std::lock_guard<std::mutex> notifyLock(m_notifyMutex);
+        m_bReconnect = false;
+    }
     const char* reason = nullptr;
     if (!EnsureConnectedLocked(reason))
         return false;
@@ -488,7 +495,6 @@ bool CVUSystemVolumeObserverLinux::StartObserving()
     {
         std::lock_guard<std::mutex> notifyLock(m_notifyMutex);
         m_nPendingChanges = 0;
-        m_bReconnect = false;
         if (m_notifier.joinable())
         {
             // Started from a listener on the notifier after it stopped there:
