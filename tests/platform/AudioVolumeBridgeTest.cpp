@@ -25,10 +25,14 @@
 namespace
 {
 // Counts the changes and reads the volume inside the signal, on the thread that
-// delivers it.
+// delivers it; connected to the bridge's signal while it lives.
 struct VolumeListener : public CVUSignalHandler
 {
-    explicit VolumeListener(CVUAudioVolumeBridge* bridge) : bridge(bridge) {}
+    explicit VolumeListener(CVUAudioVolumeBridge* bridge) : bridge(bridge)
+    {
+        bridge->VolumeChanged.Connect(*this, &VolumeListener::OnVolumeChanged, VU_CONNECTION_DIRECT);
+    }
+    ~VolumeListener() override { bridge->VolumeChanged.Disconnect(*this, &VolumeListener::OnVolumeChanged); }
     void OnVolumeChanged()
     {
         float volume = -1.0f;
@@ -72,6 +76,18 @@ protected:
         if (server.IsMissing())
             GTEST_SKIP() << server.GetError();
         FAIL() << server.GetError();
+    }
+
+    // Waits for the listener's count-th change, which reads `expected`, then makes a
+    // round trip to the server (any further event would have come before its
+    // answer) and checks that no other change came.
+    static void ExpectChanges(VolumeListener& listener, int count, float expected)
+    {
+        ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= count; }));
+        EXPECT_NEAR(expected, listener.Last(), 0.01f);
+        float volume = 0.0f;
+        ASSERT_TRUE(listener.bridge->GetVolume(volume));
+        EXPECT_EQ(count, listener.Count());
     }
 
     CVUTestSoundServer m_server;
@@ -160,7 +176,6 @@ TEST_F(AudioVolumeBridge, EachChangeWhileObservingEmitsOnceAndNoneAfterStop)
     EXPECT_EQ(observer, CVUSystemVolumeObserverLinux::GetSharedInstance());
     ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "40%"}));
     VolumeListener listener(bridge);
-    bridge->VolumeChanged.Connect(listener, &VolumeListener::OnVolumeChanged, VU_CONNECTION_DIRECT);
 
     bridge->StopObservingVolumeChanges();  // without a start: nothing
     bridge->StartObservingVolumeChanges();
@@ -171,20 +186,15 @@ TEST_F(AudioVolumeBridge, EachChangeWhileObservingEmitsOnceAndNoneAfterStop)
     ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 1; }));
     EXPECT_NEAR(0.3f, listener.Last(), 0.01f);
     ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "70%"}));
-    ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 2; }));
-    EXPECT_NEAR(0.7f, listener.Last(), 0.01f);
-    // A round trip to the server: any further event would have come before its answer.
-    float volume = 0.0f;
-    ASSERT_TRUE(bridge->GetVolume(volume));
-    EXPECT_EQ(2, listener.Count());
+    ExpectChanges(listener, 2, 0.7f);
 
     bridge->StopObservingVolumeChanges();
     EXPECT_FALSE(observer->IsObserving());
     ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "20%"}));
+    float volume = 0.0f;
     ASSERT_TRUE(bridge->GetVolume(volume));
     EXPECT_NEAR(0.2f, volume, 0.01f);
     EXPECT_EQ(2, listener.Count());
-    bridge->VolumeChanged.Disconnect(listener, &VolumeListener::OnVolumeChanged);
 }
 
 TEST_F(AudioVolumeBridge, ObservingGoesOnAfterTheServerRestarts)
@@ -197,7 +207,6 @@ TEST_F(AudioVolumeBridge, ObservingGoesOnAfterTheServerRestarts)
     // The volume a fresh server starts with, so that the restart itself is no change.
     ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "100%"}));
     VolumeListener listener(bridge);
-    bridge->VolumeChanged.Connect(listener, &VolumeListener::OnVolumeChanged, VU_CONNECTION_DIRECT);
     bridge->StartObservingVolumeChanges();
     ASSERT_TRUE(observer->IsObserving());
 
@@ -206,12 +215,7 @@ TEST_F(AudioVolumeBridge, ObservingGoesOnAfterTheServerRestarts)
     ASSERT_TRUE(m_server.Start()) << m_server.GetError();
     EXPECT_TRUE(observer->IsObserving());
     ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "30%"}));
-    ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 1; }));
-    EXPECT_NEAR(0.3f, listener.Last(), 0.01f);
-    float volume = 0.0f;
-    ASSERT_TRUE(bridge->GetVolume(volume));
-    EXPECT_EQ(1, listener.Count());
-    bridge->VolumeChanged.Disconnect(listener, &VolumeListener::OnVolumeChanged);
+    ExpectChanges(listener, 1, 0.3f);
 }
 
 namespace
@@ -312,7 +316,6 @@ TEST_F(AudioVolumeBridge, AStartAnsweredAfterItsDeadlineMeasuresTheFirstChange)
         bridge->StopObservingVolumeChanges();
         ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "40%"}));
         VolumeListener listener(bridge);
-        bridge->VolumeChanged.Connect(listener, &VolumeListener::OnVolumeChanged, VU_CONNECTION_DIRECT);
         // Connected first, so that the start waits on the volume's answer alone.
         float volume = 0.0f;
         ASSERT_TRUE(bridge->GetVolume(volume));
@@ -338,11 +341,7 @@ TEST_F(AudioVolumeBridge, AStartAnsweredAfterItsDeadlineMeasuresTheFirstChange)
         }
 
         ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "30%"}));
-        ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 1; }));
-        EXPECT_NEAR(0.3f, listener.Last(), 0.01f);
-        ASSERT_TRUE(bridge->GetVolume(volume));
-        EXPECT_EQ(1, listener.Count());
-        bridge->VolumeChanged.Disconnect(listener, &VolumeListener::OnVolumeChanged);
+        ExpectChanges(listener, 1, 0.3f);
     }
 }
 
@@ -363,23 +362,15 @@ TEST_F(AudioVolumeBridge, ADefaultSinkAppearingWhileObservingEmitsOnce)
     ASSERT_FALSE(observer->QueryVolume(volume, reason));
     EXPECT_STREQ("the server has no default sink", reason);
     VolumeListener listener(bridge);
-    bridge->VolumeChanged.Connect(listener, &VolumeListener::OnVolumeChanged, VU_CONNECTION_DIRECT);
     bridge->StartObservingVolumeChanges();
     ASSERT_TRUE(observer->IsObserving());
 
     // A new sink has the normal volume.
     ASSERT_TRUE(server.Pactl({"load-module", "module-null-sink", "sink_name=vu_new_sink"}));
-    ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 1; }));
-    EXPECT_FLOAT_EQ(1.0f, listener.Last());
-    ASSERT_TRUE(bridge->GetVolume(volume));
-    EXPECT_EQ(1, listener.Count());
+    ExpectChanges(listener, 1, 1.0f);
     // Measured from it after that.
     ASSERT_TRUE(server.Pactl({"set-sink-volume", "vu_new_sink", "60%"}));
-    ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 2; }));
-    EXPECT_NEAR(0.6f, listener.Last(), 0.01f);
-    ASSERT_TRUE(bridge->GetVolume(volume));
-    EXPECT_EQ(2, listener.Count());
-    bridge->VolumeChanged.Disconnect(listener, &VolumeListener::OnVolumeChanged);
+    ExpectChanges(listener, 2, 0.6f);
 }
 
 // The connection lost while the start of observing waits on the volume (the
@@ -397,7 +388,6 @@ TEST_F(AudioVolumeBridge, AServerLostDuringTheStartIsFoundAgainWhileObserving)
     // The volume a fresh server starts with.
     ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "100%"}));
     VolumeListener listener(bridge);
-    bridge->VolumeChanged.Connect(listener, &VolumeListener::OnVolumeChanged, VU_CONNECTION_DIRECT);
     // Connected first, so that the start waits on the volume's answer alone.
     float volume = 0.0f;
     ASSERT_TRUE(bridge->GetVolume(volume));
@@ -431,10 +421,5 @@ TEST_F(AudioVolumeBridge, AServerLostDuringTheStartIsFoundAgainWhileObserving)
     ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 1; }));
     EXPECT_FLOAT_EQ(1.0f, listener.Last());
     ASSERT_TRUE(m_server.Pactl({"set-sink-volume", "vu_test_sink", "30%"}));
-    ASSERT_TRUE(VuTestWaitForProgram([&] { return listener.Count() >= 2; }));
-    EXPECT_NEAR(0.3f, listener.Last(), 0.01f);
-    // A round trip to the server: any further event would have come before its answer.
-    ASSERT_TRUE(bridge->GetVolume(volume));
-    EXPECT_EQ(2, listener.Count());
-    bridge->VolumeChanged.Disconnect(listener, &VolumeListener::OnVolumeChanged);
+    ExpectChanges(listener, 2, 0.3f);
 }
