@@ -145,6 +145,31 @@ inline std::string MakeClip(const ClipSpec& spec, std::string* error)
     }
     return path;
 }
+
+// The audio stream that playbin's audio selector passes on (-1: none): the
+// selector itself is asked, as playbin's "current-audio" can lag behind it.
+inline int SelectedStream(GstElement* pipeline)
+{
+    gint streams = 0;
+    g_object_get(pipeline, "n-audio", &streams, nullptr);
+    int selected = -1;
+    for (int i = 0; i < streams && selected < 0; ++i)
+    {
+        GstPad* pad = nullptr;
+        g_signal_emit_by_name(pipeline, "get-audio-pad", i, &pad);
+        GstElement* selector = pad != nullptr ? gst_pad_get_parent_element(pad) : nullptr;
+        GstPad* active = nullptr;
+        if (selector != nullptr)
+        {
+            g_object_get(selector, "active-pad", &active, nullptr);
+            gst_object_unref(selector);
+        }
+        if (active != nullptr && active == pad) selected = i;
+        if (active != nullptr) gst_object_unref(active);
+        if (pad != nullptr) gst_object_unref(pad);
+    }
+    return selected;
+}
 }  // namespace playertest
 
 #endif

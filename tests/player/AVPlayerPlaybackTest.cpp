@@ -580,6 +580,46 @@ const UnseekableSwitchCase kUnseekableSwitchCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, AVPlayerUnseekableSwitch, testing::ValuesIn(kUnseekableSwitchCases),
                          [](const testing::TestParamInfo<UnseekableSwitchCase>& info) { return info.param.name; });
 
+// playbin keeps a copy of the stream its audio selector passes ("current-
+// audio"), set again when the selector tells of a switch. Switched there and
+// back while the streams run, the news of the first switch can come in late,
+// from a streaming thread, and leave the copy naming the stream switched away
+// from (the rows above, now and then). That state is made here at once: the
+// selector is switched back with playbin's ear to it stopped. The player
+// reports the track heard, and a switch to the track the copy names is made.
+TEST_F(AVPlayerUnseekable, TheTrackHeardCountsWherePlaybinsCopyLagsBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(PrepareUnseekable(125, Player::PLAYBACK_PLAYING));
+    GstElement* pipeline = Observer()->GetPipeline();
+    EXPECT_TRUE(player->SelectAudioTrack(1));
+    ASSERT_EQ(1, SelectedStream(pipeline));
+    GstPad* first = nullptr;
+    g_signal_emit_by_name(pipeline, "get-audio-pad", 0, &first);
+    GstElement* selector = gst_pad_get_parent_element(first);
+    // Stopped until the checks are made, so that no buffer of the stream
+    // switched to brings the copy up to date before.
+    ASSERT_LT(0u, g_signal_handlers_block_matched(selector, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, pipeline));
+    g_object_set(selector, "active-pad", first, nullptr);
+    gint copy = -1;
+    g_object_get(pipeline, "current-audio", &copy, nullptr);
+    EXPECT_EQ(1, copy);
+    EXPECT_EQ(0, SelectedStream(pipeline));
+
+    EXPECT_EQ(Track(0), player->GetActiveAudioTrack());
+    EXPECT_TRUE(player->SelectAudioTrack(1));
+    EXPECT_EQ(1, SelectedStream(pipeline));
+    EXPECT_EQ(Track(1), player->GetActiveAudioTrack());
+    g_signal_handlers_unblock_matched(selector, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, pipeline);
+    gst_object_unref(selector);
+    gst_object_unref(first);
+    ASSERT_TRUE(Pump([this] { return Saw("PlaybackComplete") || Failed(); })) << State();
+    PumpFor(300);
+    EXPECT_FALSE(Failed()) << State();
+    EXPECT_EQ(1, CountOf("PlaybackComplete"));
+    EXPECT_EQ(Track(1), player->GetActiveAudioTrack());
+    player->Stop();
+}
+
 TEST_F(AVPlayerPlayback, UntaggedStreamsAreTracksEnabledOneByOne)
 {
     Prepare(Clip(false), Player::PLAYBACK_PAUSED);
@@ -833,9 +873,7 @@ TEST_F(AVPlayerPlayback, ASeekAfterAPlayThatTakesATrackReportsItsOwnTime)
     ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
     EXPECT_EQ(1u, SeekReports(log).size());
     EXPECT_EQ(Player::AudioTrackInfo(1, "Deutsch"), player->GetActiveAudioTrack());
-    gint current = -1;
-    g_object_get(pipeline, "current-audio", &current, nullptr);
-    EXPECT_EQ(1, current);
+    EXPECT_EQ(1, SelectedStream(pipeline));
 }
 
 // A Stop drops the seek that waited for another to land: the next load's seek
@@ -1542,9 +1580,7 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
             EXPECT_GE(oldFirst->Switches(), 1);
             EXPECT_EQ(0, oldFirst->GaveUp()) << "a switch gave up waiting for the old stream";
         }
-        gint current = -1;
-        g_object_get(pipeline, "current-audio", &current, nullptr);
-        EXPECT_EQ(1, current);
+        EXPECT_EQ(1, SelectedStream(pipeline));
         EXPECT_EQ(Player::AudioTrackInfo(1, "Deutsch"), player->GetActiveAudioTrack());
         EXPECT_EQ("READY/PAUSED", State());
         oldFirst.reset();

@@ -214,6 +214,62 @@ int IntProperty(GstElement* element, const char* name)
     }
     return value;
 }
+
+// The audio stream that playbin's audio selector passes on now.
+//
+// playbin's "current-audio" is a copy of it, which playbin sets again each
+// time the selector tells of a new active pad, from a streaming thread too.
+// With the streams running, the news of one switch now and then met the next
+// switch: read right after, the copy named the stream switched away from,
+// though the selector passed the one chosen, until that stream's next buffer,
+// and for good once its end had passed. The track reported was then the old
+// one, and a switch back to the stream the copy named was taken for one to
+// the stream already playing, and dropped. So the selector itself is asked.
+int ActiveAudioStream(GstElement* playbin)
+{
+    if (playbin == nullptr)
+    {
+        return 0;
+    }
+    GstPad* first = nullptr;
+    g_signal_emit_by_name(playbin, "get-audio-pad", 0, &first);
+    GstElement* selector = first != nullptr ? gst_pad_get_parent_element(first) : nullptr;
+    if (first != nullptr)
+    {
+        gst_object_unref(first);
+    }
+    GstPad* active = nullptr;
+    if (selector != nullptr && g_object_class_find_property(G_OBJECT_GET_CLASS(selector), "active-pad") != nullptr)
+    {
+        g_object_get(selector, "active-pad", &active, nullptr);
+    }
+    if (selector != nullptr)
+    {
+        gst_object_unref(selector);
+    }
+    if (active == nullptr)
+    {
+        // No selector, or none chosen yet: playbin's own word is all there is.
+        return IntProperty(playbin, "current-audio");
+    }
+    int stream = -1;
+    const int count = IntProperty(playbin, "n-audio");
+    for (int i = 0; i < count && stream < 0; ++i)
+    {
+        GstPad* pad = nullptr;
+        g_signal_emit_by_name(playbin, "get-audio-pad", i, &pad);
+        if (pad == active)
+        {
+            stream = i;
+        }
+        if (pad != nullptr)
+        {
+            gst_object_unref(pad);
+        }
+    }
+    gst_object_unref(active);
+    return stream >= 0 ? stream : IntProperty(playbin, "current-audio");
+}
 }  // namespace
 
 void CVUAVPlayerViewController_Linux::KeepStrictTls(GstElement* source)
@@ -706,7 +762,7 @@ void CVUAVPlayerViewController_Linux::StartSeek(gint64 target, VU_UINT64 request
     std::optional<StreamMute> mute;
     if (stream >= 0 && m_pPlaybin != nullptr)
     {
-        mute.emplace(m_pPlaybin, IntProperty(m_pPlaybin, "current-audio"));
+        mute.emplace(m_pPlaybin, ActiveAudioStream(m_pPlaybin));
     }
     if (!StartFlush(target))
     {
@@ -933,7 +989,7 @@ void CVUAVPlayerViewController_Linux::HandleAsyncDone()
 
 int CVUAVPlayerViewController_Linux::GetChosenAudioStream() const
 {
-    return m_nAudioWhenPlaying >= 0 ? m_nAudioWhenPlaying : IntProperty(m_pPlaybin, "current-audio");
+    return m_nAudioWhenPlaying >= 0 ? m_nAudioWhenPlaying : ActiveAudioStream(m_pPlaybin);
 }
 
 // playbin's audio streams meet in an input-selector, which passes on a flush
@@ -979,7 +1035,7 @@ void CVUAVPlayerViewController_Linux::SwitchAudioStream(int index)
     {
         return;
     }
-    const int current = IntProperty(m_pPlaybin, "current-audio");
+    const int current = ActiveAudioStream(m_pPlaybin);
     GstState state = GST_STATE_VOID_PENDING;
     GstState pending = GST_STATE_VOID_PENDING;
     gst_element_get_state(m_pPlaybin, &state, &pending, 0);
@@ -996,7 +1052,7 @@ void CVUAVPlayerViewController_Linux::SwitchAudioStream(int index)
 
 bool CVUAVPlayerViewController_Linux::TakeAudioStream(int index)
 {
-    const int current = IntProperty(m_pPlaybin, "current-audio");
+    const int current = ActiveAudioStream(m_pPlaybin);
     if (index == current)
     {
         return false;
