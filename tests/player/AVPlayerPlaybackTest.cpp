@@ -2284,7 +2284,8 @@ public:
 // eighths of the time a load takes to become ready here, a different wait each
 // round). Every load runs on a pipeline that no earlier load left prerolling or
 // stopped: a load on such a pipeline took the process down inside the media
-// framework within seconds. Bounded by rounds and seconds here;
+// framework within seconds. Each stop lets its preroll end first (the case
+// after this one). Bounded by rounds and seconds here;
 // VU_STRESS_SECONDS (scripts/stress.sh -t) runs it that long instead.
 TEST_F(AVPlayerPlayback, TwoPlayersTakingTurnsAtStoppedLoadsKeepWorking)
 {
@@ -2343,6 +2344,87 @@ TEST_F(AVPlayerPlayback, TwoPlayersTakingTurnsAtStoppedLoadsKeepWorking)
     for (CVUAVPlayer* each : players) each->Prepare(url, FORMAT_0, Player::PLAYBACK_PAUSED);
     EXPECT_TRUE(Pump([&] { return firstCounter.ready > firstReady && secondCounter.ready > secondReady; }));
     for (CVUAVPlayer* each : players) EXPECT_EQ("READY/PAUSED", StateText(each->GetPlayerState()));
+}
+
+// What a pipeline's bus tells of its preroll's end and of its stop, in order,
+// as they are posted.
+class PrerollAndStop
+{
+public:
+    explicit PrerollAndStop(GstElement* pipeline)
+        : m_pipeline(GST_ELEMENT(gst_object_ref(pipeline))), m_bus(gst_element_get_bus(pipeline))
+    {
+        gst_bus_set_sync_handler(m_bus, OnMessage, this, nullptr);
+    }
+    ~PrerollAndStop()
+    {
+        gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);
+        gst_object_unref(m_bus);
+        gst_object_unref(m_pipeline);
+    }
+    std::vector<std::string> Told()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_told;
+    }
+
+private:
+    static GstBusSyncReply OnMessage(GstBus*, GstMessage* message, gpointer data)
+    {
+        PrerollAndStop* self = static_cast<PrerollAndStop*>(data);
+        if (GST_MESSAGE_SRC(message) != GST_OBJECT(self->m_pipeline)) return GST_BUS_PASS;
+        GstState from = GST_STATE_VOID_PENDING;
+        GstState to = GST_STATE_VOID_PENDING;
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE)
+        {
+            self->m_told.push_back("prerolled");
+        }
+        else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_STATE_CHANGED)
+        {
+            gst_message_parse_state_changed(message, &from, &to, nullptr);
+            if (from == GST_STATE_PAUSED && to == GST_STATE_READY) self->m_told.push_back("stopped");
+        }
+        return GST_BUS_PASS;
+    }
+
+    GstElement* m_pipeline;
+    GstBus* m_bus;
+    std::mutex m_mutex;
+    std::vector<std::string> m_told;
+};
+
+// Holds the first picture 300 ms on its way into the video sink, on the
+// streaming thread: the preroll is still going on meanwhile.
+GstPadProbeReturn HoldTheFirstPicture(GstPad*, GstPadProbeInfo*, gpointer)
+{
+    g_usleep(300000);
+    return GST_PAD_PROBE_REMOVE;
+}
+
+// A load stopped while it prerolls (the Ogg clip, whose demuxer reads its
+// streams' headers then) lets its preroll end before its pipeline is stopped:
+// stopped half way, the demuxer took the flushing for an error and posted it
+// through the bins being torn down, and the process died in the media framework
+// now and then (in the case above, at a high load).
+TEST_F(AVPlayerPlayback, AStopWhileTheLoadPrerollsLetsThePrerollEndFirst)
+{
+    Prepare(Clip(false, true), Player::PLAYBACK_PAUSED);
+    GstElement* pipeline = Observer()->GetPipeline();
+    PrerollAndStop told(pipeline);
+    GstElement* videoSink = nullptr;
+    g_object_get(pipeline, "video-sink", &videoSink, nullptr);
+    ASSERT_NE(nullptr, videoSink);
+    GstPad* pad = gst_element_get_static_pad(videoSink, "sink");
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, HoldTheFirstPicture, nullptr, nullptr);
+    gst_object_unref(pad);
+    gst_object_unref(videoSink);
+    ASSERT_EQ(GST_STATE_CHANGE_ASYNC, gst_element_get_state(pipeline, nullptr, nullptr, 0));
+    player->Stop();
+    EXPECT_EQ(std::vector<std::string>({"prerolled", "stopped"}), told.Told());
+    EXPECT_EQ("UNLOADED/PAUSED", State());
+    PumpFor(100);
+    EXPECT_FALSE(Saw("Ready"));
 }
 
 std::string FactoryOf(GstElement* pipeline, const char* property)

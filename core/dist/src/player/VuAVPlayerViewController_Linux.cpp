@@ -31,6 +31,9 @@ const char* const RATE_REPORT = "vu-rate-report";
 // Posted on the bus just before a flushing seek of ours, with its number: a
 // completion the bus holds before it predates that seek.
 const char* const FLUSH_MARK = "vu-flush-mark";
+// The longest a pipeline released while it prerolls waits for its preroll to
+// end before it is stopped (see ReleasePipeline).
+const GstClockTime PREROLL_END_WAIT = GST_SECOND;
 
 // GStreamer is set up once per process; false when it cannot be.
 bool InitGStreamer(CVUString* error)
@@ -441,8 +444,19 @@ void CVUAVPlayerViewController_Linux::ReleasePipeline()
     {
         return;
     }
-    // Stopped where it stands (a preroll's threads end here); whatever it
-    // posted is dropped unread.
+    // A preroll in progress (a load's, a flushing seek's) is let end first, for
+    // at most a second. Stopped half way, the Ogg demuxer, still reading its
+    // streams' headers, took the flushing for an error and posted it from its
+    // streaming thread through the bins being torn down, and elements were
+    // freed under their own streaming threads: the process died in the media
+    // framework (a crash in a bin's message handling, a double free of a pad),
+    // now and then when loads were stopped at once, one after the other. A
+    // prerolled pipeline stops cleanly.
+    if (gst_element_get_state(m_pPlaybin, nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC)
+    {
+        gst_element_get_state(m_pPlaybin, nullptr, nullptr, PREROLL_END_WAIT);
+    }
+    // Stopped where it stands; whatever it posted is dropped unread.
     gst_element_set_state(m_pPlaybin, GST_STATE_NULL);
     FlushBus();
     UnwatchBus();
