@@ -234,41 +234,53 @@ GstPad* SinkPadOf(GstElement* pipeline, const char* sink)
     return pad;
 }
 
-// The pipeline's target state at each completion it posts, in order.
-class CompletionTargets
+// What a pipeline itself posts, as the given describer tells it (an empty text
+// leaves a message out), in order, as it is posted.
+class PipelineMessages
 {
 public:
-    explicit CompletionTargets(GstElement* pipeline) : m_pipeline(pipeline), m_bus(gst_element_get_bus(pipeline))
+    typedef std::function<std::string(GstElement* pipeline, GstMessage* message)> Describer;
+    PipelineMessages(GstElement* pipeline, Describer describe)
+        : m_pipeline(pipeline), m_bus(gst_element_get_bus(pipeline)), m_describe(std::move(describe))
     {
         gst_bus_set_sync_handler(m_bus, OnMessage, this, nullptr);
     }
-    ~CompletionTargets()
+    ~PipelineMessages()
     {
         gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);
         gst_object_unref(m_bus);
     }
-    std::vector<std::string> Targets()
+    std::vector<std::string> Told()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_targets;
+        return m_told;
     }
 
 private:
     static GstBusSyncReply OnMessage(GstBus*, GstMessage* message, gpointer data)
     {
-        CompletionTargets* self = static_cast<CompletionTargets*>(data);
-        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE && GST_MESSAGE_SRC(message) == GST_OBJECT(self->m_pipeline))
+        PipelineMessages* self = static_cast<PipelineMessages*>(data);
+        if (GST_MESSAGE_SRC(message) == GST_OBJECT(self->m_pipeline))
         {
+            const std::string text = self->m_describe(self->m_pipeline, message);
             std::lock_guard<std::mutex> lock(self->m_mutex);
-            self->m_targets.push_back(gst_element_state_get_name(GST_STATE_TARGET(self->m_pipeline)));
+            if (!text.empty()) self->m_told.push_back(text);
         }
         return GST_BUS_PASS;
     }
     GstElement* m_pipeline;
     GstBus* m_bus;
+    Describer m_describe;
     std::mutex m_mutex;
-    std::vector<std::string> m_targets;
+    std::vector<std::string> m_told;
 };
+
+// The pipeline's target state at each completion it posts.
+std::string CompletionTarget(GstElement* pipeline, GstMessage* message)
+{
+    return GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE ? gst_element_state_get_name(GST_STATE_TARGET(pipeline))
+                                                                : "";
+}
 
 // The streams whose data reach the audio sink after its next flush, by their
 // stream ids, in order of first arrival.
@@ -344,10 +356,10 @@ TEST_F(AVPlayerPlayback, TrackSwitchedWhilePausedPlaysToTheEnd)
     GstElement* pipeline = Observer()->GetPipeline();
     HeardStreams heard(pipeline);
     {
-        CompletionTargets completions(pipeline);
+        PipelineMessages completions(pipeline, CompletionTarget);
         player->Play();
         ASSERT_TRUE(WaitFor("Playing")) << State();
-        EXPECT_EQ(std::vector<std::string>({"PAUSED"}), completions.Targets());
+        EXPECT_EQ(std::vector<std::string>({"PAUSED"}), completions.Told());
     }
     ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
     EXPECT_EQ(std::vector<std::string>({HeardStreams::StreamOf(pipeline, 1)}), heard.Streams());
@@ -1497,7 +1509,7 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
         GstElement* pipeline = Observer()->GetPipeline();
         GstBus* bus = gst_element_get_bus(pipeline);
         CVUTestLogCapture log;
-        std::unique_ptr<CompletionTargets> completions(new CompletionTargets(pipeline));
+        std::unique_ptr<PipelineMessages> completions(new PipelineMessages(pipeline, CompletionTarget));
         std::unique_ptr<PrerollHold> hold(new PrerollHold(pipeline));
         std::unique_ptr<HeardStreams> heard;
         std::unique_ptr<OldStreamFirst> oldFirst;
@@ -1559,7 +1571,7 @@ TEST_F(AVPlayerPlayback, SeekRulesHoldInTheOrdersThatShowThem)
         }
         ASSERT_TRUE(WaitFor("PlaybackComplete")) << State();
         log.SetListener(nullptr);
-        EXPECT_EQ(row.completions, completions->Targets());
+        EXPECT_EQ(row.completions, completions->Told());
         completions.reset();
         std::vector<int> requested;
         for (const std::string& report : SeekReports(log))
@@ -2346,53 +2358,18 @@ TEST_F(AVPlayerPlayback, TwoPlayersTakingTurnsAtStoppedLoadsKeepWorking)
     for (CVUAVPlayer* each : players) EXPECT_EQ("READY/PAUSED", StateText(each->GetPlayerState()));
 }
 
-// What a pipeline's bus tells of its preroll's end and of its stop, in order,
-// as they are posted.
-class PrerollAndStop
+// A pipeline's preroll's end ("prerolled") and its stop from paused ("stopped").
+std::string PrerollOrStop(GstElement*, GstMessage* message)
 {
-public:
-    explicit PrerollAndStop(GstElement* pipeline)
-        : m_pipeline(GST_ELEMENT(gst_object_ref(pipeline))), m_bus(gst_element_get_bus(pipeline))
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE) return "prerolled";
+    GstState from = GST_STATE_VOID_PENDING;
+    GstState to = GST_STATE_VOID_PENDING;
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_STATE_CHANGED)
     {
-        gst_bus_set_sync_handler(m_bus, OnMessage, this, nullptr);
+        gst_message_parse_state_changed(message, &from, &to, nullptr);
     }
-    ~PrerollAndStop()
-    {
-        gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);
-        gst_object_unref(m_bus);
-        gst_object_unref(m_pipeline);
-    }
-    std::vector<std::string> Told()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_told;
-    }
-
-private:
-    static GstBusSyncReply OnMessage(GstBus*, GstMessage* message, gpointer data)
-    {
-        PrerollAndStop* self = static_cast<PrerollAndStop*>(data);
-        if (GST_MESSAGE_SRC(message) != GST_OBJECT(self->m_pipeline)) return GST_BUS_PASS;
-        GstState from = GST_STATE_VOID_PENDING;
-        GstState to = GST_STATE_VOID_PENDING;
-        std::lock_guard<std::mutex> lock(self->m_mutex);
-        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE)
-        {
-            self->m_told.push_back("prerolled");
-        }
-        else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_STATE_CHANGED)
-        {
-            gst_message_parse_state_changed(message, &from, &to, nullptr);
-            if (from == GST_STATE_PAUSED && to == GST_STATE_READY) self->m_told.push_back("stopped");
-        }
-        return GST_BUS_PASS;
-    }
-
-    GstElement* m_pipeline;
-    GstBus* m_bus;
-    std::mutex m_mutex;
-    std::vector<std::string> m_told;
-};
+    return from == GST_STATE_PAUSED && to == GST_STATE_READY ? "stopped" : "";
+}
 
 // Holds the first picture 300 ms on its way into the video sink, on the
 // streaming thread: the preroll is still going on meanwhile.
@@ -2411,7 +2388,7 @@ TEST_F(AVPlayerPlayback, AStopWhileTheLoadPrerollsLetsThePrerollEndFirst)
 {
     Prepare(Clip(false, true), Player::PLAYBACK_PAUSED);
     GstElement* pipeline = Observer()->GetPipeline();
-    PrerollAndStop told(pipeline);
+    PipelineMessages told(pipeline, PrerollOrStop);
     GstElement* videoSink = nullptr;
     g_object_get(pipeline, "video-sink", &videoSink, nullptr);
     ASSERT_NE(nullptr, videoSink);
