@@ -537,8 +537,12 @@ TEST(ThreadConcurrency, ThreadRestartedFromItsFinishedHookLeavesNoSystemThreadBe
                 previousEnds += previousEnded ? 1 : 0;
                 return;
             }
+            // The run before this one ends too. Left ending (descheduled in its
+            // exit, at a high load), its stack came back to the C library in the
+            // middle of the next row, which handed it to that row's next run: a
+            // third stack there.
             if (previous >= 0)
-                close(previous);
+                WaitForThreadEnd(previous, 10000);
             bool joinedHere = false;
             if (lastHookDeletes)
             {
