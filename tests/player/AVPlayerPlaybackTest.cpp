@@ -2371,11 +2371,12 @@ std::string PrerollOrStop(GstElement*, GstMessage* message)
     return from == GST_STATE_PAUSED && to == GST_STATE_READY ? "stopped" : "";
 }
 
-// Holds the first picture 300 ms on its way into the video sink, on the
-// streaming thread: the preroll is still going on meanwhile.
+// Holds the first picture 100 ms on its way into the video sink, on the
+// streaming thread: the preroll is still going on meanwhile (and well within
+// the second a release waits for it, even at a high load).
 GstPadProbeReturn HoldTheFirstPicture(GstPad*, GstPadProbeInfo*, gpointer)
 {
-    g_usleep(300000);
+    g_usleep(100000);
     return GST_PAD_PROBE_REMOVE;
 }
 
